@@ -1,0 +1,362 @@
+// Our small 3D object layer: the scene, its objects and their properties. Plain data the
+// renderer reads when it draws a frame; no OpenGL here, and nothing of galaxies.
+//
+// Axes: right-handed, z up. An object's local frame: x right, y DOWN on screen (so a picture's or
+// a text's top edge lies towards local -y), and the front of flat objects faces local -z.
+// An object's matrix relative to its parent is T(Position) * Rx * Ry * Rz * S(Scale), angles in
+// degrees with the usual right-handed sense (so Z turns first, then Y, then X). Width, Height and
+// Depth size the object's own geometry along its local x, y and z; they are not inherited.
+#pragma once
+
+#include <QImage>
+#include <QMatrix4x4>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+using TAlphaColor = std::uint32_t; // 0xAARRGGBB
+
+enum class TProjection : std::uint8_t {
+    Camera, // placed in the scene and seen through the camera
+    Screen  // placed in window pixels: x right, y down, origin at the client area's top-left
+};
+
+enum class TObjectKind : std::uint8_t { Dummy, Camera, Light, Grid3D, Plane, Cylinder, Cone, Sphere, Text3D };
+inline constexpr int ObjectKindCount = 9;
+
+class TScene;
+class TObject3D;
+class TLightMaterialSource;
+
+struct TPoint3D {
+    float X = 0;
+    float Y = 0;
+    float Z = 0;
+};
+
+// Position, RotationAngle and Scale of an object: three floats that tell the scene when they
+// change. Setting a component to the value it has changes nothing.
+class TPoint3DProperty {
+public:
+    float X() const { return Value.X; }
+    float Y() const { return Value.Y; }
+    float Z() const { return Value.Z; }
+    TPoint3D Point() const { return Value; }
+    void SetX(float x);
+    void SetY(float y);
+    void SetZ(float z);
+    void SetPoint(float x, float y, float z);
+
+private:
+    friend class TObject3D;
+    TPoint3DProperty(TObject3D& owner, TPoint3D initial) : Value(initial), Owner(owner) {}
+    TPoint3D Value;
+    TObject3D& Owner;
+};
+
+// What changed since the renderer last drew. Transform: positions, angles, scales, sizes.
+// Content: anything else that is drawn (visibility, materials, texts, fonts, colours, textures,
+// objects made or destroyed).
+enum TSceneChange : unsigned { ChangeTransform = 1u, ChangeContent = 2u };
+
+// The root of one window's scene: every object registers here while it lives. Owns no object;
+// whoever creates an object destroys it (a std::unique_ptr, or a member of the window).
+class TScene {
+public:
+    TScene() = default;
+    TScene(const TScene&) = delete;
+    TScene& operator=(const TScene&) = delete;
+    ~TScene(); // every object and material of the scene must be gone by then
+
+    // The live objects of one kind, in no particular order.
+    const std::vector<TObject3D*>& ObjectsOfKind(TObjectKind kind) const { return Objects[int(kind)]; }
+    const std::vector<TLightMaterialSource*>& Materials() const { return MaterialList; }
+
+    unsigned Changes() const { return PendingChanges; }
+    std::uint64_t Revision() const { return RevisionCounter; } // grows on every change
+    void MarkChanged(unsigned change);
+    void ClearChanges() { PendingChanges = 0; }
+
+    // Runs when the scene goes from unchanged to changed: the view schedules a repaint here.
+    std::function<void()> OnChanged;
+
+private:
+    friend class TObject3D;
+    friend class TLightMaterialSource;
+    void Register(TObject3D& object);
+    void Unregister(TObject3D& object);
+    void Register(TLightMaterialSource& material);
+    void Unregister(TLightMaterialSource& material);
+
+    std::vector<TObject3D*> Objects[ObjectKindCount];
+    std::vector<TLightMaterialSource*> MaterialList;
+    unsigned PendingChanges = 0;
+    std::uint64_t RevisionCounter = 0;
+};
+
+// A lit material: colours for the ambient, diffuse, specular and emissive terms, a shininess and
+// an optional texture, of which it keeps its own copy.
+class TLightMaterialSource {
+public:
+    explicit TLightMaterialSource(TScene& scene, QString name = {});
+    TLightMaterialSource(const TLightMaterialSource&) = delete;
+    TLightMaterialSource& operator=(const TLightMaterialSource&) = delete;
+    ~TLightMaterialSource();
+
+    const QString& Name() const { return ObjectName; }
+    TAlphaColor Ambient() const { return AmbientColor; }
+    TAlphaColor Diffuse() const { return DiffuseColor; }
+    TAlphaColor Specular() const { return SpecularColor; }
+    TAlphaColor Emissive() const { return EmissiveColor; }
+    int Shininess() const { return ShininessValue; }
+    const QImage& Texture() const { return TextureImage; }
+    std::uint64_t TextureRevision() const { return TextureRevisionCounter; } // grows on SetTexture
+
+    void SetAmbient(TAlphaColor color);
+    void SetDiffuse(TAlphaColor color);
+    void SetSpecular(TAlphaColor color);
+    void SetEmissive(TAlphaColor color);
+    void SetShininess(int shininess);
+    void SetTexture(const QImage& picture); // deep copy: the caller may free its picture at once
+
+private:
+    TScene& Scene;
+    QString ObjectName;
+    TAlphaColor AmbientColor = 0xFF202020;
+    TAlphaColor DiffuseColor = 0xFFFFFFFF;
+    TAlphaColor SpecularColor = 0xFF606060;
+    TAlphaColor EmissiveColor = 0x00000000;
+    int ShininessValue = 30;
+    QImage TextureImage;
+    std::uint64_t TextureRevisionCounter = 0;
+};
+
+// Base of every 3D object. Children move and turn with their parent and are hidden with it.
+// Destroying a parent before its children is a misuse (asserted).
+class TObject3D {
+public:
+    TObject3D(const TObject3D&) = delete;
+    TObject3D& operator=(const TObject3D&) = delete;
+    virtual ~TObject3D();
+
+    TObjectKind Kind() const { return ObjectKind; }
+    TScene& Scene() const { return OwnerScene; }
+    const QString& Name() const { return ObjectName; }
+    void SetName(QString name) { ObjectName = std::move(name); }
+
+    TObject3D* Parent() const { return ParentObject; }
+    void SetParent(TObject3D* parent); // nullptr: the scene root
+    const std::vector<TObject3D*>& Children() const { return ChildObjects; }
+
+    TPoint3DProperty Position;
+    TPoint3DProperty RotationAngle; // degrees
+    TPoint3DProperty Scale;
+
+    float Width() const { return BoxWidth; }
+    float Height() const { return BoxHeight; }
+    float Depth() const { return BoxDepth; }
+    void SetWidth(float width);
+    void SetHeight(float height);
+    void SetDepth(float depth);
+
+    bool Visible() const { return IsVisible; }
+    void SetVisible(bool visible);
+    // Visible and every parent visible.
+    bool VisibleInScene() const;
+
+    TProjection Projection() const { return ProjectionMode; }
+    void SetProjection(TProjection projection);
+
+    TLightMaterialSource* MaterialSource() const { return Material; }
+    void SetMaterialSource(TLightMaterialSource* material); // not owned
+
+    // Relative to the parent: T * Rx * Ry * Rz * S. Absolute: the parents' matrices first.
+    QMatrix4x4 LocalMatrix() const;
+    QMatrix4x4 AbsoluteMatrix() const;
+
+    // Float properties by the names an animation uses: "Position.X" .. "Position.Z",
+    // "RotationAngle.X" .. "RotationAngle.Z", "Scale.X" .. "Scale.Z", "Width", "Height",
+    // "Depth". Returns nullptr for any other name.
+    using FloatGetter = float (*)(const TObject3D&);
+    using FloatSetter = void (*)(TObject3D&, float);
+    struct FloatProperty {
+        FloatGetter Get;
+        FloatSetter Set;
+    };
+    static const FloatProperty* FindFloatProperty(std::string_view name);
+
+protected:
+    TObject3D(TScene& scene, TObjectKind kind, TObject3D* parent);
+    void Changed(unsigned change) { OwnerScene.MarkChanged(change); }
+
+private:
+    friend class TScene;
+    friend class TPoint3DProperty;
+    TScene& OwnerScene;
+    TObjectKind ObjectKind;
+    QString ObjectName;
+    TObject3D* ParentObject = nullptr;
+    std::vector<TObject3D*> ChildObjects;
+    std::size_t SceneIndex = 0; // place in the scene's list of its kind, for removal in O(1)
+    float BoxWidth = 1;
+    float BoxHeight = 1;
+    float BoxDepth = 1;
+    bool IsVisible = true;
+    TProjection ProjectionMode = TProjection::Camera;
+    TLightMaterialSource* Material = nullptr;
+};
+
+// An invisible pivot: draws nothing, carries children.
+class TDummy : public TObject3D {
+public:
+    explicit TDummy(TScene& scene, TObject3D* parent = nullptr);
+};
+
+// Looks from its place towards its Target (or along its local +z when there is none), with its
+// local -y as the screen's up. AngleOfView is the vertical field of view in degrees.
+class TCamera : public TObject3D {
+public:
+    explicit TCamera(TScene& scene, TObject3D* parent = nullptr);
+    float AngleOfView() const { return ViewAngle; }
+    void SetAngleOfView(float degrees);
+    TObject3D* Target() const { return TargetObject; }
+    void SetTarget(TObject3D* target);
+    // World to camera (a right-handed view matrix, looking down its -z).
+    QMatrix4x4 ViewMatrix() const;
+
+private:
+    float ViewAngle = 45;
+    TObject3D* TargetObject = nullptr;
+};
+
+enum class TLightType : std::uint8_t { Directional, Point, Spot };
+
+// A light shining along its local +z.
+class TLight : public TObject3D {
+public:
+    explicit TLight(TScene& scene, TObject3D* parent = nullptr);
+    TLightType LightType() const { return Type; }
+    void SetLightType(TLightType type);
+    TAlphaColor Color() const { return LightColor; }
+    void SetColor(TAlphaColor color);
+    float SpotCutOff() const { return CutOff; }
+    void SetSpotCutOff(float degrees);
+    float SpotExponent() const { return Exponent; }
+    void SetSpotExponent(float exponent);
+
+private:
+    TLightType Type = TLightType::Point;
+    TAlphaColor LightColor = 0xFFFFFFFF;
+    float CutOff = 180;
+    float Exponent = 0;
+};
+
+// Lines in its local xy plane, parallel to both axes, at 0, +-Frequency, +-2 Frequency, ... from
+// its centre while the distance is less than half its side. A line whose distance is a whole
+// multiple of Marks is drawn in LineColor's red, green and blue with alpha 0xA0; the others in
+// LineColor itself.
+class TGrid3D : public TObject3D {
+public:
+    explicit TGrid3D(TScene& scene, TObject3D* parent = nullptr);
+    float Marks() const { return MarksValue; }
+    void SetMarks(float marks);
+    float Frequency() const { return FrequencyValue; }
+    void SetFrequency(float frequency);
+    TAlphaColor LineColor() const { return Color; }
+    void SetLineColor(TAlphaColor color);
+    bool HitTest() const { return HitTestValue; }
+    void SetHitTest(bool hitTest) { HitTestValue = hitTest; }
+    // Distances of the lines from the centre along one axis, ascending, with whether each is a
+    // marked line; what the renderer draws.
+    struct Line {
+        float Offset;
+        bool Marked;
+    };
+    std::vector<Line> Lines() const;
+
+private:
+    float MarksValue = 4;
+    float FrequencyValue = 1;
+    TAlphaColor Color = 0x50505050;
+    bool HitTestValue = true;
+};
+
+// A flat rectangle Width x Height in its local xy plane. Its material's texture is laid with
+// the picture's top-left corner at local (-Width/2, -Height/2), columns along +x, rows along +y.
+class TPlane : public TObject3D {
+public:
+    explicit TPlane(TScene& scene, TObject3D* parent = nullptr);
+};
+
+// A cylinder filling its Width x Height x Depth box, its axis along the box's longest side.
+class TCylinder : public TObject3D {
+public:
+    explicit TCylinder(TScene& scene, TObject3D* parent = nullptr);
+};
+
+// A cone filling its box, its axis along local y, the apex at local -y.
+class TCone : public TObject3D {
+public:
+    explicit TCone(TScene& scene, TObject3D* parent = nullptr);
+};
+
+// An ellipsoid filling its box; with equal sides, a sphere of that diameter. With Projection
+// Screen, Position is its centre in window pixels and Width its diameter in pixels.
+class TSphere : public TObject3D {
+public:
+    explicit TSphere(TScene& scene, TObject3D* parent = nullptr);
+};
+
+enum class TFontStyle : std::uint8_t { Regular, Bold };
+
+struct TFont3D {
+    QString Family = "Default"; // "Default" stands for the system's sans-serif face
+    float Size = 12;
+    TFontStyle Style = TFontStyle::Regular;
+};
+
+enum TextSide : unsigned { SideFront = 1u, SideBack = 2u, SideShaft = 4u };
+
+enum class TTextWrapMode : std::uint8_t {
+    Fit // the text is scaled by one factor so that it fits the box's width and height, centred
+};
+
+// Flat text in its local xy plane, fitted into its Width x Height box, facing local -z. Drawn
+// with MaterialSource on the front; the back and shaft materials serve the other sides.
+class TText3D : public TObject3D {
+public:
+    explicit TText3D(TScene& scene, TObject3D* parent = nullptr);
+
+    const QString& Text() const { return TextValue; }
+    void SetText(const QString& text);
+    bool WordWrap() const { return WordWrapValue; }
+    void SetWordWrap(bool wordWrap);
+    TTextWrapMode WrapMode() const { return WrapModeValue; }
+    void SetWrapMode(TTextWrapMode mode);
+    unsigned Sides() const { return SidesValue; }
+    void SetSides(unsigned sides);
+    float Flatness() const { return FlatnessValue; }
+    void SetFlatness(float flatness);
+    const TFont3D& Font() const { return FontValue; }
+    void SetFontFamily(const QString& family);
+    void SetFontSize(float size);
+    void SetFontStyle(TFontStyle style);
+
+    TLightMaterialSource* MaterialBackSource() const { return BackMaterial; }
+    void SetMaterialBackSource(TLightMaterialSource* material);
+    TLightMaterialSource* MaterialShaftSource() const { return ShaftMaterial; }
+    void SetMaterialShaftSource(TLightMaterialSource* material);
+
+private:
+    QString TextValue;
+    bool WordWrapValue = true;
+    TTextWrapMode WrapModeValue = TTextWrapMode::Fit;
+    unsigned SidesValue = SideFront | SideBack | SideShaft;
+    float FlatnessValue = 1;
+    TFont3D FontValue;
+    TLightMaterialSource* BackMaterial = nullptr;
+    TLightMaterialSource* ShaftMaterial = nullptr;
+};
