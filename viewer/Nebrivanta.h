@@ -1,0 +1,233 @@
+// The main window: its toolbar strip, its static 3D scene, the scene builder and every control
+// handler. The viewer state it shares between handlers is in ViewerState.h.
+#pragma once
+
+#include "Controls.h"
+#include "FloatAnimation.h"
+#include "GalaxySet.h"
+#include "Object3D.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class TSceneView;
+class TForm2;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // programDirectory: the folder holding the set list and the sets, ending in "/"; empty means
+    // the executable's own folder. Construction runs Form3DCreate, which reads the set list and
+    // renders the first set: it throws the user's message when that fails (start-up then shows it
+    // and ends the program with exit code 1).
+    explicit TForm1(const QString& programDirectory = {}, QWidget* parent = nullptr);
+    ~TForm1() override; // frees the per-set objects before the scene goes
+
+    // Scene builder
+    void RenderGalaxies();
+    void FreeGalaxies();
+    void SelectPaletteMaterial(PaletteIndex index);
+
+    // Rotation, zoom and grid height
+    void SyncRotationFromTrackBars();
+
+    // Handlers; each ignores its sender, so none takes one.
+    void Form3DCreate();
+    void BtnRenderClick();
+    void BnAboutClick();
+
+    void BtnLabelsOnOffClick();
+    void BtnLinesOnOffClick();
+    void BtnLegendOnOffClick();
+    void BnZGridOnOffClick();
+    void BnBitmapOnOffClick();
+    void BnIncreaseLabelSizeClick();
+    void BnDecreaseLabelSizeClick();
+    void BnIncreaseLineWidthClick();
+    void BnDecreaseLineWidthClick();
+    void BnIncreaseGalaxySizeClick();
+    void BnDecreaseGalaxySizeClick();
+
+    void TBPositionZChange();
+    void TBRaiseLowerGridAlongZChange();
+    void TBRotXChange();
+    void TBRotYChange();
+    void TBRotZChange();
+
+    void BnStartAnimationClick();
+    void BnEndAnimationClick();
+    void BnStartXAnimationClick();
+    void BnEndXAnimationClick();
+    void BnAnimateZoomClick();
+    void BnAnimateZoomMINUSClick();
+    void BnAnimateZGridClick();
+    void BnAnimateZGridMINUSClick();
+    void BnAnimationSpeed1Click();
+    void BnAnimationSpeed2Click();
+    void BnAnimationSpeed3Click();
+    void BnAnimationSpeed4Click();
+    void BnAnimationSpeed5Click();
+    void BnAnimationSpeed6Click();
+    void BnAnimationSpeed7Click();
+    void FloatAnimation1Process();
+    void FloatAnimation1Finish();
+    void FloatAnimation2Process();
+    void FloatAnimation2Finish();
+    void FloatAnimation3Process();
+    void FloatAnimation4Process();
+
+    // The scene; declared first so that it outlives every object below.
+    TScene Scene;
+
+    // 3D objects of the static scene
+    std::unique_ptr<TDummy> Dummy1;
+    std::unique_ptr<TCamera> Camera1;
+    std::unique_ptr<TLight> Light1;
+    std::unique_ptr<TLight> Light2;
+    std::unique_ptr<TGrid3D> Grid3D1;
+    std::unique_ptr<TPlane> Plane1;
+    std::unique_ptr<TGrid3D> Grid3D2;
+    std::unique_ptr<TCylinder> Cylinder1;
+    std::unique_ptr<TCone> Cone1;
+    std::unique_ptr<TText3D> Text3D1;
+    std::unique_ptr<TCylinder> Cylinder2;
+    std::unique_ptr<TCylinder> Cylinder3;
+    std::unique_ptr<TCylinder> Cylinder4;
+    std::unique_ptr<TText3D> Text3D2;
+
+    // Material sources. LightMaterialSource1 is the current-material reference: it starts at the
+    // window's own red material of that name (OwnLightMaterialSource1) and is re-pointed by
+    // SelectPaletteMaterial; nothing points it back.
+    std::unique_ptr<TLightMaterialSource> LightMaterialSourceLabels;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSourceCone;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSourcePlane;
+    std::unique_ptr<TLightMaterialSource> OwnLightMaterialSource1;
+    TLightMaterialSource* LightMaterialSource1 = nullptr;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSource01Red;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSource02Redorange;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSource03Orange;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSource04Orangeyellow;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSource05Yellow;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSource06Yellowgreen;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSource07Green;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSource08Greenblue;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSource09Blue;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSource10Bluepurple;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSource11Purple;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSourceBrown;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSourceWhite;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSourcePink;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSourceSalmon;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSourceGray;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSourceDarkGray;
+    std::unique_ptr<TLightMaterialSource> LightMaterialSourceDarkBlue;
+
+    // Property animations (after the objects they animate, so they go first)
+    std::unique_ptr<TFloatAnimation> FloatAnimation1; // Y spin on Dummy1's RotationAngle.Y
+    std::unique_ptr<TFloatAnimation> FloatAnimation2; // X rock on Dummy1's RotationAngle.X
+    std::unique_ptr<TFloatAnimation> FloatAnimation3; // zoom sweep on Camera1's Position.Z
+    std::unique_ptr<TFloatAnimation> FloatAnimation4; // grid sweep on Dummy1's Position.Z
+
+    // The viewport: the whole client area, under the toolbar strip.
+    TSceneView* Viewport = nullptr;
+
+    // Toolbar strip and its groups (widgets, owned by Qt's parent tree)
+    QWidget* Layer3D1 = nullptr;
+    TFlowLayout* FlowLayout1 = nullptr;
+    TLayout* Layout1 = nullptr;
+    TLayout* Layout2 = nullptr;
+    TLayout* Layout3 = nullptr;
+    TLayout* Layout4 = nullptr;
+    TLayout* Layout5 = nullptr;
+    TLayout* Layout6 = nullptr;
+
+    // Layout1: set selection, rendering, zoom and grid height
+    TComboBox* CBxGalaxySet = nullptr;
+    TButton* BtnRender = nullptr;
+    TProgressBar* ProgBar_Render = nullptr;
+    TLabel* LbCameraZ = nullptr;
+    TTrackBar* TBPositionZ = nullptr;
+    TLabel* LbCameraZValue = nullptr;
+    TLabel* LbRaiseLowerZGrid = nullptr;
+    TTrackBar* TBRaiseLowerGridAlongZ = nullptr;
+    TLabel* LbRaiseLowerGridAlongZ = nullptr;
+    TColorBox* ColBx_AnimateZoomPLUS = nullptr;
+    TButton* BnAnimateZoom = nullptr;
+    TColorBox* ColBx_AnimateZoomMINUS = nullptr;
+    TButton* BnAnimateZoomMINUS = nullptr;
+    TColorBox* ColBx_AnimateZGridPLUS = nullptr;
+    TButton* BnAnimateZGrid = nullptr;
+    TColorBox* ColBx_AnimateZGridMINUS = nullptr;
+    TButton* BnAnimateZGridMINUS = nullptr;
+
+    // Layout2: the two turning animations and the speed presets
+    TLabel* LbXYAnimations = nullptr;
+    TColorBox* ColBxYAnimation = nullptr;
+    TButton* BnStartAnimation = nullptr;
+    TButton* BnEndAnimation = nullptr;
+    TColorBox* ColBxXAnimation = nullptr;
+    TButton* BnStartXAnimation = nullptr;
+    TButton* BnEndXAnimation = nullptr;
+    TLabel* lb_speed = nullptr;
+    TColorBox* ColBx_AnimationSpeed1 = nullptr;
+    TColorBox* ColBx_AnimationSpeed2 = nullptr;
+    TColorBox* ColBx_AnimationSpeed3 = nullptr;
+    TColorBox* ColBx_AnimationSpeed4 = nullptr;
+    TColorBox* ColBx_AnimationSpeed5 = nullptr;
+    TColorBox* ColBx_AnimationSpeed6 = nullptr;
+    TColorBox* ColBx_AnimationSpeed7 = nullptr;
+    TButton* BnAnimationSpeed1 = nullptr;
+    TButton* BnAnimationSpeed2 = nullptr;
+    TButton* BnAnimationSpeed3 = nullptr;
+    TButton* BnAnimationSpeed4 = nullptr;
+    TButton* BnAnimationSpeed5 = nullptr;
+    TButton* BnAnimationSpeed6 = nullptr;
+    TButton* BnAnimationSpeed7 = nullptr;
+
+    // Layout4: turning the scene
+    TLabel* LbRotateAbout = nullptr;
+    TLabel* LbRotateAboutX = nullptr;
+    TTrackBar* TBRotX = nullptr;
+    TLabel* LbXRotValue = nullptr;
+    TLabel* LbRotateAboutY = nullptr;
+    TTrackBar* TBRotY = nullptr;
+    TLabel* LbYRotValue = nullptr;
+    TLabel* LbRotateAboutZ = nullptr;
+    TTrackBar* TBRotZ = nullptr;
+    TLabel* LbZRotValue = nullptr;
+
+    // Layout5: size steps and switches
+    TLabel* LbLabels = nullptr;
+    TButton* BtnLabelsOnOff = nullptr;
+    TButton* BnIncreaseLabelSize = nullptr;
+    TButton* BnDecreaseLabelSize = nullptr;
+    TLabel* LbCurrentLabelSize = nullptr;
+    TLabel* LbLines = nullptr;
+    TButton* BtnLinesOnOff = nullptr;
+    TButton* BnIncreaseLineWidth = nullptr;
+    TButton* BnDecreaseLineWidth = nullptr;
+    TLabel* LbCurrentLineSize = nullptr;
+    TLabel* LbSpheres = nullptr;
+    TButton* BnIncreaseGalaxySize = nullptr;
+    TButton* BnDecreaseGalaxySize = nullptr;
+    TLabel* LbCurrentSphereSize = nullptr;
+    TLabel* LbLegend = nullptr;
+    TButton* BtnLegendOnOff = nullptr;
+    TLabel* Lbz0Grid = nullptr;
+    TButton* BnZGridOnOff = nullptr;
+
+    // Layout6: the map switch and the About button
+    TLabel* LbBitmap = nullptr;
+    TButton* BnBitmapOnOff = nullptr;
+    TButton* BnAbout = nullptr;
+
+    // The About window, made after the main window (start-up), hidden until "About".
+    TForm2* Form2 = nullptr;
+
+private:
+    void CreateStaticScene();
+    void CreateToolbar();
+    void ConnectHandlers();
+    const QString RequestedProgramDirectory;
+};
