@@ -1,0 +1,206 @@
+// Angle arithmetic in degrees and the rotations between the three celestial systems. Every formula
+// keeps its operation order, since the floating-point results that tests and scenes see depend on it.
+#include "CelestialTransforms.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct PoleFrame {
+    double PoleLatitude;  // degrees, in the base system
+    double PoleLongitude; // degrees, in the base system
+    double NodeLongitude; // degrees, in the target system
+};
+
+constexpr PoleFrame GalacticFrame{27.4, 192.25, 33};                    // base equatorial
+constexpr PoleFrame SupergalacticFromGalacticFrame{6.32, 47.37, 0};     // base galactic
+constexpr PoleFrame SupergalacticFromEquatorialFrame{15.6167, 283.2, -63.23}; // base equatorial
+
+// One step down and one step up, in that order; exactly 360 stays 360.
+double WrapLongitude(double longitude)
+{
+    if (longitude < 0)
+        longitude += 360;
+    if (longitude > 360)
+        longitude -= 360;
+    return longitude;
+}
+
+Direction RotateTo(const PoleFrame& frame, Direction direction)
+{
+    const LatitudeLongitude result = RotateToPoleFrame(frame.PoleLatitude, frame.PoleLongitude, direction.Latitude,
+                                                       direction.Longitude, frame.NodeLongitude);
+    return {result.Longitude, result.Latitude};
+}
+
+Direction RotateFrom(const PoleFrame& frame, Direction direction)
+{
+    const LatitudeLongitude result = RotateFromPoleFrame(frame.PoleLatitude, frame.PoleLongitude,
+                                                         direction.Latitude, direction.Longitude,
+                                                         frame.NodeLongitude);
+    return {result.Longitude, result.Latitude};
+}
+
+} // namespace
+
+double DegToRad(double degrees)
+{
+    return degrees * FullTurnRadians / 360;
+}
+
+double RadToDeg(double radians)
+{
+    return radians * 360 / FullTurnRadians;
+}
+
+double SinDeg(double degrees)
+{
+    return std::sin(DegToRad(degrees));
+}
+
+double CosDeg(double degrees)
+{
+    return std::cos(DegToRad(degrees));
+}
+
+double ArcSinDeg(double s)
+{
+    // Through the arc tangent on purpose: s = +-1 makes the quotient infinite and the result +-90.
+    return RadToDeg(std::atan(s / std::sqrt(1 - s * s)));
+}
+
+double ArcTanDeg(double t)
+{
+    return RadToDeg(std::atan(t));
+}
+
+double ArcTan2Deg(double y, double x)
+{
+    double c = x == 0 ? 90 : ArcTanDeg(y / x);
+    // The quadrant comes from the signs of the inputs, not from c; -0 counts as 0 and NaN matches none.
+    if (y >= 0 && x >= 0)
+        c = FoldAngleIntoRange(c, 0, 90);
+    else if (y >= 0 && x < 0)
+        c = FoldAngleIntoRange(c, 90, 180);
+    else if (y < 0 && x < 0)
+        c = FoldAngleIntoRange(c, 180, 270);
+    else if (y < 0 && x >= 0)
+        c = FoldAngleIntoRange(c, 270, 360);
+    return c;
+}
+
+double FoldAngleIntoRange(double c, double low, double high)
+{
+    // A non-finite or enormous c would never leave the loop below; the transforms never pass one.
+    if (!std::isfinite(c))
+        return c;
+    if (std::fabs(c - low) > 1e6)
+        c = low + std::fmod(c - low, 180.0);
+    while (c < low || c > high) {
+        if (c - low < 0)
+            c += 180;
+        else
+            c -= 180;
+    }
+    return c;
+}
+
+LatitudeLongitude RotateToPoleFrame(double poleLatitude, double poleLongitude, double latitude, double longitude,
+                                    double nodeLongitude)
+{
+    const double delta = longitude - poleLongitude;
+    const double sinLatitude = SinDeg(latitude);
+    const double cosLatitude = CosDeg(latitude);
+    const double sinPoleLatitude = SinDeg(poleLatitude);
+    const double cosPoleLatitude = CosDeg(poleLatitude);
+    const double s = cosLatitude * cosPoleLatitude * CosDeg(delta) + sinLatitude * sinPoleLatitude;
+    // At the target's pole rounding can carry s a hair past 1, which would make the latitude NaN.
+    const double newLatitude = ArcSinDeg(std::clamp(s, -1.0, 1.0));
+    const double y = sinLatitude - SinDeg(newLatitude) * sinPoleLatitude;
+    const double x = cosLatitude * SinDeg(delta) * cosPoleLatitude;
+    return {newLatitude, WrapLongitude(ArcTan2Deg(y, x) + nodeLongitude)};
+}
+
+LatitudeLongitude RotateFromPoleFrame(double poleLatitude, double poleLongitude, double latitude,
+                                      double longitude, double nodeLongitude)
+{
+    const double delta = longitude - nodeLongitude;
+    const double sinLatitude = SinDeg(latitude);
+    const double cosLatitude = CosDeg(latitude);
+    const double sinPoleLatitude = SinDeg(poleLatitude);
+    const double cosPoleLatitude = CosDeg(poleLatitude);
+    const double sinDelta = SinDeg(delta);
+    const double s = cosLatitude * cosPoleLatitude * sinDelta + sinLatitude * sinPoleLatitude;
+    const double newLatitude = ArcSinDeg(std::clamp(s, -1.0, 1.0));
+    const double y = cosLatitude * CosDeg(delta);
+    const double x = sinLatitude * cosPoleLatitude - cosLatitude * sinPoleLatitude * sinDelta;
+    return {newLatitude, WrapLongitude(ArcTan2Deg(y, x) + poleLongitude)};
+}
+
+Direction EquatorialToGalactic(Direction direction)
+{
+    return RotateTo(GalacticFrame, direction);
+}
+
+Direction GalacticToEquatorial(Direction direction)
+{
+    return RotateFrom(GalacticFrame, direction);
+}
+
+Direction EquatorialToSupergalactic(Direction direction)
+{
+    return RotateTo(SupergalacticFromEquatorialFrame, direction);
+}
+
+Direction SupergalacticToEquatorial(Direction direction)
+{
+    return RotateFrom(SupergalacticFromEquatorialFrame, direction);
+}
+
+Direction GalacticToSupergalactic(Direction direction)
+{
+    return RotateTo(SupergalacticFromGalacticFrame, direction);
+}
+
+Direction SupergalacticToGalactic(Direction direction)
+{
+    return RotateFrom(SupergalacticFromGalacticFrame, direction);
+}
+
+double OffsetSupergalacticLongitude(double longitude)
+{
+    double offset = longitude - SupergalacticDisplayOffset;
+    if (offset < 0)
+        offset += 360;
+    return offset;
+}
+
+TPoint3DDouble SphericalToCartesian(double longitude, double latitude, double distance)
+{
+    const double rho = distance * CosDeg(latitude);
+    return {rho * CosDeg(longitude), rho * SinDeg(longitude), distance * SinDeg(latitude)};
+}
+
+TPoint3DDouble DirectionToDisplayCartesian(CoordinateSystem dataSystem, CoordinateSystem displaySystem,
+                                           Direction direction, double distance)
+{
+    if (displaySystem == Supergalactic) {
+        if (dataSystem == Equatorial)
+            direction = EquatorialToSupergalactic(direction);
+        else if (dataSystem == Galactic)
+            direction = GalacticToSupergalactic(direction);
+        direction.Longitude = OffsetSupergalacticLongitude(direction.Longitude);
+    } else if (displaySystem == Galactic) {
+        if (dataSystem == Equatorial)
+            direction = EquatorialToGalactic(direction);
+        else if (dataSystem == Supergalactic)
+            direction = SupergalacticToGalactic(direction);
+    } else if (displaySystem == Equatorial) {
+        if (dataSystem == Galactic)
+            direction = GalacticToEquatorial(direction);
+        else if (dataSystem == Supergalactic)
+            direction = SupergalacticToEquatorial(direction);
+    }
+    return SphericalToCartesian(direction.Longitude, direction.Latitude, distance);
+}

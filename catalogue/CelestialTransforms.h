@@ -1,0 +1,67 @@
+// Angle arithmetic in degrees, the spherical rotations between the equatorial, galactic and
+// supergalactic systems, and the turn of a direction and a distance into Cartesian coordinates.
+// Plain C++, no state, no allocation: the reader calls these once per galaxy.
+#pragma once
+
+#include "GalaxySet.h"
+
+// 2 pi as the nearest double; every conversion between degrees and radians goes through it.
+inline constexpr double FullTurnRadians = 6.283185307179586;
+// Supergalactic scenes are turned by this many degrees about the supergalactic pole for display.
+inline constexpr double SupergalacticDisplayOffset = 102.9;
+
+// a * 2pi / 360, multiplied first; RadToDeg likewise r * 360 / 2pi.
+double DegToRad(double degrees);
+double RadToDeg(double radians);
+double SinDeg(double degrees);
+double CosDeg(double degrees);
+// Degrees in [-90, 90] through the arc tangent of s / sqrt(1 - s*s): 1 and -1 give exactly 90 and
+// -90 through the infinite quotient; |s| > 1 gives NaN.
+double ArcSinDeg(double s);
+double ArcTanDeg(double t);
+// The angle of the vector (x, y) in degrees, in [0, 360]. Unlike atan2, (0, 0) gives 90, and a
+// vector just below the positive x axis may give exactly 360. NaN input gives NaN.
+double ArcTan2Deg(double y, double x);
+// Moves c by whole half turns until low <= c <= high. c must be finite.
+double FoldAngleIntoRange(double c, double low, double high);
+
+struct LatitudeLongitude {
+    double Latitude;  // degrees
+    double Longitude; // degrees
+};
+
+// A pole frame places a target system in a base system: the pole latitude and longitude are where
+// the target's north pole lies in base coordinates, the node longitude is the target longitude
+// where its equator crosses the base equator going north. All angles in degrees. The resulting
+// longitude lies in [0, 360] for finite input. The arc sine's argument is clamped into [-1, 1], so
+// a direction at the target's pole gets latitude +-90 and a finite longitude instead of NaN.
+LatitudeLongitude RotateToPoleFrame(double poleLatitude, double poleLongitude, double latitude,
+                                    double longitude, double nodeLongitude);
+// The inverse: from target coordinates back to base coordinates.
+LatitudeLongitude RotateFromPoleFrame(double poleLatitude, double poleLongitude, double latitude,
+                                      double longitude, double nodeLongitude);
+
+struct Direction {
+    double Longitude; // degrees; right ascension already turned from hours into degrees
+    double Latitude;  // degrees
+};
+
+// Each transform uses its own frame and never goes through a third system.
+Direction EquatorialToGalactic(Direction direction);
+Direction GalacticToEquatorial(Direction direction);
+Direction EquatorialToSupergalactic(Direction direction);
+Direction SupergalacticToEquatorial(Direction direction);
+Direction GalacticToSupergalactic(Direction direction);
+Direction SupergalacticToGalactic(Direction direction);
+
+// longitude - 102.9, plus 360 once when below 0; no upper wrap.
+double OffsetSupergalacticLongitude(double longitude);
+
+// x towards longitude 0, y towards longitude 90, z towards the pole; distance in any unit.
+TPoint3DDouble SphericalToCartesian(double longitude, double latitude, double distance);
+
+// Turns a direction given in dataSystem into displaySystem (a supergalactic display is always
+// offset by SupergalacticDisplayOffset, whatever the source), then into Cartesian coordinates with
+// the distance already in the display unit. A system outside 0..2 is treated as needing no turn.
+TPoint3DDouble DirectionToDisplayCartesian(CoordinateSystem dataSystem, CoordinateSystem displaySystem,
+                                           Direction direction, double distance);
