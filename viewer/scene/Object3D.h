@@ -59,7 +59,8 @@ private:
 
 // What changed since the renderer last drew. Transform: positions, angles, scales, sizes.
 // Content: anything else that is drawn (visibility, materials, texts, fonts, colours, textures,
-// objects made or destroyed).
+// objects made or destroyed). A new object or a new parent marks Content, so whatever the
+// renderer caches per object must be rebuilt on Content as well as on Transform.
 enum TSceneChange : unsigned { ChangeTransform = 1u, ChangeContent = 2u };
 
 // The root of one window's scene: every object registers here while it lives. Owns no object;
@@ -77,10 +78,13 @@ public:
 
     unsigned Changes() const { return PendingChanges; }
     std::uint64_t Revision() const { return RevisionCounter; } // grows on every change
+    // Adds the bits to Changes() and counts a revision. OnChanged runs only when no change was
+    // pending before, so any number of changes between two frames ask for one repaint.
     void MarkChanged(unsigned change);
     void ClearChanges() { PendingChanges = 0; }
 
-    // Runs when the scene goes from unchanged to changed: the view schedules a repaint here.
+    // Runs when the scene goes from unchanged to changed: the view schedules a repaint here. It
+    // must not destroy objects of the scene (it runs inside their setters).
     std::function<void()> OnChanged;
 
 private:
@@ -135,7 +139,10 @@ private:
 };
 
 // Base of every 3D object. Children move and turn with their parent and are hidden with it.
-// Destroying a parent before its children is a misuse (asserted).
+// Objects are plain data: setters compare, store and mark the scene changed, and emit nothing.
+// An object destroyed before its children leaves them at the scene root with their own values;
+// a camera aiming at it loses its Target, and animations of its properties stop (no handler
+// runs). Materials are not owned and must outlive the objects that use them.
 class TObject3D {
 public:
     TObject3D(const TObject3D&) = delete;
@@ -148,7 +155,10 @@ public:
     void SetName(QString name) { ObjectName = std::move(name); }
 
     TObject3D* Parent() const { return ParentObject; }
-    void SetParent(TObject3D* parent); // nullptr: the scene root
+    // nullptr: the scene root. The parent must belong to the same scene and must not be the
+    // object itself or one of its descendants (asserted; such a call changes nothing).
+    void SetParent(TObject3D* parent);
+    // In no particular order: a child that leaves makes room by moving the last one into its place.
     const std::vector<TObject3D*>& Children() const { return ChildObjects; }
 
     TPoint3DProperty Position;
@@ -201,6 +211,7 @@ private:
     TObject3D* ParentObject = nullptr;
     std::vector<TObject3D*> ChildObjects;
     std::size_t SceneIndex = 0; // place in the scene's list of its kind, for removal in O(1)
+    std::size_t ParentIndex = 0; // place in the parent's list of children, for removal in O(1)
     float BoxWidth = 1;
     float BoxHeight = 1;
     float BoxDepth = 1;
@@ -270,7 +281,8 @@ public:
     bool HitTest() const { return HitTestValue; }
     void SetHitTest(bool hitTest) { HitTestValue = hitTest; }
     // Distances of the lines from the centre along one axis, ascending, with whether each is a
-    // marked line; what the renderer draws.
+    // marked line; what the renderer draws. The side is Width (the grids are square). A
+    // Frequency that is not positive gives no line; a Marks that is not positive marks only 0.
     struct Line {
         float Offset;
         bool Marked;
@@ -313,7 +325,7 @@ public:
 enum class TFontStyle : std::uint8_t { Regular, Bold };
 
 struct TFont3D {
-    QString Family = "Default"; // "Default" stands for the system's sans-serif face
+    QString Family = QStringLiteral("Default"); // the system's sans-serif face
     float Size = 12;
     TFontStyle Style = TFontStyle::Regular;
 };
