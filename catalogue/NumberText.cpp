@@ -67,15 +67,12 @@ DecimalNumber ExactDecimal(double value)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed,
                                       fractionDigits);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    int fractionLength = 0;
-    for (char c : text) {
-        if (c == '.') {
-            fractionLength = static_cast<int>(text.end() - (&c + 1));
-            continue;
-        }
-        number.Digits.push_back(c);
+    const std::size_t point = text.find('.');
+    number.Digits.assign(text.substr(0, point));
+    if (point != std::string_view::npos) {
+        number.Digits.append(text.substr(point + 1));
+        number.Exponent = -static_cast<int>(text.size() - point - 1);
     }
-    number.Exponent = -fractionLength;
     const std::size_t firstNonZero = number.Digits.find_first_not_of('0');
     number.Digits.erase(0, firstNonZero == std::string::npos ? number.Digits.size() : firstNonZero);
     return number;
