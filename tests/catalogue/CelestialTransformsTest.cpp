@@ -1,0 +1,246 @@
+// Angle arithmetic in degrees, the rotations between the celestial systems, the supergalactic
+// display offset and the turn into Cartesian coordinates.
+#include "CelestialTransforms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+// Rounding through several sines and arc tangents stays well inside these.
+constexpr double AngleTolerance = 1e-9;      // degrees
+constexpr double CoordinateTolerance = 1e-12; // same unit as the distance
+
+TEST(CelestialTransforms, AngleRoutinesGiveTheirKnownValues)
+{
+    EXPECT_EQ(DegToRad(180), 3.141592653589793);
+    EXPECT_EQ(RadToDeg(3.141592653589793), 180);
+    EXPECT_EQ(ArcSinDeg(1), 90);
+    EXPECT_EQ(ArcSinDeg(-1), -90);
+    EXPECT_NEAR(ArcSinDeg(0.5), 30, AngleTolerance);
+    EXPECT_TRUE(std::isnan(ArcSinDeg(1.0000001)));
+    EXPECT_EQ(ArcTanDeg(1), 45);
+    EXPECT_NEAR(SinDeg(30), 0.5, 1e-15);
+    EXPECT_NEAR(CosDeg(60), 0.5, 1e-15);
+}
+
+struct ArcTan2Row {
+    const char* Name;
+    double Y;
+    double X;
+    double Expected;
+};
+
+class ArcTan2DegTest : public testing::TestWithParam<ArcTan2Row> {};
+
+TEST_P(ArcTan2DegTest, GivesTheAngleOfTheVectorFromZeroTo360)
+{
+    const ArcTan2Row& row = GetParam();
+    EXPECT_NEAR(ArcTan2Deg(row.Y, row.X), row.Expected, AngleTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quadrants, ArcTan2DegTest,
+    testing::Values(ArcTan2Row{"Origin", 0, 0, 90}, ArcTan2Row{"NegativeZeroX", 1, -0.0, 90},
+                    ArcTan2Row{"NegativeYOnAxis", -1, 0, 270}, ArcTan2Row{"NegativeXOnAxis", 0, -1, 180},
+                    ArcTan2Row{"PositiveYOnAxis", 1, 0, 90}, ArcTan2Row{"PositiveXOnAxis", 0, 1, 0},
+                    ArcTan2Row{"ThirdQuadrant", -1, -1, 225}, ArcTan2Row{"SecondQuadrant", 1, -1, 135},
+                    ArcTan2Row{"FourthQuadrant", -1, 1, 315}, ArcTan2Row{"FirstQuadrant", 1, 1, 45},
+                    ArcTan2Row{"SteepSecondQuadrant", 100, -1, 180 - 89.42706130231748}),
+    [](const testing::TestParamInfo<ArcTan2Row>& info) { return std::string(info.param.Name); });
+
+TEST(CelestialTransforms, ArcTan2DegPassesNaNThrough)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(ArcTan2Deg(nan, 1)));
+    EXPECT_TRUE(std::isnan(ArcTan2Deg(1, nan)));
+    // x = 0 decides the provisional angle before y is looked at; no quadrant applies to NaN y.
+    EXPECT_EQ(ArcTan2Deg(nan, 0), 90);
+}
+
+TEST(CelestialTransforms, FoldAngleMovesByHalfTurnsIntoInclusiveBounds)
+{
+    EXPECT_EQ(FoldAngleIntoRange(-30, 90, 180), 150);
+    EXPECT_EQ(FoldAngleIntoRange(45, 180, 270), 225);
+    EXPECT_EQ(FoldAngleIntoRange(-45, 270, 360), 315);
+    EXPECT_EQ(FoldAngleIntoRange(90, 0, 90), 90);
+    EXPECT_EQ(FoldAngleIntoRange(400, 0, 90), 40);
+    EXPECT_EQ(FoldAngleIntoRange(1e300, 0, 180) >= 0, true); // ends instead of looping forever
+}
+
+using Transform = Direction (*)(Direction);
+
+struct TransformRow {
+    const char* Name;
+    Transform Apply;
+    Direction Input;
+    Direction Expected;
+};
+
+class TransformPoleTest : public testing::TestWithParam<TransformRow> {};
+
+TEST_P(TransformPoleTest, GivesTheFrameConstants)
+{
+    const TransformRow& row = GetParam();
+    const Direction result = row.Apply(row.Input);
+    EXPECT_NEAR(result.Longitude, row.Expected.Longitude, AngleTolerance);
+    EXPECT_NEAR(result.Latitude, row.Expected.Latitude, AngleTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, TransformPoleTest,
+    testing::Values(
+        TransformRow{"SupergalacticOriginToGalactic", SupergalacticToGalactic, {0, 0}, {90 + 47.37, 0}},
+        TransformRow{"GalacticNodeToEquatorial", GalacticToEquatorial, {33, 0}, {90 + 192.25, 0}},
+        TransformRow{"EquatorialPoleToGalactic", EquatorialToGalactic, {0, 90}, {90 + 33, 27.4}},
+        TransformRow{"GalacticPoleToEquatorial", GalacticToEquatorial, {0, 90}, {192.25, 27.4}},
+        TransformRow{"SupergalacticPoleToEquatorial", SupergalacticToEquatorial, {0, 90}, {283.2, 15.6167}},
+        TransformRow{"SupergalacticPoleToGalactic", SupergalacticToGalactic, {0, 90}, {47.37, 6.32}},
+        TransformRow{"GalacticPoleFromEquatorial", EquatorialToGalactic, {192.25, 27.4}, {123, 90}},
+        TransformRow{"SupergalacticPoleFromGalactic", GalacticToSupergalactic, {47.37, 6.32}, {90, 90}}),
+    [](const testing::TestParamInfo<TransformRow>& info) { return std::string(info.param.Name); });
+
+struct RoundTripRow {
+    const char* Name;
+    Transform There;
+    Transform Back;
+};
+
+TEST(CelestialTransforms, EveryTransformIsUndoneByItsInverse)
+{
+    const RoundTripRow rows[] = {
+        {"equatorial-galactic", EquatorialToGalactic, GalacticToEquatorial},
+        {"galactic-equatorial", GalacticToEquatorial, EquatorialToGalactic},
+        {"equatorial-supergalactic", EquatorialToSupergalactic, SupergalacticToEquatorial},
+        {"supergalactic-equatorial", SupergalacticToEquatorial, EquatorialToSupergalactic},
+        {"galactic-supergalactic", GalacticToSupergalactic, SupergalacticToGalactic},
+        {"supergalactic-galactic", SupergalacticToGalactic, GalacticToSupergalactic},
+    };
+    for (const RoundTripRow& row : rows) {
+        for (double latitude = -85; latitude <= 85; latitude += 17) {
+            for (double longitude = 0.5; longitude < 360; longitude += 29) {
+                SCOPED_TRACE(std::string(row.Name) + " at (" + std::to_string(longitude) + ", " +
+                             std::to_string(latitude) + ")");
+                const Direction result = row.Back(row.There({longitude, latitude}));
+                EXPECT_NEAR(result.Latitude, latitude, AngleTolerance);
+                EXPECT_NEAR(result.Longitude, longitude, AngleTolerance);
+            }
+        }
+    }
+}
+
+// These frames make the arc sine's argument 1 + 2^-52 for a direction at the target pole; unclamped,
+// that latitude and the galaxy's whole position would be NaN.
+TEST(CelestialTransforms, DirectionAtTheTargetPoleGetsAFinitePosition)
+{
+    const LatitudeLongitude to = RotateToPoleFrame(0.08, 10, 0.08, 10, 0);
+    EXPECT_EQ(to.Latitude, 90);
+    EXPECT_TRUE(std::isfinite(to.Longitude));
+    const LatitudeLongitude from = RotateFromPoleFrame(0.08, 0, 0.08, 90, 0);
+    EXPECT_EQ(from.Latitude, 90);
+    EXPECT_TRUE(std::isfinite(from.Longitude));
+}
+
+TEST(CelestialTransforms, RotatedLongitudesStayWithinOneTurn)
+{
+    for (double longitude = 0; longitude <= 360; longitude += 7.5) {
+        for (const Transform transform : {EquatorialToGalactic, GalacticToEquatorial, EquatorialToSupergalactic,
+                                          SupergalacticToEquatorial, GalacticToSupergalactic,
+                                          SupergalacticToGalactic}) {
+            const Direction result = transform({longitude, 12.5});
+            EXPECT_GE(result.Longitude, 0);
+            EXPECT_LE(result.Longitude, 360);
+        }
+    }
+}
+
+TEST(CelestialTransforms, SupergalacticOffsetWrapsOnlyUpwardsAndOnce)
+{
+    const struct {
+        double Input;
+        double Expected;
+    } rows[] = {{50, 50 - 102.9 + 360}, {102.9, 0}, {400, 400 - 102.9}, {-300, -300 - 102.9 + 360}, {300, 300 - 102.9}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Input);
+        EXPECT_EQ(OffsetSupergalacticLongitude(row.Input), row.Expected);
+    }
+}
+
+struct CartesianRow {
+    const char* Name;
+    double Longitude;
+    double Latitude;
+    double Distance;
+    TPoint3DDouble Expected;
+};
+
+TEST(CelestialTransforms, SphericalToCartesianPointsXToLongitudeZeroAndZToThePole)
+{
+    const CartesianRow rows[] = {
+        {"longitude 0", 0, 0, 10, {10, 0, 0}},
+        {"longitude 90", 90, 0, 10, {0, 10, 0}},
+        {"north pole", 0, 90, 10, {0, 0, 10}},
+        {"longitude 180", 180, 0, 2, {-2, 0, 0}},
+        {"south pole", 45, -90, 3, {0, 0, -3}},
+        {"latitude 30", 0, 30, 2, {std::sqrt(3.0), 0, 1}},
+    };
+    for (const CartesianRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TPoint3DDouble p = SphericalToCartesian(row.Longitude, row.Latitude, row.Distance);
+        EXPECT_NEAR(p.X, row.Expected.X, CoordinateTolerance);
+        EXPECT_NEAR(p.Y, row.Expected.Y, CoordinateTolerance);
+        EXPECT_NEAR(p.Z, row.Expected.Z, CoordinateTolerance);
+    }
+    EXPECT_EQ(SphericalToCartesian(0, 0, 10).X, 10);
+}
+
+void ExpectSamePoint(const TPoint3DDouble& actual, const TPoint3DDouble& expected)
+{
+    EXPECT_NEAR(actual.X, expected.X, CoordinateTolerance);
+    EXPECT_NEAR(actual.Y, expected.Y, CoordinateTolerance);
+    EXPECT_NEAR(actual.Z, expected.Z, CoordinateTolerance);
+}
+
+TEST(CelestialTransforms, DisplayCartesianUsesTheDisplaySystemsPoleAndAxes)
+{
+    const double distance = 5;
+    // Same system: no turn at all.
+    ExpectSamePoint(DirectionToDisplayCartesian(Equatorial, Equatorial, {10, 20}, distance),
+                    SphericalToCartesian(10, 20, distance));
+    ExpectSamePoint(DirectionToDisplayCartesian(Galactic, Galactic, {10, 20}, distance),
+                    SphericalToCartesian(10, 20, distance));
+    // The galactic pole shown in equatorial coordinates, and the equatorial pole shown in galactic ones.
+    ExpectSamePoint(DirectionToDisplayCartesian(Galactic, Equatorial, {0, 90}, distance),
+                    SphericalToCartesian(192.25, 27.4, distance));
+    ExpectSamePoint(DirectionToDisplayCartesian(Equatorial, Galactic, {0, 90}, distance),
+                    SphericalToCartesian(123, 27.4, distance));
+    ExpectSamePoint(DirectionToDisplayCartesian(Supergalactic, Galactic, {0, 90}, distance),
+                    SphericalToCartesian(47.37, 6.32, distance));
+    ExpectSamePoint(DirectionToDisplayCartesian(Supergalactic, Equatorial, {0, 90}, distance),
+                    SphericalToCartesian(283.2, 15.6167, distance));
+}
+
+TEST(CelestialTransforms, SupergalacticDisplayIsTurnedWhateverTheSource)
+{
+    const double distance = 4;
+    // Supergalactic longitude 102.9 lies on the displayed x axis, 192.9 on the y axis.
+    ExpectSamePoint(DirectionToDisplayCartesian(Supergalactic, Supergalactic, {102.9, 0}, distance),
+                    {distance, 0, 0});
+    ExpectSamePoint(DirectionToDisplayCartesian(Supergalactic, Supergalactic, {192.9, 0}, distance),
+                    {0, distance, 0});
+    // The supergalactic pole and a point on the supergalactic equator, given in the other systems.
+    for (const CoordinateSystem source : {Equatorial, Galactic}) {
+        SCOPED_TRACE(source);
+        const Direction pole = source == Equatorial ? SupergalacticToEquatorial({0, 90})
+                                                    : SupergalacticToGalactic({0, 90});
+        ExpectSamePoint(DirectionToDisplayCartesian(source, Supergalactic, pole, distance), {0, 0, distance});
+        const Direction onAxis = source == Equatorial ? SupergalacticToEquatorial({102.9, 0})
+                                                      : SupergalacticToGalactic({102.9, 0});
+        ExpectSamePoint(DirectionToDisplayCartesian(source, Supergalactic, onAxis, distance), {distance, 0, 0});
+    }
+}
+
+} // namespace
