@@ -16,11 +16,27 @@ public:
 };
 
 // Reads setFilePath into set. programDirectory ends with "/" and stands for the folder that holds
-// the program: map description files and pictures are looked up there. On failure the error
-// names the file (and the line where it helps); set is then left with GalaxyCount, LegendCount
+// the program: map description files and pictures are looked up there.
+//
+// A file that cannot be opened throws before set is touched. Any later failure (a bad number in
+// a record, too many records or legend rows, a broken map) throws with GalaxyCount, LegendCount
 // and HasBackgroundMap cleared and no map picture, so nothing counts objects that were never
-// built.
+// built; header fields already read keep their new values. The set file is read whole and closed
+// before anything is parsed.
 void ReadGalaxySet(const std::string& setFilePath, const std::string& programDirectory, GalaxySet& set);
 
+// The same read over text already in memory (the file's bytes, byte-order mark included);
+// setFilePath only names the file in messages. ReadGalaxySet is this after loading the file.
+void ReadGalaxySetFromText(std::string_view text, const std::string& setFilePath,
+                           const std::string& programDirectory, GalaxySet& set);
+
+// Limits of a set file, from GalaxyCapacity.
+inline constexpr const char* TooManyGalaxiesMessage = "Too many galaxies: the limit is 5800";
+inline constexpr const char* TooManyLegendRowsMessage = "Too many legend rows: the limit is 5800";
+
+// Exact, case-sensitive table look-ups that never trim; any other text gives 8 ("Blue" and the
+// neutral step).
 PaletteIndex ParseColourName(std::string_view name);
 SizeStep ParseSizeStep(std::string_view text);
+// "always" gives Always, "never" Never, anything else FollowToggle.
+VisibilityMode ParseVisibilityMode(std::string_view text);

@@ -1,0 +1,241 @@
+// The background map: its description file, the arithmetic that lays its picture under the base
+// grid, and the cut of the picture to the grid's square.
+#include "BackgroundMap.h"
+
+#include "DistanceUnits.h"
+#include "GalaxySetReader.h"
+#include "NumberText.h"
+#include "TextLineReader.h"
+
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Half the side of the base grid, in scene units.
+constexpr double GridHalfSpan = 25;
+// Pixel offsets beyond this cannot touch a picture of MaxMapPictureSide pixels; keeping them this
+// small keeps every later sum inside int.
+constexpr double MaxPixelOffset = 1 << 30;
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string WholeNumberText(double value)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+long long ParseWholeNumber(std::string_view value)
+{
+    const std::optional<long long> number = ParseInteger(value);
+    if (!number)
+        throw CatalogueError(Quoted(value) + " is not a valid integer value");
+    return *number;
+}
+
+// Rounds half to even (nearbyint under the default rounding mode).
+double RoundHalfEven(double value) { return std::nearbyint(value); }
+
+std::string PictureFormatOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : {"bmp", "jpg", "jpeg", "png", "gif", "tif", "tiff"}) {
+        if (extension == known)
+            return extension;
+    }
+    return {};
+}
+
+QImage LoadPicture(const std::string& path)
+{
+    const std::string format = PictureFormatOf(path);
+    if (format.empty())
+        throw CatalogueError("Cannot load picture \"" + path +
+                             "\". Its name does not end in .bmp, .jpg, .jpeg, .png, .gif, .tif or .tiff");
+    // The format comes from the name, as the description promises; the content is not sniffed.
+    QImageReader reader(QString::fromStdString(path), QByteArray(format.c_str()));
+    reader.setDecideFormatFromContent(false);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        throw CatalogueError("Cannot load picture \"" + path + "\". " + reader.errorString().toStdString());
+    return picture;
+}
+
+} // namespace
+
+BackgroundMapDescription ParseBackgroundMapDescription(std::string_view text, const std::string& descriptionPath)
+{
+    TextLineReader reader(text, TextEncoding::Utf8OrUtf16Bom);
+    for (int line = 1; line <= 4; ++line)
+        reader.ReadLine();
+    const auto nextValue = [&reader] { return TrimTrailing(LineValue(reader.ReadLine())); };
+
+    BackgroundMapDescription description;
+    description.PictureName = nextValue();            // 5
+    description.Unit = ParseDistanceUnit(nextValue()); // 6
+    nextValue();                                       // 7: the map's coordinate system, unused
+
+    const std::string_view sideText = nextValue(); // 8
+    description.Side = ParseWholeNumber(sideText);
+    if (description.Side < 1)
+        throw CatalogueError("The map side on line 8 of \"" + descriptionPath +
+                             "\" must be at least 1 pixel, not " + std::string(sideText));
+
+    const std::string_view scaleText = nextValue(); // 9
+    const std::optional<double> scale = ParseFloat(scaleText);
+    if (!scale)
+        throw CatalogueError(Quoted(scaleText) + " is not a valid floating point value");
+    if (!std::isfinite(*scale) || *scale <= 0)
+        throw CatalogueError("The map scale on line 9 of \"" + descriptionPath +
+                             "\" must be a positive finite number, not " + std::string(scaleText));
+    description.Scale = *scale;
+
+    description.SunFromTop = ParseWholeNumber(nextValue());  // 10
+    description.SunFromLeft = ParseWholeNumber(nextValue()); // 11
+    return description;
+}
+
+BackgroundMapLayout ComputeBackgroundMapLayout(const SceneFitState& fit, const BackgroundMapDescription& description,
+                                               const std::string& descriptionPath)
+{
+    const auto fail = [&descriptionPath](const std::string& what) {
+        throw CatalogueError("The map of \"" + descriptionPath + "\" " + what);
+    };
+    const double k = fit.SceneScale;
+    if (!std::isfinite(k) || k <= 0)
+        fail("cannot be laid under a scene whose scale is not a positive finite number");
+
+    // Display units per pixel; equal units take line 9 unchanged.
+    double s = description.Scale;
+    if (description.Unit != fit.DisplayUnit)
+        s = ConvertDistance(s, description.Unit, fit.DisplayUnit);
+    if (!std::isfinite(s) || s <= 0)
+        fail("has a scale that is no positive finite number in " + DistanceUnitName(fit.DisplayUnit) +
+             " per pixel");
+
+    // The base grid's edges in the display unit: centred on the middle of the set's x and y ranges.
+    const double xMax = (GridHalfSpan / k + fit.MinX) + (fit.MaxX - fit.MinX) / 2;
+    const double xMin = (-GridHalfSpan / k + fit.MinX) + (fit.MaxX - fit.MinX) / 2;
+    const double yMax = (GridHalfSpan / k + fit.MinY) + (fit.MaxY - fit.MinY) / 2;
+    const double yMin = (-GridHalfSpan / k + fit.MinY) + (fit.MaxY - fit.MinY) / 2;
+
+    // The picture's edges from the Sun, in the display unit: its top towards +x, its left towards +y.
+    const double n = static_cast<double>(description.Side);
+    const double t = static_cast<double>(description.SunFromTop);
+    const double l = static_cast<double>(description.SunFromLeft);
+    const double side = n * s;
+    const double top = t * s;
+    const double bottom = ((n - t) * -1) * s;
+    const double left = l * s;
+    const double right = ((n - l) * -1) * s;
+
+    double marginTop = top - xMax;
+    double marginBottom = bottom - xMin;
+    double marginLeft = left - yMax;
+    double marginRight = right - yMin;
+    if (!std::isfinite(marginTop) || !std::isfinite(marginBottom) || !std::isfinite(marginLeft) ||
+        !std::isfinite(marginRight))
+        fail("cannot be laid under the base grid: its edges lie too far away");
+
+    BackgroundMapLayout layout;
+    double sourceSide = side;
+    double padding = 0; // pixels
+    // An edge exactly on a picture edge counts as outside: then the padded path runs with no padding.
+    layout.GridInsidePicture = marginTop > 0 && marginLeft > 0 && marginBottom < 0 && marginRight < 0;
+    if (!layout.GridInsidePicture) {
+        // The largest distance by which the grid reaches beyond the picture, padded on every side
+        // so the canvas stays square with the picture in its middle.
+        double overhang = 0;
+        if (marginTop < 0)
+            overhang = std::fabs(marginTop);
+        if (marginLeft < 0 && std::fabs(marginLeft) > overhang)
+            overhang = std::fabs(marginLeft);
+        if (marginBottom > 0 && marginBottom > overhang)
+            overhang = marginBottom;
+        if (marginRight > 0 && marginRight > overhang)
+            overhang = marginRight;
+        sourceSide = side + overhang * 2;
+        marginTop += overhang;
+        marginBottom -= overhang;
+        marginLeft += overhang;
+        marginRight -= overhang;
+        padding = RoundHalfEven(overhang / s);
+        const double canvasSide = padding * 2 + n;
+        if (!(canvasSide <= MaxMapPictureSide))
+            fail("would need a padded picture of " + WholeNumberText(canvasSide) +
+                 " pixels a side to cover the base grid; the limit is " + std::to_string(MaxMapPictureSide));
+        layout.Padding = static_cast<int>(padding);
+        layout.SourceLimit = description.Side;
+    }
+
+    // The crop in canvas pixels (the canvas is the picture itself in case 1). The canvas holds the
+    // picture at (padding, padding), so moving the crop by the padding takes it from the picture
+    // directly, and the canvas itself never has to be made.
+    const double rows = RoundHalfEven((sourceSide - (marginTop - marginBottom)) / s);
+    const double columns = RoundHalfEven((sourceSide - (marginLeft - marginRight)) / s);
+    const double cropLeft = RoundHalfEven(marginLeft / s) - padding;
+    const double cropTop = RoundHalfEven(marginTop / s) - padding;
+    if (!(rows >= 1 && columns >= 1))
+        fail("is covered by less than one pixel of the base grid");
+    if (!(rows <= MaxMapPictureSide && columns <= MaxMapPictureSide))
+        fail("would need a picture of " + WholeNumberText(std::max(rows, columns)) +
+             " pixels a side to cover the base grid; the limit is " + std::to_string(MaxMapPictureSide));
+    if (!(std::fabs(cropLeft) <= MaxPixelOffset && std::fabs(cropTop) <= MaxPixelOffset))
+        fail("cannot be laid under the base grid: its edges lie too far away");
+    layout.Rows = static_cast<int>(rows);
+    layout.Columns = static_cast<int>(columns);
+    layout.Left = static_cast<int>(cropLeft);
+    layout.Top = static_cast<int>(cropTop);
+    return layout;
+}
+
+void PrepareBackgroundMap(const SceneFitState& fit, const std::string& programDirectory, GalaxySet& set)
+{
+    try {
+        set.BackgroundMapPicture = QImage();
+        const std::string& descriptionPath = set.BackgroundMapFile;
+        const BackgroundMapDescription description =
+            ParseBackgroundMapDescription(ReadFileBytes(descriptionPath), descriptionPath);
+        const BackgroundMapLayout layout = ComputeBackgroundMapLayout(fit, description, descriptionPath);
+
+        const std::string picturePath = programDirectory + description.PictureName;
+        const QImage source = LoadPicture(picturePath).convertToFormat(QImage::Format_ARGB32);
+        QImage picture(layout.Columns, layout.Rows, QImage::Format_ARGB32);
+        if (picture.isNull() || source.isNull())
+            throw CatalogueError("Not enough memory for the map picture of \"" + descriptionPath + "\"");
+        picture.fill(Qt::transparent);
+
+        // Only the declared n x n pixels take part (case 2), clipped to what the file really holds.
+        const long long sourceWidth = std::min<long long>(source.width(), layout.SourceLimit);
+        const long long sourceHeight = std::min<long long>(source.height(), layout.SourceLimit);
+        const long long firstColumn = std::max<long long>(0, -static_cast<long long>(layout.Left));
+        const long long endColumn = std::min<long long>(layout.Columns, sourceWidth - layout.Left);
+        const long long firstRow = std::max<long long>(0, -static_cast<long long>(layout.Top));
+        const long long endRow = std::min<long long>(layout.Rows, sourceHeight - layout.Top);
+        if (firstColumn < endColumn) {
+            const std::size_t bytes = static_cast<std::size_t>(endColumn - firstColumn) * sizeof(QRgb);
+            for (long long y = firstRow; y < endRow; ++y) {
+                const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(y + layout.Top)));
+                auto* to = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y)));
+                std::memcpy(to + firstColumn, from + firstColumn + layout.Left, bytes);
+            }
+        }
+        set.BackgroundMapPicture = std::move(picture);
+    } catch (...) {
+        set.HasBackgroundMap = false;
+        set.BackgroundMapPicture = QImage();
+        throw;
+    }
+}

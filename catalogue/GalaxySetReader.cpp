@@ -1,0 +1,275 @@
+// Reading a galaxy set file: the 22 header lines, the optional legend and the ten-line records,
+// then the distance conversion, the celestial transforms, the fit into the scene and the map.
+#include "GalaxySetReader.h"
+
+#include "BackgroundMap.h"
+#include "CelestialTransforms.h"
+#include "DistanceUnits.h"
+#include "NumberText.h"
+#include "SceneFitting.h"
+#include "TextLineReader.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+static_assert(GalaxyCapacity == 5800, "the limit messages name the capacity");
+
+namespace {
+
+constexpr int HeaderLineCount = 22;
+constexpr int RecordLineCount = 10;
+constexpr std::string_view LegendMarker = "Legend";
+constexpr std::string_view LegendEnd = "&&&";
+
+constexpr double DefaultCameraZ = -70;
+constexpr double MinCameraZ = -120;
+constexpr double MaxCameraZ = -10;
+constexpr double DefaultGridHeight = 15;
+constexpr double MinGridHeight = -50;
+constexpr double MaxGridHeight = 50;
+
+constexpr std::string_view ColourNames[] = {
+    "Red",   "RedOrange",  "Orange", "OrangeYellow", "Yellow", "YellowGreen", "Green",
+    "GreenBlue", "Blue",   "BluePurple", "Purple",   "Brown",  "White",       "Pink",
+    "Salmon", "Gray",      "DarkGray", "DarkBlue",   "Default"};
+static_assert(std::size(ColourNames) == DefaultPaletteIndex + 1);
+constexpr PaletteIndex UnknownColour = 8; // "Blue"
+
+// The reader's per-read working storage: fixed capacity, allocated once per read, never grown.
+struct ReaderWorkspace {
+    std::array<double, GalaxyCapacity> FirstAngles;  // hours (equatorial) or degrees
+    std::array<double, GalaxyCapacity> SecondAngles; // degrees
+    std::array<double, GalaxyCapacity> Distances;    // data unit, then display unit
+    std::array<TPoint3DDouble, GalaxyCapacity> Cartesian;
+};
+
+std::optional<CoordinateSystem> ParseCoordinateSystem(std::string_view text)
+{
+    if (text == "Equatorial")
+        return Equatorial;
+    if (text == "Galactic")
+        return Galactic;
+    if (text == "Supergalactic" || text == "Supragalactic")
+        return Supergalactic;
+    return std::nullopt;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// A record's angle or distance: a finite number, or the read fails.
+double ParseRecordNumber(std::string_view value)
+{
+    const std::optional<double> number = ParseFloat(value);
+    if (!number)
+        throw CatalogueError(Quoted(value) + " is not a valid floating point value");
+    if (!std::isfinite(*number))
+        throw CatalogueError(Quoted(value) + " is not a finite number");
+    return *number;
+}
+
+// Camera and grid-height lines never fail: "Default", no number or NaN give the default, and the
+// upper bound is tested before the lower one (so infinities land on the bounds).
+double ParseClampedSetting(std::string_view value, double fallback, double lowest, double highest)
+{
+    if (value == "Default")
+        return fallback;
+    const std::optional<double> number = ParseFloat(value);
+    if (!number || std::isnan(*number))
+        return fallback;
+    double result = *number;
+    if (result > highest)
+        result = highest;
+    if (result < lowest)
+        result = lowest;
+    return result;
+}
+
+bool IsFalseWord(std::string_view text) { return text == "false" || text == "False" || text == "no" || text == "No"; }
+bool IsTrueWord(std::string_view text) { return text == "true" || text == "True" || text == "yes" || text == "Yes"; }
+
+void ClearAfterFailure(GalaxySet& set)
+{
+    set.GalaxyCount = 0;
+    set.LegendCount = 0;
+    set.HasBackgroundMap = false;
+    set.BackgroundMapPicture = QImage();
+}
+
+bool IsFinite(const TPoint3DDouble& point)
+{
+    return std::isfinite(point.X) && std::isfinite(point.Y) && std::isfinite(point.Z);
+}
+
+void ReadText(std::string_view text, const std::string& setFilePath, const std::string& programDirectory,
+              GalaxySet& set)
+{
+    // The previous picture goes now, so that whatever happens below no stale map stays behind.
+    set.BackgroundMapPicture = QImage();
+
+    TextLineReader reader(text, TextEncoding::Utf8);
+    for (int line = 1; line <= 4; ++line)
+        reader.ReadLine();
+
+    set.Title = LineValue(reader.ReadLine());                                     // 5
+    const DistanceUnit dataUnit = ParseDistanceUnit(LineValue(reader.ReadLine())); // 6
+    // A line 7 that names no system reads as Equatorial, so every record still gets a position.
+    const CoordinateSystem dataSystem = ParseCoordinateSystem(LineValue(reader.ReadLine())).value_or(Equatorial);
+    if (const auto displaySystem = ParseCoordinateSystem(LineValue(reader.ReadLine()))) // 8
+        set.DisplaySystem = *displaySystem;
+    const DistanceUnit displayUnit = ParseDistanceUnit(LineValue(reader.ReadLine())); // 9
+    set.DefaultColour = ParseColourName(LineValue(reader.ReadLine()));               // 10
+    set.SphereStep = ParseSizeStep(TrimTrailing(LineValue(reader.ReadLine())));      // 11
+    set.LineStep = ParseSizeStep(TrimTrailing(LineValue(reader.ReadLine())));        // 12
+    set.LabelStep = ParseSizeStep(TrimTrailing(LineValue(reader.ReadLine())));       // 13
+    set.LinesOn = !IsFalseWord(TrimTrailing(LineValue(reader.ReadLine())));          // 14
+    set.LabelsOn = !IsFalseWord(TrimTrailing(LineValue(reader.ReadLine())));         // 15
+    set.SecondGridOn = IsTrueWord(TrimTrailing(LineValue(reader.ReadLine())));       // 16
+    set.CameraZ = ParseClampedSetting(TrimTrailing(LineValue(reader.ReadLine())), DefaultCameraZ, MinCameraZ,
+                                      MaxCameraZ); // 17
+    set.GridHeight = ParseClampedSetting(TrimTrailing(LineValue(reader.ReadLine())), DefaultGridHeight,
+                                         MinGridHeight, MaxGridHeight); // 18
+    // Line 19: "none" is tested before trimming, so "none " names a map file called none.txt.
+    const std::string_view mapValue = LineValue(reader.ReadLine());
+    if (mapValue == "none" || mapValue == "None") {
+        set.HasBackgroundMap = false;
+        set.BackgroundMapFile = "none";
+    } else {
+        set.HasBackgroundMap = true;
+        set.BackgroundMapFile = programDirectory;
+        set.BackgroundMapFile += TrimTrailing(mapValue);
+        set.BackgroundMapFile += ".txt";
+    }
+    reader.ReadLine(); // 20
+    reader.ReadLine(); // 21
+
+    if (reader.ReadLine().starts_with(LegendMarker)) { // 22
+        int legendCount = 0;
+        // A block that reaches the end of the file without its end line ends there.
+        while (reader.HasUnreadData()) {
+            const LabelledLine row = SplitLabelColumn(reader.ReadLine());
+            if (TrimTrailing(row.Label) == LegendEnd) {
+                reader.ReadLine(); // the line after the end line is ignored too
+                break;
+            }
+            if (legendCount == GalaxyCapacity)
+                throw CatalogueError(TooManyLegendRowsMessage);
+            set.LegendColours[legendCount] = ParseColourName(TrimTrailing(row.Label));
+            set.LegendTexts[legendCount] = TrimTrailing(row.Value);
+            ++legendCount;
+        }
+        set.LegendCount = legendCount;
+    }
+    const int firstRecordLine = reader.LineNumber() + 1;
+
+    const auto workspace = std::make_unique_for_overwrite<ReaderWorkspace>();
+    int count = 0;
+    // Blank lines after the last record start no record of their own.
+    while (reader.HasUnreadData() && !reader.RemainingIsBlank()) {
+        if (count == GalaxyCapacity)
+            throw CatalogueError(TooManyGalaxiesMessage);
+        reader.ReadLine(); // 1
+        const std::string_view name = LineValue(reader.ReadLine());
+        if (name.starts_with('*'))
+            set.Names[count] = " "; // no label shows
+        else
+            set.Names[count] = TrimTrailing(name);
+        workspace->FirstAngles[count] = ParseRecordNumber(TrimTrailing(LineValue(reader.ReadLine())));
+        workspace->SecondAngles[count] = ParseRecordNumber(TrimTrailing(LineValue(reader.ReadLine())));
+        workspace->Distances[count] = ParseRecordNumber(TrimTrailing(LineValue(reader.ReadLine())));
+        set.Colours[count] = ParseColourName(TrimTrailing(LineValue(reader.ReadLine())));
+        set.LineModes[count] = ParseVisibilityMode(TrimTrailing(LineValue(reader.ReadLine())));
+        set.LabelModes[count] = ParseVisibilityMode(TrimTrailing(LineValue(reader.ReadLine())));
+        reader.ReadLine(); // 9
+        reader.ReadLine(); // 10
+        ++count;
+    }
+    set.GalaxyCount = count;
+
+    // Equal units keep the distances exactly as read: a round trip through parsecs would not.
+    if (dataUnit != displayUnit) {
+        for (int i = 0; i < count; ++i)
+            workspace->Distances[i] = ConvertDistance(workspace->Distances[i], dataUnit, displayUnit);
+    }
+    for (int i = 0; i < count; ++i) {
+        double longitude = workspace->FirstAngles[i];
+        if (dataSystem == Equatorial)
+            longitude *= 15; // right ascension: hours to degrees, whatever the display system
+        workspace->Cartesian[i] = DirectionToDisplayCartesian(
+            dataSystem, set.DisplaySystem, Direction{longitude, workspace->SecondAngles[i]},
+            workspace->Distances[i]);
+        // Finite numbers can still overflow on the way (hours x 15, a unit conversion); the
+        // scene and the renderer need a finite place for every galaxy.
+        if (!IsFinite(workspace->Cartesian[i])) {
+            const int first = firstRecordLine + i * RecordLineCount;
+            throw CatalogueError("The galaxy \"" + set.Names[i] + "\" on lines " + std::to_string(first) +
+                                 " to " + std::to_string(first + RecordLineCount - 1) + " of \"" +
+                                 setFilePath + "\" has no finite position: its angles or distance are "
+                                 "too large");
+        }
+    }
+
+    const SceneFitState fit =
+        FitGalaxiesToScene(workspace->Cartesian.data(), count, displayUnit, set.DisplaySystem, set);
+    for (int i = 0; i < count; ++i) {
+        if (!IsFinite(set.Positions[i]))
+            throw CatalogueError("The galaxies of \"" + setFilePath +
+                                 "\" lie too far apart to be fitted into the scene");
+    }
+    if (set.HasBackgroundMap)
+        PrepareBackgroundMap(fit, programDirectory, set);
+}
+
+} // namespace
+
+PaletteIndex ParseColourName(std::string_view name)
+{
+    for (std::size_t i = 0; i < std::size(ColourNames); ++i) {
+        if (name == ColourNames[i])
+            return static_cast<PaletteIndex>(i);
+    }
+    return UnknownColour;
+}
+
+SizeStep ParseSizeStep(std::string_view text)
+{
+    // "-8" .. "8" exactly: no "+", no leading zero, no spaces.
+    if (text == "0")
+        return NeutralSizeStep;
+    const bool negative = text.starts_with('-');
+    if (negative)
+        text.remove_prefix(1);
+    if (text.size() != 1 || text[0] < '1' || text[0] > '8')
+        return NeutralSizeStep;
+    const int step = text[0] - '0';
+    return static_cast<SizeStep>(NeutralSizeStep + (negative ? -step : step));
+}
+
+VisibilityMode ParseVisibilityMode(std::string_view text)
+{
+    if (text == "always")
+        return Always;
+    if (text == "never")
+        return Never;
+    return FollowToggle;
+}
+
+void ReadGalaxySetFromText(std::string_view text, const std::string& setFilePath,
+                           const std::string& programDirectory, GalaxySet& set)
+{
+    try {
+        ReadText(text, setFilePath, programDirectory, set);
+    } catch (...) {
+        ClearAfterFailure(set);
+        throw;
+    }
+}
+
+void ReadGalaxySet(const std::string& setFilePath, const std::string& programDirectory, GalaxySet& set)
+{
+    // Read whole and closed at once: a failed open leaves the set untouched, and nothing below
+    // can leave the file open.
+    const std::string text = ReadFileBytes(setFilePath);
+    ReadGalaxySetFromText(text, setFilePath, programDirectory, set);
+}

@@ -1,0 +1,338 @@
+// Line-by-line reading of the catalogue's text files: whole-file load, UTF-8 / UTF-16 decoding with
+// U+FFFD for broken input, line splitting, the label column and the trailing trim.
+#include "TextLineReader.h"
+
+#include "GalaxySetReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : Descriptor(descriptor) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { ::close(Descriptor); }
+    int Get() const { return Descriptor; }
+
+private:
+    int Descriptor;
+};
+
+[[noreturn]] void ThrowFileError(const char* verb, const std::string& path, int error)
+{
+    throw CatalogueError(std::string("Cannot ") + verb + " file \"" + path + "\". " + std::strerror(error));
+}
+
+constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD"; // U+FFFD
+
+// Length of the well-formed UTF-8 sequence at text[i], or 0 when it is not one. When it is not,
+// *invalidLength receives the length of its maximal ill-formed prefix (at least 1), which decodes
+// to a single U+FFFD as the Unicode standard recommends.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, std::size_t* invalidLength)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t continuationCount = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        continuationCount = 1;
+    } else if (lead == 0xE0) {
+        continuationCount = 2;
+        low = 0xA0; // no overlong forms
+    } else if (lead == 0xED) {
+        continuationCount = 2;
+        high = 0x9F; // no surrogates
+    } else if (lead >= 0xE1 && lead <= 0xEF) {
+        continuationCount = 2;
+    } else if (lead == 0xF0) {
+        continuationCount = 3;
+        low = 0x90;
+    } else if (lead >= 0xF1 && lead <= 0xF3) {
+        continuationCount = 3;
+    } else if (lead == 0xF4) {
+        continuationCount = 3;
+        high = 0x8F; // nothing beyond U+10FFFF
+    } else {
+        *invalidLength = 1;
+        return 0;
+    }
+    std::size_t j = i + 1;
+    for (std::size_t k = 0; k < continuationCount; ++k, ++j) {
+        if (j >= text.size()) {
+            *invalidLength = j - i;
+            return 0;
+        }
+        const auto byte = static_cast<unsigned char>(text[j]);
+        if (byte < low || byte > high) {
+            *invalidLength = j - i;
+            return 0;
+        }
+        low = 0x80;
+        high = 0xBF;
+    }
+    return continuationCount + 1;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Plain ASCII runs dominate the catalogue's files: test eight bytes at a time.
+        while (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= text.size())
+            break;
+        std::size_t invalidLength = 0;
+        const std::size_t length = Utf8SequenceLength(text, i, &invalidLength);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+void AppendUtf8Replacing(std::string& out, std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t invalidLength = 0;
+        const std::size_t length = Utf8SequenceLength(text, i, &invalidLength);
+        if (length == 0) {
+            out += ReplacementCharacter;
+            i += invalidLength;
+        } else {
+            out.append(text.data() + i, length);
+            i += length;
+        }
+    }
+}
+
+void AppendCodePoint(std::string& out, std::uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string ReadFileBytes(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        ThrowFileError("open", path, errno);
+    FileDescriptor file(descriptor);
+
+    std::string bytes;
+    struct stat status {};
+    if (::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowFileError("read", path, errno);
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    return bytes;
+}
+
+TextLineReader::TextLineReader(std::string_view text, TextEncoding encoding) : Text(text)
+{
+    if (Text.starts_with("\xEF\xBB\xBF")) {
+        Position = 3;
+    } else if (encoding == TextEncoding::Utf8OrUtf16Bom && Text.starts_with("\xFF\xFE")) {
+        Position = 2;
+        Utf16 = true;
+    } else if (encoding == TextEncoding::Utf8OrUtf16Bom && Text.starts_with("\xFE\xFF")) {
+        Position = 2;
+        Utf16 = true;
+        Utf16BigEndian = true;
+    }
+    if (!Utf16) {
+        TextIsValidUtf8 = IsValidUtf8(Text.substr(Position));
+        const auto find = [this](char wanted) {
+            if (Position >= Text.size())
+                return std::string_view::npos;
+            const void* found = std::memchr(Text.data() + Position, wanted, Text.size() - Position);
+            return found ? static_cast<std::size_t>(static_cast<const char*>(found) - Text.data())
+                         : std::string_view::npos;
+        };
+        NextLineFeed = find('\n');
+        NextCarriageReturn = find('\r');
+    }
+}
+
+bool TextLineReader::RemainingIsBlank()
+{
+    if (!NextNonBlankKnown || NextNonBlank < Position) {
+        std::size_t i = Position;
+        if (Utf16) {
+            // A trailing odd byte decodes to U+FFFD, which is not blank.
+            for (; i < Text.size(); i += 2) {
+                if (i + 1 >= Text.size())
+                    break;
+                const auto first = static_cast<unsigned char>(Text[i]);
+                const auto second = static_cast<unsigned char>(Text[i + 1]);
+                const unsigned unit = Utf16BigEndian ? (first << 8 | second) : (second << 8 | first);
+                if (unit > 32)
+                    break;
+            }
+        } else {
+            while (i < Text.size() && static_cast<unsigned char>(Text[i]) <= 32)
+                ++i;
+        }
+        NextNonBlank = std::min(i, Text.size());
+        NextNonBlankKnown = true;
+    }
+    return NextNonBlank >= Text.size();
+}
+
+std::string_view TextLineReader::ReadLine()
+{
+    ++LinesRead;
+    if (Position >= Text.size())
+        return {};
+    return Utf16 ? ReadUtf16Line() : ReadUtf8Line();
+}
+
+std::size_t TextLineReader::FindLineEnd(std::size_t from)
+{
+    // Each search runs over the rest of the text once and is cached until the position passes
+    // its result, so a file with no CR at all costs one memchr for CR, not one per line.
+    const auto search = [this, from](std::size_t& cached, char wanted) {
+        if (cached != std::string_view::npos && cached < from) {
+            const void* found = std::memchr(Text.data() + from, wanted, Text.size() - from);
+            cached = found ? static_cast<std::size_t>(static_cast<const char*>(found) - Text.data())
+                           : std::string_view::npos;
+        }
+        return cached == std::string_view::npos ? Text.size() : cached;
+    };
+    return std::min(search(NextLineFeed, '\n'), search(NextCarriageReturn, '\r'));
+}
+
+std::string_view TextLineReader::ReadUtf8Line()
+{
+    const std::size_t start = Position;
+    const std::size_t end = FindLineEnd(start);
+    if (end < Text.size() && Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n')
+        Position = end + 2;
+    else
+        Position = std::min(end + 1, Text.size());
+
+    const std::string_view line = Text.substr(start, end - start);
+    if (TextIsValidUtf8 || IsValidUtf8(line))
+        return line;
+    Scratch.clear();
+    AppendUtf8Replacing(Scratch, line);
+    return Scratch;
+}
+
+std::string_view TextLineReader::ReadUtf16Line()
+{
+    Scratch.clear();
+    const auto unitAt = [this](std::size_t i) -> unsigned {
+        const auto first = static_cast<unsigned char>(Text[i]);
+        const auto second = static_cast<unsigned char>(Text[i + 1]);
+        return Utf16BigEndian ? (first << 8 | second) : (second << 8 | first);
+    };
+    std::size_t i = Position;
+    while (i < Text.size()) {
+        if (i + 1 >= Text.size()) {
+            // A lone byte at the end is half a code unit.
+            Scratch += ReplacementCharacter;
+            i = Text.size();
+            break;
+        }
+        const unsigned unit = unitAt(i);
+        if (unit == '\n') {
+            i += 2;
+            break;
+        }
+        if (unit == '\r') {
+            i += 2;
+            if (i + 1 < Text.size() && unitAt(i) == '\n')
+                i += 2;
+            break;
+        }
+        i += 2;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < Text.size()) {
+            const unsigned next = unitAt(i);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                AppendCodePoint(Scratch, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            Scratch += ReplacementCharacter; // unpaired surrogate
+        else
+            AppendCodePoint(Scratch, unit);
+    }
+    Position = i;
+    return Scratch;
+}
+
+LabelledLine SplitLabelColumn(std::string_view line, int width)
+{
+    std::size_t i = 0;
+    int units = 0;
+    while (units < width && i < line.size()) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        if (lead < 0x80) {
+            i += 1;
+            units += 1;
+        } else if (lead < 0xE0) {
+            i += 2;
+            units += 1;
+        } else if (lead < 0xF0) {
+            i += 3;
+            units += 1;
+        } else {
+            i += 4; // outside the Basic Multilingual Plane: a surrogate pair in UTF-16
+            units += 2;
+        }
+    }
+    i = std::min(i, line.size());
+    return {line.substr(0, i), line.substr(i)};
+}
+
+std::string_view TrimTrailing(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
+}
