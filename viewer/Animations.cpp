@@ -1,26 +1,300 @@
-// The four animations' buttons and step handlers (Y spin, X rock, zoom and grid sweeps) and the
-// seven speed presets.
+// The four animations' buttons and step handlers (the Y spin and X rock of the pivot, the zoom
+// sweep of the camera and the grid sweep of the pivot's height) and the seven speed presets.
+// Stopping an animation (SetEnabled(false)) runs its step handler once more and then its finish
+// handler before it returns.
 #include "Nebrivanta.h"
+#include "NumberText.h"
 #include "ViewerState.h"
 
-void TForm1::BnStartAnimationClick() {}
-void TForm1::BnEndAnimationClick() {}
-void TForm1::BnStartXAnimationClick() {}
-void TForm1::BnEndXAnimationClick() {}
-void TForm1::BnAnimateZoomClick() {}
-void TForm1::BnAnimateZoomMINUSClick() {}
-void TForm1::BnAnimateZGridClick() {}
-void TForm1::BnAnimateZGridMINUSClick() {}
-void TForm1::BnAnimationSpeed1Click() {}
-void TForm1::BnAnimationSpeed2Click() {}
-void TForm1::BnAnimationSpeed3Click() {}
-void TForm1::BnAnimationSpeed4Click() {}
-void TForm1::BnAnimationSpeed5Click() {}
-void TForm1::BnAnimationSpeed6Click() {}
-void TForm1::BnAnimationSpeed7Click() {}
-void TForm1::FloatAnimation1Process() {}
-void TForm1::FloatAnimation1Finish() {}
-void TForm1::FloatAnimation2Process() {}
-void TForm1::FloatAnimation2Finish() {}
-void TForm1::FloatAnimation3Process() {}
-void TForm1::FloatAnimation4Process() {}
+#include <algorithm>
+
+namespace {
+
+QString ValueLabel(float value, int precision)
+{
+    return QString::fromStdString(ValueLabelText(double(value), precision));
+}
+
+TAlphaColor StateColour(bool active)
+{
+    return active ? claLightblue : claLightgray;
+}
+
+// Label angles follow the pivot's; entries may be empty while the progress display lets events
+// through mid-build or mid-free.
+template <class SetAngle>
+void TurnLabels(TForm1& form, SetAngle setAngle)
+{
+    setAngle(*form.Text3D1);
+    setAngle(*form.Text3D2);
+    const int count = std::clamp<std::int32_t>(Galaxies.GalaxyCount, 0, GalaxyCapacity);
+    for (int index = 0; index < count; ++index)
+        if (GalaxyLabels[index])
+            setAngle(*GalaxyLabels[index]);
+}
+
+void FollowPivotY(TForm1& form)
+{
+    const float angle = form.Dummy1->RotationAngle.Y();
+    TurnLabels(form, [angle](TObject3D& label) { label.RotationAngle.SetY(angle); });
+}
+
+void FollowPivotX(TForm1& form)
+{
+    const float angle = form.Dummy1->RotationAngle.X();
+    TurnLabels(form, [angle](TObject3D& label) { label.RotationAngle.SetX(angle); });
+}
+
+void WriteAngleLabels(TForm1& form)
+{
+    form.LbXRotValue->setText(ValueLabel(form.Dummy1->RotationAngle.X(), 5));
+    form.LbYRotValue->setText(ValueLabel(form.Dummy1->RotationAngle.Y(), 5));
+    form.LbZRotValue->setText(ValueLabel(form.Dummy1->RotationAngle.Z(), 5));
+}
+
+// The Y spin and the X rock are one design: start, pause and resume on one button, end on another,
+// and never both at once.
+struct Turning {
+    TFloatAnimation& Animation;
+    bool& Running;
+    bool& Paused;
+    const bool& OtherRunning;
+    TColorBox& Box;
+    TButton& StartButton;
+    QString Axis; // "Y" or "X", for the captions
+};
+
+Turning SpinY(TForm1& form)
+{
+    return {*form.FloatAnimation1, SpinYRunning, SpinYPaused, RockXRunning, *form.ColBxYAnimation,
+            *form.BnStartAnimation, QStringLiteral("Y")};
+}
+
+Turning RockX(TForm1& form)
+{
+    return {*form.FloatAnimation2, RockXRunning, RockXPaused, SpinYRunning, *form.ColBxXAnimation,
+            *form.BnStartXAnimation, QStringLiteral("X")};
+}
+
+void StartPauseResume(const Turning& turning)
+{
+    if (!turning.Running && !turning.OtherRunning) {
+        turning.Animation.SetEnabled(true);
+        turning.Paused = false;
+        turning.Running = true;
+        turning.Box.SetColor(claLightblue);
+        turning.StartButton.setText(QStringLiteral("Pause ") + turning.Axis);
+    } else if (turning.Running) {
+        if (turning.Paused) {
+            turning.Animation.SetPause(false);
+            turning.Paused = false;
+            turning.StartButton.setText(QStringLiteral("Pause ") + turning.Axis);
+        } else {
+            turning.Animation.SetPause(true);
+            turning.Paused = true;
+            turning.StartButton.setText(QStringLiteral("Resume ") + turning.Axis);
+        }
+    }
+}
+
+void End(TForm1& form, const Turning& turning)
+{
+    if (!turning.Running)
+        return;
+    turning.Animation.SetEnabled(false);
+    turning.Animation.SetPause(false);
+    turning.StartButton.setText(QStringLiteral("Start ") + turning.Axis);
+    turning.Running = false;
+    turning.Paused = false;
+    turning.Box.SetColor(claLightgray);
+    WriteAngleLabels(form);
+}
+
+// The zoom sweep and the grid sweep are one design: either of its two buttons stops a running
+// sweep where it is; a stopped sweep starts towards the end of the button pressed.
+struct Sweep {
+    TFloatAnimation& Animation;
+    bool& Running;
+    TObject3D& Moved; // whose Position.Z the sweep animates
+    TTrackBar& TrackBar;
+    TLabel& ValueLabel;
+    int Precision;
+    TColorBox& PlusBox;
+    TColorBox& MinusBox;
+};
+
+Sweep ZoomSweep(TForm1& form)
+{
+    return {*form.FloatAnimation3,       ZoomSweepRunning, *form.Camera1, *form.TBPositionZ,
+            *form.LbCameraZValue,        5,                *form.ColBx_AnimateZoomPLUS,
+            *form.ColBx_AnimateZoomMINUS};
+}
+
+Sweep GridSweep(TForm1& form)
+{
+    return {*form.FloatAnimation4,         GridSweepRunning, *form.Dummy1, *form.TBRaiseLowerGridAlongZ,
+            *form.LbRaiseLowerGridAlongZ,  4,                *form.ColBx_AnimateZGridPLUS,
+            *form.ColBx_AnimateZGridMINUS};
+}
+
+void StartOrStop(const Sweep& sweep, double startValue, double stopValue, bool plus)
+{
+    if (sweep.Running) {
+        const float kept = sweep.Moved.Position.Z();
+        sweep.Animation.SetEnabled(false); // jumps to the stop value on the way
+        sweep.Running = false;
+        // The last step wrote the stop value into the track bar as well: give it back the value
+        // kept, so that bar, object and label agree (its handler sets the object and the label).
+        sweep.TrackBar.SetValue(double(kept));
+        sweep.Moved.Position.SetZ(kept);
+        sweep.ValueLabel.setText(ValueLabel(sweep.Moved.Position.Z(), sweep.Precision));
+        sweep.PlusBox.SetColor(claLightgray);
+        sweep.MinusBox.SetColor(claLightgray);
+        return;
+    }
+    sweep.Animation.StartValue = startValue;
+    sweep.Animation.StopValue = stopValue;
+    sweep.Animation.SetEnabled(true);
+    sweep.Running = true;
+    sweep.PlusBox.SetColor(StateColour(plus));
+    sweep.MinusBox.SetColor(StateColour(!plus));
+}
+
+void StepSweep(const Sweep& sweep)
+{
+    sweep.TrackBar.SetValue(double(sweep.Moved.Position.Z()));
+    sweep.ValueLabel.setText(ValueLabel(sweep.Moved.Position.Z(), sweep.Precision));
+}
+
+// Seconds of one pass of the spin, the rock, the zoom sweep and the grid sweep: preset 1 divided
+// by the factor on the preset's button.
+constexpr double PresetDurations[7][4] = {
+    {40, 15, 30, 50},         {100, 37.5, 75, 125},     {200, 75, 150, 250},      {400, 150, 300, 500},
+    {800, 300, 600, 1000},    {2000, 750, 1500, 2500},  {4000, 1500, 3000, 5000}};
+
+// preset is 1-based.
+void ApplySpeedPreset(TForm1& form, int preset)
+{
+    const double* durations = PresetDurations[preset - 1];
+    form.FloatAnimation1->SetDuration(durations[0]);
+    form.FloatAnimation2->SetDuration(durations[1]);
+    form.FloatAnimation3->SetDuration(durations[2]);
+    form.FloatAnimation4->SetDuration(durations[3]);
+    TColorBox* const boxes[7] = {form.ColBx_AnimationSpeed1, form.ColBx_AnimationSpeed2,
+                                 form.ColBx_AnimationSpeed3, form.ColBx_AnimationSpeed4,
+                                 form.ColBx_AnimationSpeed5, form.ColBx_AnimationSpeed6,
+                                 form.ColBx_AnimationSpeed7};
+    for (int box = 0; box < 7; ++box)
+        boxes[box]->SetColor(StateColour(box == preset - 1));
+}
+
+} // namespace
+
+void TForm1::BnStartAnimationClick()
+{
+    StartPauseResume(SpinY(*this));
+}
+
+void TForm1::BnEndAnimationClick()
+{
+    End(*this, SpinY(*this));
+}
+
+void TForm1::BnStartXAnimationClick()
+{
+    StartPauseResume(RockX(*this));
+}
+
+void TForm1::BnEndXAnimationClick()
+{
+    End(*this, RockX(*this));
+}
+
+void TForm1::FloatAnimation1Process()
+{
+    FollowPivotY(*this);
+    LbYRotValue->setText(ValueLabel(Dummy1->RotationAngle.Y(), 5));
+}
+
+void TForm1::FloatAnimation1Finish()
+{
+    Dummy1->RotationAngle.SetY(0);
+    FollowPivotY(*this);
+}
+
+void TForm1::FloatAnimation2Process()
+{
+    FollowPivotX(*this);
+    LbXRotValue->setText(ValueLabel(Dummy1->RotationAngle.X(), 5));
+}
+
+void TForm1::FloatAnimation2Finish()
+{
+    Dummy1->RotationAngle.SetX(270);
+    FollowPivotX(*this);
+}
+
+void TForm1::BnAnimateZoomClick()
+{
+    StartOrStop(ZoomSweep(*this), -120, -10, true);
+}
+
+void TForm1::BnAnimateZoomMINUSClick()
+{
+    StartOrStop(ZoomSweep(*this), -10, -120, false);
+}
+
+void TForm1::BnAnimateZGridClick()
+{
+    StartOrStop(GridSweep(*this), 50, -50, true);
+}
+
+void TForm1::BnAnimateZGridMINUSClick()
+{
+    StartOrStop(GridSweep(*this), -50, 50, false);
+}
+
+void TForm1::FloatAnimation3Process()
+{
+    StepSweep(ZoomSweep(*this));
+}
+
+void TForm1::FloatAnimation4Process()
+{
+    StepSweep(GridSweep(*this));
+}
+
+void TForm1::BnAnimationSpeed1Click()
+{
+    ApplySpeedPreset(*this, 1);
+}
+
+void TForm1::BnAnimationSpeed2Click()
+{
+    ApplySpeedPreset(*this, 2);
+}
+
+void TForm1::BnAnimationSpeed3Click()
+{
+    ApplySpeedPreset(*this, 3);
+}
+
+void TForm1::BnAnimationSpeed4Click()
+{
+    ApplySpeedPreset(*this, 4);
+}
+
+void TForm1::BnAnimationSpeed5Click()
+{
+    ApplySpeedPreset(*this, 5);
+}
+
+void TForm1::BnAnimationSpeed6Click()
+{
+    ApplySpeedPreset(*this, 6);
+}
+
+void TForm1::BnAnimationSpeed7Click()
+{
+    ApplySpeedPreset(*this, 7);
+}

@@ -1,14 +1,365 @@
 // The scene builder: turns the read galaxy set into spheres, stems, labels, legend rows and header
-// texts of the main window's scene, and frees them again; with the size tables they use.
+// texts of the main window's scene and frees them again; with the size tables they use.
+#include "GalaxySetReader.h"
 #include "Nebrivanta.h"
+#include "NumberText.h"
+#include "SceneView.h"
 #include "SizeTables.h"
 #include "ViewerState.h"
 
-float LineWidthForStep(SizeStep) { return 0.1f; }
-float SphereSizeForStep(SizeStep) { return 1.0f; }
-float LabelScaleForStep(SizeStep) { return 1.0f; }
-float LabelSeatHeight(const TSphere&, const TText3D&) { return 0; }
+#include <QCoreApplication>
+#include <QFile>
 
-void TForm1::RenderGalaxies() {}
-void TForm1::FreeGalaxies() {}
-void TForm1::SelectPaletteMaterial(PaletteIndex) {}
+#include <algorithm>
+
+namespace {
+
+// Sets of more than this many galaxies show the progress display while they are built or freed.
+constexpr int ProgressThreshold = 100;
+// The percentages at which the progress bar moves and events are let through; 98 rather than 100
+// so that the bar never looks finished while work remains.
+constexpr int ProgressSteps[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 98};
+
+constexpr float LineWidths[17] = {0.01f, 0.015f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.08f, 0.1f,
+                                  0.11f, 0.12f, 0.13f, 0.14f, 0.15f, 0.16f, 0.17f, 0.18f};
+constexpr float SphereSizes[17] = {0.15f, 0.2f, 0.25f, 0.3f,  0.4f, 0.5f,  0.6f, 0.8f, 1.0f,
+                                   1.25f, 1.5f, 1.75f, 2.0f, 2.25f, 2.5f, 2.75f, 3.0f};
+constexpr float LabelScales[17] = {0.15f, 0.2f, 0.25f, 0.3f, 0.4f, 0.5f, 0.6f, 0.8f, 1.0f,
+                                   1.1f,  1.2f, 1.3f,  1.4f, 1.5f, 1.6f, 1.7f, 1.8f};
+
+float FromTable(const float (&table)[17], SizeStep step)
+{
+    return step <= 16 ? table[step] : table[NeutralSizeStep];
+}
+
+QString TextOf(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// The live part of the arrays; the reader keeps the counts within capacity, this only makes sure
+// that no loop can run past the arrays whatever a count holds.
+int Bounded(std::int32_t count)
+{
+    return std::clamp<std::int32_t>(count, 0, GalaxyCapacity);
+}
+
+bool IsProgressStep(int percent)
+{
+    return std::find(std::begin(ProgressSteps), std::end(ProgressSteps), percent) != std::end(ProgressSteps);
+}
+
+// The progress display lets the event loop run in the middle of a build or a free. The 3D view
+// does not repaint meanwhile: every step changes the scene, so it would draw a half-made scene up
+// to 580 times for 5800 galaxies; it draws once when the display is hidden.
+void ShowProgress(TForm1& form, const QString& caption)
+{
+    form.ColBx_AnimateZGridPLUS->setVisible(false);
+    form.ColBx_AnimateZoomPLUS->setVisible(false);
+    form.LbCameraZ->setVisible(false);
+    form.LbCameraZValue->setVisible(false);
+    form.LbRaiseLowerGridAlongZ->setVisible(false);
+    form.LbRaiseLowerZGrid->setVisible(false);
+    form.TBPositionZ->setVisible(false);
+    form.TBRaiseLowerGridAlongZ->setVisible(false);
+    form.ProgBar_Render->setVisible(true);
+    form.ProgBar_Render->setMaximum(100);
+    form.ProgBar_Render->setMinimum(0);
+    form.ProgBar_Render->setValue(0);
+    form.BtnRender->setText(caption);
+    form.BtnRender->setEnabled(false);
+    if (form.Viewport)
+        form.Viewport->setUpdatesEnabled(false);
+    QCoreApplication::processEvents();
+}
+
+// item is 1-based, of count items.
+void StepProgress(TForm1& form, int item, int count)
+{
+    const int percent = int(double(item) / double(count) * 100.0);
+    if (!IsProgressStep(percent))
+        return;
+    form.ProgBar_Render->setValue(percent);
+    QCoreApplication::processEvents();
+}
+
+void HideProgress(TForm1& form)
+{
+    form.BtnRender->setVisible(true);
+    form.BtnRender->setEnabled(true);
+    form.BtnRender->setText(QStringLiteral("Render"));
+    form.ColBx_AnimateZGridPLUS->setVisible(true);
+    form.ColBx_AnimateZoomPLUS->setVisible(true);
+    form.LbCameraZ->setVisible(true);
+    form.LbCameraZValue->setVisible(true);
+    form.LbRaiseLowerGridAlongZ->setVisible(true);
+    form.LbRaiseLowerZGrid->setVisible(true);
+    form.TBPositionZ->setVisible(true);
+    form.TBRaiseLowerGridAlongZ->setVisible(true);
+    form.ProgBar_Render->setVisible(false);
+    if (form.Viewport)
+        form.Viewport->setUpdatesEnabled(true); // schedules the repaint held back meanwhile
+    QCoreApplication::processEvents();
+}
+
+// Always and Never decide alone; FollowToggle, and any unknown value, follows the toggle.
+bool IsShown(VisibilityMode mode, bool toggle)
+{
+    switch (mode) {
+    case Always:
+        return true;
+    case Never:
+        return false;
+    default:
+        return toggle;
+    }
+}
+
+// A heading in window pixels, left-aligned at x = left: six pixels per UTF-16 code unit.
+std::unique_ptr<TText3D> MakeHeaderText(TForm1& form, const std::string& text, float left)
+{
+    auto header = std::make_unique<TText3D>(form.Scene);
+    header->SetProjection(TProjection::Screen);
+    header->SetFontSize(24);
+    header->SetHeight(24);
+    header->SetWordWrap(false);
+    header->SetText(TextOf(text));
+    header->SetWidth(6.0f * float(header->Text().size()));
+    header->Position.SetX(header->Width() / 2 + left);
+    header->Position.SetY(110);
+    header->Position.SetZ(0);
+    header->SetMaterialSource(form.LightMaterialSourceLabels.get());
+    header->SetSides(SideFront);
+    return header;
+}
+
+QString DirectionText(CoordinateSystem system)
+{
+    switch (system) {
+    case Equatorial:
+        return QStringLiteral("to Vernal Equinox");
+    case Galactic:
+        return QStringLiteral("to Galactic Center");
+    case Supergalactic:
+        return QStringLiteral("to Virgo Cluster");
+    }
+    return {};
+}
+
+void SetSceneText(TText3D& text, const QString& value, float scale)
+{
+    text.SetText(value);
+    text.SetWidth(float(text.Text().size()) / 2.0f);
+    text.Scale.SetPoint(scale, scale, scale);
+}
+
+} // namespace
+
+float LineWidthForStep(SizeStep step)
+{
+    return FromTable(LineWidths, step);
+}
+
+float SphereSizeForStep(SizeStep step)
+{
+    return FromTable(SphereSizes, step);
+}
+
+float LabelScaleForStep(SizeStep step)
+{
+    return FromTable(LabelScales, step);
+}
+
+float LabelSeatHeight(const TSphere& sphere, const TText3D& label)
+{
+    return float(double(sphere.Position.Z()) + double(sphere.Height()) / 2.0
+                 + double(label.Scale.Z()) * double(label.Height()) / 2.0);
+}
+
+void TForm1::SelectPaletteMaterial(PaletteIndex index)
+{
+    static constexpr std::unique_ptr<TLightMaterialSource> TForm1::*Palette[18] = {
+        &TForm1::LightMaterialSource01Red,          &TForm1::LightMaterialSource02Redorange,
+        &TForm1::LightMaterialSource03Orange,       &TForm1::LightMaterialSource04Orangeyellow,
+        &TForm1::LightMaterialSource05Yellow,       &TForm1::LightMaterialSource06Yellowgreen,
+        &TForm1::LightMaterialSource07Green,        &TForm1::LightMaterialSource08Greenblue,
+        &TForm1::LightMaterialSource09Blue,         &TForm1::LightMaterialSource10Bluepurple,
+        &TForm1::LightMaterialSource11Purple,       &TForm1::LightMaterialSourceBrown,
+        &TForm1::LightMaterialSourceWhite,          &TForm1::LightMaterialSourcePink,
+        &TForm1::LightMaterialSourceSalmon,         &TForm1::LightMaterialSourceGray,
+        &TForm1::LightMaterialSourceDarkGray,       &TForm1::LightMaterialSourceDarkBlue};
+    if (index < std::size(Palette))
+        LightMaterialSource1 = (this->*Palette[index]).get();
+}
+
+void TForm1::RenderGalaxies()
+{
+    // Our number texts always use "." whatever the locale, so there is no separator to set here.
+
+    SpinYPaused = false;
+    RockXPaused = false;
+    SpinYRunning = false;
+    RockXRunning = false;
+    ZoomSweepRunning = false;
+    GridSweepRunning = false;
+    LegendVisible = true;
+
+    // The path goes to the reader as the bytes the file system knows it by, as the set list's
+    // names were decoded from them.
+    ReadGalaxySet(QFile::encodeName(SetFilePath).toStdString(), QFile::encodeName(ProgramDirectory).toStdString(),
+                  Galaxies);
+
+    CurrentSphereStep = Galaxies.SphereStep;
+    CurrentLineStep = Galaxies.LineStep;
+    CurrentLabelStep = Galaxies.LabelStep;
+    LbCurrentLabelSize->setText(QString::number(int(CurrentLabelStep) - 8));
+    LbCurrentSphereSize->setText(QString::number(int(CurrentSphereStep) - 8));
+    LbCurrentLineSize->setText(QString::number(int(CurrentLineStep) - 8));
+
+    TitleText = MakeHeaderText(*this, Galaxies.Title, 35);
+    TitleText->SetFontStyle(TFontStyle::Bold);
+    GridCaptionText = MakeHeaderText(*this, Galaxies.GridCaption, 35 + 20 + TitleText->Width());
+
+    Grid3D2->SetVisible(Galaxies.SecondGridOn);
+
+    TBPositionZ->SetValue(Galaxies.CameraZ);
+    TBRaiseLowerGridAlongZ->SetValue(Galaxies.GridHeight);
+
+    if (Galaxies.HasBackgroundMap) {
+        LightMaterialSourcePlane->SetTexture(Galaxies.BackgroundMapPicture);
+        Plane1->SetVisible(true);
+    }
+
+    const int legendCount = Bounded(Galaxies.LegendCount);
+    for (int row = 1; row <= legendCount; ++row) {
+        const int index = row - 1;
+        LegendSpheres[index] = std::make_unique<TSphere>(Scene);
+        LegendLabels[index] = std::make_unique<TText3D>(Scene);
+
+        SelectPaletteMaterial(Galaxies.LegendColours[index]);
+
+        TSphere& sphere = *LegendSpheres[index];
+        sphere.SetProjection(TProjection::Screen);
+        sphere.Position.SetPoint(35, float(27 * row + 117), 0);
+        sphere.SetMaterialSource(LightMaterialSource1);
+        sphere.SetHeight(18);
+        sphere.SetWidth(18);
+        sphere.SetDepth(18);
+
+        TText3D& text = *LegendLabels[index];
+        text.SetProjection(TProjection::Screen);
+        text.SetFontSize(23);
+        text.SetHeight(23);
+        text.SetWordWrap(false);
+        text.SetText(TextOf(Galaxies.LegendTexts[index]));
+        const qsizetype length = text.Text().size();
+        text.SetWidth(length < 4 ? 10.0f * float(length) : 6.0f * float(length));
+        text.Position.SetX(text.Width() / 2 + 52);
+        text.Position.SetY(sphere.Position.Y());
+        text.Position.SetZ(0);
+        text.SetMaterialSource(LightMaterialSourceLabels.get());
+        text.SetSides(SideFront);
+    }
+
+    const int galaxyCount = Bounded(Galaxies.GalaxyCount);
+    const bool showProgress = galaxyCount > ProgressThreshold;
+    if (showProgress)
+        ShowProgress(*this, QStringLiteral("Render in Progress"));
+
+    for (int item = 1; item <= galaxyCount; ++item) {
+        if (showProgress)
+            StepProgress(*this, item, galaxyCount);
+        const int index = item - 1;
+        GalaxySpheres[index] = std::make_unique<TSphere>(Scene);
+        GalaxyStems[index] = std::make_unique<TCylinder>(Scene);
+        GalaxyLabels[index] = std::make_unique<TText3D>(Scene);
+
+        PaletteIndex colour = Galaxies.Colours[index];
+        if (colour == DefaultPaletteIndex)
+            colour = Galaxies.DefaultColour;
+        SelectPaletteMaterial(colour);
+
+        TSphere& sphere = *GalaxySpheres[index];
+        const TPoint3DDouble& position = Galaxies.Positions[index];
+        sphere.Position.SetPoint(float(position.X), float(position.Y), float(position.Z));
+        sphere.SetMaterialSource(LightMaterialSource1);
+        const float diameter = SphereSizeForStep(CurrentSphereStep);
+        sphere.SetHeight(diameter);
+        sphere.SetWidth(diameter);
+        sphere.SetDepth(diameter);
+
+        TCylinder& stem = *GalaxyStems[index];
+        stem.Position.SetPoint(sphere.Position.X(), sphere.Position.Y(), sphere.Position.Z() / 2);
+        const float stemWidth = LineWidthForStep(CurrentLineStep);
+        stem.SetHeight(stemWidth);
+        stem.SetWidth(stemWidth);
+        stem.SetDepth(sphere.Position.Z());
+        stem.SetMaterialSource(LightMaterialSource1);
+        stem.SetVisible(IsShown(Galaxies.LineModes[index], Galaxies.LinesOn));
+
+        TText3D& label = *GalaxyLabels[index];
+        label.SetMaterialSource(LightMaterialSourceLabels.get());
+        label.SetSides(SideFront);
+        label.SetText(TextOf(Galaxies.Names[index]));
+        label.SetWidth(float(double(label.Text().size()) / 2.2));
+        label.SetHeight(1);
+        label.SetWordWrap(false);
+        const float scale = LabelScaleForStep(CurrentLabelStep);
+        label.Scale.SetPoint(scale, scale, scale);
+        label.Position.SetX(sphere.Position.X());
+        label.Position.SetY(sphere.Position.Y());
+        label.Position.SetZ(LabelSeatHeight(sphere, label));
+        label.SetVisible(IsShown(Galaxies.LabelModes[index], Galaxies.LabelsOn));
+    }
+
+    if (showProgress)
+        HideProgress(*this);
+
+    const float labelScale = LabelScaleForStep(CurrentLabelStep);
+    SetSceneText(*Text3D1, DirectionText(Galaxies.DisplaySystem), labelScale);
+    SetSceneText(*Text3D2, TextOf(Galaxies.GridWidthText), labelScale);
+
+    Grid3D2->Position.SetZ(float(-Galaxies.GridDepth));
+
+    SyncRotationFromTrackBars();
+
+    LbCameraZValue->setText(QString::fromStdString(ValueLabelText(Camera1->Position.Z(), 5)));
+}
+
+void TForm1::FreeGalaxies()
+{
+    const int galaxyCount = Bounded(Galaxies.GalaxyCount);
+    const bool showProgress = galaxyCount > ProgressThreshold;
+    if (showProgress)
+        ShowProgress(*this, QStringLiteral("Freeing Data"));
+
+    for (int item = 1; item <= galaxyCount; ++item) {
+        if (showProgress)
+            StepProgress(*this, item, galaxyCount);
+        const int index = item - 1;
+        GalaxySpheres[index].reset();
+        GalaxyStems[index].reset();
+        GalaxyLabels[index].reset();
+    }
+
+    if (showProgress)
+        HideProgress(*this);
+    Galaxies.GalaxyCount = 0;
+
+    const int legendCount = Bounded(Galaxies.LegendCount);
+    for (int index = 0; index < legendCount; ++index) {
+        LegendSpheres[index].reset();
+        LegendLabels[index].reset();
+    }
+
+    if (Galaxies.HasBackgroundMap) {
+        Galaxies.BackgroundMapPicture = QImage();
+        Plane1->SetVisible(false);
+        Galaxies.HasBackgroundMap = false;
+    }
+
+    Galaxies.LegendCount = 0;
+
+    TitleText.reset();
+    GridCaptionText.reset();
+}
