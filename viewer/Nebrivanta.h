@@ -225,6 +225,9 @@ public:
     // The About window, made after the main window (start-up), hidden until "About".
     TForm2* Form2 = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override; // the view fills the window, the strip its top
+
 private:
     void CreateStaticScene();
     void CreateToolbar();

@@ -1,0 +1,467 @@
+// The main window's construction: the static 3D scene (camera rig, lights, grids, axis arrow, scale
+// bar, map plane, materials, animations), the toolbar strip over the view, and the wiring of every
+// control to its handler through the one error guard.
+#include "Nebrivanta.h"
+
+#include "About.h"
+#include "ErrorReporting.h"
+#include "SceneView.h"
+#include "ViewerState.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+
+namespace {
+
+constexpr int DeclaredClientWidth = 1137; // pixels; start-up resizes the window at once
+constexpr int DeclaredClientHeight = 800;
+constexpr int StripHeight = 90; // pixels, the toolbar strip along the top of the view
+
+constexpr TAlphaColor claBlack = 0xFF000000;
+constexpr TAlphaColor claWhite = 0xFFFFFFFF;
+constexpr TAlphaColor claSilver = 0xFFC0C0C0;
+constexpr TAlphaColor claRed = 0xFFFF0000;
+constexpr TAlphaColor GridLineColor = 0x50505050;
+
+std::unique_ptr<TLightMaterialSource> MakeMaterial(TScene& scene, const QString& name, TAlphaColor diffuse,
+                                                   TAlphaColor specular)
+{
+    auto material = std::make_unique<TLightMaterialSource>(scene, name);
+    material->SetDiffuse(diffuse);
+    material->SetAmbient(diffuse);
+    material->SetSpecular(specular);
+    material->SetEmissive(0x00000000);
+    material->SetShininess(30);
+    return material;
+}
+
+template <class Object>
+std::unique_ptr<Object> MakeObject(TScene& scene, TObject3D* parent, const QString& name, TPoint3D position,
+                                   TPoint3D rotation, TPoint3D size)
+{
+    auto object = std::make_unique<Object>(scene, parent);
+    object->SetName(name);
+    object->Position.SetPoint(position.X, position.Y, position.Z);
+    object->RotationAngle.SetPoint(rotation.X, rotation.Y, rotation.Z);
+    object->SetWidth(size.X);
+    object->SetHeight(size.Y);
+    object->SetDepth(size.Z);
+    return object;
+}
+
+void SetUpGrid(TGrid3D& grid)
+{
+    grid.SetMarks(4);
+    grid.SetFrequency(5);
+    grid.SetLineColor(GridLineColor);
+    grid.SetHitTest(false);
+}
+
+void SetUpSceneText(TText3D& text, TLightMaterialSource* labels)
+{
+    text.SetWrapMode(TTextWrapMode::Fit);
+    text.SetWordWrap(false);
+    text.SetFontFamily(QStringLiteral("Default"));
+    text.SetFlatness(1);
+    text.SetSides(SideFront);
+    text.SetMaterialSource(labels);
+    text.SetMaterialBackSource(labels);
+    text.SetMaterialShaftSource(labels);
+    text.SetText(QString());
+}
+
+std::unique_ptr<TFloatAnimation> MakeAnimation(TObject3D& parent, const char* propertyName, double startValue,
+                                               double stopValue, double duration, bool autoReverse,
+                                               TInterpolationType interpolation, const char* trigger)
+{
+    auto animation = std::make_unique<TFloatAnimation>(parent, propertyName);
+    animation->StartValue = startValue;
+    animation->StopValue = stopValue;
+    animation->SetDuration(duration);
+    animation->Loop = true;
+    animation->AutoReverse = autoReverse;
+    animation->Interpolation = interpolation;
+    animation->AnimationType = TAnimationType::InOut;
+    animation->StartFromCurrent = true;
+    animation->Trigger = trigger;
+    return animation;
+}
+
+// A control placed at a fixed spot of its group.
+template <class Control>
+Control* Place(Control* control, int x, int y, int width, int height)
+{
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+// A button centred in its colour box.
+TButton* CentredButton(TColorBox* box, const QString& text, int width, int height)
+{
+    return Place(new TButton(box, text), (box->width() - width) / 2, (box->height() - height) / 2, width, height);
+}
+
+// Everything the window made, torn down in an order in which nothing outlives what it points at:
+// the view (it reads the scene and the camera), the animations (they write into the objects), the
+// per-set objects, children before parents, and the materials last.
+void ReleaseScene(TForm1& form)
+{
+    form.Scene.OnChanged = nullptr;
+    delete form.Viewport;
+    form.Viewport = nullptr;
+
+    for (auto* animation : {&form.FloatAnimation1, &form.FloatAnimation2, &form.FloatAnimation3,
+                            &form.FloatAnimation4})
+        animation->reset(); // stops without running a handler
+    ResetViewerState();
+
+    form.Camera1.reset();
+    form.Plane1.reset();
+    form.Text3D2.reset();
+    form.Cylinder4.reset();
+    form.Cylinder3.reset();
+    form.Cylinder2.reset();
+    form.Text3D1.reset();
+    form.Cone1.reset();
+    form.Cylinder1.reset();
+    form.Grid3D2.reset();
+    form.Grid3D1.reset();
+    form.Light2.reset();
+    form.Light1.reset();
+    form.Dummy1.reset();
+
+    form.LightMaterialSource1 = nullptr;
+    for (auto* material :
+         {&form.LightMaterialSourceLabels, &form.LightMaterialSourceCone, &form.LightMaterialSourcePlane,
+          &form.OwnLightMaterialSource1, &form.LightMaterialSource01Red, &form.LightMaterialSource02Redorange,
+          &form.LightMaterialSource03Orange, &form.LightMaterialSource04Orangeyellow,
+          &form.LightMaterialSource05Yellow, &form.LightMaterialSource06Yellowgreen,
+          &form.LightMaterialSource07Green, &form.LightMaterialSource08Greenblue, &form.LightMaterialSource09Blue,
+          &form.LightMaterialSource10Bluepurple, &form.LightMaterialSource11Purple,
+          &form.LightMaterialSourceBrown, &form.LightMaterialSourceWhite, &form.LightMaterialSourcePink,
+          &form.LightMaterialSourceSalmon, &form.LightMaterialSourceGray, &form.LightMaterialSourceDarkGray,
+          &form.LightMaterialSourceDarkBlue})
+        material->reset();
+}
+
+} // namespace
+
+TForm1::TForm1(const QString& programDirectory, QWidget* parent)
+    : QWidget(parent), RequestedProgramDirectory(programDirectory)
+{
+    // Whatever an earlier window of this run left in the shared state goes first.
+    ResetViewerState();
+
+    setWindowTitle(QStringLiteral("Nebrivanta 6.8"));
+    QPalette black = palette();
+    black.setColor(QPalette::Window, QColor::fromRgba(claBlack));
+    setPalette(black);
+    setAutoFillBackground(true);
+    resize(DeclaredClientWidth, DeclaredClientHeight);
+
+    CreateStaticScene();
+    Viewport = new TSceneView(Scene, *Camera1, this);
+    Viewport->SetBackgroundColor(claBlack);
+    Viewport->setGeometry(rect());
+    CreateToolbar();
+    ConnectHandlers();
+
+    try {
+        Form3DCreate();
+    } catch (...) {
+        // The destructor does not run for a window that was never made: tear down here, so no
+        // object outlives the scene it lives in.
+        ReleaseScene(*this);
+        throw;
+    }
+}
+
+TForm1::~TForm1()
+{
+    ReleaseScene(*this);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (Viewport)
+        Viewport->setGeometry(rect());
+    if (Layer3D1)
+        Layer3D1->setGeometry(0, 0, width(), StripHeight);
+}
+
+void TForm1::CreateStaticScene()
+{
+    // Materials first: the objects below point at them.
+    LightMaterialSourceLabels = MakeMaterial(Scene, "LightMaterialSourceLabels", claWhite, claWhite);
+    LightMaterialSourceCone = MakeMaterial(Scene, "LightMaterialSourceCone", claSilver, claWhite);
+    LightMaterialSourcePlane = MakeMaterial(Scene, "LightMaterialSourcePlane", claWhite, claWhite);
+    OwnLightMaterialSource1 = MakeMaterial(Scene, "LightMaterialSource1", claRed, claRed);
+    LightMaterialSource1 = OwnLightMaterialSource1.get();
+    LightMaterialSource01Red = MakeMaterial(Scene, "LightMaterialSource01Red", 0xFF8B0000, 0xFFFF0000);
+    LightMaterialSource02Redorange =
+        MakeMaterial(Scene, "LightMaterialSource02Redorange", 0xFFFF4500, 0xFFFF4500);
+    LightMaterialSource03Orange = MakeMaterial(Scene, "LightMaterialSource03Orange", 0xFFFF8C00, 0xFFFFA500);
+    LightMaterialSource04Orangeyellow =
+        MakeMaterial(Scene, "LightMaterialSource04Orangeyellow", 0xFFB8860B, 0xFFEEE8AA);
+    LightMaterialSource05Yellow = MakeMaterial(Scene, "LightMaterialSource05Yellow", 0xFFFFD700, 0xFFFFFF00);
+    LightMaterialSource06Yellowgreen =
+        MakeMaterial(Scene, "LightMaterialSource06Yellowgreen", 0xFF9ACD32, 0xFF9ACD32);
+    LightMaterialSource07Green = MakeMaterial(Scene, "LightMaterialSource07Green", 0xFF008000, 0xFF008000);
+    LightMaterialSource08Greenblue =
+        MakeMaterial(Scene, "LightMaterialSource08Greenblue", 0xFF008080, 0xFF008080);
+    LightMaterialSource09Blue = MakeMaterial(Scene, "LightMaterialSource09Blue", 0xFF1E90FF, 0xFF1E90FF);
+    LightMaterialSource10Bluepurple =
+        MakeMaterial(Scene, "LightMaterialSource10Bluepurple", 0xFF8A2BE2, 0xFF8A2BE2);
+    LightMaterialSource11Purple = MakeMaterial(Scene, "LightMaterialSource11Purple", 0xFF4B0082, 0xFF4B0082);
+    LightMaterialSourceBrown = MakeMaterial(Scene, "LightMaterialSourceBrown", 0xFF8B4513, 0xFF8B4513);
+    LightMaterialSourceWhite = MakeMaterial(Scene, "LightMaterialSourceWhite", 0xFFB0E0E6, 0xFFB0E0E6);
+    LightMaterialSourcePink = MakeMaterial(Scene, "LightMaterialSourcePink", 0xFFFF69B4, 0xFFFFB6C1);
+    LightMaterialSourceSalmon = MakeMaterial(Scene, "LightMaterialSourceSalmon", 0xFFE9967A, 0xFFFA8072);
+    LightMaterialSourceGray = MakeMaterial(Scene, "LightMaterialSourceGray", 0xFF708090, 0xFFC0C0C0);
+    LightMaterialSourceDarkGray = MakeMaterial(Scene, "LightMaterialSourceDarkGray", 0xFF696969, 0xFF708090);
+    LightMaterialSourceDarkBlue = MakeMaterial(Scene, "LightMaterialSourceDarkBlue", 0xFF00008B, 0xFF0000FF);
+
+    // Camera rig: the camera hangs 70 units behind the pivot and always looks at it.
+    Dummy1 = MakeObject<TDummy>(Scene, nullptr, "Dummy1", {0, 0, 15}, {270, 0, 0}, {1, 1, 1});
+    Camera1 = MakeObject<TCamera>(Scene, Dummy1.get(), "Camera1", {0, 0, -70}, {0, 0, 0}, {1, 1, 1});
+    Camera1->SetAngleOfView(45);
+    Camera1->SetTarget(Dummy1.get());
+
+    Light1 = MakeObject<TLight>(Scene, nullptr, "Light1", {100, 100, 0}, {0, 180, 0}, {1, 1, 1});
+    Light1->SetLightType(TLightType::Directional);
+    Light1->SetColor(claWhite);
+    Light2 = MakeObject<TLight>(Scene, nullptr, "Light2", {50, 50, -50}, {270, 0, 0}, {1, 1, 1});
+    Light2->SetLightType(TLightType::Spot);
+    Light2->SetColor(claWhite);
+    Light2->SetSpotCutOff(60);
+    Light2->SetSpotExponent(4);
+    Light2->SetProjection(TProjection::Screen);
+
+    // The base grid, the map plane under it, and the second grid, which lies on the base grid
+    // until a set moves it to its reference plane.
+    Grid3D1 = MakeObject<TGrid3D>(Scene, nullptr, "Grid3D1", {0, 0, 0}, {0, 0, 0}, {50, 50, 0.001f});
+    SetUpGrid(*Grid3D1);
+    Plane1 = MakeObject<TPlane>(Scene, Grid3D1.get(), "Plane1", {0, 0, -0.01f}, {0, 180, 270}, {50, 50, 0.001f});
+    Plane1->SetVisible(false);
+    Plane1->SetMaterialSource(LightMaterialSourcePlane.get());
+    Grid3D2 = MakeObject<TGrid3D>(Scene, nullptr, "Grid3D2", {0, 0, 0}, {0, 0, 0}, {50, 50, 0.001f});
+    SetUpGrid(*Grid3D2);
+
+    // Axis arrow along +x with its direction label.
+    TLightMaterialSource* cone = LightMaterialSourceCone.get();
+    Cylinder1 = MakeObject<TCylinder>(Scene, nullptr, "Cylinder1", {0, 0, 0}, {0, 0, 0}, {50, 0.1f, 0.1f});
+    Cylinder1->SetMaterialSource(cone);
+    Cone1 = MakeObject<TCone>(Scene, nullptr, "Cone1", {25, 0, 0}, {0, 0, 90}, {1, 1, 1});
+    Cone1->SetMaterialSource(cone);
+    Text3D1 = MakeObject<TText3D>(Scene, nullptr, "Text3D1", {30, 0, 0}, {270, 0, 0}, {3, 2, 0.3f});
+    SetUpSceneText(*Text3D1, LightMaterialSourceLabels.get());
+
+    // Scale bar along y beside the grid, its end ticks and its label.
+    Cylinder2 = MakeObject<TCylinder>(Scene, nullptr, "Cylinder2", {-27.5f, 0, 0}, {0, 0, 0}, {0.1f, 50, 0.1f});
+    Cylinder2->SetMaterialSource(cone);
+    Cylinder3 = MakeObject<TCylinder>(Scene, nullptr, "Cylinder3", {-27.5f, 25, 0}, {0, 0, 0}, {3, 0.1f, 0.1f});
+    Cylinder3->SetMaterialSource(cone);
+    Cylinder4 = MakeObject<TCylinder>(Scene, nullptr, "Cylinder4", {-27.5f, -25, 0}, {0, 0, 0}, {3, 0.1f, 0.1f});
+    Cylinder4->SetMaterialSource(cone);
+    Text3D2 = MakeObject<TText3D>(Scene, nullptr, "Text3D2", {-30, 0, 0}, {270, 0, 0}, {3, 2, 0.3f});
+    SetUpSceneText(*Text3D2, LightMaterialSourceLabels.get());
+
+    // None runs at start; the handlers start, pause and stop them. The trigger names a state of the
+    // pivot that nothing sets.
+    FloatAnimation1 = MakeAnimation(*Dummy1, "RotationAngle.Y", 0, 360, 40, false, TInterpolationType::Linear,
+                                    "IsPressed=true");
+    FloatAnimation2 = MakeAnimation(*Dummy1, "RotationAngle.X", 270, 180, 15, true,
+                                    TInterpolationType::Quadratic, "IsPressed=true");
+    FloatAnimation3 = MakeAnimation(*Camera1, "Position.Z", -120, -10, 30, true, TInterpolationType::Linear, "");
+    FloatAnimation4 = MakeAnimation(*Dummy1, "Position.Z", -50, 50, 50, true, TInterpolationType::Linear, "");
+    FloatAnimation1->OnProcess = Guarded([this] { FloatAnimation1Process(); });
+    FloatAnimation1->OnFinish = Guarded([this] { FloatAnimation1Finish(); });
+    FloatAnimation2->OnProcess = Guarded([this] { FloatAnimation2Process(); });
+    FloatAnimation2->OnFinish = Guarded([this] { FloatAnimation2Finish(); });
+    FloatAnimation3->OnProcess = Guarded([this] { FloatAnimation3Process(); });
+    FloatAnimation4->OnProcess = Guarded([this] { FloatAnimation4Process(); });
+}
+
+// The strip is an opaque widget over the top of the view, carrying five fixed-size groups in a flow
+// layout. Qt clips a child widget to its parent, so controls whose place lies outside their
+// parent's rectangle are made children of the group instead, at the same window spot; the
+// comments say where.
+void TForm1::CreateToolbar()
+{
+    Layer3D1 = new QWidget(this);
+    Layer3D1->setObjectName("Layer3D1");
+    QPalette strip = palette();
+    strip.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    strip.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    Layer3D1->setPalette(strip);
+    Layer3D1->setAutoFillBackground(true);
+    QFont font = Layer3D1->font();
+    font.setPixelSize(11);
+    Layer3D1->setFont(font);
+    Layer3D1->setGeometry(0, 0, width(), StripHeight);
+
+    FlowLayout1 = new TFlowLayout(Layer3D1);
+    Layout1 = new TLayout(Layer3D1, 385, StripHeight);
+    Layout2 = new TLayout(Layer3D1, 297, StripHeight);
+    Layout4 = new TLayout(Layer3D1, 241, StripHeight);
+    Layout5 = new TLayout(Layer3D1, 210, StripHeight);
+    Layout6 = new TLayout(Layer3D1, 130, StripHeight);
+    for (TLayout* group : {Layout1, Layout2, Layout4, Layout5, Layout6})
+        FlowLayout1->addWidget(group);
+
+    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+
+    // Layout1: set selection, rendering, zoom and grid height.
+    CBxGalaxySet = Place(new TComboBox(Layout1), 5, 10, 365, 22);
+    BtnRender = Place(new TButton(Layout1, "Render"), 5, 33, 50, 51);
+    LbCameraZ = Place(new TLabel(Layout1, "Zoom In/Out"), 58, 41, 85, 17);
+    TBPositionZ = Place(new TTrackBar(Layout1), 140, 41, 114, 19);
+    TBPositionZ->SetRange(-120, -10);
+    TBPositionZ->SetValue(-70);
+    LbCameraZValue = Place(new TLabel(Layout1, "-70", centred), 255, 41, 50, 17);
+    LbRaiseLowerZGrid = Place(new TLabel(Layout1, "Raise / Lower Grid"), 58, 63, 125, 17);
+    TBRaiseLowerGridAlongZ = Place(new TTrackBar(Layout1), 166, 63, 88, 19);
+    TBRaiseLowerGridAlongZ->SetRange(-50, 50);
+    TBRaiseLowerGridAlongZ->SetValue(15);
+    LbRaiseLowerGridAlongZ = Place(new TLabel(Layout1, "15", centred), 255, 65, 50, 17);
+
+    // Each "-" box belongs to its "+" box, so hiding the "+" box hides both. The "+" box is made
+    // wide enough to hold the "-" box at (37, 0); the "-" box covers the right half exactly, so
+    // each half shows its own colour.
+    ColBx_AnimateZoomPLUS = Place(new TColorBox(Layout1, claLightgray), 308, 40, 37 + 37, 19);
+    BnAnimateZoom = Place(new TButton(ColBx_AnimateZoomPLUS, "+"), 5, 2, 27, 15);
+    ColBx_AnimateZoomMINUS = Place(new TColorBox(ColBx_AnimateZoomPLUS, claLightgray), 37, 0, 37, 19);
+    BnAnimateZoomMINUS = Place(new TButton(ColBx_AnimateZoomMINUS, "-"), 5, 2, 27, 15);
+    ColBx_AnimateZGridPLUS = Place(new TColorBox(Layout1, claLightgray), 308, 65, 37 + 37, 19);
+    BnAnimateZGrid = Place(new TButton(ColBx_AnimateZGridPLUS, "+"), 5, 2, 27, 15);
+    ColBx_AnimateZGridMINUS = Place(new TColorBox(ColBx_AnimateZGridPLUS, claLightgray), 37, 0, 37, 19);
+    BnAnimateZGridMINUS = Place(new TButton(ColBx_AnimateZGridMINUS, "-"), 5, 2, 27, 15);
+
+    // The progress bar stands over the zoom and grid-height controls (x 55 to 370, y 33 to 84 of
+    // the group) while a large set is built or freed. It sits beside the Render button rather than
+    // inside it, where it would be clipped away; made last, so it lies on top.
+    ProgBar_Render = Place(new TProgressBar(Layout1), 5 + 50, 33, 315, 51);
+    ProgBar_Render->hide();
+
+    // Layout2: the two turning animations and the speed presets, at the places their docking gives.
+    LbXYAnimations = Place(new TLabel(Layout2, "Animations", centred), 0, 0, 200, 20);
+    ColBxYAnimation = Place(new TColorBox(Layout2, claLightgray), 0, 22, 100, 62);
+    BnStartAnimation = Place(new TButton(ColBxYAnimation, "Start Y"), 5, 9, 90, 17);
+    BnEndAnimation = Place(new TButton(ColBxYAnimation, "End Y"), 5, 36, 90, 17);
+    ColBxXAnimation = Place(new TColorBox(Layout2, claLightgray), 100, 22, 100, 60);
+    BnStartXAnimation = Place(new TButton(ColBxXAnimation, "Start X"), 5, 9, 90, 17);
+    BnEndXAnimation = Place(new TButton(ColBxXAnimation, "End X"), 5, 36, 90, 17);
+    Layout3 = new TLayout(Layout2, 90, 90);
+    Layout3->move(200, 0);
+    lb_speed = Place(new TLabel(Layout3, "Speed", centred), 0, 0, 90, 17);
+    ColBx_AnimationSpeed1 = Place(new TColorBox(Layout3, claLightblue), 0, 17, 45, 18);
+    ColBx_AnimationSpeed2 = Place(new TColorBox(Layout3, claLightgray), 0, 35, 45, 18);
+    ColBx_AnimationSpeed3 = Place(new TColorBox(Layout3, claLightgray), 0, 53, 45, 18);
+    ColBx_AnimationSpeed4 = Place(new TColorBox(Layout3, claLightgray), 0, 71, 45, 18);
+    ColBx_AnimationSpeed5 = Place(new TColorBox(Layout3, claLightgray), 50, 17, 40, 18);
+    ColBx_AnimationSpeed6 = Place(new TColorBox(Layout3, claLightgray), 50, 35, 40, 18);
+    ColBx_AnimationSpeed7 = Place(new TColorBox(Layout3, claLightgray), 50, 53, 40, 18);
+    BnAnimationSpeed1 = CentredButton(ColBx_AnimationSpeed1, "1", 30, 15);
+    BnAnimationSpeed2 = CentredButton(ColBx_AnimationSpeed2, "0.4", 30, 15);
+    BnAnimationSpeed3 = CentredButton(ColBx_AnimationSpeed3, "0.2", 30, 15);
+    BnAnimationSpeed4 = CentredButton(ColBx_AnimationSpeed4, "0.1", 30, 18);
+    BnAnimationSpeed5 = CentredButton(ColBx_AnimationSpeed5, ".05", 30, 15);
+    BnAnimationSpeed6 = CentredButton(ColBx_AnimationSpeed6, ".02", 30, 15);
+    BnAnimationSpeed7 = CentredButton(ColBx_AnimationSpeed7, ".01", 30, 15);
+
+    // Layout4: turning the scene. Each track bar and value label belongs beside its caption label
+    // (which is narrower than they reach): they are placed in the group at the caption's offset.
+    LbRotateAbout = Place(new TLabel(Layout4, "Rotate:", centred), 0, 0, 241, 17);
+    LbRotateAboutX = Place(new TLabel(Layout4, "about X"), 5, 21, 50, 16);
+    TBRotX = Place(new TTrackBar(Layout4), 5 + 50, 21 - 1, 130, 19);
+    TBRotX->SetRange(0, 359);
+    TBRotX->SetValue(270);
+    LbXRotValue = Place(new TLabel(Layout4, "270"), 5 + 185, 21 + 2, 45, 17);
+    LbRotateAboutY = Place(new TLabel(Layout4, "about Y"), 5, 44, 50, 16);
+    TBRotY = Place(new TTrackBar(Layout4), 5 + 50, 44 + 2, 130, 19);
+    TBRotY->SetRange(0, 359);
+    TBRotY->SetValue(0);
+    LbYRotValue = Place(new TLabel(Layout4, "0"), 5 + 185, 44 + 2, 45, 17);
+    LbRotateAboutZ = Place(new TLabel(Layout4, "about Z"), 5, 68, 50, 16);
+    TBRotZ = Place(new TTrackBar(Layout4), 5 + 50, 68 - 1, 130, 19);
+    TBRotZ->SetRange(0, 359);
+    TBRotZ->SetValue(0);
+    LbZRotValue = Place(new TLabel(Layout4, "0"), 5 + 185, 68 + 2, 45, 16);
+
+    // Layout5: size steps and switches. The buttons of each row and the number after its "-"
+    // button are placed in the group at their caption's (and button's) offsets.
+    LbLabels = Place(new TLabel(Layout5, "Labels"), 0, 2, 65, 17);
+    BtnLabelsOnOff = Place(new TButton(Layout5, "ON-OFF"), 60, 2 + 2, 60, 15);
+    BnIncreaseLabelSize = Place(new TButton(Layout5, "+"), 125, 2 + 2, 25, 15);
+    BnDecreaseLabelSize = Place(new TButton(Layout5, "-"), 151, 2 + 2, 25, 15);
+    LbCurrentLabelSize = Place(new TLabel(Layout5, "0"), 151 + 30, 2 + 2, 25, 17);
+    LbLines = Place(new TLabel(Layout5, "Lines"), 0, 18, 65, 17);
+    BtnLinesOnOff = Place(new TButton(Layout5, "ON-OFF"), 60, 18 + 2, 60, 15);
+    BnIncreaseLineWidth = Place(new TButton(Layout5, "+"), 125, 18 + 2, 25, 15);
+    BnDecreaseLineWidth = Place(new TButton(Layout5, "-"), 151, 18 + 2, 25, 15);
+    LbCurrentLineSize = Place(new TLabel(Layout5, "0"), 151 + 30, 18 + 2, 25, 17);
+    LbSpheres = Place(new TLabel(Layout5, "Spheres"), 0, 36, 65, 16);
+    BnIncreaseGalaxySize = Place(new TButton(Layout5, "+"), 125, 36 + 1, 25, 15);
+    BnDecreaseGalaxySize = Place(new TButton(Layout5, "-"), 151, 36 + 1, 25, 15);
+    LbCurrentSphereSize = Place(new TLabel(Layout5, "0"), 151 + 30, 36 + 1, 25, 17);
+    LbLegend = Place(new TLabel(Layout5, "Legend"), 0, 52, 65, 16);
+    BtnLegendOnOff = Place(new TButton(Layout5, "ON-OFF"), 60, 52 + 2, 60, 15);
+    Lbz0Grid = Place(new TLabel(Layout5, "2nd Grid"), 0, 69, 65, 17);
+    BnZGridOnOff = Place(new TButton(Layout5, "ON-OFF"), 60, 69 + 2, 60, 15);
+
+    // Layout6: the map switch and the About button.
+    LbBitmap = Place(new TLabel(Layout6, "Bitmap"), 0, 69, 65, 16);
+    BnBitmapOnOff = Place(new TButton(Layout6, "ON-OFF"), 60, 69 + 1, 60, 15);
+    BnAbout = Place(new TButton(Layout6, "About"), 69, 4, 50, 50);
+
+    Layer3D1->raise();
+}
+
+void TForm1::ConnectHandlers()
+{
+    // Every handler runs through the guard: an error escaping it is shown and the program goes on.
+    const auto onClick = [this](TButton* button, void (TForm1::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, Guarded([this, handler](bool) { (this->*handler)(); }));
+    };
+    const auto onChange = [this](TTrackBar* trackBar, void (TForm1::*handler)()) {
+        connect(trackBar, &TTrackBar::Changed, this, Guarded([this, handler] { (this->*handler)(); }));
+    };
+
+    onClick(BtnRender, &TForm1::BtnRenderClick);
+    onClick(BnAbout, &TForm1::BnAboutClick);
+
+    onChange(TBPositionZ, &TForm1::TBPositionZChange);
+    onChange(TBRaiseLowerGridAlongZ, &TForm1::TBRaiseLowerGridAlongZChange);
+    onChange(TBRotX, &TForm1::TBRotXChange);
+    onChange(TBRotY, &TForm1::TBRotYChange);
+    onChange(TBRotZ, &TForm1::TBRotZChange);
+
+    onClick(BnAnimateZoom, &TForm1::BnAnimateZoomClick);
+    onClick(BnAnimateZoomMINUS, &TForm1::BnAnimateZoomMINUSClick);
+    onClick(BnAnimateZGrid, &TForm1::BnAnimateZGridClick);
+    onClick(BnAnimateZGridMINUS, &TForm1::BnAnimateZGridMINUSClick);
+    onClick(BnStartAnimation, &TForm1::BnStartAnimationClick);
+    onClick(BnEndAnimation, &TForm1::BnEndAnimationClick);
+    onClick(BnStartXAnimation, &TForm1::BnStartXAnimationClick);
+    onClick(BnEndXAnimation, &TForm1::BnEndXAnimationClick);
+    onClick(BnAnimationSpeed1, &TForm1::BnAnimationSpeed1Click);
+    onClick(BnAnimationSpeed2, &TForm1::BnAnimationSpeed2Click);
+    onClick(BnAnimationSpeed3, &TForm1::BnAnimationSpeed3Click);
+    onClick(BnAnimationSpeed4, &TForm1::BnAnimationSpeed4Click);
+    onClick(BnAnimationSpeed5, &TForm1::BnAnimationSpeed5Click);
+    onClick(BnAnimationSpeed6, &TForm1::BnAnimationSpeed6Click);
+    onClick(BnAnimationSpeed7, &TForm1::BnAnimationSpeed7Click);
+
+    onClick(BtnLabelsOnOff, &TForm1::BtnLabelsOnOffClick);
+    onClick(BtnLinesOnOff, &TForm1::BtnLinesOnOffClick);
+    onClick(BtnLegendOnOff, &TForm1::BtnLegendOnOffClick);
+    onClick(BnZGridOnOff, &TForm1::BnZGridOnOffClick);
+    onClick(BnBitmapOnOff, &TForm1::BnBitmapOnOffClick);
+    onClick(BnIncreaseLabelSize, &TForm1::BnIncreaseLabelSizeClick);
+    onClick(BnDecreaseLabelSize, &TForm1::BnDecreaseLabelSizeClick);
+    onClick(BnIncreaseLineWidth, &TForm1::BnIncreaseLineWidthClick);
+    onClick(BnDecreaseLineWidth, &TForm1::BnDecreaseLineWidthClick);
+    onClick(BnIncreaseGalaxySize, &TForm1::BnIncreaseGalaxySizeClick);
+    onClick(BnDecreaseGalaxySize, &TForm1::BnDecreaseGalaxySizeClick);
+}

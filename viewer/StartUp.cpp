@@ -1,0 +1,112 @@
+// Start-up of the main window (the set list into the selector, the first set rendered), the Render
+// button that renders the selected set anew, and the About button.
+#include "About.h"
+#include "Nebrivanta.h"
+#include "ViewerState.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int StartWidth = 1306; // pixels, the client size the window starts with
+constexpr int StartHeight = 855;
+
+[[noreturn]] void Fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// The set names of the list file: one per line, lines ended by CR LF or LF, each taken whole
+// (no trimming, empty lines kept). A last line without a break counts; a break after the last line
+// adds no empty name. Names stay as the 8-bit text of the file: decoded the way the system decodes
+// file names, so that a name turned back into a path names exactly the bytes listed.
+QStringList ReadSetList(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        Fail(QStringLiteral("File not found"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("Cannot open the set list \"%1\": %2").arg(path, file.errorString()));
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        Fail(QStringLiteral("Cannot read the set list \"%1\": %2").arg(path, file.errorString()));
+
+    QStringList names;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        const bool lineBreak = end >= 0;
+        if (!lineBreak)
+            end = text.size();
+        QByteArray line = text.mid(start, end - start);
+        if (lineBreak && line.endsWith('\r'))
+            line.chop(1);
+        names.append(QFile::decodeName(line));
+        start = end + 1;
+    }
+    if (names.isEmpty())
+        Fail(QStringLiteral("The set list \"%1\" names no galaxy set").arg(path));
+    return names;
+}
+
+} // namespace
+
+void TForm1::Form3DCreate()
+{
+    resize(StartWidth, StartHeight);
+
+    ProgramDirectory = RequestedProgramDirectory.isEmpty()
+                           ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                           : RequestedProgramDirectory;
+    if (!ProgramDirectory.endsWith(QLatin1Char('/')))
+        ProgramDirectory += QLatin1Char('/');
+
+    CBxGalaxySet->addItems(ReadSetList(ProgramDirectory + QStringLiteral("Nebrivanta List.txt")));
+    CBxGalaxySet->setCurrentIndex(0);
+    SetFilePath = ProgramDirectory + CBxGalaxySet->currentText() + QStringLiteral(".txt");
+    RenderGalaxies();
+}
+
+void TForm1::BtnRenderClick()
+{
+    // The spin and the rock are stopped before their labels go; stopping runs their finish
+    // handlers. The two sweeps are left running.
+    if (SpinYRunning) {
+        FloatAnimation1->SetEnabled(false);
+        FloatAnimation1->SetPause(false);
+        SpinYRunning = false;
+        SpinYPaused = false;
+        ColBxYAnimation->SetColor(claLightgray);
+        BnStartAnimation->setText(QStringLiteral("Start Y"));
+    }
+    if (RockXRunning) {
+        FloatAnimation2->SetEnabled(false);
+        FloatAnimation2->SetPause(false);
+        RockXRunning = false;
+        RockXPaused = false;
+        ColBxXAnimation->SetColor(claLightgray);
+        BnStartXAnimation->setText(QStringLiteral("Start X"));
+    }
+
+    BnIncreaseGalaxySize->setText(QStringLiteral("+"));
+    BnIncreaseLineWidth->setText(QStringLiteral("+"));
+    BnIncreaseLabelSize->setText(QStringLiteral("+"));
+    BnDecreaseGalaxySize->setText(QStringLiteral("-"));
+    BnDecreaseLineWidth->setText(QStringLiteral("-"));
+    BnDecreaseLabelSize->setText(QStringLiteral("-"));
+
+    FreeGalaxies();
+    SetFilePath = ProgramDirectory + CBxGalaxySet->currentText() + QStringLiteral(".txt");
+    RenderGalaxies();
+}
+
+void TForm1::BnAboutClick()
+{
+    if (!Form2)
+        return;
+    Form2->setVisible(!Form2->isVisible());
+}
