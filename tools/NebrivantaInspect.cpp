@@ -1,0 +1,276 @@
+// nebrivanta-inspect: reads one galaxy set file with the catalogue library, as the viewer would,
+// and prints what the reader made of it as one JSON object. Catalogue and QtGui only, no widgets.
+//
+//   nebrivanta-inspect SETFILE [--map-png OUT.png]
+//
+// The set file's own folder stands for the program's folder, so map descriptions and pictures are
+// looked up beside the set. Exit codes: 0 success, 1 the set could not be read (the reader's message
+// on stderr), 2 bad usage.
+#include "GalaxySet.h"
+#include "GalaxySetReader.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int UsageExitCode = 2;
+constexpr int FailureExitCode = 1;
+constexpr const char* UsageLine = "usage: nebrivanta-inspect SETFILE [--map-png OUT.png]\n";
+
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (byte < 0x20) {
+                out += "\\u00";
+                out += Hex[byte >> 4];
+                out += Hex[byte & 0xF];
+            } else {
+                out += c; // UTF-8 passes through: the reader hands out valid UTF-8 only
+            }
+        }
+    }
+    out += '"';
+}
+
+// Shortest text that reads back as the same double; JSON has no infinity or NaN, so those are null.
+void AppendJsonNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendJsonNumber(std::string& out, int value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendJsonBool(std::string& out, bool value)
+{
+    out += value ? "true" : "false";
+}
+
+void AppendKey(std::string& out, std::string_view key)
+{
+    out += "  ";
+    AppendJsonString(out, key);
+    out += ": ";
+}
+
+// The map description's path relative to the set's folder, as it was named in the set file.
+std::string RelativeMapFile(const GalaxySet& set, const std::string& programDirectory)
+{
+    if (!set.HasBackgroundMap)
+        return "none";
+    const std::string& path = set.BackgroundMapFile;
+    if (path.starts_with(programDirectory))
+        return path.substr(programDirectory.size());
+    return path;
+}
+
+std::string SetAsJson(const GalaxySet& set, const std::string& programDirectory)
+{
+    std::string out;
+    out.reserve(256 + static_cast<std::size_t>(set.GalaxyCount) * 160);
+    out += "{\n";
+    AppendKey(out, "title");
+    AppendJsonString(out, set.Title);
+    out += ",\n";
+    AppendKey(out, "displaySystem");
+    AppendJsonNumber(out, int{set.DisplaySystem});
+    out += ",\n";
+    AppendKey(out, "defaultColour");
+    AppendJsonNumber(out, int{set.DefaultColour});
+    out += ",\n";
+    AppendKey(out, "sphereStep");
+    AppendJsonNumber(out, int{set.SphereStep});
+    out += ",\n";
+    AppendKey(out, "lineStep");
+    AppendJsonNumber(out, int{set.LineStep});
+    out += ",\n";
+    AppendKey(out, "labelStep");
+    AppendJsonNumber(out, int{set.LabelStep});
+    out += ",\n";
+    AppendKey(out, "linesOn");
+    AppendJsonBool(out, set.LinesOn);
+    out += ",\n";
+    AppendKey(out, "labelsOn");
+    AppendJsonBool(out, set.LabelsOn);
+    out += ",\n";
+    AppendKey(out, "secondGridOn");
+    AppendJsonBool(out, set.SecondGridOn);
+    out += ",\n";
+    AppendKey(out, "cameraZ");
+    AppendJsonNumber(out, set.CameraZ);
+    out += ",\n";
+    AppendKey(out, "gridHeight");
+    AppendJsonNumber(out, set.GridHeight);
+    out += ",\n";
+    AppendKey(out, "hasBackgroundMap");
+    AppendJsonBool(out, set.HasBackgroundMap);
+    out += ",\n";
+    AppendKey(out, "backgroundMapFile");
+    AppendJsonString(out, RelativeMapFile(set, programDirectory));
+    out += ",\n";
+    AppendKey(out, "gridCaption");
+    AppendJsonString(out, set.GridCaption);
+    out += ",\n";
+    AppendKey(out, "gridWidthText");
+    AppendJsonString(out, set.GridWidthText);
+    out += ",\n";
+    AppendKey(out, "gridDepth");
+    AppendJsonNumber(out, set.GridDepth);
+    out += ",\n";
+
+    AppendKey(out, "legend");
+    out += "[";
+    for (int i = 0; i < set.LegendCount; ++i) {
+        out += i == 0 ? "\n    {" : ",\n    {";
+        out += "\"colour\": ";
+        AppendJsonNumber(out, int{set.LegendColours[i]});
+        out += ", \"text\": ";
+        AppendJsonString(out, set.LegendTexts[i]);
+        out += "}";
+    }
+    out += set.LegendCount > 0 ? "\n  ],\n" : "],\n";
+
+    AppendKey(out, "galaxies");
+    out += "[";
+    for (int i = 0; i < set.GalaxyCount; ++i) {
+        const TPoint3DDouble& position = set.Positions[i];
+        out += i == 0 ? "\n    {" : ",\n    {";
+        out += "\"name\": ";
+        AppendJsonString(out, set.Names[i]);
+        out += ", \"x\": ";
+        AppendJsonNumber(out, position.X);
+        out += ", \"y\": ";
+        AppendJsonNumber(out, position.Y);
+        out += ", \"z\": ";
+        AppendJsonNumber(out, position.Z);
+        out += ", \"colour\": ";
+        AppendJsonNumber(out, int{set.Colours[i]});
+        out += ", \"lineMode\": ";
+        AppendJsonNumber(out, int{set.LineModes[i]});
+        out += ", \"labelMode\": ";
+        AppendJsonNumber(out, int{set.LabelModes[i]});
+        out += "}";
+    }
+    out += set.GalaxyCount > 0 ? "\n  ],\n" : "],\n";
+
+    AppendKey(out, "backgroundMap");
+    if (set.HasBackgroundMap && !set.BackgroundMapPicture.isNull()) {
+        out += "{\"width\": ";
+        AppendJsonNumber(out, set.BackgroundMapPicture.width());
+        out += ", \"height\": ";
+        AppendJsonNumber(out, set.BackgroundMapPicture.height());
+        out += "}";
+    } else {
+        out += "null";
+    }
+    out += "\n}\n";
+    return out;
+}
+
+// The folder of the set file with "/" appended: what the viewer's own folder is to the reader.
+std::string SetDirectory(const std::string& setFilePath)
+{
+    std::string directory = std::filesystem::path(setFilePath).parent_path().string();
+    if (directory.empty())
+        directory = ".";
+    if (!directory.ends_with('/'))
+        directory += '/';
+    return directory;
+}
+
+void WriteMapPicture(const GalaxySet& set, const std::string& setFilePath, const std::string& pngPath)
+{
+    if (!set.HasBackgroundMap || set.BackgroundMapPicture.isNull())
+        throw CatalogueError("\"" + setFilePath + "\" names no background map, so there is no map picture to write");
+    if (!set.BackgroundMapPicture.save(QString::fromStdString(pngPath), "PNG"))
+        throw CatalogueError("Cannot write the map picture \"" + pngPath + "\"");
+}
+
+struct Arguments {
+    std::string SetFilePath;
+    std::string MapPngPath; // empty: no picture is written
+};
+
+bool ParseArguments(int argc, char** argv, Arguments& arguments)
+{
+    bool haveSet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--map-png") {
+            if (i + 1 >= argc || !arguments.MapPngPath.empty())
+                return false;
+            arguments.MapPngPath = argv[++i];
+            if (arguments.MapPngPath.empty())
+                return false;
+        } else if (argument.starts_with("-") || haveSet) {
+            return false;
+        } else {
+            arguments.SetFilePath = argument;
+            haveSet = true;
+        }
+    }
+    return haveSet && !arguments.SetFilePath.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Arguments arguments;
+    if (!ParseArguments(argc, argv, arguments)) {
+        std::fputs(UsageLine, stderr);
+        return UsageExitCode;
+    }
+    // Gives QImage its plug-in paths for the picture formats that are not built in (TIFF, GIF).
+    QCoreApplication application(argc, argv);
+
+    try {
+        // Half a megabyte of fixed arrays: too large for the stack.
+        auto set = std::make_unique<GalaxySet>();
+        const std::string programDirectory = SetDirectory(arguments.SetFilePath);
+        ReadGalaxySet(arguments.SetFilePath, programDirectory, *set);
+        if (!arguments.MapPngPath.empty())
+            WriteMapPicture(*set, arguments.SetFilePath, arguments.MapPngPath);
+
+        const std::string json = SetAsJson(*set, programDirectory);
+        if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0)
+            throw CatalogueError("Cannot write to standard output");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return FailureExitCode;
+    }
+    return 0;
+}

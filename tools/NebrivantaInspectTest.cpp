@@ -1,0 +1,355 @@
+// Runs the built nebrivanta-inspect over every bundled galaxy set and over small sets written here,
+// and checks its JSON, its exit codes and its messages, as a script using the tool would see them.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double FitSpan = 40;               // scene units given to a set's largest extent
+constexpr double PositionTolerance = 1e-9;   // scene units
+constexpr int ProcessTimeoutMs = 60000;
+
+struct RunResult {
+    int ExitCode = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+RunResult RunInspect(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(INSPECT_TOOL_PATH), arguments);
+    RunResult result;
+    if (!process.waitForFinished(ProcessTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.ExitCode = process.exitCode();
+    result.Out = process.readAllStandardOutput();
+    result.Err = process.readAllStandardError();
+    return result;
+}
+
+QString SampleFile(const QString& name)
+{
+    return QStringLiteral(SAMPLE_DATA_DIRECTORY "/") + name;
+}
+
+std::string FirstLine(const QByteArray& text)
+{
+    const qsizetype end = text.indexOf('\n');
+    return (end < 0 ? text : text.left(end)).toStdString();
+}
+
+// Parses the tool's output; a failure here fails the calling test.
+QJsonObject ParseObject(const QByteArray& out)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_TRUE(document.isObject());
+    return document.object();
+}
+
+// Header lines 1 to 22 of a set in equatorial ly without a legend, then the records given.
+struct Record {
+    std::string Name;
+    std::string RightAscension; // hours
+    std::string Declination;
+    std::string Distance;
+};
+
+std::string ValueLine(const std::string& label, const std::string& value)
+{
+    std::string line = label;
+    line.resize(29, ' ');
+    return line + value + "\n";
+}
+
+std::string SetText(const std::string& title, const std::vector<Record>& records)
+{
+    std::string text = "line 1\nline 2\nline 3\nline 4\n";
+    text += ValueLine("Title:", title);
+    text += ValueLine("Data unit:", "ly");
+    text += ValueLine("Data system:", "Equatorial");
+    text += ValueLine("Display system:", "Equatorial");
+    text += ValueLine("Display unit:", "ly");
+    text += ValueLine("Default colour:", "Red");
+    for (const char* label : {"Sphere step:", "Line step:", "Label step:"})
+        text += ValueLine(label, "0");
+    for (const char* label : {"Lines on:", "Labels on:", "Second grid on:"})
+        text += ValueLine(label, "yes");
+    text += ValueLine("Camera Z:", "Default");
+    text += ValueLine("Grid height:", "Default");
+    text += ValueLine("Background map:", "none");
+    text += "\n\nNo legend\n";
+    for (const Record& record : records) {
+        text += "galaxy\n";
+        text += ValueLine("Name:", record.Name);
+        text += ValueLine("RA:", record.RightAscension);
+        text += ValueLine("Dec:", record.Declination);
+        text += ValueLine("Distance:", record.Distance);
+        text += ValueLine("Colour:", "Green");
+        text += ValueLine("Stem:", "always");
+        text += ValueLine("Label:", "never");
+        text += "\n\n";
+    }
+    return text;
+}
+
+QString WriteFile(const QTemporaryDir& directory, const QString& name, const std::string& contents)
+{
+    const QString path = directory.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents.data(), static_cast<qint64>(contents.size()));
+    return path;
+}
+
+struct BundledSet {
+    const char* Name;
+    int Galaxies;
+    int LegendRows;
+    int DisplaySystem;
+    const char* DisplaySystemName;
+    bool HasMap;
+};
+
+void PrintTo(const BundledSet& set, std::ostream* out)
+{
+    *out << set.Name;
+}
+
+const BundledSet BundledSets[] = {
+    {"Local Group", 32, 7, 2, "Supergalactic", false},
+    {"Milky Way Satellites", 7, 3, 1, "Galactic", true},
+    {"Messier Galaxies", 39, 4, 0, "Equatorial", false},
+    {"Nearby Galaxies", 4265, 10, 2, "Supergalactic", false},
+    {"Nearby Galaxies Extended", 5800, 2, 1, "Galactic", false},
+};
+
+class InspectBundledSet : public testing::TestWithParam<BundledSet> {};
+
+TEST_P(InspectBundledSet, ReadsAndFitsEveryGalaxy)
+{
+    const BundledSet& expected = GetParam();
+    const RunResult run = RunInspect({SampleFile(QString::fromUtf8(expected.Name) + ".txt")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    const QJsonObject set = ParseObject(run.Out);
+
+    QStringList keys = set.keys();
+    QStringList wanted = {"title", "displaySystem", "defaultColour", "sphereStep", "lineStep", "labelStep",
+                          "linesOn", "labelsOn", "secondGridOn", "cameraZ", "gridHeight", "hasBackgroundMap",
+                          "backgroundMapFile", "gridCaption", "gridWidthText", "gridDepth", "legend",
+                          "galaxies", "backgroundMap"};
+    keys.sort();
+    wanted.sort();
+    EXPECT_EQ(keys, wanted);
+
+    EXPECT_EQ(set["displaySystem"].toInt(-1), expected.DisplaySystem);
+    EXPECT_TRUE(set["gridCaption"].toString().startsWith(
+        QStringLiteral("Base grid is parallel to ") + expected.DisplaySystemName + " plane, "));
+    EXPECT_FALSE(set["title"].toString().isEmpty());
+
+    const QJsonArray legend = set["legend"].toArray();
+    EXPECT_EQ(legend.size(), expected.LegendRows);
+    for (const QJsonValue& row : legend) // the viewer does not resolve Default in a legend
+        EXPECT_LT(row["colour"].toInt(99), 18) << row["text"].toString().toStdString();
+
+    EXPECT_EQ(set["hasBackgroundMap"].toBool(), expected.HasMap);
+    if (expected.HasMap) {
+        EXPECT_EQ(set["backgroundMapFile"].toString(), "Milky Way Map.txt");
+        EXPECT_GT(set["backgroundMap"]["width"].toInt(), 0);
+        EXPECT_GT(set["backgroundMap"]["height"].toInt(), 0);
+    } else {
+        EXPECT_EQ(set["backgroundMapFile"].toString(), "none");
+        EXPECT_TRUE(set["backgroundMap"].isNull());
+    }
+
+    // Fitted: the largest extent spans FitSpan, x and y are centred, the lowest galaxy stands on z = 0.
+    const QJsonArray galaxies = set["galaxies"].toArray();
+    ASSERT_EQ(galaxies.size(), expected.Galaxies);
+    double low[3], high[3];
+    std::fill(std::begin(low), std::end(low), std::numeric_limits<double>::infinity());
+    std::fill(std::begin(high), std::end(high), -std::numeric_limits<double>::infinity());
+    for (const QJsonValue& galaxy : galaxies) {
+        ASSERT_FALSE(galaxy["name"].toString().trimmed().isEmpty());
+        const char* axes[] = {"x", "y", "z"};
+        for (int axis = 0; axis < 3; ++axis) {
+            const QJsonValue value = galaxy[QLatin1String(axes[axis])];
+            ASSERT_TRUE(value.isDouble()) << galaxy["name"].toString().toStdString();
+            low[axis] = std::min(low[axis], value.toDouble());
+            high[axis] = std::max(high[axis], value.toDouble());
+        }
+    }
+    EXPECT_NEAR(std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}), FitSpan, PositionTolerance);
+    EXPECT_NEAR(low[0] + high[0], 0, PositionTolerance);
+    EXPECT_NEAR(low[1] + high[1], 0, PositionTolerance);
+    EXPECT_EQ(low[2], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, InspectBundledSet, testing::ValuesIn(BundledSets),
+                         [](const testing::TestParamInfo<BundledSet>& info) {
+                             std::string name = info.param.Name;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+TEST(InspectTool, SetListNamesEveryBundledSetWithTheLocalGroupFirst)
+{
+    QFile list(SampleFile("Nebrivanta List.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = list.readAll().split('\n');
+    QStringList names;
+    for (const QByteArray& line : lines)
+        if (!line.isEmpty())
+            names << QString::fromLatin1(line);
+    QStringList expected;
+    for (const BundledSet& set : BundledSets)
+        expected << QString::fromLatin1(set.Name);
+    EXPECT_EQ(names, expected);
+}
+
+TEST(InspectTool, StressSetColoursTheRedshiftGalaxiesApart)
+{
+    constexpr int Orange = 2, DefaultColour = 18, FollowToggle = 2;
+    const RunResult run = RunInspect({SampleFile("Nearby Galaxies Extended.txt")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QJsonObject set = ParseObject(run.Out);
+    int orange = 0, byDefault = 0, followingBothSwitches = 0;
+    for (const QJsonValue& galaxy : set["galaxies"].toArray()) {
+        orange += galaxy["colour"].toInt() == Orange;
+        byDefault += galaxy["colour"].toInt() == DefaultColour;
+        followingBothSwitches += galaxy["lineMode"].toInt() == FollowToggle
+                                 && galaxy["labelMode"].toInt() == FollowToggle;
+    }
+    EXPECT_EQ(orange, 1535);
+    EXPECT_EQ(byDefault, 5800 - 1535);
+    EXPECT_EQ(followingBothSwitches, 5800);
+    EXPECT_TRUE(set["linesOn"].toBool());
+    EXPECT_TRUE(set["labelsOn"].toBool());
+    EXPECT_EQ(set["legend"][1]["colour"].toInt(), Orange);
+}
+
+// The map is laid with its top along the grid's +x edge and its left along the +y edge; the
+// Galactic Centre's sphere must stand over the bright bulge of the picture.
+TEST(InspectTool, MapPictureLiesUnderTheMilkyWay)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString png = directory.filePath("map.png");
+    const RunResult run = RunInspect({SampleFile("Milky Way Satellites.txt"), "--map-png", png});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QJsonObject set = ParseObject(run.Out);
+
+    QImage picture(png);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), set["backgroundMap"]["width"].toInt());
+    EXPECT_EQ(picture.height(), set["backgroundMap"]["height"].toInt());
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+
+    const QJsonValue centre = set["galaxies"][0];
+    ASSERT_EQ(centre["name"].toString(), "Milky Way (Galactic Centre)");
+    constexpr double GridHalfSide = 25;
+    const int column = static_cast<int>((GridHalfSide - centre["y"].toDouble()) / (2 * GridHalfSide) * picture.width());
+    const int row = static_cast<int>((GridHalfSide - centre["x"].toDouble()) / (2 * GridHalfSide) * picture.height());
+    const QRgb bulge = picture.pixel(column, row);
+    EXPECT_GT(qAlpha(bulge), 200);
+    EXPECT_GT(qRed(bulge), qBlue(bulge)); // the bulge is drawn warm, the arms cool
+    // Far from the Galaxy the picture is clear, so the grid shows through.
+    EXPECT_EQ(qAlpha(picture.pixel(2, 2)), 0);
+}
+
+TEST(InspectTool, EscapesStringsAndKeepsUtf8)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const std::vector<Record> records = {
+        {"Quote \" and back\\slash", "1", "10", "5"},
+        {"Tab\tand\x01" "control", "2", "-20", "7"},
+        {"\xCE\xA9mega \xE2\x80\x94 \xF0\x9F\x8C\x8C", "3", "30", "9"}, // Omega, em dash, U+1F30C
+    };
+    const QString path = WriteFile(directory, "Strings.txt", SetText("Title \"quoted\"", records));
+    const RunResult run = RunInspect({path});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains("\\u0001")) << "control characters must be escaped";
+    const QJsonObject set = ParseObject(run.Out);
+    EXPECT_EQ(set["title"].toString(), "Title \"quoted\"");
+    const QJsonArray galaxies = set["galaxies"].toArray();
+    ASSERT_EQ(galaxies.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(galaxies[i]["name"].toString().toStdString(), records[i].Name);
+}
+
+TEST(InspectTool, FailuresGiveTheMessageAndExitCode1)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString broken = WriteFile(directory, "Broken.txt",
+                                     SetText("Broken", {{"Good", "1", "2", "3"}, {"Bad", "1", "2", "abc"}}));
+    const QString missing = directory.filePath("Missing.txt");
+    const QString noMap = SampleFile("Local Group.txt");
+    struct Case {
+        const char* Name;
+        QStringList Arguments;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"bad distance", {broken}, "'abc' is not a valid floating point value"},
+        {"missing file", {missing}, "Cannot open file \"" + missing.toStdString() + "\". No such file or directory"},
+        {"map picture of a set without a map", {noMap, "--map-png", directory.filePath("x.png")},
+         "\"" + noMap.toStdString() + "\" names no background map, so there is no map picture to write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const RunResult run = RunInspect(c.Arguments);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(FirstLine(run.Err), c.Message);
+        EXPECT_TRUE(run.Out.isEmpty());
+    }
+}
+
+TEST(InspectTool, BadUsageGivesTheUsageLineAndExitCode2)
+{
+    const QString set = SampleFile("Local Group.txt");
+    const QStringList cases[] = {
+        {},
+        {set, set},
+        {set, "--map-png"},
+        {"--map-png", "x.png"},
+        {set, "--verbose"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const RunResult run = RunInspect(arguments);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(FirstLine(run.Err), "usage: nebrivanta-inspect SETFILE [--map-png OUT.png]");
+        EXPECT_TRUE(run.Out.isEmpty());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv); // QProcess needs an application object
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
