@@ -147,6 +147,14 @@ void ReleaseScene(TForm1& form)
 } // namespace
 
 TForm1::TForm1(const QString& programDirectory, QWidget* parent)
+    : TForm1(TWithoutStartUp{}, programDirectory, parent)
+{
+    // The window is whole once the delegated constructor returns, so if start-up throws, the
+    // destructor runs and tears the scene down.
+    Form3DCreate();
+}
+
+TForm1::TForm1(TWithoutStartUp, const QString& programDirectory, QWidget* parent)
     : QWidget(parent), RequestedProgramDirectory(programDirectory)
 {
     // Whatever an earlier window of this run left in the shared state goes first.
@@ -165,15 +173,6 @@ TForm1::TForm1(const QString& programDirectory, QWidget* parent)
     Viewport->setGeometry(rect());
     CreateToolbar();
     ConnectHandlers();
-
-    try {
-        Form3DCreate();
-    } catch (...) {
-        // The destructor does not run for a window that was never made: tear down here, so no
-        // object outlives the scene it lives in.
-        ReleaseScene(*this);
-        throw;
-    }
 }
 
 TForm1::~TForm1()

@@ -22,6 +22,10 @@ public:
     // renders the first set: it throws the user's message when that fails (start-up then shows it
     // and ends the program with exit code 1).
     explicit TForm1(const QString& programDirectory = {}, QWidget* parent = nullptr);
+    // The window with its static scene and toolbar, before Form3DCreate has run: no set listed or
+    // drawn yet. Form3DCreate may be called on it later, once.
+    struct TWithoutStartUp {};
+    TForm1(TWithoutStartUp, const QString& programDirectory = {}, QWidget* parent = nullptr);
     ~TForm1() override; // frees the per-set objects before the scene goes
 
     // Scene builder

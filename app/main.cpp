@@ -1,0 +1,39 @@
+// Entry point: the OpenGL format, the application, the animation timer, the main window and the
+// About window, then the event loop. An error at start-up is shown and ends the run with code 1.
+#include "About.h"
+#include "ErrorReporting.h"
+#include "FloatAnimation.h"
+#include "Nebrivanta.h"
+
+#include <QApplication>
+#include <QSurfaceFormat>
+
+#include <exception>
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    // Before the application object exists, so that every OpenGL context takes it. No multisampling:
+    // it costs several times a frame on a software rasteriser, and the renderer smooths its own edges.
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    format.setSamples(0);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    QApplication application(argc, argv);
+    TAnimationTimer animationTimer;
+
+    std::unique_ptr<TForm1> form1;
+    try {
+        form1 = std::make_unique<TForm1>();
+    } catch (const std::exception& error) {
+        ShowErrorMessage(QString::fromUtf8(error.what()));
+        return 1;
+    }
+    // Owned by the main window's widget tree; hidden until "About".
+    form1->Form2 = new TForm2(form1.get());
+    form1->show();
+    return application.exec();
+}
