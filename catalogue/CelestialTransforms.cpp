@@ -7,15 +7,53 @@
 
 namespace {
 
+struct SineCosine {
+    double Sine;
+    double Cosine;
+};
+
+// Both at once for the per-galaxy path. glibc's sincos runs the same kernels as sin and cos, so the
+// values are bit for bit those of SinDeg and CosDeg (a test holds it to that).
+SineCosine SinCosDeg(double degrees)
+{
+    SineCosine result;
+    ::sincos(DegToRad(degrees), &result.Sine, &result.Cosine);
+    return result;
+}
+
+// A pole frame with the sine and cosine of its pole latitude worked out once: the same values the
+// rotations would compute on every call, so results do not change, but each galaxy costs two
+// fewer trigonometric calls.
 struct PoleFrame {
     double PoleLatitude;  // degrees, in the base system
     double PoleLongitude; // degrees, in the base system
     double NodeLongitude; // degrees, in the target system
+    double SinPoleLatitude;
+    double CosPoleLatitude;
 };
 
-constexpr PoleFrame GalacticFrame{27.4, 192.25, 33};                    // base equatorial
-constexpr PoleFrame SupergalacticFromGalacticFrame{6.32, 47.37, 0};     // base galactic
-constexpr PoleFrame SupergalacticFromEquatorialFrame{15.6167, 283.2, -63.23}; // base equatorial
+PoleFrame MakePoleFrame(double poleLatitude, double poleLongitude, double nodeLongitude)
+{
+    return {poleLatitude, poleLongitude, nodeLongitude, SinDeg(poleLatitude), CosDeg(poleLatitude)};
+}
+
+const PoleFrame& GalacticFrame() // base equatorial
+{
+    static const PoleFrame frame = MakePoleFrame(27.4, 192.25, 33);
+    return frame;
+}
+
+const PoleFrame& SupergalacticFromGalacticFrame() // base galactic
+{
+    static const PoleFrame frame = MakePoleFrame(6.32, 47.37, 0);
+    return frame;
+}
+
+const PoleFrame& SupergalacticFromEquatorialFrame() // base equatorial
+{
+    static const PoleFrame frame = MakePoleFrame(15.6167, 283.2, -63.23);
+    return frame;
+}
 
 // One step down and one step up, in that order; exactly 360 stays 360.
 double WrapLongitude(double longitude)
@@ -27,18 +65,40 @@ double WrapLongitude(double longitude)
     return longitude;
 }
 
+LatitudeLongitude RotateTo(const PoleFrame& frame, double latitude, double longitude)
+{
+    const double delta = longitude - frame.PoleLongitude;
+    const auto [sinLatitude, cosLatitude] = SinCosDeg(latitude);
+    const auto [sinDelta, cosDelta] = SinCosDeg(delta);
+    const double s = cosLatitude * frame.CosPoleLatitude * cosDelta + sinLatitude * frame.SinPoleLatitude;
+    // At the target's pole rounding can carry s a hair past 1, which would make the latitude NaN.
+    const double newLatitude = ArcSinDeg(std::clamp(s, -1.0, 1.0));
+    const double y = sinLatitude - SinDeg(newLatitude) * frame.SinPoleLatitude;
+    const double x = cosLatitude * sinDelta * frame.CosPoleLatitude;
+    return {newLatitude, WrapLongitude(ArcTan2Deg(y, x) + frame.NodeLongitude)};
+}
+
+LatitudeLongitude RotateFrom(const PoleFrame& frame, double latitude, double longitude)
+{
+    const double delta = longitude - frame.NodeLongitude;
+    const auto [sinLatitude, cosLatitude] = SinCosDeg(latitude);
+    const auto [sinDelta, cosDelta] = SinCosDeg(delta);
+    const double s = cosLatitude * frame.CosPoleLatitude * sinDelta + sinLatitude * frame.SinPoleLatitude;
+    const double newLatitude = ArcSinDeg(std::clamp(s, -1.0, 1.0));
+    const double y = cosLatitude * cosDelta;
+    const double x = sinLatitude * frame.CosPoleLatitude - cosLatitude * frame.SinPoleLatitude * sinDelta;
+    return {newLatitude, WrapLongitude(ArcTan2Deg(y, x) + frame.PoleLongitude)};
+}
+
 Direction RotateTo(const PoleFrame& frame, Direction direction)
 {
-    const LatitudeLongitude result = RotateToPoleFrame(frame.PoleLatitude, frame.PoleLongitude, direction.Latitude,
-                                                       direction.Longitude, frame.NodeLongitude);
+    const LatitudeLongitude result = RotateTo(frame, direction.Latitude, direction.Longitude);
     return {result.Longitude, result.Latitude};
 }
 
 Direction RotateFrom(const PoleFrame& frame, Direction direction)
 {
-    const LatitudeLongitude result = RotateFromPoleFrame(frame.PoleLatitude, frame.PoleLongitude,
-                                                         direction.Latitude, direction.Longitude,
-                                                         frame.NodeLongitude);
+    const LatitudeLongitude result = RotateFrom(frame, direction.Latitude, direction.Longitude);
     return {result.Longitude, result.Latitude};
 }
 
@@ -109,63 +169,43 @@ double FoldAngleIntoRange(double c, double low, double high)
 LatitudeLongitude RotateToPoleFrame(double poleLatitude, double poleLongitude, double latitude, double longitude,
                                     double nodeLongitude)
 {
-    const double delta = longitude - poleLongitude;
-    const double sinLatitude = SinDeg(latitude);
-    const double cosLatitude = CosDeg(latitude);
-    const double sinPoleLatitude = SinDeg(poleLatitude);
-    const double cosPoleLatitude = CosDeg(poleLatitude);
-    const double s = cosLatitude * cosPoleLatitude * CosDeg(delta) + sinLatitude * sinPoleLatitude;
-    // At the target's pole rounding can carry s a hair past 1, which would make the latitude NaN.
-    const double newLatitude = ArcSinDeg(std::clamp(s, -1.0, 1.0));
-    const double y = sinLatitude - SinDeg(newLatitude) * sinPoleLatitude;
-    const double x = cosLatitude * SinDeg(delta) * cosPoleLatitude;
-    return {newLatitude, WrapLongitude(ArcTan2Deg(y, x) + nodeLongitude)};
+    return RotateTo(MakePoleFrame(poleLatitude, poleLongitude, nodeLongitude), latitude, longitude);
 }
 
 LatitudeLongitude RotateFromPoleFrame(double poleLatitude, double poleLongitude, double latitude,
                                       double longitude, double nodeLongitude)
 {
-    const double delta = longitude - nodeLongitude;
-    const double sinLatitude = SinDeg(latitude);
-    const double cosLatitude = CosDeg(latitude);
-    const double sinPoleLatitude = SinDeg(poleLatitude);
-    const double cosPoleLatitude = CosDeg(poleLatitude);
-    const double sinDelta = SinDeg(delta);
-    const double s = cosLatitude * cosPoleLatitude * sinDelta + sinLatitude * sinPoleLatitude;
-    const double newLatitude = ArcSinDeg(std::clamp(s, -1.0, 1.0));
-    const double y = cosLatitude * CosDeg(delta);
-    const double x = sinLatitude * cosPoleLatitude - cosLatitude * sinPoleLatitude * sinDelta;
-    return {newLatitude, WrapLongitude(ArcTan2Deg(y, x) + poleLongitude)};
+    return RotateFrom(MakePoleFrame(poleLatitude, poleLongitude, nodeLongitude), latitude, longitude);
 }
 
 Direction EquatorialToGalactic(Direction direction)
 {
-    return RotateTo(GalacticFrame, direction);
+    return RotateTo(GalacticFrame(), direction);
 }
 
 Direction GalacticToEquatorial(Direction direction)
 {
-    return RotateFrom(GalacticFrame, direction);
+    return RotateFrom(GalacticFrame(), direction);
 }
 
 Direction EquatorialToSupergalactic(Direction direction)
 {
-    return RotateTo(SupergalacticFromEquatorialFrame, direction);
+    return RotateTo(SupergalacticFromEquatorialFrame(), direction);
 }
 
 Direction SupergalacticToEquatorial(Direction direction)
 {
-    return RotateFrom(SupergalacticFromEquatorialFrame, direction);
+    return RotateFrom(SupergalacticFromEquatorialFrame(), direction);
 }
 
 Direction GalacticToSupergalactic(Direction direction)
 {
-    return RotateTo(SupergalacticFromGalacticFrame, direction);
+    return RotateTo(SupergalacticFromGalacticFrame(), direction);
 }
 
 Direction SupergalacticToGalactic(Direction direction)
 {
-    return RotateFrom(SupergalacticFromGalacticFrame, direction);
+    return RotateFrom(SupergalacticFromGalacticFrame(), direction);
 }
 
 double OffsetSupergalacticLongitude(double longitude)
@@ -178,8 +218,10 @@ double OffsetSupergalacticLongitude(double longitude)
 
 TPoint3DDouble SphericalToCartesian(double longitude, double latitude, double distance)
 {
-    const double rho = distance * CosDeg(latitude);
-    return {rho * CosDeg(longitude), rho * SinDeg(longitude), distance * SinDeg(latitude)};
+    const auto [sinLatitude, cosLatitude] = SinCosDeg(latitude);
+    const auto [sinLongitude, cosLongitude] = SinCosDeg(longitude);
+    const double rho = distance * cosLatitude;
+    return {rho * cosLongitude, rho * sinLongitude, distance * sinLatitude};
 }
 
 TPoint3DDouble DirectionToDisplayCartesian(CoordinateSystem dataSystem, CoordinateSystem displaySystem,

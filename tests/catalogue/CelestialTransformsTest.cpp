@@ -197,6 +197,22 @@ TEST(CelestialTransforms, SphericalToCartesianPointsXToLongitudeZeroAndZToThePol
     EXPECT_EQ(SphericalToCartesian(0, 0, 10).X, 10);
 }
 
+// Positions must come out bit for bit as the written formulas give them, whatever shortcut the
+// implementation takes to the sines and cosines.
+TEST(CelestialTransforms, SphericalToCartesianIsExactlyTheWrittenFormula)
+{
+    for (double longitude = -725.3; longitude < 725; longitude += 13.7) {
+        for (double latitude = -90; latitude <= 90; latitude += 4.3) {
+            const double distance = 1234.5;
+            const TPoint3DDouble p = SphericalToCartesian(longitude, latitude, distance);
+            const double rho = distance * CosDeg(latitude);
+            ASSERT_EQ(p.X, rho * CosDeg(longitude)) << longitude << ", " << latitude;
+            ASSERT_EQ(p.Y, rho * SinDeg(longitude)) << longitude << ", " << latitude;
+            ASSERT_EQ(p.Z, distance * SinDeg(latitude)) << longitude << ", " << latitude;
+        }
+    }
+}
+
 void ExpectSamePoint(const TPoint3DDouble& actual, const TPoint3DDouble& expected)
 {
     EXPECT_NEAR(actual.X, expected.X, CoordinateTolerance);
