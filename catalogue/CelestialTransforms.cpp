@@ -158,10 +158,11 @@ double FoldAngleIntoRange(double c, double low, double high)
     if (std::fabs(c - low) > 1e6)
         c = low + std::fmod(c - low, 180.0);
     while (c < low || c > high) {
-        if (c - low < 0)
-            c += 180;
-        else
-            c -= 180;
+        const bool below = c - low < 0;
+        c = below ? c + 180 : c - 180;
+        // A range narrower than a half turn may be jumped over; the moves would swing back and forth.
+        if (below ? c > high : c < low)
+            break;
     }
     return c;
 }

@@ -20,9 +20,12 @@ double CosDeg(double degrees);
 double ArcSinDeg(double s);
 double ArcTanDeg(double t);
 // The angle of the vector (x, y) in degrees, in [0, 360]. Unlike atan2, (0, 0) gives 90, and a
-// vector just below the positive x axis may give exactly 360. NaN input gives NaN.
+// vector just below the positive x axis may give exactly 360. With a NaN input no quadrant applies
+// and the provisional angle stands: NaN, or 90 when x is 0.
 double ArcTan2Deg(double y, double x);
-// Moves c by whole half turns until low <= c <= high. c must be finite.
+// Moves c by whole half turns until low <= c <= high (bounds inclusive). ArcTan2Deg only asks for
+// ranges that c can reach; otherwise it stops after the move that jumps over the range, and a
+// non-finite c comes back unchanged, so it never loops forever.
 double FoldAngleIntoRange(double c, double low, double high);
 
 struct LatitudeLongitude {

@@ -68,7 +68,16 @@ TEST(CelestialTransforms, FoldAngleMovesByHalfTurnsIntoInclusiveBounds)
     EXPECT_EQ(FoldAngleIntoRange(-45, 270, 360), 315);
     EXPECT_EQ(FoldAngleIntoRange(90, 0, 90), 90);
     EXPECT_EQ(FoldAngleIntoRange(400, 0, 90), 40);
-    EXPECT_EQ(FoldAngleIntoRange(1e300, 0, 180) >= 0, true); // ends instead of looping forever
+}
+
+TEST(CelestialTransforms, FoldAngleEndsWhenNoHalfTurnLandsInTheRange)
+{
+    EXPECT_EQ(FoldAngleIntoRange(100, 0, 90), -80);
+    EXPECT_EQ(FoldAngleIntoRange(-100, 90, 180), 260);
+    EXPECT_TRUE(std::isinf(FoldAngleIntoRange(std::numeric_limits<double>::infinity(), 0, 90)));
+    const double folded = FoldAngleIntoRange(1e300, 0, 180);
+    EXPECT_GE(folded, 0);
+    EXPECT_LE(folded, 180);
 }
 
 using Transform = Direction (*)(Direction);
