@@ -167,8 +167,8 @@ double FoldAngleIntoRange(double c, double low, double high)
     return c;
 }
 
-LatitudeLongitude RotateToPoleFrame(double poleLatitude, double poleLongitude, double latitude, double longitude,
-                                    double nodeLongitude)
+LatitudeLongitude RotateToPoleFrame(double poleLatitude, double poleLongitude, double latitude,
+                                    double longitude, double nodeLongitude)
 {
     return RotateTo(MakePoleFrame(poleLatitude, poleLongitude, nodeLongitude), latitude, longitude);
 }

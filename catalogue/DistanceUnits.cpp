@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 9> UnitTexts = {"AU", "ly", "kly", "Mly", "Gly", "pc", "kpc", "Mpc", "Gpc"};
+constexpr std::array<std::string_view, 9> UnitTexts = {"AU", "ly", "kly", "Mly", "Gly",
+                                                        "pc", "kpc", "Mpc", "Gpc"};
 
 // Step 1: a distance in unit to parsecs. The order of operations is fixed: kly is x / 3.26156 * 1000.
 double ToParsecs(double value, DistanceUnit unit)

@@ -240,7 +240,8 @@ std::optional<double> ParseFloat(std::string_view text)
         // (zero); one beyond the largest double is not. The decimal power of the leading non-zero
         // digit tells them apart.
         const std::string_view mantissa = text.substr(mantissaStart, mantissaEnd - mantissaStart);
-        const std::size_t pointInMantissa = point == std::string_view::npos ? mantissa.size() : point - mantissaStart;
+        const std::size_t pointInMantissa =
+            point == std::string_view::npos ? mantissa.size() : point - mantissaStart;
         const std::size_t leading = mantissa.find_first_of("123456789");
         const long long leadingPower = leading < pointInMantissa
             ? static_cast<long long>(pointInMantissa - leading) - 1
@@ -269,7 +270,7 @@ std::optional<long long> ParseInteger(std::string_view text)
     const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude);
     if (result.ec != std::errc())
         return std::nullopt;
-    constexpr unsigned long long Largest = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    constexpr auto Largest = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
     if (negative) {
         if (magnitude > Largest + 1)
             return std::nullopt;

@@ -171,7 +171,8 @@ TEST(CelestialTransforms, SupergalacticOffsetWrapsOnlyUpwardsAndOnce)
     const struct {
         double Input;
         double Expected;
-    } rows[] = {{50, 50 - 102.9 + 360}, {102.9, 0}, {400, 400 - 102.9}, {-300, -300 - 102.9 + 360}, {300, 300 - 102.9}};
+    } rows[] = {{50, 50 - 102.9 + 360}, {102.9, 0}, {400, 400 - 102.9}, {-300, -300 - 102.9 + 360},
+                {300, 300 - 102.9}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Input);
         EXPECT_EQ(OffsetSupergalacticLongitude(row.Input), row.Expected);

@@ -43,9 +43,9 @@ TEST(NumberText, ParseFloatReadsTheDecimalSyntax)
 
 TEST(NumberText, ParseFloatRejectsEverythingElse)
 {
-    for (const char* text : {"", " ", ".", "+", "-", "e5", "1e", "1e+", "1.2.3", "1,5", "1,000", "1 000", "0x10",
-                             "+NAN", "-NAN", "nan(1)", "infinity", "\t1", "1\t", "1\n", "1f", "--1", "+-1", "1e999",
-                             "-1e999", "1e5000000000000", ".e1"}) {
+    for (const char* text : {"", " ", ".", "+", "-", "e5", "1e", "1e+", "1.2.3", "1,5", "1,000", "1 000",
+                             "0x10", "+NAN", "-NAN", "nan(1)", "infinity", "\t1", "1\t", "1\n", "1f", "--1", "+-1",
+                             "1e999", "-1e999", "1e5000000000000", ".e1"}) {
         SCOPED_TRACE(std::string("text \"") + text + "\"");
         EXPECT_FALSE(ParseFloat(text).has_value());
     }
@@ -215,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Locales, ThousandsSeparatorTest,
                          testing::Values(LocaleRow{"C", "C", ""}, LocaleRow{"Posix", "POSIX", ""},
                                          LocaleRow{"English", "en_US.UTF-8", ","},
                                          LocaleRow{"German", "de_DE.UTF-8", "."}),
-                         [](const testing::TestParamInfo<LocaleRow>& info) { return std::string(info.param.Name); });
+                         [](const testing::TestParamInfo<LocaleRow>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST(NumberText, AnUnknownLocaleHasNoSeparator)
 {
