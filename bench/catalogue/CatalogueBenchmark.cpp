@@ -106,21 +106,28 @@ void ReadBytesSplitLines5800(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(count.Lines);
 }
 
-BENCHMARK(ReadConvertFit5800)->Name(ReadFitName)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadBytesSplitLines5800)->Name(BytesName)->Unit(benchmark::kMillisecond);
+// Several repetitions, interleaved at random (see main), so that a burst of load from other work on
+// the machine falls on both benchmarks alike instead of on whichever ran at that moment.
+constexpr int Repetitions = 6;
+BENCHMARK(ReadConvertFit5800)->Name(ReadFitName)->Unit(benchmark::kMillisecond)
+    ->Repetitions(Repetitions)->DisplayAggregatesOnly();
+BENCHMARK(ReadBytesSplitLines5800)->Name(BytesName)->Unit(benchmark::kMillisecond)
+    ->Repetitions(Repetitions)->DisplayAggregatesOnly();
 
-// The console output as usual, and the mean CPU time per iteration of each benchmark, averaged over
-// repetitions when there are several.
+// The console output as usual, and the mean CPU time per iteration of each benchmark: the "mean"
+// aggregate over the repetitions when there is one, otherwise the single run's.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (run.error_occurred)
                 continue;
-            Totals& totals = TotalsByName[run.run_name.function_name];
-            totals.Sum += run.GetAdjustedCPUTime();
-            totals.Runs += 1;
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (mean || run.run_type == Run::RT_Iteration) {
+                Totals& totals = TotalsByName[run.run_name.function_name];
+                (mean ? totals.Mean : totals.Single) = run.GetAdjustedCPUTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -129,15 +136,15 @@ public:
     double Mean(const std::string& name) const
     {
         const auto found = TotalsByName.find(name);
-        if (found == TotalsByName.end() || found->second.Runs == 0)
+        if (found == TotalsByName.end())
             return -1;
-        return found->second.Sum / found->second.Runs;
+        return found->second.Mean >= 0 ? found->second.Mean : found->second.Single;
     }
 
 private:
     struct Totals {
-        double Sum = 0;
-        int Runs = 0;
+        double Mean = -1;
+        double Single = -1;
     };
     std::map<std::string, Totals> TotalsByName;
 };
@@ -146,8 +153,14 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Interleaving is on unless the command line says otherwise: a later flag overrides this one.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
