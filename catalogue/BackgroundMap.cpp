@@ -188,7 +188,7 @@ BackgroundMapLayout ComputeBackgroundMapLayout(const SceneFitState& fit, const B
     const double cropLeft = RoundHalfEven(marginLeft / s) - padding;
     const double cropTop = RoundHalfEven(marginTop / s) - padding;
     if (!(rows >= 1 && columns >= 1))
-        fail("is covered by less than one pixel of the base grid");
+        fail("gives the base grid less than one pixel");
     if (!(rows <= MaxMapPictureSide && columns <= MaxMapPictureSide))
         fail("would need a picture of " + WholeNumberText(std::max(rows, columns)) +
              " pixels a side to cover the base grid; the limit is " + std::to_string(MaxMapPictureSide));
