@@ -62,12 +62,12 @@ void ShowProgress(TForm1& form, const QString& caption)
     form.LbRaiseLowerZGrid->setVisible(false);
     form.TBPositionZ->setVisible(false);
     form.TBRaiseLowerGridAlongZ->setVisible(false);
+    form.BtnRender->setText(caption);
+    form.BtnRender->setEnabled(false);
     form.ProgBar_Render->setVisible(true);
     form.ProgBar_Render->setMaximum(100);
     form.ProgBar_Render->setMinimum(0);
     form.ProgBar_Render->setValue(0);
-    form.BtnRender->setText(caption);
-    form.BtnRender->setEnabled(false);
     if (form.Viewport)
         form.Viewport->setUpdatesEnabled(false);
     QCoreApplication::processEvents();
