@@ -1,6 +1,6 @@
-// The OpenGL 3.3 core view of one TScene: draws the object tree each frame with one instanced
-// draw per kind of object and material state, screen-projected objects in a second pass over
-// the scene. The only place that includes OpenGL; it owns every GPU resource.
+// The OpenGL 3.3 core view of one TScene: draws the object tree with one instanced draw per kind
+// of object, screen-projected objects in a second pass over the scene. The only widget that
+// includes OpenGL; through its TSceneRenderer it owns every GPU resource.
 #pragma once
 
 #include <QOpenGLWidget>
@@ -9,17 +9,21 @@
 
 class TScene;
 class TCamera;
-class SceneRenderer;
+class TSceneRenderer;
 
 class TSceneView : public QOpenGLWidget {
     Q_OBJECT
 public:
     // The scene and the camera must outlive the view. The view repaints when the scene reports a
-    // change (TScene::OnChanged) or on resize; never in a busy loop.
+    // change (it takes TScene::OnChanged, and clears it again when it goes) or on resize; never
+    // in a busy loop. Multisampling stays off: the shaders smooth their own edges.
     TSceneView(TScene& scene, TCamera& camera, QWidget* parent = nullptr);
     ~TSceneView() override;
 
     void SetBackgroundColor(unsigned argb);
+
+    // The renderer, once initializeGL has run (nullptr before), for tests and benchmarks.
+    const TSceneRenderer* Renderer() const { return SceneRenderer.get(); }
 
 protected:
     void initializeGL() override;
@@ -27,9 +31,12 @@ protected:
     void paintGL() override;
 
 private:
+    // Releases every GPU resource with the context current; reached from the destructor and
+    // from the context's aboutToBeDestroyed (the context can go before the widget, for example
+    // when the widget moves to another window). Safe to run twice.
     void Cleanup();
     TScene& Scene;
     TCamera& Camera;
     unsigned BackgroundColor = 0xFF000000;
-    std::unique_ptr<SceneRenderer> Renderer;
+    std::unique_ptr<TSceneRenderer> SceneRenderer;
 };

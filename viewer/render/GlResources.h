@@ -1,0 +1,83 @@
+// Small owners of OpenGL names and the shader loader shared by the renderer's batches. Every
+// call here needs the view's context to be current.
+#pragma once
+
+#include <QOpenGLFunctions_3_3_Core>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+class QOpenGLShaderProgram;
+
+using GlFunctions = QOpenGLFunctions_3_3_Core;
+
+// One GL name of a kind (buffer, vertex array or texture). Move-only; empty (0) until Create().
+// Release() deletes a non-zero name and leaves the handle empty, so it is safe to run twice; the
+// destructor makes no GL call, so a handle must be released while its context is current.
+template <typename Kind>
+class TGlHandle {
+public:
+    TGlHandle() = default;
+    TGlHandle(const TGlHandle&) = delete;
+    TGlHandle& operator=(const TGlHandle&) = delete;
+    TGlHandle(TGlHandle&& other) noexcept : Id(other.Id) { other.Id = 0; }
+    TGlHandle& operator=(TGlHandle&& other) noexcept
+    {
+        std::swap(Id, other.Id);
+        return *this;
+    }
+    ~TGlHandle() { Q_ASSERT_X(Id == 0, "TGlHandle", "a GL name must be released while its context is current"); }
+
+    GLuint Name() const { return Id; }
+    explicit operator bool() const { return Id != 0; }
+    void Create(GlFunctions& gl)
+    {
+        if (!Id)
+            Kind::Generate(gl, Id);
+    }
+    void Release(GlFunctions& gl)
+    {
+        if (Id)
+            Kind::Delete(gl, Id);
+        Id = 0;
+    }
+
+private:
+    GLuint Id = 0;
+};
+
+struct TBufferKind {
+    static void Generate(GlFunctions& gl, GLuint& id) { gl.glGenBuffers(1, &id); }
+    static void Delete(GlFunctions& gl, GLuint& id) { gl.glDeleteBuffers(1, &id); }
+};
+struct TVertexArrayKind {
+    static void Generate(GlFunctions& gl, GLuint& id) { gl.glGenVertexArrays(1, &id); }
+    static void Delete(GlFunctions& gl, GLuint& id) { gl.glDeleteVertexArrays(1, &id); }
+};
+struct TTextureKind {
+    static void Generate(GlFunctions& gl, GLuint& id) { gl.glGenTextures(1, &id); }
+    static void Delete(GlFunctions& gl, GLuint& id) { gl.glDeleteTextures(1, &id); }
+};
+
+using TGlBuffer = TGlHandle<TBufferKind>;
+using TGlVertexArray = TGlHandle<TVertexArrayKind>;
+using TGlTexture = TGlHandle<TTextureKind>;
+
+// Replaces the whole store of a buffer (a fresh store each time, so the driver need not wait for
+// draws still reading the old one).
+void UploadBuffer(GlFunctions& gl, GLenum target, const TGlBuffer& buffer, const void* data, std::size_t bytes);
+
+// Vertex attribute layouts. divisor 0: per vertex; 1: per instance. offset and stride in bytes.
+void FloatAttribute(GlFunctions& gl, GLuint location, int components, std::size_t stride, std::size_t offset,
+                    GLuint divisor);
+void ByteColorAttribute(GlFunctions& gl, GLuint location, std::size_t stride, std::size_t offset, GLuint divisor);
+void UnsignedShortAttribute(GlFunctions& gl, GLuint location, int components, std::size_t stride,
+                            std::size_t offset, GLuint divisor); // as floats, not normalised
+void IntAttribute(GlFunctions& gl, GLuint location, std::size_t stride, std::size_t offset, GLuint divisor);
+
+// Compiles and links a program from the renderer's resources (":/nebrivanta/render/<name>"). The
+// version line is added here, and every fragment shader gets the shared lighting code first.
+// Throws std::runtime_error naming the files and carrying the driver's log when anything fails.
+std::unique_ptr<QOpenGLShaderProgram> LoadShaderProgram(const QString& vertexName, const QString& fragmentName);

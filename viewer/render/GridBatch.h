@@ -1,0 +1,31 @@
+// The lines of all visible grids of one pass, one line batch.
+#pragma once
+
+#include "GlResources.h"
+#include "PassView.h"
+
+#include <vector>
+
+class TGridBatch {
+public:
+    void Create(GlFunctions& gl); // context current
+    void Release(GlFunctions& gl);
+
+    // Keeps the pointers until the next Collect: run it again on every content change.
+    void Collect(std::vector<const TGrid3D*> grids);
+    void UpdateTransforms();
+    void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass);
+
+    struct TLineVertex {
+        float Position[3]; // world
+        std::uint8_t Color[4];
+    };
+    const std::vector<TLineVertex>& Vertices() const { return LineVertices; }
+
+private:
+    std::vector<const TGrid3D*> Grids;
+    std::vector<TLineVertex> LineVertices;
+    TGlVertexArray VertexArray;
+    TGlBuffer LineBuffer;
+    bool LinesDirty = true;
+};

@@ -1,0 +1,212 @@
+// The renderer's passes and change handling.
+#include "SceneRenderer.h"
+
+#include <stdexcept>
+
+TSceneRenderer::TSceneRenderer() = default;
+
+TSceneRenderer::~TSceneRenderer()
+{
+    Q_ASSERT_X(!Gl, "TSceneRenderer", "Release() must run while the context is current, before destruction");
+}
+
+void TSceneRenderer::CreatePass(TPass& pass)
+{
+    pass.Spheres.Create(*Gl, Corners);
+    pass.Cylinders.Create(*Gl, Corners);
+    pass.Cones.Create(*Gl);
+    pass.Grids.Create(*Gl);
+    pass.Planes.Create(*Gl, Corners);
+    pass.Texts.Create(*Gl, Corners);
+}
+
+void TSceneRenderer::ReleasePass(TPass& pass)
+{
+    pass.Spheres.Release(*Gl);
+    pass.Cylinders.Release(*Gl);
+    pass.Cones.Release(*Gl);
+    pass.Grids.Release(*Gl);
+    pass.Planes.Release(*Gl);
+    pass.Texts.Release(*Gl);
+}
+
+void TSceneRenderer::Initialize(GlFunctions& gl)
+{
+    Gl = &gl;
+    SphereProgram = LoadShaderProgram(QStringLiteral("sphere.vert"), QStringLiteral("sphere.frag"));
+    CylinderProgram = LoadShaderProgram(QStringLiteral("cylinder.vert"), QStringLiteral("cylinder.frag"));
+    MeshProgram = LoadShaderProgram(QStringLiteral("cone.vert"), QStringLiteral("mesh.frag"));
+    PlaneProgram = LoadShaderProgram(QStringLiteral("plane.vert"), QStringLiteral("plane.frag"));
+    LineProgram = LoadShaderProgram(QStringLiteral("line.vert"), QStringLiteral("line.frag"));
+    TextProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"));
+
+    // The quad every impostor and glyph is drawn from, as a triangle strip.
+    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    Corners.Create(gl);
+    UploadBuffer(gl, GL_ARRAY_BUFFER, Corners, corners, sizeof(corners));
+    AtlasTexture.Create(gl);
+    AtlasRevision = 0;
+    CreatePass(CameraPass);
+    CreatePass(ScreenPass);
+    // A new context holds nothing of the scene yet.
+    NeedsRebuild = true;
+}
+
+void TSceneRenderer::Release()
+{
+    if (!Gl)
+        return;
+    ReleasePass(CameraPass);
+    ReleasePass(ScreenPass);
+    Corners.Release(*Gl);
+    AtlasTexture.Release(*Gl);
+    SphereProgram.reset();
+    CylinderProgram.reset();
+    MeshProgram.reset();
+    PlaneProgram.reset();
+    LineProgram.reset();
+    TextProgram.reset();
+    Gl = nullptr;
+}
+
+void TSceneRenderer::Collect(const TScene& scene)
+{
+    struct TLists {
+        std::vector<const TObject3D*> Spheres, Cylinders, Cones, Planes;
+        std::vector<const TGrid3D*> Grids;
+        std::vector<const TText3D*> Texts;
+        std::vector<const TLight*> Lights;
+    } lists[2];
+    const auto listsOf = [&](const TObject3D& object) -> TLists* {
+        if (!object.VisibleInScene())
+            return nullptr;
+        return &lists[object.Projection() == TProjection::Screen ? 1 : 0];
+    };
+    for (int kind = 0; kind < ObjectKindCount; ++kind) {
+        for (const TObject3D* object : scene.ObjectsOfKind(TObjectKind(kind))) {
+            TLists* target = listsOf(*object);
+            if (!target)
+                continue;
+            switch (object->Kind()) {
+            case TObjectKind::Sphere: target->Spheres.push_back(object); break;
+            case TObjectKind::Cylinder: target->Cylinders.push_back(object); break;
+            case TObjectKind::Cone: target->Cones.push_back(object); break;
+            case TObjectKind::Plane: target->Planes.push_back(object); break;
+            case TObjectKind::Grid3D: target->Grids.push_back(static_cast<const TGrid3D*>(object)); break;
+            case TObjectKind::Text3D: target->Texts.push_back(static_cast<const TText3D*>(object)); break;
+            case TObjectKind::Light: target->Lights.push_back(static_cast<const TLight*>(object)); break;
+            case TObjectKind::Dummy:
+            case TObjectKind::Camera: break;
+            }
+        }
+    }
+    Atlas.BeginUse();
+    TPass* passes[2] = {&CameraPass, &ScreenPass};
+    for (int i = 0; i < 2; ++i) {
+        TPass& pass = *passes[i];
+        pass.Spheres.Collect(std::move(lists[i].Spheres));
+        pass.Cylinders.Collect(std::move(lists[i].Cylinders));
+        pass.Cones.Collect(std::move(lists[i].Cones));
+        pass.Planes.Collect(std::move(lists[i].Planes));
+        pass.Grids.Collect(std::move(lists[i].Grids));
+        pass.Texts.Collect(lists[i].Texts, Atlas);
+        pass.Lights = std::move(lists[i].Lights);
+    }
+    Atlas.EndUse();
+    ++RebuildCount;
+}
+
+void TSceneRenderer::UploadAtlas()
+{
+    if (AtlasRevision == Atlas.Revision())
+        return;
+    const QImage& picture = Atlas.Image();
+    Gl->glBindTexture(GL_TEXTURE_2D, AtlasTexture.Name());
+    Gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    Gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(picture.bytesPerLine()));
+    Gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, picture.width(), picture.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     picture.constBits());
+    Gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    Gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    AtlasRevision = Atlas.Revision();
+    AtlasSize = picture.size();
+}
+
+void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
+{
+    // Solid objects write depth; their soft edges blend over what is already there.
+    Gl->glDepthMask(GL_TRUE);
+    pass.Spheres.Draw(*Gl, *SphereProgram, view);
+    pass.Cylinders.Draw(*Gl, *CylinderProgram, view);
+    pass.Cones.Draw(*Gl, *MeshProgram, view);
+    pass.Planes.Draw(*Gl, *PlaneProgram, view);
+    // Lines and text are see-through: tested against the solids, hiding nothing themselves.
+    Gl->glDepthMask(GL_FALSE);
+    pass.Grids.Draw(*Gl, *LineProgram, view);
+    pass.Texts.Draw(*Gl, *TextProgram, view, AtlasTexture.Name(), AtlasSize);
+    Gl->glDepthMask(GL_TRUE);
+}
+
+void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qreal pixelRatio,
+                            TAlphaColor background)
+{
+    Q_ASSERT_X(Gl, "TSceneRenderer::Render", "Initialize() must run first");
+    const unsigned changes = scene.Changes() | (NeedsRebuild ? unsigned(ChangeContent | ChangeTransform) : 0u);
+    if (changes & ChangeContent)
+        Collect(scene);
+    const TPassView cameraView = CameraPassView(camera, size, CameraPass.Lights);
+    const TPassView screenView = ScreenPassView(size, ScreenPass.Lights);
+    if (changes) {
+        for (TPass* pass : {&CameraPass, &ScreenPass}) {
+            pass->Spheres.UpdateTransforms();
+            pass->Cylinders.UpdateTransforms();
+            pass->Cones.UpdateTransforms();
+            pass->Grids.UpdateTransforms();
+            pass->Planes.UpdateTransforms();
+        }
+        CameraPass.Texts.UpdateTransforms(cameraView);
+        ScreenPass.Texts.UpdateTransforms(screenView);
+        ++TransformUpdateCount;
+    }
+    scene.ClearChanges();
+    NeedsRebuild = false;
+    UploadAtlas();
+
+    // Every piece of state the passes rely on is set here: QPainter may share the context.
+    Gl->glViewport(0, 0, int(std::lround(size.width() * pixelRatio)), int(std::lround(size.height() * pixelRatio)));
+    Gl->glDisable(GL_CULL_FACE);
+    Gl->glDisable(GL_SCISSOR_TEST);
+    Gl->glDisable(GL_STENCIL_TEST);
+    Gl->glEnable(GL_DEPTH_TEST);
+    Gl->glDepthFunc(GL_LESS);
+    Gl->glDepthMask(GL_TRUE);
+    Gl->glEnable(GL_BLEND);
+    Gl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const QVector4D clear = ColorVector(background);
+    Gl->glClearColor(clear.x(), clear.y(), clear.z(), 1.0f);
+    Gl->glClearDepth(1.0);
+    Gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    DrawPass(CameraPass, cameraView);
+    // Screen objects lie over the scene, untouched by its depth.
+    Gl->glClear(GL_DEPTH_BUFFER_BIT);
+    DrawPass(ScreenPass, screenView);
+    Gl->glDisable(GL_BLEND);
+}
+
+TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
+{
+    TStatistics statistics;
+    statistics.Spheres = CameraPass.Spheres.Count() + ScreenPass.Spheres.Count();
+    statistics.Cylinders = CameraPass.Cylinders.Count() + ScreenPass.Cylinders.Count();
+    statistics.Labels = CameraPass.Texts.LabelCount() + ScreenPass.Texts.LabelCount();
+    statistics.Glyphs = CameraPass.Texts.GlyphCount() + ScreenPass.Texts.GlyphCount();
+    statistics.Rebuilds = RebuildCount;
+    statistics.TransformUpdates = TransformUpdateCount;
+    statistics.TextureUploads = CameraPass.Planes.TextureUploads() + ScreenPass.Planes.TextureUploads();
+    return statistics;
+}

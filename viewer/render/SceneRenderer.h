@@ -1,0 +1,83 @@
+// Turns a TScene into GL draws: one set of batches per pass (the camera pass in scene units, then
+// the screen pass in window pixels over it), brought up to date from the scene's change marks.
+// Knows nothing of widgets; TSceneView drives it.
+#pragma once
+
+#include "ConeBatch.h"
+#include "CylinderBatch.h"
+#include "GlResources.h"
+#include "GlyphAtlas.h"
+#include "GridBatch.h"
+#include "PassView.h"
+#include "PlaneBatch.h"
+#include "SphereBatch.h"
+#include "TextBatch.h"
+
+#include <QOpenGLShaderProgram>
+
+#include <memory>
+
+class TSceneRenderer {
+public:
+    TSceneRenderer();
+    ~TSceneRenderer();
+    TSceneRenderer(const TSceneRenderer&) = delete;
+    TSceneRenderer& operator=(const TSceneRenderer&) = delete;
+
+    // With the context current: compiles the programs and makes the buffers. Throws
+    // std::runtime_error with the driver's log when a program fails.
+    void Initialize(GlFunctions& gl);
+    // With the context current: releases every GPU object. Safe to run twice, or before Initialize.
+    void Release();
+
+    // Reads the scene's change marks, rebuilds what they call for (the lists of objects on a
+    // content change, the per-instance matrices on any change), clears the marks and draws into
+    // the bound framebuffer. size: the viewport in logical pixels.
+    void Render(TScene& scene, const TCamera& camera, QSize size, qreal pixelRatio, TAlphaColor background);
+
+    // What the last frame drew, for tests and benchmarks.
+    struct TStatistics {
+        std::size_t Spheres = 0;
+        std::size_t Cylinders = 0;
+        std::size_t Labels = 0;
+        std::size_t Glyphs = 0;
+        std::size_t Rebuilds = 0;        // content rebuilds so far
+        std::size_t TransformUpdates = 0; // per-instance matrix updates so far
+        int TextureUploads = 0;           // map pictures sent to the GPU so far
+    };
+    TStatistics Statistics() const;
+
+private:
+    struct TPass {
+        TSphereBatch Spheres;
+        TCylinderBatch Cylinders;
+        TConeBatch Cones;
+        TGridBatch Grids;
+        TPlaneBatch Planes;
+        TTextBatch Texts;
+        std::vector<const TLight*> Lights;
+    };
+    void CreatePass(TPass& pass);
+    void ReleasePass(TPass& pass);
+    void Collect(const TScene& scene);
+    void DrawPass(TPass& pass, const TPassView& view);
+    void UploadAtlas();
+
+    GlFunctions* Gl = nullptr;
+    std::unique_ptr<QOpenGLShaderProgram> SphereProgram;
+    std::unique_ptr<QOpenGLShaderProgram> CylinderProgram;
+    std::unique_ptr<QOpenGLShaderProgram> MeshProgram;
+    std::unique_ptr<QOpenGLShaderProgram> PlaneProgram;
+    std::unique_ptr<QOpenGLShaderProgram> LineProgram;
+    std::unique_ptr<QOpenGLShaderProgram> TextProgram;
+    TGlBuffer Corners;
+    TGlTexture AtlasTexture;
+    std::uint64_t AtlasRevision = 0;
+    QSize AtlasSize;
+    TGlyphAtlas Atlas;
+    TPass CameraPass;
+    TPass ScreenPass;
+    bool NeedsRebuild = true;
+    std::size_t RebuildCount = 0;
+    std::size_t TransformUpdateCount = 0;
+};

@@ -1,0 +1,51 @@
+// Sphere impostors: one quad per sphere, facing the eye and just large enough to hold the
+// sphere's outline plus a pixel of soft rim; the fragment shader traces the sphere itself.
+layout(location = 0) in vec2 Corner;       // -1..1
+layout(location = 1) in vec4 CenterRadius; // world centre and radius
+layout(location = 2) in vec4 AmbientIn;
+layout(location = 3) in vec4 DiffuseIn;
+layout(location = 4) in vec4 SpecularIn;   // a: shininess / 128
+
+uniform mat4 View;
+uniform mat4 Projection;
+uniform bool Orthographic;
+uniform float PixelScale;
+
+out vec3 QuadPoint; // view space
+flat out vec3 Center;
+flat out float Radius;
+flat out vec3 Ambient;
+flat out vec3 Diffuse;
+flat out vec4 Specular;
+
+void main()
+{
+    Center = (View * vec4(CenterRadius.xyz, 1.0)).xyz;
+    Radius = CenterRadius.w;
+    Ambient = AmbientIn.rgb;
+    Diffuse = DiffuseIn.rgb;
+    Specular = vec4(SpecularIn.rgb, SpecularIn.a * 128.0);
+
+    if (Radius <= 0.0) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // outside the clip volume: nothing drawn
+        return;
+    }
+    vec3 across = vec3(1.0, 0.0, 0.0);
+    vec3 up = vec3(0.0, 1.0, 0.0);
+    float halfSize = Radius + PixelScale;
+    if (!Orthographic) {
+        float distance = length(Center);
+        if (distance <= Radius * 1.001) {
+            gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // the eye is inside: nothing to draw
+            return;
+        }
+        vec3 towardsEye = -Center / distance;
+        across = normalize(cross(abs(towardsEye.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0), towardsEye));
+        up = cross(towardsEye, across);
+        // The outline is the circle where the cone from the eye touches the sphere; seen in the
+        // plane through the centre it has this radius.
+        halfSize = Radius * distance / sqrt(distance * distance - Radius * Radius) + PixelScale * distance;
+    }
+    QuadPoint = Center + (across * Corner.x + up * Corner.y) * halfSize;
+    gl_Position = Projection * vec4(QuadPoint, 1.0);
+}
