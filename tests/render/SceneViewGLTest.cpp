@@ -1,0 +1,345 @@
+// Pixel tests of TSceneView: a scene rigged like the main window's (a pivot at (0, 0, 15) turned
+// (270, 0, 0) with the camera 70 behind it), drawn at 1306 x 855, grabbed and checked where each
+// feature must land. Set NEBRIVANTA_RENDER_TEST_OUTPUT to a folder to keep the frames as PNGs.
+#include "Object3D.h"
+#include "PassView.h"
+#include "SceneRenderer.h"
+#include "SceneView.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int ViewWidth = 1306;
+constexpr int ViewHeight = 855;
+
+// Brightness of the brightest pixel within radius of a point: lines are one pixel wide and may
+// fall a pixel off the projected point.
+int BrightestNear(const QImage& image, QPointF point, int radius)
+{
+    int brightest = 0;
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int x = int(std::lround(point.x())) + dx;
+            const int y = int(std::lround(point.y())) + dy;
+            if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            brightest = std::max(brightest, std::max({c.red(), c.green(), c.blue()}));
+        }
+    }
+    return brightest;
+}
+
+QColor PixelAt(const QImage& image, QPointF point)
+{
+    return image.pixelColor(int(std::lround(point.x())), int(std::lround(point.y())));
+}
+
+bool IsBackground(const QColor& color)
+{
+    return color.red() < 8 && color.green() < 8 && color.blue() < 8;
+}
+
+class SceneViewGLTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Red.SetDiffuse(0xFF8B0000);
+        Red.SetAmbient(0xFF8B0000);
+        Red.SetSpecular(0xFFFF0000);
+        Blue.SetDiffuse(0xFF1E90FF);
+        Blue.SetAmbient(0xFF1E90FF);
+        Blue.SetSpecular(0xFF1E90FF);
+        White.SetDiffuse(0xFFFFFFFF);
+        White.SetAmbient(0xFFFFFFFF);
+        White.SetSpecular(0xFFFFFFFF);
+
+        Pivot.Position.SetPoint(0, 0, 15);
+        Pivot.RotationAngle.SetPoint(270, 0, 0);
+        Camera.Position.SetPoint(0, 0, -70);
+        Camera.SetAngleOfView(45);
+        Camera.SetTarget(&Pivot);
+        Light1.SetLightType(TLightType::Directional);
+        Light1.Position.SetPoint(100, 100, 0);
+        Light1.RotationAngle.SetPoint(0, 180, 0);
+        Light2.SetLightType(TLightType::Spot);
+        Light2.SetProjection(TProjection::Screen);
+        Light2.Position.SetPoint(50, 50, -50);
+        Light2.RotationAngle.SetPoint(270, 0, 0);
+        Light2.SetSpotCutOff(60);
+        Light2.SetSpotExponent(4);
+    }
+
+    template <typename Kind>
+    Kind& Make(TObject3D* parent = nullptr)
+    {
+        Objects.push_back(std::make_unique<Kind>(Scene, parent));
+        return static_cast<Kind&>(*Objects.back());
+    }
+
+    TGrid3D& MakeGrid()
+    {
+        auto& grid = Make<TGrid3D>();
+        grid.SetWidth(50);
+        grid.SetHeight(50);
+        grid.SetDepth(0.001f);
+        grid.SetMarks(4);
+        grid.SetFrequency(5);
+        grid.SetLineColor(0x50505050);
+        return grid;
+    }
+
+    void LookStraightDown() { Pivot.RotationAngle.SetPoint(180, 0, 0); }
+
+    QImage Frame()
+    {
+        if (!View) {
+            View = std::make_unique<TSceneView>(Scene, Camera);
+            View->resize(ViewWidth, ViewHeight);
+            View->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(View.get()));
+        }
+        QImage frame = View->grabFramebuffer();
+        EXPECT_EQ(frame.size(), QSize(ViewWidth, ViewHeight));
+        const QString folder = qEnvironmentVariable("NEBRIVANTA_RENDER_TEST_OUTPUT");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            frame.save(QStringLiteral("%1/%2-%3.png").arg(folder, QString::fromUtf8(test->name())).arg(++FrameCount));
+        }
+        return frame;
+    }
+
+    // Where the camera shows a world point, in window pixels.
+    QPointF Project(const QVector3D& world) const
+    {
+        const TPassView pass = CameraPassView(Camera, QSize(ViewWidth, ViewHeight), {});
+        const QVector3D ndc = (pass.Projection * pass.View).map(world);
+        return QPointF((ndc.x() + 1) / 2 * ViewWidth, (1 - ndc.y()) / 2 * ViewHeight);
+    }
+
+    TScene Scene;
+    TLightMaterialSource Red{Scene};
+    TLightMaterialSource Blue{Scene};
+    TLightMaterialSource White{Scene};
+    TLightMaterialSource PlaneMaterial{Scene};
+    TDummy Pivot{Scene};
+    TCamera Camera{Scene, &Pivot};
+    TLight Light1{Scene};
+    TLight Light2{Scene};
+    std::vector<std::unique_ptr<TObject3D>> Objects;
+    std::unique_ptr<TSceneView> View; // goes first: it reads everything above
+    int FrameCount = 0;
+};
+
+TEST_F(SceneViewGLTest, GridDrawsMarkedLinesStrongerAndNoLineAtItsEdge)
+{
+    MakeGrid();
+    LookStraightDown();
+    const QImage frame = Frame();
+
+    // Sample each line between two crossings, so that only that line is there.
+    const auto lineAt = [&](float offset) {
+        const int alongY = BrightestNear(frame, Project(QVector3D(offset, 2.5f, 0)), 2);
+        const int alongX = BrightestNear(frame, Project(QVector3D(2.5f, offset, 0)), 2);
+        return std::min(alongY, alongX);
+    };
+    const int plain = lineAt(5);
+    EXPECT_GT(plain, 10) << "a plain line is faint but there";
+    for (float offset : {-15.0f, -10.0f, -5.0f, 10.0f, 15.0f}) {
+        SCOPED_TRACE(offset);
+        EXPECT_NEAR(lineAt(offset), plain, 3);
+    }
+    for (float offset : {-20.0f, 0.0f, 20.0f}) {
+        SCOPED_TRACE(offset);
+        EXPECT_GT(lineAt(offset), plain * 3 / 2) << "lines at multiples of Marks are more opaque";
+    }
+    for (float offset : {-25.0f, 25.0f}) {
+        SCOPED_TRACE(offset);
+        EXPECT_LT(BrightestNear(frame, Project(QVector3D(offset, 2.5f, 0)), 2), 5) << "no line along the edge";
+        EXPECT_LT(BrightestNear(frame, Project(QVector3D(2.5f, offset, 0)), 2), 5) << "no line along the edge";
+    }
+}
+
+TEST_F(SceneViewGLTest, RedSphereLandsWhereTheCameraProjectsIt)
+{
+    auto& sphere = Make<TSphere>();
+    sphere.Position.SetPoint(12, 3, 6);
+    sphere.SetWidth(2);
+    sphere.SetHeight(2);
+    sphere.SetDepth(2);
+    sphere.SetMaterialSource(&Red);
+    const QImage frame = Frame();
+
+    const QPointF centre = Project(QVector3D(12, 3, 6));
+    const QColor colour = PixelAt(frame, centre);
+    EXPECT_GT(colour.red(), 100);
+    EXPECT_LT(colour.green(), colour.red() / 4) << "a Red material reads as red";
+    EXPECT_LT(colour.blue(), colour.red() / 4);
+    // Round at the right size: the sphere's outline lies where the camera puts its edge.
+    const double radius = (Project(QVector3D(13, 3, 6)) - centre).manhattanLength();
+    for (QPointF direction : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)}) {
+        SCOPED_TRACE(direction.x() * 10 + direction.y());
+        EXPECT_GT(PixelAt(frame, centre + direction * radius * 0.8).red(), 30);
+        EXPECT_TRUE(IsBackground(PixelAt(frame, centre + direction * radius * 1.25)));
+    }
+}
+
+TEST_F(SceneViewGLTest, ScreenSphereSitsAtItsWindowPixelOverTheScene)
+{
+    // A scene sphere close to the camera fills the corner; the screen sphere must still show.
+    auto& nearSphere = Make<TSphere>();
+    nearSphere.SetMaterialSource(&Red);
+    nearSphere.SetWidth(40);
+    nearSphere.Position.SetPoint(-25, -20, 30);
+    auto& legend = Make<TSphere>();
+    legend.SetProjection(TProjection::Screen);
+    legend.Position.SetPoint(35, 144, 0);
+    legend.SetWidth(18);
+    legend.SetHeight(18);
+    legend.SetDepth(18);
+    legend.SetMaterialSource(&Blue);
+    const QImage frame = Frame();
+
+    ASSERT_GT(PixelAt(frame, QPointF(35 + 16, 144)).red(), 60) << "the scene sphere lies behind the legend";
+    const QColor centre = PixelAt(frame, QPointF(35, 144));
+    EXPECT_GT(centre.blue(), 120);
+    EXPECT_GT(centre.blue(), centre.red() * 2);
+    // Diameter 18: blue within 7 pixels of the centre, the scene (red) beyond 11.
+    for (QPointF offset : {QPointF(7, 0), QPointF(-7, 0), QPointF(0, 7), QPointF(0, -7)}) {
+        SCOPED_TRACE(offset.x() * 100 + offset.y());
+        const QColor inside = PixelAt(frame, QPointF(35, 144) + offset);
+        EXPECT_GT(inside.blue(), inside.red());
+    }
+    for (QPointF offset : {QPointF(11, 0), QPointF(0, 11), QPointF(0, -11)}) {
+        SCOPED_TRACE(offset.x() * 100 + offset.y());
+        const QColor outside = PixelAt(frame, QPointF(35, 144) + offset);
+        EXPECT_GT(outside.red(), outside.blue());
+    }
+}
+
+TEST_F(SceneViewGLTest, LabelShowsWhileItTurnsWithThePivot)
+{
+    auto& label = Make<TText3D>();
+    label.SetText(QStringLiteral("NGC 1234"));
+    label.SetWidth(8 / 2.2f);
+    label.SetHeight(1);
+    label.Scale.SetPoint(2, 2, 2);
+    label.SetSides(SideFront);
+    label.SetMaterialSource(&White);
+    label.Position.SetPoint(0, 0, 8);
+
+    struct Row {
+        const char* Name;
+        TPoint3D PivotAngles;
+        TPoint3D LabelAngles;
+        bool Shows;
+    };
+    const Row rows[] = {
+        {"start view", {270, 0, 0}, {270, 0, 0}, true},
+        {"turned a quarter with the pivot", {270, 90, 0}, {270, 90, 0}, true},
+        {"tilted and turned with the pivot", {220, 140, 30}, {220, 140, 30}, true},
+        {"left behind by a quarter turn: edge on", {270, 90, 0}, {270, 0, 0}, false},
+        {"turned half round: its back to the camera", {270, 0, 0}, {270, 180, 0}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Pivot.RotationAngle.SetPoint(row.PivotAngles.X, row.PivotAngles.Y, row.PivotAngles.Z);
+        label.RotationAngle.SetPoint(row.LabelAngles.X, row.LabelAngles.Y, row.LabelAngles.Z);
+        const QImage frame = Frame();
+        const QPointF centre = Project(QVector3D(0, 0, 8));
+        // The label is about 7 units wide: count lit pixels in a box around its centre.
+        int lit = 0;
+        for (int dy = -20; dy <= 20; ++dy)
+            for (int dx = -60; dx <= 60; ++dx)
+                lit += PixelAt(frame, centre + QPointF(dx, dy)).lightness() > 128 ? 1 : 0;
+        if (row.Shows)
+            EXPECT_GT(lit, 150);
+        else
+            EXPECT_LT(lit, 10);
+    }
+}
+
+TEST_F(SceneViewGLTest, MapPictureTopLeftLiesAtTheGridsPlusXPlusYCorner)
+{
+    auto& grid = MakeGrid();
+    auto& plane = Make<TPlane>(&grid);
+    plane.Position.SetPoint(0, 0, -0.01f);
+    plane.RotationAngle.SetPoint(0, 180, 270);
+    plane.SetWidth(50);
+    plane.SetHeight(50);
+    plane.SetDepth(0.001f);
+    plane.SetMaterialSource(&PlaneMaterial);
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 200));
+    QPainter(&picture).fillRect(0, 0, 32, 32, QColor(220, 0, 0));
+    PlaneMaterial.SetTexture(picture);
+    LookStraightDown();
+
+    QImage frame = Frame();
+    const struct {
+        QVector3D Point;
+        bool TopLeftQuadrant;
+    } corners[] = {{{12, 12, 0}, true}, {{-12, 12, 0}, false}, {{12, -12, 0}, false}, {{-12, -12, 0}, false}};
+    for (const auto& corner : corners) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(corner.Point.x()).arg(corner.Point.y()).toStdString());
+        const QColor colour = PixelAt(frame, Project(corner.Point));
+        if (corner.TopLeftQuadrant)
+            EXPECT_GT(colour.red(), 150);
+        else
+            EXPECT_GT(colour.blue(), 140);
+    }
+
+    // The picture goes to the GPU once, and again only when it changes.
+    Pivot.RotationAngle.SetZ(10);
+    Frame();
+    EXPECT_EQ(View->Renderer()->Statistics().TextureUploads, 1);
+    picture.fill(QColor(0, 200, 0));
+    PlaneMaterial.SetTexture(picture);
+    frame = Frame();
+    EXPECT_EQ(View->Renderer()->Statistics().TextureUploads, 2);
+    EXPECT_GT(PixelAt(frame, Project(QVector3D(12, 12, 0))).green(), 150);
+}
+
+TEST_F(SceneViewGLTest, RepaintsOnlyWhenTheSceneChangesAndRebuildsOnlyWhatChanged)
+{
+    MakeGrid();
+    auto& sphere = Make<TSphere>();
+    sphere.SetMaterialSource(&Red);
+    Frame();
+    QSignalSpy frames(View.get(), &QOpenGLWidget::frameSwapped);
+    QTest::qWait(50);
+    frames.clear();
+    const TSceneRenderer::TStatistics before = View->Renderer()->Statistics();
+
+    QTest::qWait(300);
+    EXPECT_EQ(frames.count(), 0) << "nothing changed, nothing drawn";
+
+    sphere.Position.SetX(5);
+    sphere.Position.SetY(2);
+    EXPECT_TRUE(frames.wait(2000));
+    QTest::qWait(100);
+    EXPECT_EQ(frames.count(), 1) << "two changes, one frame";
+    const TSceneRenderer::TStatistics moved = View->Renderer()->Statistics();
+    EXPECT_EQ(moved.Rebuilds, before.Rebuilds) << "a move keeps the object lists";
+    EXPECT_EQ(moved.TransformUpdates, before.TransformUpdates + 1);
+
+    sphere.SetVisible(false);
+    EXPECT_TRUE(frames.wait(2000));
+    const TSceneRenderer::TStatistics hidden = View->Renderer()->Statistics();
+    EXPECT_EQ(hidden.Rebuilds, before.Rebuilds + 1);
+    EXPECT_EQ(hidden.Spheres, 0u);
+}
+
+} // namespace
