@@ -177,9 +177,12 @@ TObject3D::~TObject3D()
     }
     if (ParentObject)
         SetParent(nullptr);
+    // This object, if a camera, is no longer one here: its TCamera part is already gone.
     for (TObject3D* camera : OwnerScene.ObjectsOfKind(TObjectKind::Camera)) {
+        if (camera == this)
+            continue;
         auto* asCamera = static_cast<TCamera*>(camera);
-        if (camera != this && asCamera->Target() == this)
+        if (asCamera->Target() == this)
             asCamera->SetTarget(nullptr);
     }
     TAnimationClock::Instance().ForgetObject(*this);
