@@ -81,7 +81,8 @@ def rotate_to_pole_frame(frame, longitude, latitude):
     """(longitude, latitude) in the base system -> (longitude, latitude) in the target system."""
     pole_latitude, pole_longitude, node_longitude = frame
     delta = longitude - pole_longitude
-    s = cos_deg(latitude) * cos_deg(pole_latitude) * cos_deg(delta) + sin_deg(latitude) * sin_deg(pole_latitude)
+    s = (cos_deg(latitude) * cos_deg(pole_latitude) * cos_deg(delta)
+         + sin_deg(latitude) * sin_deg(pole_latitude))
     new_latitude = arc_sin_deg(s)
     y = sin_deg(latitude) - sin_deg(new_latitude) * sin_deg(pole_latitude)
     x = cos_deg(latitude) * sin_deg(delta) * cos_deg(pole_latitude)
@@ -92,10 +93,12 @@ def rotate_from_pole_frame(frame, longitude, latitude):
     """(longitude, latitude) in the target system -> (longitude, latitude) in the base system."""
     pole_latitude, pole_longitude, node_longitude = frame
     delta = longitude - node_longitude
-    s = cos_deg(latitude) * cos_deg(pole_latitude) * sin_deg(delta) + sin_deg(latitude) * sin_deg(pole_latitude)
+    s = (cos_deg(latitude) * cos_deg(pole_latitude) * sin_deg(delta)
+         + sin_deg(latitude) * sin_deg(pole_latitude))
     new_latitude = arc_sin_deg(s)
     y = cos_deg(latitude) * cos_deg(delta)
-    x = sin_deg(latitude) * cos_deg(pole_latitude) - cos_deg(latitude) * sin_deg(pole_latitude) * sin_deg(delta)
+    x = (sin_deg(latitude) * cos_deg(pole_latitude)
+         - cos_deg(latitude) * sin_deg(pole_latitude) * sin_deg(delta))
     return wrap_longitude(arc_tan2_deg(y, x) + pole_longitude), new_latitude
 
 
@@ -310,7 +313,8 @@ def make_nearby(catalogs, out):
     """Every galaxy with a catalogue distance, shown in supergalactic Mpc; only named ones labelled."""
     rows = read_csv(catalogs, "nearby_galaxies.csv")
     name = "Nearby Galaxies"
-    w = SetWriter(source_notes(name, "nearby_galaxies.csv", f"all {len(rows)} galaxies with a catalogue distance"),
+    notes = source_notes(name, "nearby_galaxies.csv", f"all {len(rows)} galaxies with a catalogue distance")
+    w = SetWriter(notes,
                   f"{len(rows)} galaxies with catalogue distances (0.05 to 333 Mpc)", "Mpc", "Equatorial",
                   "Supergalactic", "Mpc", "Blue", ("-4", "-5", "-3"), "no", "No", "yes", "Default", "20",
                   "none")
@@ -330,7 +334,8 @@ def make_nearby_extended(catalogs, out):
     assert len(rows) == 5800, len(rows)
     from_redshift = sum(1 for r in rows if r["distance_method"] == "hubble_law_H0_70")
     name = "Nearby Galaxies Extended"
-    w = SetWriter(source_notes(name, "nearby_galaxies_extended.csv", "5800 galaxies, some placed by redshift"),
+    notes = source_notes(name, "nearby_galaxies_extended.csv", "5800 galaxies, some placed by redshift")
+    w = SetWriter(notes,
                   f"5800 nearby galaxies, {from_redshift} of them placed by redshift", "Mpc", "Equatorial",
                   "Galactic", "Mly", "GreenBlue", ("-5", "-6", "-4"), "yes", "yes", "no", "-90", "Default",
                   "none")

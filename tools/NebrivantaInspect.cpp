@@ -214,7 +214,8 @@ std::string SetDirectory(const std::string& setFilePath)
 void WriteMapPicture(const GalaxySet& set, const std::string& setFilePath, const std::string& pngPath)
 {
     if (!set.HasBackgroundMap || set.BackgroundMapPicture.isNull())
-        throw CatalogueError("\"" + setFilePath + "\" names no background map, so there is no map picture to write");
+        throw CatalogueError("\"" + setFilePath
+                             + "\" names no background map, so there is no map picture to write");
     if (!set.BackgroundMapPicture.save(QString::fromStdString(pngPath), "PNG"))
         throw CatalogueError("Cannot write the map picture \"" + pngPath + "\"");
 }

@@ -267,9 +267,13 @@ TEST(InspectTool, MapPictureLiesUnderTheMilkyWay)
 
     const QJsonValue centre = set["galaxies"][0];
     ASSERT_EQ(centre["name"].toString(), "Milky Way (Galactic Centre)");
-    constexpr double GridHalfSide = 25;
-    const int column = static_cast<int>((GridHalfSide - centre["y"].toDouble()) / (2 * GridHalfSide) * picture.width());
-    const int row = static_cast<int>((GridHalfSide - centre["x"].toDouble()) / (2 * GridHalfSide) * picture.height());
+    constexpr double GridHalfSide = 25; // scene units
+    const auto pixelFromTopLeft = [&](const char* axis, int pixels) {
+        const double fromEdge = GridHalfSide - centre[QLatin1String(axis)].toDouble();
+        return static_cast<int>(fromEdge / (2 * GridHalfSide) * pixels);
+    };
+    const int column = pixelFromTopLeft("y", picture.width());
+    const int row = pixelFromTopLeft("x", picture.height());
     const QRgb bulge = picture.pixel(column, row);
     EXPECT_GT(qAlpha(bulge), 200);
     EXPECT_GT(qRed(bulge), qBlue(bulge)); // the bulge is drawn warm, the arms cool
@@ -313,7 +317,8 @@ TEST(InspectTool, FailuresGiveTheMessageAndExitCode1)
     };
     const Case cases[] = {
         {"bad distance", {broken}, "'abc' is not a valid floating point value"},
-        {"missing file", {missing}, "Cannot open file \"" + missing.toStdString() + "\". No such file or directory"},
+        {"missing file", {missing},
+         "Cannot open file \"" + missing.toStdString() + "\". No such file or directory"},
         {"map picture of a set without a map", {noMap, "--map-png", directory.filePath("x.png")},
          "\"" + noMap.toStdString() + "\" names no background map, so there is no map picture to write"},
     };
