@@ -1,0 +1,325 @@
+// Start-up from the set list, the Render button and the About button, on sets written into a
+// temporary program folder.
+#include "About.h"
+#include "Nebrivanta.h"
+#include "ShownErrorMessages.h"
+#include "ViewerState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TestSet {
+    std::string Title;
+    std::vector<std::string> Names{"Alpha", "Beta"};
+    std::string SphereStep = "0";
+    std::string LabelStep = "0";
+    bool Broken = false; // the last galaxy's right ascension is not a number
+};
+
+std::string ValueLine(const std::string& label, const std::string& value)
+{
+    std::string line = label;
+    line.resize(29, ' ');
+    return line + value + "\n";
+}
+
+// A galaxy set file: the 22 header lines, no legend, ten lines per galaxy.
+std::string SetFileText(const TestSet& set)
+{
+    std::string text = "Test set\n\n\n\n";
+    text += ValueLine("Title:", set.Title);
+    text += ValueLine("Data distance unit:", "Mpc");
+    text += ValueLine("Data coordinate system:", "Equatorial");
+    text += ValueLine("Display coordinate system:", "Equatorial");
+    text += ValueLine("Display distance unit:", "Mpc");
+    text += ValueLine("Default colour:", "Blue");
+    text += ValueLine("Sphere size step:", set.SphereStep);
+    text += ValueLine("Stem width step:", "0");
+    text += ValueLine("Label size step:", set.LabelStep);
+    text += ValueLine("Stems on:", "yes");
+    text += ValueLine("Labels on:", "yes");
+    text += ValueLine("Second grid on:", "no");
+    text += ValueLine("Camera Z:", "Default");
+    text += ValueLine("Grid height:", "Default");
+    text += ValueLine("Background map:", "none");
+    text += "\n\n\n";
+    for (std::size_t i = 0; i < set.Names.size(); ++i) {
+        const bool broken = set.Broken && i + 1 == set.Names.size();
+        text += "Galaxy\n";
+        text += ValueLine("Name:", set.Names[i]);
+        text += ValueLine("Right ascension:", broken ? "twelve" : std::to_string(2 * i + 1));
+        text += ValueLine("Declination:", std::to_string(10 * int(i) - 5));
+        text += ValueLine("Distance:", std::to_string(i + 1));
+        text += ValueLine("Colour:", "Red");
+        text += ValueLine("Stem:", "always");
+        text += ValueLine("Label:", "always");
+        text += "\n\n";
+    }
+    return text;
+}
+
+class StartUpTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        UseFolder("program");
+        ShownErrorMessages().clear();
+    }
+
+    // The program folder the next window starts from: a fresh one under the temporary folder.
+    void UseFolder(const QString& name)
+    {
+        ProgramFolder = Folder.path() + "/" + name + "/";
+        ASSERT_TRUE(QDir().mkpath(ProgramFolder));
+    }
+    QString Directory() const { return ProgramFolder; }
+
+    void WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(Directory() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    void WriteList(const QByteArray& bytes) { WriteFile("Nebrivanta List.txt", bytes); }
+    void WriteSet(const QString& name, const TestSet& set)
+    {
+        WriteFile(name + ".txt", QByteArray::fromStdString(SetFileText(set)));
+    }
+
+    // The window as start-up makes it, shown so that its buttons take real clicks.
+    std::unique_ptr<TForm1> MakeWindow()
+    {
+        auto form = std::make_unique<TForm1>(Directory());
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+
+    static QStringList Items(const TComboBox& box)
+    {
+        QStringList items;
+        for (int i = 0; i < box.count(); ++i)
+            items.append(box.itemText(i));
+        return items;
+    }
+
+    QTemporaryDir Folder;
+    QString ProgramFolder;
+};
+
+TEST_F(StartUpTest, ListLinesBecomeItemsAndTheFirstSetIsRendered)
+{
+    struct Row {
+        const char* Name;
+        QByteArray List;
+        QStringList Items;
+    };
+    const Row rows[] = {
+        {"three lines, LF, last without a break", "A\nB\nC", {"A", "B", "C"}},
+        {"CR LF, a break after the last line", "A\r\nB\r\nC\r\n", {"A", "B", "C"}},
+        {"names keep their spaces", " A \nB\n", {" A ", "B"}},
+        {"an empty line is an empty name", "\nA\n\nC\n", {"", "A", "", "C"}},
+    };
+    int folder = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        UseFolder(QString::number(++folder));
+        for (const QString& name : row.Items)
+            WriteSet(name, {.Title = "Set [" + name.toStdString() + "]"});
+        WriteList(row.List);
+
+        auto form = MakeWindow();
+        EXPECT_EQ(Items(*form->CBxGalaxySet), row.Items);
+        EXPECT_EQ(form->CBxGalaxySet->currentIndex(), 0);
+        EXPECT_EQ(SetFilePath, Directory() + row.Items[0] + ".txt");
+        ASSERT_NE(TitleText, nullptr);
+        EXPECT_EQ(TitleText->Text(), "Set [" + row.Items[0] + "]");
+        EXPECT_EQ(Galaxies.GalaxyCount, 2);
+        EXPECT_EQ(form->size(), QSize(1306, 855));
+        EXPECT_TRUE(ShownErrorMessages().isEmpty());
+    }
+}
+
+TEST_F(StartUpTest, StartUpFailsWithTheUsersMessage)
+{
+    struct Row {
+        const char* Name;
+        std::function<void(StartUpTest&)> Prepare;
+        QString Expected; // the whole message, or a part of it after "..."
+    };
+    const Row rows[] = {
+        {"no list", [](StartUpTest&) {}, "File not found"},
+        {"an empty list", [](StartUpTest& test) { test.WriteList(""); },
+         "...names no galaxy set"},
+        {"a list that is a folder",
+         [](StartUpTest& test) { ASSERT_TRUE(QDir(test.Directory()).mkpath("Nebrivanta List.txt")); },
+         "...Nebrivanta List.txt"},
+        {"the first set missing", [](StartUpTest& test) { test.WriteList("Missing\n"); }, "...Missing.txt"},
+    };
+    int folder = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        UseFolder(QString::number(++folder));
+        row.Prepare(*this);
+        try {
+            TForm1 form(Directory());
+            ADD_FAILURE() << "start-up succeeded";
+        } catch (const std::exception& error) {
+            const QString message = QString::fromUtf8(error.what());
+            if (row.Expected.startsWith("..."))
+                EXPECT_TRUE(message.contains(row.Expected.mid(3))) << message.toStdString();
+            else
+                EXPECT_EQ(message, row.Expected);
+        }
+        // Nothing of the failed window is left behind.
+        EXPECT_EQ(GalaxySpheres[0], nullptr);
+        EXPECT_EQ(TitleText, nullptr);
+    }
+}
+
+TEST_F(StartUpTest, RenderReadsTheSelectedSetAnew)
+{
+    WriteSet("A", {.Title = "First"});
+    WriteSet("B", {.Title = "Second", .Names = {"One", "Two", "Three"}});
+    WriteList("A\nB\n");
+    auto form = MakeWindow();
+    ASSERT_EQ(TitleText->Text(), "First");
+
+    // A change on disk shows at the next Render, with the selection unchanged.
+    WriteSet("A", {.Title = "First, changed"});
+    QTest::mouseClick(form->BtnRender, Qt::LeftButton);
+    ASSERT_NE(TitleText, nullptr);
+    EXPECT_EQ(TitleText->Text(), "First, changed");
+
+    form->CBxGalaxySet->setCurrentIndex(1);
+    QTest::mouseClick(form->BtnRender, Qt::LeftButton);
+    EXPECT_EQ(SetFilePath, Directory() + "B.txt");
+    EXPECT_EQ(TitleText->Text(), "Second");
+    EXPECT_EQ(Galaxies.GalaxyCount, 3);
+    EXPECT_EQ(GalaxyLabels[2]->Text(), "Three");
+    EXPECT_TRUE(ShownErrorMessages().isEmpty());
+}
+
+TEST_F(StartUpTest, RenderStopsAPausedSpinAndLeavesTheRockAlone)
+{
+    WriteSet("A", {.Title = "First"});
+    WriteList("A\n");
+    auto form = MakeWindow();
+    form->FloatAnimation2->SetDuration(99); // a mark that Render must not touch
+
+    QTest::mouseClick(form->BnStartAnimation, Qt::LeftButton); // start
+    QTest::mouseClick(form->BnStartAnimation, Qt::LeftButton); // pause
+    ASSERT_TRUE(SpinYRunning && SpinYPaused);
+    ASSERT_EQ(form->BnStartAnimation->text(), "Resume Y");
+
+    QTest::mouseClick(form->BtnRender, Qt::LeftButton);
+    EXPECT_FALSE(SpinYRunning);
+    EXPECT_FALSE(SpinYPaused);
+    EXPECT_FALSE(form->FloatAnimation1->Enabled());
+    EXPECT_FALSE(form->FloatAnimation1->Pause());
+    EXPECT_EQ(form->BnStartAnimation->text(), "Start Y");
+    EXPECT_EQ(form->ColBxYAnimation->Color(), claLightgray);
+    EXPECT_FLOAT_EQ(form->Dummy1->RotationAngle.Y(), 0); // the spin's finish handler ran
+
+    EXPECT_FALSE(form->FloatAnimation2->Enabled());
+    EXPECT_EQ(form->FloatAnimation2->Duration(), 99);
+    EXPECT_EQ(form->BnStartXAnimation->text(), "Start X");
+    EXPECT_EQ(form->ColBxXAnimation->Color(), claLightgray);
+}
+
+TEST_F(StartUpTest, RenderShowsTheSignsOfBlankedSizeButtonsAgain)
+{
+    // Label step 7 and sphere step -7: one click reaches the end of each range.
+    WriteSet("A", {.Title = "First", .SphereStep = "-7", .LabelStep = "7"});
+    WriteList("A\n");
+    auto form = MakeWindow();
+    QTest::mouseClick(form->BnIncreaseLabelSize, Qt::LeftButton);
+    QTest::mouseClick(form->BnDecreaseGalaxySize, Qt::LeftButton);
+    ASSERT_EQ(form->BnIncreaseLabelSize->text(), " ");
+    ASSERT_EQ(form->BnDecreaseGalaxySize->text(), " ");
+
+    QTest::mouseClick(form->BtnRender, Qt::LeftButton);
+    for (TButton* plus : {form->BnIncreaseGalaxySize, form->BnIncreaseLineWidth, form->BnIncreaseLabelSize})
+        EXPECT_EQ(plus->text(), "+");
+    for (TButton* minus : {form->BnDecreaseGalaxySize, form->BnDecreaseLineWidth, form->BnDecreaseLabelSize})
+        EXPECT_EQ(minus->text(), "-");
+}
+
+TEST_F(StartUpTest, AFailedRenderIsShownAndTheNextGoodOneShowsTheSetWhole)
+{
+    WriteSet("Good", {.Title = "Good", .Names = {"One", "Two", "Three"}});
+    WriteSet("Broken", {.Title = "Broken", .Broken = true});
+    WriteList("Good\nBroken\n");
+    auto form = MakeWindow();
+
+    form->CBxGalaxySet->setCurrentIndex(1);
+    QTest::mouseClick(form->BtnRender, Qt::LeftButton);
+    ASSERT_EQ(ShownErrorMessages().size(), 1);
+    EXPECT_TRUE(ShownErrorMessages()[0].contains("'twelve' is not a valid floating point value"))
+        << ShownErrorMessages()[0].toStdString();
+    // The old set is gone and nothing of the broken one was made; the window goes on.
+    EXPECT_EQ(Galaxies.GalaxyCount, 0);
+    EXPECT_EQ(GalaxySpheres[0], nullptr);
+    EXPECT_EQ(TitleText, nullptr);
+    EXPECT_TRUE(form->BtnRender->isEnabled());
+
+    form->CBxGalaxySet->setCurrentIndex(0);
+    QTest::mouseClick(form->BtnRender, Qt::LeftButton);
+    EXPECT_EQ(ShownErrorMessages().size(), 1);
+    ASSERT_EQ(Galaxies.GalaxyCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(GalaxySpheres[i], nullptr);
+        EXPECT_NE(GalaxyStems[i], nullptr);
+        EXPECT_NE(GalaxyLabels[i], nullptr);
+    }
+    ASSERT_NE(TitleText, nullptr);
+    EXPECT_EQ(TitleText->Text(), "Good");
+}
+
+TEST_F(StartUpTest, AboutShowsAndHidesTheAboutWindow)
+{
+    WriteSet("A", {.Title = "First"});
+    WriteList("A\n");
+    auto form = MakeWindow();
+    form->Form2 = new TForm2(form.get());
+    TForm2& about = *form->Form2;
+    EXPECT_EQ(about.windowTitle(), "About");
+    EXPECT_EQ(about.size(), QSize(400, 300));
+    EXPECT_EQ(about.minimumSize(), about.maximumSize());
+    EXPECT_EQ(about.Label1->text(), "Nebrivanta");
+    EXPECT_EQ(about.Label1->geometry(), QRect(16, 16, 369, 137));
+    EXPECT_EQ(about.Label2->geometry(), QRect(32, 167, 337, 49));
+    EXPECT_FALSE(about.isVisible());
+
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::mouseClick(form->BnAbout, Qt::LeftButton);
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_EQ(about.frameGeometry().center(), form->frameGeometry().center());
+    QTest::mouseClick(form->BnAbout, Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+
+    // Closed with its close box, it comes back at the next click.
+    QTest::mouseClick(form->BnAbout, Qt::LeftButton);
+    ASSERT_TRUE(about.isVisible());
+    about.close();
+    EXPECT_FALSE(about.isVisible());
+    QTest::mouseClick(form->BnAbout, Qt::LeftButton);
+    EXPECT_TRUE(about.isVisible());
+}
+
+} // namespace
