@@ -166,7 +166,9 @@ const TAnimationCase AnimationCases[] = {
      true},
     // The Y spin: from the present angle to 360, each new pass from that same angle.
     {"LoopWithoutReverseRestartsFromTheStartValue",
-     Settings([](TSettings& s) { s.Initial = 90, s.Stop = 360, s.Duration = 4, s.Loop = true, s.FromCurrent = true; }),
+     Settings([](TSettings& s) {
+         s.Initial = 90, s.Stop = 360, s.Duration = 4, s.Loop = true, s.FromCurrent = true;
+     }),
      {{Enable}, {Advance, 2, 225, "P"}, {Advance, 2, 90, "P"}, {Advance, 1, 157.5, "P"}},
      true},
     {"DisableSetsTheStopValueThenProcessThenFinish",

@@ -307,8 +307,8 @@ TEST_P(SceneGridLines, LieInsideTheSideAndMarkWholeMultiples)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(lines[i].Offset, row.Offsets[i], OffsetTolerance);
-        const bool marked = std::any_of(row.Marked.begin(), row.Marked.end(),
-                                        [&](float m) { return std::abs(m - row.Offsets[i]) < OffsetTolerance; });
+        const auto isExpected = [&](float m) { return std::abs(m - row.Offsets[i]) < OffsetTolerance; };
+        const bool marked = std::any_of(row.Marked.begin(), row.Marked.end(), isExpected);
         EXPECT_EQ(lines[i].Marked, marked);
     }
 }

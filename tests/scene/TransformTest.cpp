@@ -209,7 +209,8 @@ TEST(SceneCamera, WithoutATargetLooksAlongItsLocalZWithLocalMinusYUp)
 // its top (local -y) is up on the screen and its writing (local +x) runs to the right.
 TEST(SceneText3D, GivenThePivotAnglesFacesTheCamera)
 {
-    const QVector3D angleTriples[] = {{270, 0, 0}, {180, 0, 0}, {300, 45, 10}, {250, 200, 30}, {359, 359, 359}};
+    const QVector3D angleTriples[] = {
+        {270, 0, 0}, {180, 0, 0}, {300, 45, 10}, {250, 200, 30}, {359, 359, 359}};
     for (const QVector3D& angles : angleTriples) {
         SCOPED_TRACE(testing::Message() << angles.x() << "," << angles.y() << "," << angles.z());
         TRig rig(angles);

@@ -431,7 +431,8 @@ std::vector<TGrid3D::Line> TGrid3D::Lines() const
         if (!(marks > 0))
             return offset == 0;
         const double multiple = std::fabs(offset) / marks;
-        return std::fabs(multiple - std::round(multiple)) * marks < RelativeTolerance * std::min(marks, frequency);
+        const double distanceFromMultiple = std::fabs(multiple - std::round(multiple)) * marks;
+        return distanceFromMultiple < RelativeTolerance * std::min(marks, frequency);
     };
     const long count = limit > 0 ? long(std::ceil(limit / frequency)) - 1 : -1;
     if (count < 0)
