@@ -138,6 +138,7 @@ TYPE_COLOUR = dict(TYPE_COLOURS)
 
 MILKY_WAY_NAME = "Milky Way (Galactic Centre)"
 SUN_TO_GALACTIC_CENTRE_KPC = 8.0
+MILKY_WAY_SATELLITE_REACH_KPC = 150.0  # the Milky Way Satellites set: every galaxy this near
 
 
 def value_line(label, value):
@@ -248,18 +249,26 @@ def make_local_group(catalogs, out):
     name = "Local Group"
     w = SetWriter(source_notes(name, "local_group.csv", "31 galaxies within 3 Mpc and the Milky Way"),
                   "The Local Group and its neighbours within 3 Mpc", "kpc", "Equatorial",
-                  "Supergalactic", "kly", "Blue", ("2", "0", "0"), "yes", "yes", "Yes", "Default",
+                  "Supergalactic", "kly", "Blue", ("2", "0", "0"), "yes", "no", "Yes", "Default",
                   "Default", "none")
     w.legend(type_legend(rows, extra=[("White", "Milky Way (its centre; the Sun is at the origin)")]))
     gc_ra, gc_dec = galactic_to_equatorial(0.0, 0.0)
     w.galaxy(MILKY_WAY_NAME, f"{gc_ra / 15:.6f}", angle_text(gc_dec), f"{SUN_TO_GALACTIC_CENTRE_KPC:g}",
              "White", "toggle", "always", "spiral (barred)", ("Added by:", "make-sample-sets.py"))
-    # M 32 and M 110 sit beside M 31; their labels would cover its own.
-    crowded = {"M 32", "M 110"}
+    # At this scale the companions crowd round their hosts and their labels would cover the hosts'
+    # own: the Milky Way's (which have a set of their own) and M 31's further ones show their labels
+    # only with the label switch; M 32 and M 110, right on M 31, never do.
+    never_labelled = {"M 32", "M 110"}
+    switch_labelled = {"NGC 147", "NGC 185"}
     for r in rows:
         colour = "Default" if r["type"] == "spiral" else TYPE_COLOUR[r["type"]]
-        w.galaxy(r["name"], r["ra_hours"], r["dec_deg"], r["distance"], colour, "toggle",
-                 "never" if r["name"] in crowded else "always", r["type"],
+        if r["name"] in never_labelled:
+            label = "never"
+        elif r["name"] in switch_labelled or float(r["distance"]) <= MILKY_WAY_SATELLITE_REACH_KPC:
+            label = "toggle"
+        else:
+            label = "always"
+        w.galaxy(r["name"], r["ra_hours"], r["dec_deg"], r["distance"], colour, "toggle", label, r["type"],
                  ("Catalogue distance:", f"{r['distance']} {r['unit']}"))
     return name, w.write(os.path.join(out, f"{name}.txt"))
 
@@ -277,7 +286,8 @@ SUN_COLUMN = MAP_CENTRE                                               # l: pixel
 
 def make_milky_way_satellites(catalogs, out):
     """The nearest members in galactic angles and kpc, over the Milky Way map, shown in kly."""
-    rows = [r for r in read_csv(catalogs, "local_group.csv") if float(r["distance"]) <= 150]
+    rows = [r for r in read_csv(catalogs, "local_group.csv")
+            if float(r["distance"]) <= MILKY_WAY_SATELLITE_REACH_KPC]
     name = "Milky Way Satellites"
     w = SetWriter(source_notes(name, "local_group.csv", "the galaxies within 150 kpc, over a Milky Way map"),
                   "Satellites of the Milky Way within 150 kpc", "kpc", "Galactic", "Galactic", "kly",
