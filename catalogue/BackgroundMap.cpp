@@ -201,6 +201,32 @@ BackgroundMapLayout ComputeBackgroundMapLayout(const SceneFitState& fit, const B
     return layout;
 }
 
+QImage CutMapPicture(const QImage& loaded, const BackgroundMapLayout& layout)
+{
+    const QImage source = loaded.convertToFormat(QImage::Format_ARGB32);
+    QImage picture(layout.Columns, layout.Rows, QImage::Format_ARGB32);
+    if (source.isNull() || picture.isNull())
+        return {};
+    picture.fill(Qt::transparent);
+
+    // Copy row by row what lies inside both the readable source area and the new picture.
+    const long long sourceWidth = std::min<long long>(source.width(), layout.SourceLimit);
+    const long long sourceHeight = std::min<long long>(source.height(), layout.SourceLimit);
+    const long long firstColumn = std::max<long long>(0, -static_cast<long long>(layout.Left));
+    const long long endColumn = std::min<long long>(layout.Columns, sourceWidth - layout.Left);
+    const long long firstRow = std::max<long long>(0, -static_cast<long long>(layout.Top));
+    const long long endRow = std::min<long long>(layout.Rows, sourceHeight - layout.Top);
+    if (firstColumn >= endColumn)
+        return picture;
+    const std::size_t rowBytes = static_cast<std::size_t>(endColumn - firstColumn) * sizeof(QRgb);
+    for (long long y = firstRow; y < endRow; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(y + layout.Top)));
+        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y)));
+        std::memcpy(to + firstColumn, from + firstColumn + layout.Left, rowBytes);
+    }
+    return picture;
+}
+
 void PrepareBackgroundMap(const SceneFitState& fit, const std::string& programDirectory, GalaxySet& set)
 {
     try {
@@ -211,27 +237,9 @@ void PrepareBackgroundMap(const SceneFitState& fit, const std::string& programDi
         const BackgroundMapLayout layout = ComputeBackgroundMapLayout(fit, description, descriptionPath);
 
         const std::string picturePath = programDirectory + description.PictureName;
-        const QImage source = LoadPicture(picturePath).convertToFormat(QImage::Format_ARGB32);
-        QImage picture(layout.Columns, layout.Rows, QImage::Format_ARGB32);
-        if (picture.isNull() || source.isNull())
+        QImage picture = CutMapPicture(LoadPicture(picturePath), layout);
+        if (picture.isNull())
             throw CatalogueError("Not enough memory for the map picture of \"" + descriptionPath + "\"");
-        picture.fill(Qt::transparent);
-
-        // Only the declared n x n pixels take part (case 2), clipped to what the file really holds.
-        const long long sourceWidth = std::min<long long>(source.width(), layout.SourceLimit);
-        const long long sourceHeight = std::min<long long>(source.height(), layout.SourceLimit);
-        const long long firstColumn = std::max<long long>(0, -static_cast<long long>(layout.Left));
-        const long long endColumn = std::min<long long>(layout.Columns, sourceWidth - layout.Left);
-        const long long firstRow = std::max<long long>(0, -static_cast<long long>(layout.Top));
-        const long long endRow = std::min<long long>(layout.Rows, sourceHeight - layout.Top);
-        if (firstColumn < endColumn) {
-            const std::size_t bytes = static_cast<std::size_t>(endColumn - firstColumn) * sizeof(QRgb);
-            for (long long y = firstRow; y < endRow; ++y) {
-                const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(y + layout.Top)));
-                auto* to = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y)));
-                std::memcpy(to + firstColumn, from + firstColumn + layout.Left, bytes);
-            }
-        }
         set.BackgroundMapPicture = std::move(picture);
     } catch (...) {
         set.HasBackgroundMap = false;

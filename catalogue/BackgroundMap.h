@@ -54,6 +54,11 @@ BackgroundMapLayout ComputeBackgroundMapLayout(const SceneFitState& fit,
                                                const BackgroundMapDescription& description,
                                                const std::string& descriptionPath);
 
+// Cuts the layout's square out of a loaded picture (any format): an ARGB32 picture Columns wide and
+// Rows high, transparent wherever the layout reaches beyond the readable source area. Null when
+// the memory for it cannot be had.
+QImage CutMapPicture(const QImage& loaded, const BackgroundMapLayout& layout);
+
 // Reads set.BackgroundMapFile, loads the picture it names from programDirectory (which ends with
 // "/"), and makes set.BackgroundMapPicture: an ARGB32 picture covering exactly the base grid's
 // square, its top row along the grid's +X edge and its left column along the +Y edge, transparent

@@ -18,7 +18,6 @@ static_assert(GalaxyCapacity == 5800, "the limit messages name the capacity");
 
 namespace {
 
-constexpr int HeaderLineCount = 22;
 constexpr int RecordLineCount = 10;
 constexpr std::string_view LegendMarker = "Legend";
 constexpr std::string_view LegendEnd = "&&&";

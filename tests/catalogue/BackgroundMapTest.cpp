@@ -10,11 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <memory>
 
 namespace {
+
+// Parameter rows print as their names in test output.
+template <typename Row>
+    requires requires(const Row& row) { row.Name; }
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.Name;
+}
 
 using testfiles::MapDescription;
 using testfiles::ValueLine;

@@ -9,12 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <numbers>
 
 namespace {
+
+// Parameter rows print as their names in test output.
+template <typename Row>
+    requires requires(const Row& row) { row.Name; }
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.Name;
+}
 
 using testfiles::GalaxyRecord;
 using testfiles::SetFile;

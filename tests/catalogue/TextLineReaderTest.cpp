@@ -7,10 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
 namespace {
+
+// Parameter rows print as their names in test output.
+template <typename Row>
+    requires requires(const Row& row) { row.Name; }
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.Name;
+}
 
 std::vector<std::string> ReadAllLines(std::string_view text, TextEncoding encoding = TextEncoding::Utf8)
 {

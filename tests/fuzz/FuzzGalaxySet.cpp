@@ -1,0 +1,94 @@
+// libFuzzer target: arbitrary bytes as a galaxy set file through the whole read, map preparation
+// included, checking what the viewer relies on afterwards.
+#include "BackgroundMap.h"
+#include "GalaxySetReader.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// Stops the run on a broken promise; libFuzzer saves the input that did it.
+void Require(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+bool IsValidUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUtf8() ==
+           QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A program folder holding a small map that a set can name on line 19 as "map".
+std::string MakeProgramFolder()
+{
+    static QTemporaryDir folder;
+    const std::string path = folder.path().toStdString() + "/";
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(qRgba(10, 20, 30, 255));
+    picture.save(QString::fromStdString(path + "map.png"));
+    std::ofstream(path + "map.txt") << "Map\n\n\n\n"
+                                    << "Picture:                     map.png\n"
+                                    << "Unit:                        kpc\n"
+                                    << "System:                      Galactic\n"
+                                    << "Side:                        16\n"
+                                    << "Scale:                       1\n"
+                                    << "Sun from top:                8\n"
+                                    << "Sun from left:               8\n";
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string programDirectory = MakeProgramFolder();
+    static GalaxySet& set = *new GalaxySet; // lives for the whole run, as the viewer's does
+
+    // What the viewer does before every read.
+    set.GalaxyCount = 0;
+    set.LegendCount = 0;
+    set.HasBackgroundMap = false;
+    set.BackgroundMapPicture = QImage();
+
+    bool failed = false;
+    try {
+        ReadGalaxySetFromText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.txt",
+                              programDirectory, set);
+    } catch (const CatalogueError&) {
+        failed = true;
+    }
+
+    Require(set.GalaxyCount >= 0 && set.GalaxyCount <= GalaxyCapacity);
+    Require(set.LegendCount >= 0 && set.LegendCount <= GalaxyCapacity);
+    Require(set.HasBackgroundMap == !set.BackgroundMapPicture.isNull());
+    if (failed) {
+        Require(set.GalaxyCount == 0 && set.LegendCount == 0 && !set.HasBackgroundMap);
+        return 0;
+    }
+    Require(std::isfinite(set.GridDepth));
+    Require(IsValidUtf8(set.Title));
+    for (int i = 0; i < set.GalaxyCount; ++i) {
+        const TPoint3DDouble& p = set.Positions[i];
+        Require(std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z));
+        Require(IsValidUtf8(set.Names[i]));
+        Require(set.Colours[i] <= DefaultPaletteIndex && set.LineModes[i] <= FollowToggle &&
+                set.LabelModes[i] <= FollowToggle);
+    }
+    for (int i = 0; i < set.LegendCount; ++i)
+        Require(IsValidUtf8(set.LegendTexts[i]) && set.LegendColours[i] <= DefaultPaletteIndex);
+    if (set.HasBackgroundMap) {
+        Require(set.BackgroundMapPicture.width() <= MaxMapPictureSide);
+        Require(set.BackgroundMapPicture.height() <= MaxMapPictureSide);
+    }
+    return 0;
+}
