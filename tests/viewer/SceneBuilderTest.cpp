@@ -33,6 +33,11 @@ struct ProgressRow {
     bool Shown;
 };
 
+void PrintTo(const ProgressRow& row, std::ostream* out)
+{
+    *out << row.Name;
+}
+
 class ProgressDisplay : public testing::TestWithParam<ProgressRow> {};
 
 // What the window looked like at one move of the progress bar.
@@ -55,7 +60,7 @@ TEST_P(ProgressDisplay, MovesAtTheTenPercentagesOnlyAboveOneHundredGalaxies)
     directory.WriteSet("One", small);
     directory.WriteSet("Big", big);
     directory.WriteList({"One", "Big"});
-    auto form = OpenWindow(directory);
+    auto form = OpenWindow(directory, true);
 
     std::vector<ProgressMoment> moments;
     bool barSeen = false;
@@ -120,7 +125,7 @@ TEST(SceneBuilder, HandlersRunDuringTheProgressDisplayTouchOnlyLiveObjects)
     directory.WriteSet("One", small);
     directory.WriteSet("Big", big);
     directory.WriteList({"One", "Big"});
-    auto form = OpenWindow(directory);
+    auto form = OpenWindow(directory, true);
 
     int interruptions = 0;
     QObject::connect(form->ProgBar_Render, &QProgressBar::valueChanged, form.get(), [&](int value) {
