@@ -1,0 +1,168 @@
+// Finding, grabbing and closing another process's windows through Xlib.
+#include "X11Windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <bit>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Whatever one property of a window holds, as bytes (8-bit data) or longs (32-bit data).
+struct Property {
+    int Format = 0;
+    std::vector<unsigned char> Bytes;
+    std::vector<unsigned long> Longs;
+};
+
+Property ReadProperty(Display* display, Window window, const char* name)
+{
+    Property result;
+    const Atom atom = XInternAtom(display, name, True);
+    if (atom == None)
+        return result;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, atom, 0, 4096, False, AnyPropertyType, &type, &format, &count,
+                           &remaining, &data) != Success || !data)
+        return result;
+    result.Format = format;
+    if (format == 8)
+        result.Bytes.assign(data, data + count);
+    else if (format == 32)
+        result.Longs.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+    XFree(data);
+    return result;
+}
+
+QString WindowTitle(Display* display, Window window)
+{
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
+        const Property title = ReadProperty(display, window, name);
+        if (title.Format == 8)
+            return QString::fromUtf8(reinterpret_cast<const char*>(title.Bytes.data()), qsizetype(title.Bytes.size()));
+    }
+    return {};
+}
+
+// Ignores the errors a window that vanishes between two requests causes, instead of ending the
+// program (Xlib's default).
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The shift that brings a colour channel's mask down to its lowest bit, and its width.
+int MaskShift(unsigned long mask)
+{
+    return mask ? std::countr_zero(mask) : 0;
+}
+
+int ChannelValue(unsigned long pixel, unsigned long mask)
+{
+    if (!mask)
+        return 0;
+    const unsigned long value = (pixel & mask) >> MaskShift(mask);
+    const unsigned long maximum = mask >> MaskShift(mask);
+    return int(value * 255 / maximum);
+}
+
+} // namespace
+
+TX11Session::TX11Session() : Connection(XOpenDisplay(nullptr))
+{
+    // Xvfb starts over when its last client leaves and refuses connections meanwhile: try again
+    // for a little while before giving up.
+    for (int attempt = 0; !Connection && attempt < 50; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Connection = XOpenDisplay(nullptr);
+    }
+    if (!Connection)
+        throw std::runtime_error("no X display: run under Xvfb (xvfb-run)");
+    XSetErrorHandler(IgnoreError);
+}
+
+TX11Session::~TX11Session()
+{
+    XCloseDisplay(Connection);
+}
+
+std::optional<TX11Window> TX11Session::FindWindow(long long pid, const QString& title)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(Connection, DefaultRootWindow(Connection), &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<TX11Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        const Window window = children[i];
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(Connection, window, &attributes) || attributes.map_state != IsViewable)
+            continue;
+        const Property owner = ReadProperty(Connection, window, "_NET_WM_PID");
+        if (owner.Longs.empty() || (long long)owner.Longs[0] != pid)
+            continue;
+        if (WindowTitle(Connection, window) == title)
+            found = window;
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+std::optional<TX11Window> TX11Session::WaitForWindow(long long pid, const QString& title,
+                                                     std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (auto window = FindWindow(pid, title))
+            return window;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+QImage TX11Session::Grab(TX11Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(Connection, window, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    XImage* pixels = XGetImage(Connection, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                               AllPlanes, ZPixmap);
+    if (!pixels)
+        return {};
+    QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int y = 0; y < attributes.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(pixels, x, y);
+            line[x] = qRgb(ChannelValue(pixel, pixels->red_mask), ChannelValue(pixel, pixels->green_mask),
+                           ChannelValue(pixel, pixels->blue_mask));
+        }
+    }
+    XDestroyImage(pixels);
+    return picture;
+}
+
+void TX11Session::Close(TX11Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(Connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(Connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(Connection, window, False, NoEventMask, &event);
+    XFlush(Connection);
+}

@@ -1,0 +1,33 @@
+// Watching a program's windows from outside, through the X server: find a process's window by its
+// title, wait for it to show, take a picture of it, and close it as a window manager's close box
+// would. Used by the end-to-end tests and the screenshot tool; needs an X display (Xvfb in tests).
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+using TX11Window = unsigned long; // an X window id
+
+class TX11Session {
+public:
+    // Opens the display named by DISPLAY; throws std::runtime_error when there is none.
+    TX11Session();
+    ~TX11Session();
+    TX11Session(const TX11Session&) = delete;
+    TX11Session& operator=(const TX11Session&) = delete;
+
+    // A viewable top-level window of process pid whose title is exactly title, if there is one.
+    std::optional<TX11Window> FindWindow(long long pid, const QString& title);
+    // Waits, at most timeout, for FindWindow to succeed.
+    std::optional<TX11Window> WaitForWindow(long long pid, const QString& title, std::chrono::milliseconds timeout);
+    // The window's pixels as they are on the screen now (a null image if it went away).
+    QImage Grab(TX11Window window);
+    // Asks the window to close (WM_DELETE_WINDOW), as a close box does.
+    void Close(TX11Window window);
+
+private:
+    struct _XDisplay* Connection;
+};
