@@ -224,8 +224,11 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
 
 PaletteIndex ParseColourName(std::string_view name)
 {
+    // Every record names a colour: compare only names of the right length and first letter.
+    if (name.empty())
+        return UnknownColour;
     for (std::size_t i = 0; i < std::size(ColourNames); ++i) {
-        if (name == ColourNames[i])
+        if (ColourNames[i].size() == name.size() && ColourNames[i][0] == name[0] && name == ColourNames[i])
             return static_cast<PaletteIndex>(i);
     }
     return UnknownColour;

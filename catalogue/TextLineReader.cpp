@@ -84,18 +84,28 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, std::size_t
     return continuationCount + 1;
 }
 
+constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+
+std::uint64_t LoadWord(const char* bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
 bool IsValidUtf8(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size()) {
-        // Plain ASCII runs dominate the catalogue's files: test eight bytes at a time.
-        while (i + 8 <= text.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            if (word & 0x8080808080808080ULL)
+        // Plain ASCII runs dominate the catalogue's files: test 32 bytes, then 8, at a time.
+        while (i + 32 <= text.size()) {
+            const char* bytes = text.data() + i;
+            if ((LoadWord(bytes) | LoadWord(bytes + 8) | LoadWord(bytes + 16) | LoadWord(bytes + 24)) & HighBits)
                 break;
-            i += 8;
+            i += 32;
         }
+        while (i + 8 <= text.size() && !(LoadWord(text.data() + i) & HighBits))
+            i += 8;
         if (i >= text.size())
             break;
         std::size_t invalidLength = 0;
@@ -182,17 +192,10 @@ TextLineReader::TextLineReader(std::string_view text, TextEncoding encoding) : T
         Utf16 = true;
         Utf16BigEndian = true;
     }
-    if (!Utf16) {
-        TextIsValidUtf8 = IsValidUtf8(Text.substr(Position));
-        const auto find = [this](char wanted) {
-            if (Position >= Text.size())
-                return std::string_view::npos;
-            const void* found = std::memchr(Text.data() + Position, wanted, Text.size() - Position);
-            return found ? static_cast<std::size_t>(static_cast<const char*>(found) - Text.data())
-                         : std::string_view::npos;
-        };
-        NextLineFeed = find('\n');
-        NextCarriageReturn = find('\r');
+    if (!Utf16 && Position < Text.size()) {
+        ValidUtf8 = IsValidUtf8(Text.substr(Position));
+        NextLineFeed = Find('\n');
+        NextCarriageReturn = Find('\r');
     }
 }
 
@@ -221,40 +224,19 @@ bool TextLineReader::RemainingIsBlank()
     return NextNonBlank >= Text.size();
 }
 
-std::string_view TextLineReader::ReadLine()
+std::size_t TextLineReader::Find(char wanted) const
 {
-    ++LinesRead;
-    if (Position >= Text.size())
-        return {};
-    return Utf16 ? ReadUtf16Line() : ReadUtf8Line();
+    const void* found = std::memchr(Text.data() + Position, wanted, Text.size() - Position);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - Text.data()) : std::string_view::npos;
 }
 
-std::size_t TextLineReader::FindLineEnd(std::size_t from)
+std::string_view TextLineReader::ReadDecodedLine()
 {
-    // Each search runs over the rest of the text once and is cached until the position passes
-    // its result, so a file with no CR at all costs one memchr for CR, not one per line.
-    const auto search = [this, from](std::size_t& cached, char wanted) {
-        if (cached != std::string_view::npos && cached < from) {
-            const void* found = std::memchr(Text.data() + from, wanted, Text.size() - from);
-            cached = found ? static_cast<std::size_t>(static_cast<const char*>(found) - Text.data())
-                           : std::string_view::npos;
-        }
-        return cached == std::string_view::npos ? Text.size() : cached;
-    };
-    return std::min(search(NextLineFeed, '\n'), search(NextCarriageReturn, '\r'));
-}
-
-std::string_view TextLineReader::ReadUtf8Line()
-{
-    const std::size_t start = Position;
-    const std::size_t end = FindLineEnd(start);
-    if (end < Text.size() && Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n')
-        Position = end + 2;
-    else
-        Position = std::min(end + 1, Text.size());
-
-    const std::string_view line = Text.substr(start, end - start);
-    if (TextIsValidUtf8 || IsValidUtf8(line))
+    if (Utf16)
+        return ReadUtf16Line();
+    // UTF-8 with broken bytes somewhere: lines that are valid stay views, others are decoded.
+    const std::string_view line = ReadRawUtf8Line();
+    if (IsValidUtf8(line))
         return line;
     Scratch.clear();
     AppendUtf8Replacing(Scratch, line);
@@ -308,6 +290,12 @@ std::string_view TextLineReader::ReadUtf16Line()
 
 LabelledLine SplitLabelColumn(std::string_view line, int width)
 {
+    // Labels are nearly always plain ASCII: then the column is simply the first 29 bytes.
+    if (width == LabelColumnWidth && line.size() >= LabelColumnWidth) {
+        const char* bytes = line.data();
+        if (!((LoadWord(bytes) | LoadWord(bytes + 8) | LoadWord(bytes + 16) | LoadWord(bytes + 21)) & HighBits))
+            return {line.substr(0, LabelColumnWidth), line.substr(LabelColumnWidth)};
+    }
     std::size_t i = 0;
     int units = 0;
     while (units < width && i < line.size()) {

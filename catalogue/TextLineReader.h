@@ -2,7 +2,10 @@
 // and the column and trimming rules their value lines share. Standard C++ only.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,23 +35,50 @@ public:
     // other control characters), including when nothing is left.
     bool RemainingIsBlank();
 
-    std::string_view ReadLine();
+    std::string_view ReadLine()
+    {
+        ++LinesRead;
+        if (Position >= Text.size())
+            return {};
+        return ValidUtf8 ? ReadRawUtf8Line() : ReadDecodedLine();
+    }
 
     // 1-based number of the line the last ReadLine returned (past the end it keeps counting).
     int LineNumber() const { return LinesRead; }
 
 private:
-    std::string_view ReadUtf8Line();
+    // The hot path: a view of the next line of UTF-8 text, Position < Text.size(). Each line-end
+    // search runs over the rest of the text and is cached until the position passes its result,
+    // so a file without any CR costs one search for CR in all, not one per line.
+    std::string_view ReadRawUtf8Line()
+    {
+        if (NextLineFeed < Position)
+            NextLineFeed = Find('\n');
+        if (NextCarriageReturn < Position)
+            NextCarriageReturn = Find('\r');
+        const std::size_t end = std::min({NextLineFeed, NextCarriageReturn, Text.size()});
+        const std::string_view line(Text.data() + Position, end - Position);
+        if (end == Text.size())
+            Position = end;
+        else if (Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n')
+            Position = end + 2;
+        else
+            Position = end + 1;
+        return line;
+    }
+    std::string_view ReadDecodedLine();
     std::string_view ReadUtf16Line();
-    std::size_t FindLineEnd(std::size_t from);
+    std::size_t Find(char wanted) const; // from Position; npos when absent
 
     std::string_view Text;
     std::size_t Position = 0;
     bool Utf16 = false;
     bool Utf16BigEndian = false;
-    bool TextIsValidUtf8 = true;  // checked once up front, so valid lines need no per-line check
-    std::size_t NextLineFeed = 0; // cached search results; npos once none is left
-    std::size_t NextCarriageReturn = 0;
+    bool ValidUtf8 = false; // the whole text is valid UTF-8: checked once, so lines need no check
+    // Positions of the next LF and CR found by the last searches (made first by the constructor);
+    // npos, larger than any position, once none is left.
+    std::size_t NextLineFeed = std::string_view::npos;
+    std::size_t NextCarriageReturn = std::string_view::npos;
     std::size_t NextNonBlank = 0; // cached RemainingIsBlank result, valid while >= Position
     bool NextNonBlankKnown = false;
     int LinesRead = 0;
@@ -69,7 +99,18 @@ struct LabelledLine {
 LabelledLine SplitLabelColumn(std::string_view line, int width = LabelColumnWidth);
 
 // The value of a value line: the line without its label column.
-inline std::string_view LineValue(std::string_view line) { return SplitLabelColumn(line).Value; }
+inline std::string_view LineValue(std::string_view line)
+{
+    // Labels are nearly always plain ASCII: then the column is simply the first 29 bytes.
+    if (line.size() >= LabelColumnWidth) {
+        std::uint64_t words[4];
+        std::memcpy(words, line.data(), 24);
+        std::memcpy(words + 3, line.data() + LabelColumnWidth - 8, 8);
+        if (!((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL))
+            return line.substr(LabelColumnWidth);
+    }
+    return SplitLabelColumn(line).Value;
+}
 
 // Removes trailing code points 0..32 (control characters, tabs and spaces); leading ones stay.
 std::string_view TrimTrailing(std::string_view text);
