@@ -99,12 +99,15 @@ public:
         WriteFile(name + ".txt", QByteArray::fromStdString(SetFileText(set)));
     }
 
-    // The window as start-up makes it, shown so that its buttons take real clicks.
-    std::unique_ptr<TForm1> MakeWindow()
+    // The window as start-up makes it. Shown only where the test needs the screen: every repaint of
+    // a shown window costs a tenth of a second on the test display.
+    std::unique_ptr<TForm1> MakeWindow(bool shown = false)
     {
         auto form = std::make_unique<TForm1>(Directory());
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        if (shown) {
+            form->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        }
         return form;
     }
 
@@ -132,6 +135,7 @@ TEST_F(StartUpTest, ListLinesBecomeItemsAndTheFirstSetIsRendered)
         {"CR LF, a break after the last line", "A\r\nB\r\nC\r\n", {"A", "B", "C"}},
         {"names keep their spaces", " A \nB\n", {" A ", "B"}},
         {"an empty line is an empty name", "\nA\n\nC\n", {"", "A", "", "C"}},
+        {"a name beyond ASCII names the file of the same bytes", "Caf\xC3\xA9 \xCE\xA9\n", {"Café Ω"}},
     };
     int folder = 0;
     for (const Row& row : rows) {
@@ -294,7 +298,7 @@ TEST_F(StartUpTest, AboutShowsAndHidesTheAboutWindow)
 {
     WriteSet("A", {.Title = "First"});
     WriteList("A\n");
-    auto form = MakeWindow();
+    auto form = MakeWindow(true);
     form->Form2 = new TForm2(form.get());
     TForm2& about = *form->Form2;
     EXPECT_EQ(about.windowTitle(), "About");
@@ -305,8 +309,6 @@ TEST_F(StartUpTest, AboutShowsAndHidesTheAboutWindow)
     EXPECT_EQ(about.Label2->geometry(), QRect(32, 167, 337, 49));
     EXPECT_FALSE(about.isVisible());
 
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QTest::mouseClick(form->BnAbout, Qt::LeftButton);
     EXPECT_TRUE(about.isVisible());
     EXPECT_EQ(about.frameGeometry().center(), form->frameGeometry().center());
