@@ -98,7 +98,8 @@ Control* Place(Control* control, int x, int y, int width, int height)
 // A button centred in its colour box.
 TButton* CentredButton(TColorBox* box, const QString& text, int width, int height)
 {
-    return Place(new TButton(box, text), (box->width() - width) / 2, (box->height() - height) / 2, width, height);
+    return Place(
+        new TButton(box, text), (box->width() - width) / 2, (box->height() - height) / 2, width, height);
 }
 
 // Everything the window made, torn down in an order in which nothing outlives what it points at:
@@ -131,16 +132,16 @@ void ReleaseScene(TForm1& form)
     form.Dummy1.reset();
 
     form.LightMaterialSource1 = nullptr;
-    for (auto* material :
-         {&form.LightMaterialSourceLabels, &form.LightMaterialSourceCone, &form.LightMaterialSourcePlane,
-          &form.OwnLightMaterialSource1, &form.LightMaterialSource01Red, &form.LightMaterialSource02Redorange,
-          &form.LightMaterialSource03Orange, &form.LightMaterialSource04Orangeyellow,
-          &form.LightMaterialSource05Yellow, &form.LightMaterialSource06Yellowgreen,
-          &form.LightMaterialSource07Green, &form.LightMaterialSource08Greenblue, &form.LightMaterialSource09Blue,
-          &form.LightMaterialSource10Bluepurple, &form.LightMaterialSource11Purple,
-          &form.LightMaterialSourceBrown, &form.LightMaterialSourceWhite, &form.LightMaterialSourcePink,
-          &form.LightMaterialSourceSalmon, &form.LightMaterialSourceGray, &form.LightMaterialSourceDarkGray,
-          &form.LightMaterialSourceDarkBlue})
+    for (auto* material : {&form.LightMaterialSourceLabels, &form.LightMaterialSourceCone,
+             &form.LightMaterialSourcePlane, &form.OwnLightMaterialSource1, &form.LightMaterialSource01Red,
+             &form.LightMaterialSource02Redorange, &form.LightMaterialSource03Orange,
+             &form.LightMaterialSource04Orangeyellow, &form.LightMaterialSource05Yellow,
+             &form.LightMaterialSource06Yellowgreen, &form.LightMaterialSource07Green,
+             &form.LightMaterialSource08Greenblue, &form.LightMaterialSource09Blue,
+             &form.LightMaterialSource10Bluepurple, &form.LightMaterialSource11Purple,
+             &form.LightMaterialSourceBrown, &form.LightMaterialSourceWhite, &form.LightMaterialSourcePink,
+             &form.LightMaterialSourceSalmon, &form.LightMaterialSourceGray,
+             &form.LightMaterialSourceDarkGray, &form.LightMaterialSourceDarkBlue})
         material->reset();
 }
 
@@ -241,7 +242,8 @@ void TForm1::CreateStaticScene()
     // until a set moves it to its reference plane.
     Grid3D1 = MakeObject<TGrid3D>(Scene, nullptr, "Grid3D1", {0, 0, 0}, {0, 0, 0}, {50, 50, 0.001f});
     SetUpGrid(*Grid3D1);
-    Plane1 = MakeObject<TPlane>(Scene, Grid3D1.get(), "Plane1", {0, 0, -0.01f}, {0, 180, 270}, {50, 50, 0.001f});
+    Plane1 = MakeObject<TPlane>(
+        Scene, Grid3D1.get(), "Plane1", {0, 0, -0.01f}, {0, 180, 270}, {50, 50, 0.001f});
     Plane1->SetVisible(false);
     Plane1->SetMaterialSource(LightMaterialSourcePlane.get());
     Grid3D2 = MakeObject<TGrid3D>(Scene, nullptr, "Grid3D2", {0, 0, 0}, {0, 0, 0}, {50, 50, 0.001f});
@@ -257,11 +259,14 @@ void TForm1::CreateStaticScene()
     SetUpSceneText(*Text3D1, LightMaterialSourceLabels.get());
 
     // Scale bar along y beside the grid, its end ticks and its label.
-    Cylinder2 = MakeObject<TCylinder>(Scene, nullptr, "Cylinder2", {-27.5f, 0, 0}, {0, 0, 0}, {0.1f, 50, 0.1f});
+    Cylinder2 = MakeObject<TCylinder>(
+        Scene, nullptr, "Cylinder2", {-27.5f, 0, 0}, {0, 0, 0}, {0.1f, 50, 0.1f});
     Cylinder2->SetMaterialSource(cone);
-    Cylinder3 = MakeObject<TCylinder>(Scene, nullptr, "Cylinder3", {-27.5f, 25, 0}, {0, 0, 0}, {3, 0.1f, 0.1f});
+    Cylinder3 = MakeObject<TCylinder>(
+        Scene, nullptr, "Cylinder3", {-27.5f, 25, 0}, {0, 0, 0}, {3, 0.1f, 0.1f});
     Cylinder3->SetMaterialSource(cone);
-    Cylinder4 = MakeObject<TCylinder>(Scene, nullptr, "Cylinder4", {-27.5f, -25, 0}, {0, 0, 0}, {3, 0.1f, 0.1f});
+    Cylinder4 = MakeObject<TCylinder>(
+        Scene, nullptr, "Cylinder4", {-27.5f, -25, 0}, {0, 0, 0}, {3, 0.1f, 0.1f});
     Cylinder4->SetMaterialSource(cone);
     Text3D2 = MakeObject<TText3D>(Scene, nullptr, "Text3D2", {-30, 0, 0}, {270, 0, 0}, {3, 2, 0.3f});
     SetUpSceneText(*Text3D2, LightMaterialSourceLabels.get());
@@ -272,7 +277,8 @@ void TForm1::CreateStaticScene()
                                     "IsPressed=true");
     FloatAnimation2 = MakeAnimation(*Dummy1, "RotationAngle.X", 270, 180, 15, true,
                                     TInterpolationType::Quadratic, "IsPressed=true");
-    FloatAnimation3 = MakeAnimation(*Camera1, "Position.Z", -120, -10, 30, true, TInterpolationType::Linear, "");
+    FloatAnimation3 = MakeAnimation(
+        *Camera1, "Position.Z", -120, -10, 30, true, TInterpolationType::Linear, "");
     FloatAnimation4 = MakeAnimation(*Dummy1, "Position.Z", -50, 50, 50, true, TInterpolationType::Linear, "");
     FloatAnimation1->OnProcess = Guarded([this] { FloatAnimation1Process(); });
     FloatAnimation1->OnFinish = Guarded([this] { FloatAnimation1Finish(); });
@@ -421,7 +427,8 @@ void TForm1::ConnectHandlers()
 {
     // Every handler runs through the guard: an error escaping it is shown and the program goes on.
     const auto onClick = [this](TButton* button, void (TForm1::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this, Guarded([this, handler](bool) { (this->*handler)(); }));
+        connect(
+            button, &QAbstractButton::clicked, this, Guarded([this, handler](bool) { (this->*handler)(); }));
     };
     const auto onChange = [this](TTrackBar* trackBar, void (TForm1::*handler)()) {
         connect(trackBar, &TTrackBar::Changed, this, Guarded([this, handler] { (this->*handler)(); }));

@@ -40,7 +40,8 @@ public:
 
     void AddFixture(const QString& name)
     {
-        EXPECT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/") + name, Folder.filePath(name))) << name.toStdString();
+        EXPECT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/") + name, Folder.filePath(name)))
+            << name.toStdString();
     }
     void WriteList(const QByteArray& text)
     {

@@ -37,7 +37,8 @@ Property ReadProperty(Display* display, Window window, const char* name)
     if (format == 8)
         result.Bytes.assign(data, data + count);
     else if (format == 32)
-        result.Longs.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+        result.Longs.assign(
+            reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
     XFree(data);
     return result;
 }
@@ -47,7 +48,8 @@ QString WindowTitle(Display* display, Window window)
     for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
         const Property title = ReadProperty(display, window, name);
         if (title.Format == 8)
-            return QString::fromUtf8(reinterpret_cast<const char*>(title.Bytes.data()), qsizetype(title.Bytes.size()));
+            return QString::fromUtf8(
+                reinterpret_cast<const char*>(title.Bytes.data()), qsizetype(title.Bytes.size()));
     }
     return {};
 }
@@ -137,8 +139,8 @@ QImage TX11Session::Grab(TX11Window window)
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(Connection, window, &attributes) || attributes.map_state != IsViewable)
         return {};
-    XImage* pixels = XGetImage(Connection, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                               AllPlanes, ZPixmap);
+    XImage* pixels = XGetImage(Connection, window, 0, 0, unsigned(attributes.width),
+        unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!pixels)
         return {};
     QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);

@@ -22,7 +22,8 @@ public:
     // A viewable top-level window of process pid whose title is exactly title, if there is one.
     std::optional<TX11Window> FindWindow(long long pid, const QString& title);
     // Waits, at most timeout, for FindWindow to succeed.
-    std::optional<TX11Window> WaitForWindow(long long pid, const QString& title, std::chrono::milliseconds timeout);
+    std::optional<TX11Window> WaitForWindow(
+        long long pid, const QString& title, std::chrono::milliseconds timeout);
     // The window's pixels as they are on the screen now (a null image if it went away).
     QImage Grab(TX11Window window);
     // Asks the window to close (WM_DELETE_WINDOW), as a close box does.

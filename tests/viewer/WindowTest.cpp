@@ -152,14 +152,14 @@ TEST_F(WindowTest, AnimationsAreSetUpAndStopped)
         TInterpolationType Interpolation;
     };
     const Row rows[] = {
-        {"FloatAnimation1", Form.FloatAnimation1.get(), Form.Dummy1.get(), "RotationAngle.Y", 0, 360, 40, false,
-         TInterpolationType::Linear},
-        {"FloatAnimation2", Form.FloatAnimation2.get(), Form.Dummy1.get(), "RotationAngle.X", 270, 180, 15, true,
-         TInterpolationType::Quadratic},
+        {"FloatAnimation1", Form.FloatAnimation1.get(), Form.Dummy1.get(), "RotationAngle.Y", 0, 360, 40,
+            false, TInterpolationType::Linear},
+        {"FloatAnimation2", Form.FloatAnimation2.get(), Form.Dummy1.get(), "RotationAngle.X", 270, 180, 15,
+            true, TInterpolationType::Quadratic},
         {"FloatAnimation3", Form.FloatAnimation3.get(), Form.Camera1.get(), "Position.Z", -120, -10, 30, true,
-         TInterpolationType::Linear},
+            TInterpolationType::Linear},
         {"FloatAnimation4", Form.FloatAnimation4.get(), Form.Dummy1.get(), "Position.Z", -50, 50, 50, true,
-         TInterpolationType::Linear},
+            TInterpolationType::Linear},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -192,7 +192,8 @@ TEST_F(WindowTest, TrackBarsAndValueLabelsStartAtTheirValues)
     };
     const Row rows[] = {
         {"TBPositionZ", Form.TBPositionZ, -120, -10, -70, Form.LbCameraZValue, "-70"},
-        {"TBRaiseLowerGridAlongZ", Form.TBRaiseLowerGridAlongZ, -50, 50, 15, Form.LbRaiseLowerGridAlongZ, "15"},
+        {"TBRaiseLowerGridAlongZ", Form.TBRaiseLowerGridAlongZ, -50, 50, 15, Form.LbRaiseLowerGridAlongZ,
+            "15"},
         {"TBRotX", Form.TBRotX, 0, 359, 270, Form.LbXRotValue, "270"},
         {"TBRotY", Form.TBRotY, 0, 359, 0, Form.LbYRotValue, "0"},
         {"TBRotZ", Form.TBRotZ, 0, 359, 0, Form.LbZRotValue, "0"},
@@ -257,8 +258,9 @@ TEST_F(WindowTest, EveryToolbarControlLiesWithinItsParent)
     for (QWidget* control : Form.Layer3D1->findChildren<QWidget*>()) {
         if (control->isWindow())
             continue; // pop-ups of the combo box
-        SCOPED_TRACE(control->metaObject()->className() + std::string(" ") + control->objectName().toStdString() +
-                     " under " + control->parentWidget()->metaObject()->className());
+        SCOPED_TRACE(control->metaObject()->className() + std::string(" ")
+            + control->objectName().toStdString() + " under "
+            + control->parentWidget()->metaObject()->className());
         EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
             << "at " << control->x() << ", " << control->y() << " size " << control->width() << " x "
             << control->height();
