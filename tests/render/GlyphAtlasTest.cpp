@@ -7,16 +7,34 @@
 
 namespace {
 
-int AtlasValue(const TGlyphAtlas& atlas, float u, float v)
+int GlyphValue(const TGlyphAtlas& atlas, float u, float v)
 {
-    return atlas.Image().pixelColor(int(u), int(v)).red();
+    return atlas.GlyphImage().pixelColor(int(u), int(v)).red();
+}
+
+// The label picture as the renderer would receive it.
+QImage LabelPicture(TGlyphAtlas& atlas)
+{
+    QImage picture;
+    atlas.WritePictures(
+        [&](QSize size) {
+            picture = QImage(size, QImage::Format_Grayscale8);
+            picture.fill(0x55); // whatever was there before: every band must overwrite it
+        },
+        [&](int firstRow, const QImage& band) {
+            for (int y = 0; y < band.height(); ++y)
+                std::copy_n(band.constScanLine(y), band.width(), picture.scanLine(firstRow + y));
+        });
+    return picture;
 }
 
 TEST(GlyphAtlasTest, LaysOutATextCentredAtItsNaturalSizeOnce)
 {
     TGlyphAtlas atlas;
     const TFont3D font;
+    atlas.BeginUse();
     const TTextLayout& layout = atlas.Layout(QStringLiteral("NGC 1234"), font);
+    atlas.EndUse();
     ASSERT_EQ(layout.Glyphs.size(), 7u) << "a space has no glyph";
     EXPECT_GT(layout.Width, 4 * TGlyphAtlas::EmSize / 2);
     EXPECT_GT(layout.Height, TGlyphAtlas::EmSize);
@@ -31,16 +49,25 @@ TEST(GlyphAtlasTest, LaysOutATextCentredAtItsNaturalSizeOnce)
         if (i > 0) {
             EXPECT_GT(glyph.X0, layout.Glyphs[i - 1].X0) << "glyphs run left to right";
         }
-        EXPECT_EQ(glyph.X1 - glyph.X0, float(glyph.U1 - glyph.U0)) << "one layout unit is one atlas pixel";
+        EXPECT_EQ(glyph.X1 - glyph.X0, float(glyph.U1 - glyph.U0)) << "one layout unit is one glyph pixel";
     }
     EXPECT_NEAR(left + right, 0, TGlyphAtlas::EmSize * 0.15) << "centred across";
     EXPECT_NEAR(top + bottom, 0, TGlyphAtlas::EmSize * 0.5) << "centred up and down";
-    EXPECT_LE(right - left, layout.Width + 8);
+    EXPECT_LE(right - left, layout.Width + 2 * (TGlyphAtlas::Spread + 2));
+    // The label's picture covers every glyph's ink and some distance around it, at the label
+    // picture's scale.
+    const float ink = TGlyphAtlas::Spread + 1;
+    EXPECT_LE(layout.X0, left + ink - TGlyphAtlas::LabelRamp);
+    EXPECT_GE(layout.X1, right - ink + TGlyphAtlas::LabelRamp);
+    EXPECT_LE(layout.Y0, top + ink - TGlyphAtlas::LabelRamp);
+    EXPECT_GE(layout.Y1, bottom - ink + TGlyphAtlas::LabelRamp);
+    EXPECT_NEAR((layout.X1 - layout.X0) * TGlyphAtlas::LabelScale, float(layout.U1 - layout.U0), 1e-3);
+    EXPECT_NEAR((layout.Y1 - layout.Y0) * TGlyphAtlas::LabelScale, float(layout.V1 - layout.V0), 1e-3);
 
-    const std::uint64_t revision = atlas.Revision();
+    const std::size_t glyphs = atlas.GlyphCount();
     EXPECT_EQ(&atlas.Layout(QStringLiteral("NGC 1234"), font), &layout) << "made once";
     atlas.Layout(QStringLiteral("NGC 4321"), font);
-    EXPECT_EQ(atlas.Revision(), revision) << "the same glyphs are not drawn again";
+    EXPECT_EQ(atlas.GlyphCount(), glyphs) << "the same glyphs are not drawn again";
 
     TFont3D bold;
     bold.Style = TFontStyle::Bold;
@@ -51,38 +78,65 @@ TEST(GlyphAtlasTest, LaysOutATextCentredAtItsNaturalSizeOnce)
 TEST(GlyphAtlasTest, KeepsSignedDistancesHalfwayOnTheOutline)
 {
     TGlyphAtlas atlas;
+    atlas.BeginUse();
     const TTextLayout& layout = atlas.Layout(QStringLiteral("I"), TFont3D());
+    atlas.EndUse();
+    const QImage picture = LabelPicture(atlas);
+    const auto labelValue = [&picture](const TGlyphAtlas&, float u, float v) { return picture.pixelColor(int(u), int(v)).red(); };
     ASSERT_EQ(layout.Glyphs.size(), 1u);
     const TGlyphQuad& glyph = layout.Glyphs[0];
     const float middleU = (glyph.U0 + glyph.U1) / 2.0f;
     const float middleV = (glyph.V0 + glyph.V1) / 2.0f;
-    EXPECT_GT(AtlasValue(atlas, middleU, middleV), 160) << "inside the stem of the I";
-    EXPECT_LT(AtlasValue(atlas, glyph.U0, glyph.V0), 100) << "outside, at the quad's corner";
-    // Across the stem the value climbs through one half, then falls through it again.
-    int crossings = 0;
-    bool inside = false;
-    for (float u = glyph.U0; u < glyph.U1; u += 1) {
-        const bool now = AtlasValue(atlas, u, middleV) >= 128;
-        crossings += now != inside ? 1 : 0;
-        inside = now;
-    }
-    EXPECT_EQ(crossings, 2);
+    EXPECT_GT(GlyphValue(atlas, middleU, middleV), 160) << "inside the stem of the I";
+    EXPECT_LT(GlyphValue(atlas, glyph.U0, glyph.V0), 20) << "outside, at the cell's corner";
+    // Across the stem the value climbs through one half, then falls through it again, in the
+    // glyph's own picture and in the label's.
+    const auto crossings = [&](auto value, float first, float last, float v) {
+        int count = 0;
+        bool inside = false;
+        for (float u = first; u < last; u += 1) {
+            const bool now = value(atlas, u, v) >= 128;
+            count += now != inside ? 1 : 0;
+            inside = now;
+        }
+        return count;
+    };
+    EXPECT_EQ(crossings(GlyphValue, glyph.U0, glyph.U1, middleV), 2);
+    EXPECT_EQ(crossings(labelValue, layout.U0, layout.U1, (layout.V0 + layout.V1) / 2.0f), 2);
+    EXPECT_GT(labelValue(atlas, (layout.U0 + layout.U1) / 2.0f, (layout.V0 + layout.V1) / 2.0f), 140);
+    EXPECT_EQ(picture.pixelColor(picture.width() - 1, layout.V1).red(), 0) << "the band was written whole";
 }
 
-TEST(GlyphAtlasTest, DropsLayoutsOfTextsNoLongerShown)
+TEST(GlyphAtlasTest, DropsTextsNoLongerShownAndPacksTheRestAgain)
 {
     TGlyphAtlas atlas;
     atlas.BeginUse();
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 3000; ++i)
         atlas.Layout(QStringLiteral("PGC %1").arg(i), TFont3D());
     atlas.EndUse();
-    EXPECT_EQ(atlas.LayoutCount(), 500u);
+    EXPECT_EQ(atlas.LayoutCount(), 3000u);
+    const int fullHeight = atlas.LabelPictureSize().height();
+    LabelPicture(atlas);
 
     atlas.BeginUse();
     const TTextLayout& kept = atlas.Layout(QStringLiteral("PGC 7"), TFont3D());
+    const TTextLayout& added = atlas.Layout(QStringLiteral("UGC 12"), TFont3D());
     atlas.EndUse();
-    EXPECT_EQ(atlas.LayoutCount(), 1u);
+    EXPECT_EQ(atlas.LayoutCount(), 2u);
     EXPECT_EQ(kept.Glyphs.size(), 4u);
+    EXPECT_LT(atlas.LabelPictureSize().height(), fullHeight / 4) << "the holes were packed away";
+
+    // Both texts are whole in the picture the renderer gets after the repacking.
+    const QImage picture = LabelPicture(atlas);
+    ASSERT_EQ(picture.size(), atlas.LabelPictureSize());
+    for (const TTextLayout* layout : {&kept, &added}) {
+        int inside = 0;
+        for (int v = layout->V0; v < layout->V1; ++v)
+            for (int u = layout->U0; u < layout->U1; ++u)
+                inside += picture.pixelColor(u, v).red() >= 128 ? 1 : 0;
+        EXPECT_GT(inside, (layout->U1 - layout->U0) * (layout->V1 - layout->V0) / 8);
+        EXPECT_LE(layout->V1, picture.height());
+    }
 }
 
 } // namespace

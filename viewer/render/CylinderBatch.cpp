@@ -30,28 +30,44 @@ QMatrix4x4 CylinderMatrix(const TObject3D& cylinder)
 
 void TCylinderBatch::Create(GlFunctions& gl, const TGlBuffer& corners)
 {
-    VertexArray.Create(gl);
-    PlacementBuffer.Create(gl);
-    MaterialBuffer.Create(gl);
-    gl.glBindVertexArray(VertexArray.Name());
+    SlimVertexArray.Create(gl);
+    SlimBuffer.Create(gl);
+    SlimIndices.Create(gl);
+    gl.glBindVertexArray(SlimVertexArray.Name());
+    gl.glBindBuffer(GL_ARRAY_BUFFER, SlimBuffer.Name());
+    FloatAttribute(gl, 0, 2, sizeof(TSlimVertex), offsetof(TSlimVertex, Corner), 0);
+    FloatAttribute(gl, 1, 4, sizeof(TSlimVertex), offsetof(TSlimVertex, EndRadius), 0);
+    FloatAttribute(gl, 2, 3, sizeof(TSlimVertex), offsetof(TSlimVertex, OtherEnd), 0);
+    const std::size_t material = offsetof(TSlimVertex, Material);
+    ByteColorAttribute(gl, 3, sizeof(TSlimVertex), material + offsetof(TPackedMaterial, Ambient), 0);
+    ByteColorAttribute(gl, 4, sizeof(TSlimVertex), material + offsetof(TPackedMaterial, Diffuse), 0);
+    ByteColorAttribute(gl, 5, sizeof(TSlimVertex), material + offsetof(TPackedMaterial, Specular), 0);
+
+    ThickVertexArray.Create(gl);
+    ThickPlacementBuffer.Create(gl);
+    ThickMaterialBuffer.Create(gl);
+    gl.glBindVertexArray(ThickVertexArray.Name());
     gl.glBindBuffer(GL_ARRAY_BUFFER, corners.Name());
     FloatAttribute(gl, 0, 2, 2 * sizeof(float), 0, 0);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, PlacementBuffer.Name());
+    gl.glBindBuffer(GL_ARRAY_BUFFER, ThickPlacementBuffer.Name());
     for (GLuint row = 0; row < 3; ++row)
         FloatAttribute(gl, 1 + row, 4, sizeof(TMatrixRows), row * 4 * sizeof(float), 1);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, MaterialBuffer.Name());
+    gl.glBindBuffer(GL_ARRAY_BUFFER, ThickMaterialBuffer.Name());
     ByteColorAttribute(gl, 4, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Ambient), 1);
     ByteColorAttribute(gl, 5, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Diffuse), 1);
     ByteColorAttribute(gl, 6, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Specular), 1);
     gl.glBindVertexArray(0);
-    PlacementsDirty = MaterialsDirty = true;
+    Dirty = true;
 }
 
 void TCylinderBatch::Release(GlFunctions& gl)
 {
-    VertexArray.Release(gl);
-    PlacementBuffer.Release(gl);
-    MaterialBuffer.Release(gl);
+    SlimVertexArray.Release(gl);
+    SlimBuffer.Release(gl);
+    SlimIndices.Release(gl);
+    ThickVertexArray.Release(gl);
+    ThickPlacementBuffer.Release(gl);
+    ThickMaterialBuffer.Release(gl);
 }
 
 void TCylinderBatch::Collect(std::vector<const TObject3D*> cylinders)
@@ -61,29 +77,61 @@ void TCylinderBatch::Collect(std::vector<const TObject3D*> cylinders)
     Materials.reserve(Objects.size());
     for (const TObject3D* cylinder : Objects)
         Materials.push_back(PackMaterial(cylinder->MaterialSource()));
-    MaterialsDirty = true;
 }
 
 void TCylinderBatch::UpdateTransforms()
 {
-    Placements.resize(Objects.size());
-    for (std::size_t i = 0; i < Objects.size(); ++i)
-        Placements[i] = MatrixRows(CylinderMatrix(*Objects[i]));
-    PlacementsDirty = true;
+    static constexpr float BandCorners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    SlimVertices.clear();
+    SlimCylinders = 0;
+    ThickPlacements.clear();
+    ThickMaterials.clear();
+    for (std::size_t i = 0; i < Objects.size(); ++i) {
+        const QMatrix4x4 matrix = CylinderMatrix(*Objects[i]);
+        const float length = matrix.column(2).toVector3D().length();
+        const float diameter = std::max(matrix.column(0).toVector3D().length(), matrix.column(1).toVector3D().length());
+        if (!(length > 0 && diameter > 0))
+            continue; // an empty box: nothing to draw
+        if (length >= SlimCylinderRatio * diameter) {
+            const QVector3D end = matrix.map(QVector3D(0, 0, -0.5f));
+            const QVector3D otherEnd = matrix.map(QVector3D(0, 0, 0.5f));
+            for (const auto& corner : BandCorners)
+                SlimVertices.push_back({{corner[0], corner[1]},
+                                        {end.x(), end.y(), end.z(), diameter / 2},
+                                        {otherEnd.x(), otherEnd.y(), otherEnd.z()},
+                                        Materials[i]});
+            ++SlimCylinders;
+        } else {
+            ThickPlacements.push_back(MatrixRows(matrix));
+            ThickMaterials.push_back(Materials[i]);
+        }
+    }
+    Dirty = true;
 }
 
-void TCylinderBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass)
+void TCylinderBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& slimProgram, QOpenGLShaderProgram& thickProgram,
+                          const TPassView& pass)
 {
-    if (Objects.empty())
-        return;
-    if (PlacementsDirty)
-        UploadBuffer(gl, GL_ARRAY_BUFFER, PlacementBuffer, Placements.data(), Placements.size() * sizeof(TMatrixRows));
-    if (MaterialsDirty)
-        UploadBuffer(gl, GL_ARRAY_BUFFER, MaterialBuffer, Materials.data(), Materials.size() * sizeof(TPackedMaterial));
-    PlacementsDirty = MaterialsDirty = false;
-    program.bind();
-    pass.Apply(program);
-    gl.glBindVertexArray(VertexArray.Name());
-    gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(Objects.size()));
+    if (Dirty) {
+        UploadBuffer(gl, GL_ARRAY_BUFFER, SlimBuffer, SlimVertices.data(), SlimVertices.size() * sizeof(TSlimVertex));
+        UploadBuffer(gl, GL_ARRAY_BUFFER, ThickPlacementBuffer, ThickPlacements.data(),
+                     ThickPlacements.size() * sizeof(TMatrixRows));
+        UploadBuffer(gl, GL_ARRAY_BUFFER, ThickMaterialBuffer, ThickMaterials.data(),
+                     ThickMaterials.size() * sizeof(TPackedMaterial));
+        Dirty = false;
+    }
+    if (SlimCylinders > 0) {
+        slimProgram.bind();
+        pass.Apply(slimProgram);
+        gl.glBindVertexArray(SlimVertexArray.Name());
+        SlimIndices.Bind(gl, SlimCylinders);
+        SlimIndices.Draw(gl, SlimCylinders);
+    }
+    if (!ThickPlacements.empty()) {
+        thickProgram.bind();
+        pass.Apply(thickProgram);
+        gl.glBindVertexArray(ThickVertexArray.Name());
+        gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(ThickPlacements.size()));
+    }
     gl.glBindVertexArray(0);
 }

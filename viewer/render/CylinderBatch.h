@@ -1,4 +1,5 @@
-// All visible cylinders of one pass (stems, bars), drawn as instanced impostors in one call.
+// All visible cylinders of one pass: slim ones (stems, bars: the usual case) as lit bands in one
+// indexed draw, cheap to fill; the others as ray-traced impostors with end caps, instanced.
 #pragma once
 
 #include "GlResources.h"
@@ -15,20 +16,39 @@ public:
     // Keeps the pointers until the next Collect: run it again on every content change.
     void Collect(std::vector<const TObject3D*> cylinders);
     void UpdateTransforms();
-    void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass);
+    void Draw(GlFunctions& gl, QOpenGLShaderProgram& slimProgram, QOpenGLShaderProgram& thickProgram,
+              const TPassView& pass);
     std::size_t Count() const { return Objects.size(); }
+    std::size_t SlimCount() const { return SlimCylinders; }
+
+    struct TSlimVertex {
+        float Corner[2];    // x: which end; y: which edge of the band
+        float EndRadius[4]; // world: one end of the axis, and the radius
+        float OtherEnd[3];  // world
+        TPackedMaterial Material;
+    };
 
 private:
     std::vector<const TObject3D*> Objects;
-    std::vector<TMatrixRows> Placements;
     std::vector<TPackedMaterial> Materials;
-    TGlVertexArray VertexArray;
-    TGlBuffer PlacementBuffer;
-    TGlBuffer MaterialBuffer;
-    bool PlacementsDirty = true;
-    bool MaterialsDirty = true;
+
+    std::vector<TSlimVertex> SlimVertices;
+    std::size_t SlimCylinders = 0;
+    TGlVertexArray SlimVertexArray;
+    TGlBuffer SlimBuffer;
+    TRepeatedIndices SlimIndices{{0, 1, 2, 2, 1, 3}, 4};
+
+    std::vector<TMatrixRows> ThickPlacements;
+    std::vector<TPackedMaterial> ThickMaterials;
+    TGlVertexArray ThickVertexArray;
+    TGlBuffer ThickPlacementBuffer;
+    TGlBuffer ThickMaterialBuffer;
+    bool Dirty = true;
 };
 
 // The world matrix that lays the unit cylinder (radius 0.5, along its z from -0.5 to 0.5) into
 // the object's box, its axis along the box's longest side; a zero matrix when a side is empty.
 QMatrix4x4 CylinderMatrix(const TObject3D& cylinder);
+
+// Slim enough to draw as a band: at least this many diameters long.
+inline constexpr float SlimCylinderRatio = 4;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QOpenGLShaderProgram>
 
+#include <algorithm>
 #include <stdexcept>
 
 void UploadBuffer(GlFunctions& gl, GLenum target, const TGlBuffer& buffer, const void* data, std::size_t bytes)
@@ -30,6 +31,27 @@ QByteArray ShaderSource(const QString& name)
 }
 
 } // namespace
+
+void TRepeatedIndices::Bind(GlFunctions& gl, std::size_t count)
+{
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Buffer.Name());
+    if (count <= Capacity)
+        return;
+    const std::size_t capacity = std::max<std::size_t>(count + count / 2, 64);
+    std::vector<GLuint> indices;
+    indices.reserve(capacity * Pattern.size());
+    for (std::size_t item = 0; item < capacity; ++item)
+        for (GLuint index : Pattern)
+            indices.push_back(GLuint(item) * VerticesPerItem + index);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(),
+                    GL_STATIC_DRAW);
+    Capacity = capacity;
+}
+
+void TRepeatedIndices::Draw(GlFunctions& gl, std::size_t count) const
+{
+    gl.glDrawElements(GL_TRIANGLES, GLsizei(count * Pattern.size()), GL_UNSIGNED_INT, nullptr);
+}
 
 void FloatAttribute(GlFunctions& gl, GLuint location, int components, std::size_t stride, std::size_t offset,
                     GLuint divisor)
@@ -64,10 +86,9 @@ void IntAttribute(GlFunctions& gl, GLuint location, std::size_t stride, std::siz
 
 std::unique_ptr<QOpenGLShaderProgram> LoadShaderProgram(const QString& vertexName, const QString& fragmentName)
 {
-    const QByteArray version = "#version 330 core\n";
-    const QByteArray vertexSource = version + ShaderSource(vertexName);
-    const QByteArray fragmentSource = version + ShaderSource(QStringLiteral("lighting.glsl"))
-        + "#line 1 1\n" + ShaderSource(fragmentName);
+    const QByteArray common = "#version 330 core\n" + ShaderSource(QStringLiteral("lighting.glsl")) + "#line 1 1\n";
+    const QByteArray vertexSource = common + ShaderSource(vertexName);
+    const QByteArray fragmentSource = common + ShaderSource(fragmentName);
 
     auto program = std::make_unique<QOpenGLShaderProgram>();
     const auto fail = [&](const char* stage) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QOpenGLShaderProgram;
 
@@ -77,7 +78,33 @@ void UnsignedShortAttribute(GlFunctions& gl, GLuint location, int components, st
                             std::size_t offset, GLuint divisor); // as floats, not normalised
 void IntAttribute(GlFunctions& gl, GLuint location, std::size_t stride, std::size_t offset, GLuint divisor);
 
+// An element buffer repeating one small pattern of indices item after item: item i uses the
+// vertices from i * VerticesPerItem on. llvmpipe runs a vertex shader far faster over one long
+// indexed draw than over thousands of tiny instances, so the big batches copy each item's data
+// onto its corners and draw through this.
+class TRepeatedIndices {
+public:
+    TRepeatedIndices(std::vector<GLuint> pattern, GLuint verticesPerItem)
+        : Pattern(std::move(pattern)), VerticesPerItem(verticesPerItem) {}
+    void Create(GlFunctions& gl) { Buffer.Create(gl); }
+    void Release(GlFunctions& gl)
+    {
+        Buffer.Release(gl);
+        Capacity = 0;
+    }
+    // Binds the buffer (to the bound vertex array) with room for at least count items.
+    void Bind(GlFunctions& gl, std::size_t count);
+    // Draws count items from the bound vertex array as triangles.
+    void Draw(GlFunctions& gl, std::size_t count) const;
+
+private:
+    std::vector<GLuint> Pattern;
+    GLuint VerticesPerItem;
+    TGlBuffer Buffer;
+    std::size_t Capacity = 0;
+};
+
 // Compiles and links a program from the renderer's resources (":/nebrivanta/render/<name>"). The
-// version line is added here, and every fragment shader gets the shared lighting code first.
+// version line is added here, and every stage gets the shared lighting code first.
 // Throws std::runtime_error naming the files and carrying the driver's log when anything fails.
 std::unique_ptr<QOpenGLShaderProgram> LoadShaderProgram(const QString& vertexName, const QString& fragmentName);

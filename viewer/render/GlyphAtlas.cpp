@@ -17,10 +17,6 @@ namespace {
 // Glyph outlines are filled at this many times the atlas resolution, and the distances measured
 // there, so that an outline is placed to a fraction of an atlas pixel.
 constexpr int Supersampling = 4;
-// A glyph's quad reaches this far (atlas pixels) beyond its outline: room for the smoothed edge
-// without shading the whole distance range around every glyph.
-constexpr int QuadMargin = 2;
-
 QFont QtFontFor(const TFont3D& font)
 {
     QFont qtFont;
@@ -97,9 +93,9 @@ void DistanceTransform2D(std::vector<float>& grid, int width, int height)
 
 } // namespace
 
-TGlyphAtlas::TGlyphAtlas() : Picture(AtlasWidth, 256, QImage::Format_Grayscale8)
+TGlyphAtlas::TGlyphAtlas() : GlyphPicture(AtlasWidth, 256, QImage::Format_Grayscale8)
 {
-    Picture.fill(0);
+    GlyphPicture.fill(0);
 }
 
 TGlyphAtlas::~TGlyphAtlas() = default;
@@ -133,16 +129,14 @@ void TGlyphAtlas::Allocate(int width, int height, int& x, int& y)
         ShelfX = 0;
         ShelfHeight = 0;
     }
-    while (ShelfY + height > Picture.height()) {
-        if (Picture.height() * 2 > MaxAtlasHeight)
+    while (ShelfY + height > GlyphPicture.height()) {
+        if (GlyphPicture.height() * 2 > MaxAtlasHeight)
             throw std::runtime_error("The glyph atlas is full: the texts use too many different glyphs.");
         // Growing keeps every glyph where it is, so layouts made earlier stay right.
-        QImage larger(AtlasWidth, Picture.height() * 2, QImage::Format_Grayscale8);
+        QImage larger(AtlasWidth, GlyphPicture.height() * 2, QImage::Format_Grayscale8);
         larger.fill(0);
-        QPainter painter(&larger);
-        painter.drawImage(0, 0, Picture);
-        painter.end();
-        Picture = std::move(larger);
+        std::copy(GlyphPicture.constBits(), GlyphPicture.constBits() + GlyphPicture.sizeInBytes(), larger.bits());
+        GlyphPicture = std::move(larger);
     }
     x = ShelfX;
     y = ShelfY;
@@ -194,7 +188,7 @@ void TGlyphAtlas::AddGlyph(TFace& face, quint32 glyphIndex, TGlyphEntry& entry)
     int atlasY = 0;
     Allocate(width, height, atlasX, atlasY);
     for (int y = 0; y < height; ++y) {
-        uchar* row = Picture.scanLine(atlasY + y) + atlasX;
+        uchar* row = GlyphPicture.scanLine(atlasY + y) + atlasX;
         const int fineY = y * Supersampling + Supersampling / 2;
         for (int x = 0; x < width; ++x) {
             const std::size_t i = std::size_t(fineY) * std::size_t(fineWidth)
@@ -206,18 +200,17 @@ void TGlyphAtlas::AddGlyph(TFace& face, quint32 glyphIndex, TGlyphEntry& entry)
             row[x] = uchar(std::lround(value * 255.0f));
         }
     }
-    ++ImageRevision;
+    ++GlyphsDrawn;
 
-    const int inset = padding - QuadMargin;
     entry.Empty = false;
-    entry.X0 = float(left + inset);
-    entry.Y0 = float(top + inset);
-    entry.X1 = float(left + width - inset);
-    entry.Y1 = float(top + height - inset);
-    entry.U0 = std::uint16_t(atlasX + inset);
-    entry.V0 = std::uint16_t(atlasY + inset);
-    entry.U1 = std::uint16_t(atlasX + width - inset);
-    entry.V1 = std::uint16_t(atlasY + height - inset);
+    entry.X0 = float(left);
+    entry.Y0 = float(top);
+    entry.X1 = float(left + width);
+    entry.Y1 = float(top + height);
+    entry.U0 = std::uint16_t(atlasX);
+    entry.V0 = std::uint16_t(atlasY);
+    entry.U1 = std::uint16_t(atlasX + width);
+    entry.V1 = std::uint16_t(atlasY + height);
 }
 
 const TGlyphAtlas::TGlyphEntry& TGlyphAtlas::Glyph(TFace& face, quint32 glyphIndex)
@@ -300,8 +293,10 @@ const TTextLayout& TGlyphAtlas::Layout(const QString& text, const TFont3D& font)
     key += font.Family;
     key += font.Style == TFontStyle::Bold ? QLatin1String("|b") : QLatin1String("|r");
     auto [place, added] = Layouts.try_emplace(std::move(key));
-    if (added)
+    if (added) {
         place->second.Layout = BuildLayout(text, font);
+        MeasurePicture(place->second);
+    }
     if (place->second.LastUse != UseCounter) {
         place->second.LastUse = UseCounter;
         ++UsedThisRound;
@@ -315,10 +310,184 @@ void TGlyphAtlas::BeginUse()
     UsedThisRound = 0;
 }
 
+void TGlyphAtlas::MeasurePicture(TCachedLayout& cached) const
+{
+    TTextLayout& layout = cached.Layout;
+    if (layout.Glyphs.empty())
+        return;
+    // The glyph cells hold the whole distance range around each outline; a label needs only
+    // enough of it beyond the ink to smooth its edges.
+    const float trim = float(Spread + 1 - LabelRamp);
+    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+    for (const TGlyphQuad& glyph : layout.Glyphs) {
+        left = std::min(left, glyph.X0 + trim);
+        top = std::min(top, glyph.Y0 + trim);
+        right = std::max(right, glyph.X1 - trim);
+        bottom = std::max(bottom, glyph.Y1 - trim);
+    }
+    cached.Width = std::min(int(std::ceil((right - left) * LabelScale)), LabelPictureWidth);
+    cached.Height = int(std::ceil((bottom - top) * LabelScale));
+    layout.X0 = left;
+    layout.Y0 = top;
+    layout.X1 = left + float(cached.Width) / LabelScale;
+    layout.Y1 = top + float(cached.Height) / LabelScale;
+}
+
+bool TGlyphAtlas::Place(TCachedLayout& cached, int pictureHeight)
+{
+    if (Shelves.empty() || Shelves.back().FilledWidth + cached.Width > LabelPictureWidth
+        || (cached.Height > Shelves.back().Height && !Shelves.back().Labels.empty())) {
+        const int y = Shelves.empty() ? 0 : Shelves.back().Y + Shelves.back().Height + 1;
+        if (y + cached.Height + 1 > pictureHeight)
+            return false;
+        Shelves.push_back({y, cached.Height, 0, {}, false});
+    }
+    TShelf& shelf = Shelves.back();
+    if (shelf.Labels.empty() && cached.Height > shelf.Height) {
+        if (shelf.Y + cached.Height + 1 > pictureHeight)
+            return false;
+        shelf.Height = cached.Height;
+    }
+    TTextLayout& layout = cached.Layout;
+    layout.U0 = std::uint16_t(shelf.FilledWidth);
+    layout.V0 = std::uint16_t(shelf.Y);
+    layout.U1 = std::uint16_t(shelf.FilledWidth + cached.Width);
+    layout.V1 = std::uint16_t(shelf.Y + cached.Height);
+    shelf.FilledWidth += cached.Width + 1;
+    shelf.Labels.push_back(&cached);
+    shelf.Dirty = true;
+    cached.Shelf = int(Shelves.size()) - 1;
+    LabelPixelsInUse += std::size_t(cached.Width) * std::size_t(cached.Height);
+    return true;
+}
+
+void TGlyphAtlas::Repack()
+{
+    // Tallest first packs shelves tightly; the picture is sized to what the labels fill, with a
+    // little room for texts to come.
+    std::vector<TCachedLayout*> labels;
+    for (auto& [key, cached] : Layouts) {
+        cached.Shelf = -1;
+        if (cached.Width > 0)
+            labels.push_back(&cached);
+    }
+    std::sort(labels.begin(), labels.end(), [](const TCachedLayout* a, const TCachedLayout* b) {
+        return a->Height != b->Height ? a->Height > b->Height : a->Width > b->Width;
+    });
+    Shelves.clear();
+    LabelPixelsInUse = 0;
+    for (TCachedLayout* cached : labels) {
+        if (!Place(*cached, MaxLabelPictureHeight))
+            throw std::runtime_error("The label picture is full: there are too many different texts to show.");
+    }
+    const int used = Shelves.empty() ? 0 : Shelves.back().Y + Shelves.back().Height + 1;
+    LabelPictureHeight = std::min(MaxLabelPictureHeight, std::max(64, used + used / 8 + 32));
+    PictureResized = true;
+}
+
 void TGlyphAtlas::EndUse()
 {
     // Dropping is worth it only when most of the kept layouts went out of use.
-    if (Layouts.size() <= 2 * UsedThisRound + 64)
-        return;
-    std::erase_if(Layouts, [this](const auto& entry) { return entry.second.LastUse != UseCounter; });
+    if (Layouts.size() > 2 * UsedThisRound + 64) {
+        for (auto place = Layouts.begin(); place != Layouts.end();) {
+            TCachedLayout& cached = place->second;
+            if (cached.LastUse == UseCounter) {
+                ++place;
+                continue;
+            }
+            if (cached.Shelf >= 0) {
+                std::erase(Shelves[std::size_t(cached.Shelf)].Labels, &cached);
+                LabelPixelsInUse -= std::size_t(cached.Width) * std::size_t(cached.Height);
+            }
+            place = Layouts.erase(place);
+        }
+    }
+    // New texts go after the last shelf; when they do not fit, or holes left by dropped texts
+    // are most of the picture, everything is placed again.
+    const std::size_t filled = std::size_t(LabelPictureWidth)
+        * std::size_t(Shelves.empty() ? 0 : Shelves.back().Y + Shelves.back().Height);
+    bool repack = filled > std::size_t(LabelPictureWidth) * 256 && LabelPixelsInUse < filled / 2;
+    if (!repack) {
+        for (auto& [key, cached] : Layouts) {
+            if (cached.Width > 0 && cached.Shelf < 0 && !Place(cached, LabelPictureHeight)) {
+                repack = true;
+                break;
+            }
+        }
+    }
+    if (repack)
+        Repack();
+}
+
+void TGlyphAtlas::ResendPictures()
+{
+    PictureResized = LabelPictureHeight > 0;
+    for (TShelf& shelf : Shelves)
+        shelf.Dirty = true;
+}
+
+void TGlyphAtlas::WritePictures(const std::function<void(QSize size)>& resize,
+                                const std::function<void(int firstRow, const QImage& band)>& write)
+{
+    if (PictureResized) {
+        resize(LabelPictureSize());
+        PictureResized = false;
+    }
+    for (TShelf& shelf : Shelves) {
+        if (!shelf.Dirty)
+            continue;
+        // The whole band, the free row below included, so that no row ever drawn from is left
+        // as whatever the GPU had there.
+        QImage band(LabelPictureWidth, shelf.Height + 1, QImage::Format_Grayscale8);
+        band.fill(0);
+        for (const TCachedLayout* cached : shelf.Labels)
+            ComposeLabel(cached->Layout, band, cached->Layout.U0, cached->Layout.V0 - shelf.Y);
+        write(shelf.Y, band);
+        shelf.Dirty = false;
+    }
+}
+
+void TGlyphAtlas::ComposeLabel(const TTextLayout& layout, QImage& band, int x, int y) const
+{
+    const int width = layout.U1 - layout.U0;
+    const int height = layout.V1 - layout.V0;
+    // Each label pixel takes, glyph by glyph, the largest distance found at its centre: the
+    // distance to the union of the glyphs. Sampling the glyphs' finer distances in between their
+    // pixels averages them down to the label's resolution.
+    const int glyphWidth = GlyphPicture.width();
+    const int glyphHeight = GlyphPicture.height();
+    const auto sample = [&](float u, float v) {
+        const float fu = std::clamp(u - 0.5f, 0.0f, float(glyphWidth - 1));
+        const float fv = std::clamp(v - 0.5f, 0.0f, float(glyphHeight - 1));
+        const int u0 = int(fu);
+        const int v0 = int(fv);
+        const int u1 = std::min(u0 + 1, glyphWidth - 1);
+        const int v1 = std::min(v0 + 1, glyphHeight - 1);
+        const float au = fu - float(u0);
+        const float av = fv - float(v0);
+        const uchar* row0 = GlyphPicture.constScanLine(v0);
+        const uchar* row1 = GlyphPicture.constScanLine(v1);
+        const float upper = float(row0[u0]) + (float(row0[u1]) - float(row0[u0])) * au;
+        const float lower = float(row1[u0]) + (float(row1[u1]) - float(row1[u0])) * au;
+        return upper + (lower - upper) * av;
+    };
+    for (const TGlyphQuad& glyph : layout.Glyphs) {
+        const int firstX = std::max(0, int((glyph.X0 - layout.X0) * LabelScale));
+        const int lastX = std::min(width - 1, int(std::ceil((glyph.X1 - layout.X0) * LabelScale)));
+        const int firstY = std::max(0, int((glyph.Y0 - layout.Y0) * LabelScale));
+        const int lastY = std::min(height - 1, int(std::ceil((glyph.Y1 - layout.Y0) * LabelScale)));
+        for (int ly = firstY; ly <= lastY; ++ly) {
+            const float layoutY = layout.Y0 + (float(ly) + 0.5f) / LabelScale;
+            if (layoutY < glyph.Y0 || layoutY > glyph.Y1)
+                continue;
+            uchar* row = band.scanLine(y + ly) + x;
+            for (int lx = firstX; lx <= lastX; ++lx) {
+                const float layoutX = layout.X0 + (float(lx) + 0.5f) / LabelScale;
+                if (layoutX < glyph.X0 || layoutX > glyph.X1)
+                    continue;
+                const float value = sample(float(glyph.U0) + (layoutX - glyph.X0), float(glyph.V0) + (layoutY - glyph.Y0));
+                row[lx] = std::max(row[lx], uchar(std::lround(value)));
+            }
+        }
+    }
 }

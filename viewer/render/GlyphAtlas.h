@@ -1,5 +1,7 @@
-// Text layouts and the signed-distance glyph atlas they draw from. No GL here: the atlas is a
-// single-channel picture that the renderer uploads whenever its revision changes.
+// Text layouts, the signed-distance glyphs they are made of, and one picture per distinct text
+// composed from those glyphs, so that a whole label is drawn as one quad (llvmpipe sets up each
+// triangle on one thread: a quad per glyph of 5,800 labels costs more than all their pixels). No
+// GL here: the label picture is uploaded by the renderer whenever it changes.
 #pragma once
 
 #include "Object3D.h"
@@ -9,20 +11,25 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-// One glyph of a laid-out text.
+// One glyph of a laid-out text: its whole distance cell.
 struct TGlyphQuad {
     float X0, Y0, X1, Y1;         // layout units (pixels at EmSize), y down, the text centred on 0
-    std::uint16_t U0, V0, U1, V1; // atlas pixels
+    std::uint16_t U0, V0, U1, V1; // pixels of the glyph picture
 };
 
 struct TTextLayout {
     std::vector<TGlyphQuad> Glyphs;
     float Width = 0;  // layout units: the advance width of the text
     float Height = 0; // layout units: its line height (ascent + descent)
+    // The text's own picture: where it lies in layout units, and in label-picture pixels.
+    float X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    std::uint16_t U0 = 0, V0 = 0, U1 = 0, V1 = 0;
 };
 
 class TGlyphAtlas {
@@ -33,6 +40,12 @@ public:
     static constexpr int Spread = 6;    // atlas pixels of distance each side of an outline
     static constexpr int AtlasWidth = 1024;
     static constexpr int MaxAtlasHeight = 8192;
+    // Label pictures keep half the glyphs' resolution (an em of 24 pixels): sharp at the sizes
+    // labels are read at, and 5,800 of them fit in a few megabytes.
+    static constexpr float LabelScale = 0.5f; // label pixels per layout unit
+    static constexpr int LabelRamp = 3;        // layout units of distance kept beyond a label's ink
+    static constexpr int LabelPictureWidth = 4096;
+    static constexpr int MaxLabelPictureHeight = 16384;
 
     TGlyphAtlas();
     ~TGlyphAtlas();
@@ -40,17 +53,30 @@ public:
     TGlyphAtlas& operator=(const TGlyphAtlas&) = delete;
 
     // The layout of a text in a font, made once and kept. The reference stays valid until
-    // EndUse() drops it. Glyphs the atlas lacks are added to it.
+    // EndUse() drops it. Glyphs the atlas lacks are added to it. Its place in the label picture
+    // (U0..V1) is given at the next EndUse().
     const TTextLayout& Layout(const QString& text, const TFont3D& font);
 
-    // A rebuild of every batch that draws text runs between BeginUse() and EndUse(); layouts not
-    // asked for in between may then be dropped, so that texts of earlier sets do not pile up.
+    // A rebuild of every batch that draws text runs between BeginUse() and EndUse(). EndUse()
+    // drops layouts not asked for in between (so that texts of earlier sets do not pile up) and
+    // places the pictures of new texts, or of all texts again when the picture must grow or is
+    // mostly holes: read U0..V1 only after it.
     void BeginUse();
     void EndUse();
 
-    const QImage& Image() const { return Picture; } // Format_Grayscale8, 0.5 on the outline
-    std::uint64_t Revision() const { return ImageRevision; }
+    // The label picture is kept only where it is drawn from (the GPU): this composes the pictures
+    // placed since the last call, a band of whole rows at a time, and hands them over. resize
+    // comes first when the picture was laid out again: its old content is then gone.
+    void WritePictures(const std::function<void(QSize size)>& resize,
+                       const std::function<void(int firstRow, const QImage& band)>& write);
+    QSize LabelPictureSize() const { return {LabelPictureWidth, LabelPictureHeight}; }
+    // The next WritePictures hands over the whole picture again (a new context has none of it).
+    void ResendPictures();
+
+    // Distances are stored as 0.5 on the outline, more inside (Format_Grayscale8).
+    const QImage& GlyphImage() const { return GlyphPicture; }
     std::size_t LayoutCount() const { return Layouts.size(); }
+    std::size_t GlyphCount() const { return GlyphsDrawn; } // glyphs rasterised so far
 
 private:
     struct TGlyphEntry {
@@ -65,6 +91,17 @@ private:
     struct TCachedLayout {
         TTextLayout Layout;
         std::uint64_t LastUse = 0;
+        int Width = 0;  // label pixels; 0: nothing to draw
+        int Height = 0;
+        int Shelf = -1; // the shelf of the label picture holding it; -1: not placed
+    };
+    // A row of label pictures side by side, with a free row below it.
+    struct TShelf {
+        int Y = 0;
+        int Height = 0;
+        int FilledWidth = 0;
+        std::vector<TCachedLayout*> Labels;
+        bool Dirty = false;
     };
 
     TFace& FaceFor(const TFont3D& font);
@@ -73,14 +110,23 @@ private:
     void AddGlyph(TFace& face, quint32 glyphIndex, TGlyphEntry& entry);
     void Allocate(int width, int height, int& x, int& y);
     TTextLayout BuildLayout(const QString& text, const TFont3D& font);
+    void MeasurePicture(TCachedLayout& cached) const;
+    bool Place(TCachedLayout& cached, int pictureHeight);
+    void Repack();
+    void ComposeLabel(const TTextLayout& layout, QImage& band, int x, int y) const;
 
     std::unordered_map<QString, std::unique_ptr<TFace>> Faces;
     std::unordered_map<QString, TCachedLayout> Layouts;
     std::uint64_t UseCounter = 1;
     std::size_t UsedThisRound = 0;
-    QImage Picture;
-    std::uint64_t ImageRevision = 1;
+    std::size_t GlyphsDrawn = 0;
+    QImage GlyphPicture;
     int ShelfX = 0;
     int ShelfY = 0;
     int ShelfHeight = 0;
+
+    std::vector<TShelf> Shelves;
+    int LabelPictureHeight = 0;
+    std::size_t LabelPixelsInUse = 0;
+    bool PictureResized = false;
 };

@@ -12,12 +12,12 @@ TSceneRenderer::~TSceneRenderer()
 
 void TSceneRenderer::CreatePass(TPass& pass)
 {
-    pass.Spheres.Create(*Gl, Corners);
+    pass.Spheres.Create(*Gl);
     pass.Cylinders.Create(*Gl, Corners);
     pass.Cones.Create(*Gl);
     pass.Grids.Create(*Gl);
     pass.Planes.Create(*Gl, Corners);
-    pass.Texts.Create(*Gl, Corners);
+    pass.Texts.Create(*Gl);
 }
 
 void TSceneRenderer::ReleasePass(TPass& pass)
@@ -35,6 +35,7 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     Gl = &gl;
     SphereProgram = LoadShaderProgram(QStringLiteral("sphere.vert"), QStringLiteral("sphere.frag"));
     CylinderProgram = LoadShaderProgram(QStringLiteral("cylinder.vert"), QStringLiteral("cylinder.frag"));
+    SlimCylinderProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"));
     MeshProgram = LoadShaderProgram(QStringLiteral("cone.vert"), QStringLiteral("mesh.frag"));
     PlaneProgram = LoadShaderProgram(QStringLiteral("plane.vert"), QStringLiteral("plane.frag"));
     LineProgram = LoadShaderProgram(QStringLiteral("line.vert"), QStringLiteral("line.frag"));
@@ -45,7 +46,7 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     Corners.Create(gl);
     UploadBuffer(gl, GL_ARRAY_BUFFER, Corners, corners, sizeof(corners));
     AtlasTexture.Create(gl);
-    AtlasRevision = 0;
+    Atlas.ResendPictures();
     CreatePass(CameraPass);
     CreatePass(ScreenPass);
     // A new context holds nothing of the scene yet.
@@ -62,6 +63,7 @@ void TSceneRenderer::Release()
     AtlasTexture.Release(*Gl);
     SphereProgram.reset();
     CylinderProgram.reset();
+    SlimCylinderProgram.reset();
     MeshProgram.reset();
     PlaneProgram.reset();
     LineProgram.reset();
@@ -113,27 +115,32 @@ void TSceneRenderer::Collect(const TScene& scene)
         pass.Lights = std::move(lists[i].Lights);
     }
     Atlas.EndUse();
+    CameraPass.Texts.UpdatePictures();
+    ScreenPass.Texts.UpdatePictures();
     ++RebuildCount;
 }
 
 void TSceneRenderer::UploadAtlas()
 {
-    if (AtlasRevision == Atlas.Revision())
-        return;
-    const QImage& picture = Atlas.Image();
     Gl->glBindTexture(GL_TEXTURE_2D, AtlasTexture.Name());
     Gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    Gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(picture.bytesPerLine()));
-    Gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, picture.width(), picture.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     picture.constBits());
+    Atlas.WritePictures(
+        [this](QSize size) {
+            Gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.width(), size.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                             nullptr);
+            Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            AtlasSize = size;
+        },
+        [this](int firstRow, const QImage& band) {
+            Gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(band.bytesPerLine()));
+            Gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, band.width(), band.height(), GL_RED, GL_UNSIGNED_BYTE,
+                                band.constBits());
+        });
     Gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     Gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    AtlasRevision = Atlas.Revision();
-    AtlasSize = picture.size();
 }
 
 void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
@@ -141,7 +148,7 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
     // Solid objects write depth; their soft edges blend over what is already there.
     Gl->glDepthMask(GL_TRUE);
     pass.Spheres.Draw(*Gl, *SphereProgram, view);
-    pass.Cylinders.Draw(*Gl, *CylinderProgram, view);
+    pass.Cylinders.Draw(*Gl, *SlimCylinderProgram, *CylinderProgram, view);
     pass.Cones.Draw(*Gl, *MeshProgram, view);
     pass.Planes.Draw(*Gl, *PlaneProgram, view);
     // Lines and text are see-through: tested against the solids, hiding nothing themselves.
@@ -161,8 +168,9 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     const TPassView cameraView = CameraPassView(camera, size, CameraPass.Lights);
     const TPassView screenView = ScreenPassView(size, ScreenPass.Lights);
     if (changes) {
+        CameraPass.Spheres.UpdateTransforms(cameraView);
+        ScreenPass.Spheres.UpdateTransforms(screenView);
         for (TPass* pass : {&CameraPass, &ScreenPass}) {
-            pass->Spheres.UpdateTransforms();
             pass->Cylinders.UpdateTransforms();
             pass->Cones.UpdateTransforms();
             pass->Grids.UpdateTransforms();
@@ -204,7 +212,6 @@ TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
     statistics.Spheres = CameraPass.Spheres.Count() + ScreenPass.Spheres.Count();
     statistics.Cylinders = CameraPass.Cylinders.Count() + ScreenPass.Cylinders.Count();
     statistics.Labels = CameraPass.Texts.LabelCount() + ScreenPass.Texts.LabelCount();
-    statistics.Glyphs = CameraPass.Texts.GlyphCount() + ScreenPass.Texts.GlyphCount();
     statistics.Rebuilds = RebuildCount;
     statistics.TransformUpdates = TransformUpdateCount;
     statistics.TextureUploads = CameraPass.Planes.TextureUploads() + ScreenPass.Planes.TextureUploads();

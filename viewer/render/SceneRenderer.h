@@ -40,7 +40,6 @@ public:
         std::size_t Spheres = 0;
         std::size_t Cylinders = 0;
         std::size_t Labels = 0;
-        std::size_t Glyphs = 0;
         std::size_t Rebuilds = 0;        // content rebuilds so far
         std::size_t TransformUpdates = 0; // per-instance matrix updates so far
         int TextureUploads = 0;           // map pictures sent to the GPU so far
@@ -66,13 +65,13 @@ private:
     GlFunctions* Gl = nullptr;
     std::unique_ptr<QOpenGLShaderProgram> SphereProgram;
     std::unique_ptr<QOpenGLShaderProgram> CylinderProgram;
+    std::unique_ptr<QOpenGLShaderProgram> SlimCylinderProgram;
     std::unique_ptr<QOpenGLShaderProgram> MeshProgram;
     std::unique_ptr<QOpenGLShaderProgram> PlaneProgram;
     std::unique_ptr<QOpenGLShaderProgram> LineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TextProgram;
     TGlBuffer Corners;
     TGlTexture AtlasTexture;
-    std::uint64_t AtlasRevision = 0;
     QSize AtlasSize;
     TGlyphAtlas Atlas;
     TPass CameraPass;

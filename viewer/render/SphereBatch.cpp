@@ -1,68 +1,88 @@
-// Instanced sphere impostors.
+// Sphere impostors as one indexed draw.
 #include "SphereBatch.h"
 
 #include <QOpenGLShaderProgram>
 
-void TSphereBatch::Create(GlFunctions& gl, const TGlBuffer& corners)
+#include <algorithm>
+
+void TSphereBatch::Create(GlFunctions& gl)
 {
     VertexArray.Create(gl);
-    PlacementBuffer.Create(gl);
-    MaterialBuffer.Create(gl);
+    VertexBuffer.Create(gl);
+    Indices.Create(gl);
     gl.glBindVertexArray(VertexArray.Name());
-    gl.glBindBuffer(GL_ARRAY_BUFFER, corners.Name());
-    FloatAttribute(gl, 0, 2, 2 * sizeof(float), 0, 0);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, PlacementBuffer.Name());
-    FloatAttribute(gl, 1, 4, sizeof(QVector4D), 0, 1);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, MaterialBuffer.Name());
-    ByteColorAttribute(gl, 2, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Ambient), 1);
-    ByteColorAttribute(gl, 3, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Diffuse), 1);
-    ByteColorAttribute(gl, 4, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Specular), 1);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer.Name());
+    FloatAttribute(gl, 0, 2, sizeof(TVertex), offsetof(TVertex, Corner), 0);
+    FloatAttribute(gl, 1, 4, sizeof(TVertex), offsetof(TVertex, CenterRadius), 0);
+    ByteColorAttribute(gl, 2, sizeof(TVertex), offsetof(TVertex, Material) + offsetof(TPackedMaterial, Ambient), 0);
+    ByteColorAttribute(gl, 3, sizeof(TVertex), offsetof(TVertex, Material) + offsetof(TPackedMaterial, Diffuse), 0);
+    ByteColorAttribute(gl, 4, sizeof(TVertex), offsetof(TVertex, Material) + offsetof(TPackedMaterial, Specular), 0);
     gl.glBindVertexArray(0);
-    PlacementsDirty = MaterialsDirty = true;
+    VerticesDirty = true;
 }
 
 void TSphereBatch::Release(GlFunctions& gl)
 {
     VertexArray.Release(gl);
-    PlacementBuffer.Release(gl);
-    MaterialBuffer.Release(gl);
+    VertexBuffer.Release(gl);
+    Indices.Release(gl);
 }
 
 void TSphereBatch::Collect(std::vector<const TObject3D*> spheres)
 {
     Objects = std::move(spheres);
+    Order.clear();
     Materials.clear();
     Materials.reserve(Objects.size());
     for (const TObject3D* sphere : Objects)
         Materials.push_back(PackMaterial(sphere->MaterialSource()));
-    MaterialsDirty = true;
 }
 
-void TSphereBatch::UpdateTransforms()
+void TSphereBatch::UpdateTransforms(const TPassView& pass)
 {
-    Placements.resize(Objects.size());
-    for (std::size_t i = 0; i < Objects.size(); ++i) {
+    const std::size_t count = Objects.size();
+    std::vector<QVector4D> placements(count);
+    std::vector<float> nearness(count);
+    for (std::size_t i = 0; i < count; ++i) {
         const TObject3D& sphere = *Objects[i];
         const QMatrix4x4 absolute = sphere.AbsoluteMatrix();
         // A sphere of diameter Width, as wide as its matrix makes its local x.
         const float radius = 0.5f * sphere.Width() * absolute.mapVector(QVector3D(1, 0, 0)).length();
-        Placements[i] = QVector4D(absolute.map(QVector3D(0, 0, 0)), std::max(radius, 0.0f));
+        const QVector3D centre = absolute.map(QVector3D(0, 0, 0));
+        placements[i] = QVector4D(centre, std::max(radius, 0.0f));
+        nearness[i] = pass.View.map(centre).z(); // view space looks down -z: larger is nearer
     }
-    PlacementsDirty = true;
+    // Last frame's order is nearly right after a small turn, which the sort is quick on.
+    if (Order.size() != count) {
+        Order.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            Order[i] = std::uint32_t(i);
+    }
+    std::sort(Order.begin(), Order.end(), [&](std::uint32_t a, std::uint32_t b) { return nearness[a] > nearness[b]; });
+
+    static constexpr float Corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    Vertices.resize(4 * count);
+    TVertex* vertex = Vertices.data();
+    for (std::uint32_t index : Order) {
+        const QVector4D& placement = placements[index];
+        for (const auto& corner : Corners)
+            *vertex++ = {{corner[0], corner[1]}, {placement.x(), placement.y(), placement.z(), placement.w()},
+                         Materials[index]};
+    }
+    VerticesDirty = true;
 }
 
 void TSphereBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass)
 {
     if (Objects.empty())
         return;
-    if (PlacementsDirty)
-        UploadBuffer(gl, GL_ARRAY_BUFFER, PlacementBuffer, Placements.data(), Placements.size() * sizeof(QVector4D));
-    if (MaterialsDirty)
-        UploadBuffer(gl, GL_ARRAY_BUFFER, MaterialBuffer, Materials.data(), Materials.size() * sizeof(TPackedMaterial));
-    PlacementsDirty = MaterialsDirty = false;
+    if (VerticesDirty)
+        UploadBuffer(gl, GL_ARRAY_BUFFER, VertexBuffer, Vertices.data(), Vertices.size() * sizeof(TVertex));
+    VerticesDirty = false;
     program.bind();
     pass.Apply(program);
     gl.glBindVertexArray(VertexArray.Name());
-    gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(Objects.size()));
+    Indices.Bind(gl, Objects.size());
+    Indices.Draw(gl, Objects.size());
     gl.glBindVertexArray(0);
 }

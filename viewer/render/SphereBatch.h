@@ -1,4 +1,4 @@
-// All visible spheres of one pass, drawn as instanced impostors in one call.
+// All visible spheres of one pass, drawn as impostors (a quad each) in one indexed draw.
 #pragma once
 
 #include "GlResources.h"
@@ -10,24 +10,31 @@
 
 class TSphereBatch {
 public:
-    // Context current. corners: the shared quad (four -1..1 corners, a triangle strip).
-    void Create(GlFunctions& gl, const TGlBuffer& corners);
+    void Create(GlFunctions& gl); // context current
     void Release(GlFunctions& gl);
 
     // Which spheres and in which colours; keeps the pointers until the next Collect, so it must
     // run again whenever an object may have gone (any content change).
     void Collect(std::vector<const TObject3D*> spheres);
-    void UpdateTransforms();
+    // Places the spheres and orders them nearest first, so that the depth test spares the
+    // fragments of spheres hidden behind others.
+    void UpdateTransforms(const TPassView& pass);
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass);
     std::size_t Count() const { return Objects.size(); }
 
+    struct TVertex {
+        float Corner[2];       // -1..1 across the quad
+        float CenterRadius[4]; // world
+        TPackedMaterial Material;
+    };
+
 private:
     std::vector<const TObject3D*> Objects;
-    std::vector<QVector4D> Placements; // world centre and radius
-    std::vector<TPackedMaterial> Materials;
+    std::vector<TPackedMaterial> Materials; // in the order of Objects
+    std::vector<std::uint32_t> Order;       // nearest first, kept from frame to frame
+    std::vector<TVertex> Vertices;
     TGlVertexArray VertexArray;
-    TGlBuffer PlacementBuffer;
-    TGlBuffer MaterialBuffer;
-    bool PlacementsDirty = true;
-    bool MaterialsDirty = true;
+    TGlBuffer VertexBuffer;
+    TRepeatedIndices Indices{{0, 1, 2, 2, 1, 3}, 4};
+    bool VerticesDirty = true;
 };

@@ -1,4 +1,4 @@
-// Instanced glyph quads with per-label records in a buffer texture.
+// A quad per label, corners placed on the CPU.
 #include "TextBatch.h"
 
 #include <QOpenGLShaderProgram>
@@ -20,96 +20,103 @@ QMatrix4x4 TextMatrix(const TText3D& text, float naturalWidth, float naturalHeig
     return matrix;
 }
 
-void TTextBatch::Create(GlFunctions& gl, const TGlBuffer& corners)
+void TTextBatch::Create(GlFunctions& gl)
 {
     VertexArray.Create(gl);
-    GlyphBuffer.Create(gl);
-    LabelBuffer.Create(gl);
-    LabelTexture.Create(gl);
+    CornerBuffer.Create(gl);
+    PictureBuffer.Create(gl);
+    Indices.Create(gl);
     gl.glBindVertexArray(VertexArray.Name());
-    gl.glBindBuffer(GL_ARRAY_BUFFER, corners.Name());
-    FloatAttribute(gl, 0, 2, 2 * sizeof(float), 0, 0);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, GlyphBuffer.Name());
-    FloatAttribute(gl, 1, 4, sizeof(TGlyphInstance), offsetof(TGlyphInstance, Rect), 1);
-    UnsignedShortAttribute(gl, 2, 4, sizeof(TGlyphInstance), offsetof(TGlyphInstance, Atlas), 1);
-    IntAttribute(gl, 3, sizeof(TGlyphInstance), offsetof(TGlyphInstance, Label), 1);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, CornerBuffer.Name());
+    FloatAttribute(gl, 0, 3, sizeof(QVector3D), 0, 0);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, PictureBuffer.Name());
+    UnsignedShortAttribute(gl, 1, 2, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
+    ByteColorAttribute(gl, 2, sizeof(TPictureVertex), offsetof(TPictureVertex, Color), 0);
     gl.glBindVertexArray(0);
-    GlyphsDirty = RecordsDirty = true;
+    CornersDirty = PicturesDirty = true;
 }
 
 void TTextBatch::Release(GlFunctions& gl)
 {
     VertexArray.Release(gl);
-    GlyphBuffer.Release(gl);
-    LabelBuffer.Release(gl);
-    LabelTexture.Release(gl);
+    CornerBuffer.Release(gl);
+    PictureBuffer.Release(gl);
+    Indices.Release(gl);
 }
 
 void TTextBatch::Collect(const std::vector<const TText3D*>& texts, TGlyphAtlas& atlas)
 {
-    Texts.clear();
-    Glyphs.clear();
+    Labels.clear();
     for (const TText3D* text : texts) {
         const TTextLayout& layout = atlas.Layout(text->Text(), text->Font());
-        if (layout.Glyphs.empty())
-            continue;
-        const auto label = std::uint32_t(Texts.size());
-        Texts.push_back({text, layout.Width, layout.Height});
-        for (const TGlyphQuad& glyph : layout.Glyphs)
-            Glyphs.push_back({{glyph.X0, glyph.Y0, glyph.X1, glyph.Y1}, {glyph.U0, glyph.V0, glyph.U1, glyph.V1}, label});
+        if (!layout.Glyphs.empty())
+            Labels.push_back({text, &layout});
     }
-    GlyphsDirty = true;
+}
+
+void TTextBatch::UpdatePictures()
+{
+    Pictures.clear();
+    Pictures.reserve(4 * Labels.size());
+    for (const TLabel& label : Labels) {
+        const TTextLayout& layout = *label.Layout;
+        const TLightMaterialSource* material = label.Text->MaterialSource();
+        const TAlphaColor color = material ? material->Diffuse() : 0xFFFFFFFF;
+        const std::uint8_t rgba[4] = {std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color),
+                                      std::uint8_t(color >> 24)};
+        for (const auto& [u, v] : {std::pair{layout.U0, layout.V0}, std::pair{layout.U1, layout.V0},
+                                   std::pair{layout.U0, layout.V1}, std::pair{layout.U1, layout.V1}})
+            Pictures.push_back({{u, v}, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+    }
+    PicturesDirty = true;
 }
 
 void TTextBatch::UpdateTransforms(const TPassView& pass)
 {
-    Records.resize(Texts.size());
-    for (std::size_t i = 0; i < Texts.size(); ++i) {
-        const TText3D& text = *Texts[i].Text;
-        const QMatrix4x4 matrix = TextMatrix(text, Texts[i].NaturalWidth, Texts[i].NaturalHeight);
+    Corners.resize(4 * Labels.size());
+    QVector3D* corner = Corners.data();
+    for (const TLabel& label : Labels) {
+        const TTextLayout& layout = *label.Layout;
+        const QMatrix4x4 matrix = TextMatrix(*label.Text, layout.Width, layout.Height);
         // The front faces local -z; a side that is not drawn collapses the label to a point.
-        const QVector3D front = -QVector3D::crossProduct(matrix.column(0).toVector3D(), matrix.column(1).toVector3D());
-        const bool seesFront = pass.SeesFront(matrix.column(3).toVector3D(), front);
-        const bool shown = (text.Sides() & (seesFront ? SideFront : SideBack)) != 0;
-        TLabelRecord& record = Records[i];
-        const TMatrixRows rows = MatrixRows(shown ? matrix : QMatrix4x4(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-        std::copy(std::begin(rows.Rows), std::end(rows.Rows), record.Rows);
-        const TLightMaterialSource* material = text.MaterialSource();
-        const QVector4D color = ColorVector(material ? material->Diffuse() : 0xFFFFFFFF);
-        record.Color[0] = color.x();
-        record.Color[1] = color.y();
-        record.Color[2] = color.z();
-        record.Color[3] = color.w();
+        const QVector3D across = matrix.column(0).toVector3D();
+        const QVector3D down = matrix.column(1).toVector3D();
+        const QVector3D origin = matrix.column(3).toVector3D();
+        const bool seesFront = pass.SeesFront(origin, -QVector3D::crossProduct(across, down));
+        if ((label.Text->Sides() & (seesFront ? SideFront : SideBack)) == 0) {
+            std::fill(corner, corner + 4, origin);
+            corner += 4;
+            continue;
+        }
+        const QVector3D left = origin + across * layout.X0;
+        const QVector3D right = origin + across * layout.X1;
+        *corner++ = left + down * layout.Y0;
+        *corner++ = right + down * layout.Y0;
+        *corner++ = left + down * layout.Y1;
+        *corner++ = right + down * layout.Y1;
     }
-    RecordsDirty = true;
+    CornersDirty = true;
 }
 
-void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass, GLuint atlas,
-                      QSize atlasSize)
+void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass, GLuint labelPicture,
+                      QSize pictureSize)
 {
-    if (Glyphs.empty())
+    if (Labels.empty())
         return;
-    if (GlyphsDirty)
-        UploadBuffer(gl, GL_ARRAY_BUFFER, GlyphBuffer, Glyphs.data(), Glyphs.size() * sizeof(TGlyphInstance));
-    if (RecordsDirty) {
-        UploadBuffer(gl, GL_TEXTURE_BUFFER, LabelBuffer, Records.data(), Records.size() * sizeof(TLabelRecord));
-        gl.glBindTexture(GL_TEXTURE_BUFFER, LabelTexture.Name());
-        gl.glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, LabelBuffer.Name());
-    }
-    GlyphsDirty = RecordsDirty = false;
+    if (CornersDirty)
+        UploadBuffer(gl, GL_ARRAY_BUFFER, CornerBuffer, Corners.data(), Corners.size() * sizeof(QVector3D));
+    if (PicturesDirty)
+        UploadBuffer(gl, GL_ARRAY_BUFFER, PictureBuffer, Pictures.data(), Pictures.size() * sizeof(TPictureVertex));
+    CornersDirty = PicturesDirty = false;
 
     program.bind();
     pass.Apply(program);
-    program.setUniformValue("Atlas", 0);
-    program.setUniformValue("Labels", 1);
-    program.setUniformValue("AtlasSize", QVector2D(float(atlasSize.width()), float(atlasSize.height())));
+    program.setUniformValue("LabelPicture", 0);
+    program.setUniformValue("PictureSize", QVector2D(float(pictureSize.width()), float(pictureSize.height())));
     gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, atlas);
-    gl.glActiveTexture(GL_TEXTURE1);
-    gl.glBindTexture(GL_TEXTURE_BUFFER, LabelTexture.Name());
+    gl.glBindTexture(GL_TEXTURE_2D, labelPicture);
     gl.glBindVertexArray(VertexArray.Name());
-    gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(Glyphs.size()));
+    Indices.Bind(gl, Labels.size());
+    Indices.Draw(gl, Labels.size());
     gl.glBindVertexArray(0);
-    gl.glBindTexture(GL_TEXTURE_BUFFER, 0);
-    gl.glActiveTexture(GL_TEXTURE0);
 }

@@ -1,6 +1,7 @@
-// All visible texts of one pass, every glyph of every label in one instanced draw. Glyph quads are
-// laid out once per text; each label's matrix and colour live in a buffer texture, so turning the
-// labels re-sends one small record per label and leaves the glyphs alone.
+// All visible texts of one pass in one indexed draw: a quad per text, showing its picture from the
+// label picture. The quads' corners are placed on the CPU whenever a transform changes (four
+// points per label, so turning 5,800 labels sends a few hundred kilobytes); pictures and colours
+// go to the GPU only when the texts change.
 #pragma once
 
 #include "GlResources.h"
@@ -11,46 +12,41 @@
 
 class TTextBatch {
 public:
-    // Context current. corners: the shared quad (four -1..1 corners, a triangle strip).
-    void Create(GlFunctions& gl, const TGlBuffer& corners);
+    void Create(GlFunctions& gl); // context current
     void Release(GlFunctions& gl);
 
     // Lays out (through the atlas's cache) and keeps the texts until the next Collect: run it
-    // again on every content change. Must run between the atlas's BeginUse and EndUse.
+    // again on every content change, between the atlas's BeginUse and EndUse, and UpdatePictures
+    // after EndUse (the atlas may have moved the pictures).
     void Collect(const std::vector<const TText3D*>& texts, TGlyphAtlas& atlas);
-    // Each label's matrix, and which labels show the side they are seen from.
+    void UpdatePictures();
+    // Each label's corners, and which labels show the side they are seen from.
     void UpdateTransforms(const TPassView& pass);
-    // atlas: the texture holding the atlas picture, of atlasSize pixels.
-    void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass, GLuint atlas, QSize atlasSize);
+    // labelPicture: the texture holding the atlas's label picture, of pictureSize pixels.
+    void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass, GLuint labelPicture,
+              QSize pictureSize);
 
-    std::size_t LabelCount() const { return Texts.size(); }
-    std::size_t GlyphCount() const { return Glyphs.size(); }
+    std::size_t LabelCount() const { return Labels.size(); }
 
-    struct TGlyphInstance {
-        float Rect[4];          // layout units
-        std::uint16_t Atlas[4]; // atlas pixels
-        std::uint32_t Label;
-    };
-    struct TLabelRecord {
-        float Rows[12]; // layout units to world, rows of the affine matrix
-        float Color[4];
+    struct TPictureVertex {
+        std::uint16_t Atlas[2]; // label-picture pixels
+        std::uint8_t Color[4];
     };
 
 private:
     struct TLabel {
         const TText3D* Text;
-        float NaturalWidth;  // layout units
-        float NaturalHeight; // layout units
+        const TTextLayout* Layout;
     };
-    std::vector<TLabel> Texts;
-    std::vector<TGlyphInstance> Glyphs;
-    std::vector<TLabelRecord> Records;
+    std::vector<TLabel> Labels;
+    std::vector<QVector3D> Corners; // world, four per label
+    std::vector<TPictureVertex> Pictures;
     TGlVertexArray VertexArray;
-    TGlBuffer GlyphBuffer;
-    TGlBuffer LabelBuffer;
-    TGlTexture LabelTexture;
-    bool GlyphsDirty = true;
-    bool RecordsDirty = true;
+    TGlBuffer CornerBuffer;
+    TGlBuffer PictureBuffer;
+    TRepeatedIndices Indices{{0, 1, 2, 2, 1, 3}, 4};
+    bool CornersDirty = true;
+    bool PicturesDirty = true;
 };
 
 // The matrix from a text's layout units to world: fitted into its Width x Height box by one

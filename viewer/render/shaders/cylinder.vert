@@ -11,7 +11,6 @@ layout(location = 6) in vec4 SpecularIn; // a: shininess / 128
 
 uniform mat4 View;
 uniform mat4 Projection;
-uniform bool Orthographic;
 uniform float PixelScale;
 uniform float NearPlane;
 

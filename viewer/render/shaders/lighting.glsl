@@ -1,4 +1,4 @@
-// Shared by every fragment shader: the lit-material model. The material's ambient term under a
+// Shared by every shader stage: the lit-material model. The material's ambient term under a
 // fixed ambient level, a weak headlight, and a diffuse and Blinn-Phong specular term per light;
 // every vector in view space.
 const int MaxLights = 4;

@@ -1,5 +1,5 @@
-// Traces the sphere along the pixel's ray: lit surface, true depth, and a soft rim one pixel
-// wide instead of a jagged edge.
+// Traces the sphere along the pixel's ray: the lit surface, and a soft rim one pixel wide instead
+// of a jagged edge.
 in vec3 QuadPoint;
 flat in vec3 Center;
 flat in float Radius;
@@ -7,7 +7,6 @@ flat in vec3 Ambient;
 flat in vec3 Diffuse;
 flat in vec4 Specular;
 
-uniform mat4 Projection;
 uniform float PixelScale;
 
 out vec4 FragColor;
@@ -29,6 +28,5 @@ void main()
     vec3 hit = origin + direction * (along - inside);
     vec3 normal = normalize(hit - Center);
     vec3 color = Shade(hit, normal, Ambient, Diffuse, Specular.rgb, Specular.a);
-    gl_FragDepth = DepthOf(Projection, hit);
     FragColor = vec4(color, coverage);
 }

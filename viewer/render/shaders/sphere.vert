@@ -1,5 +1,7 @@
-// Sphere impostors: one quad per sphere, facing the eye and just large enough to hold the
-// sphere's outline plus a pixel of soft rim; the fragment shader traces the sphere itself.
+// Sphere impostors: one quad per sphere, facing the eye at the sphere's nearest point and just
+// large enough to hold its outline plus a pixel of soft rim; the fragment shader traces the sphere.
+// The quad's own depth is the depth test's: writing a traced depth would stop the rasteriser from
+// dropping hidden fragments before shading them, and spheres seldom cut into each other.
 layout(location = 0) in vec2 Corner;       // -1..1
 layout(location = 1) in vec4 CenterRadius; // world centre and radius
 layout(location = 2) in vec4 AmbientIn;
@@ -8,7 +10,6 @@ layout(location = 4) in vec4 SpecularIn;   // a: shininess / 128
 
 uniform mat4 View;
 uniform mat4 Projection;
-uniform bool Orthographic;
 uniform float PixelScale;
 
 out vec3 QuadPoint; // view space
@@ -33,6 +34,7 @@ void main()
     vec3 across = vec3(1.0, 0.0, 0.0);
     vec3 up = vec3(0.0, 1.0, 0.0);
     float halfSize = Radius + PixelScale;
+    vec3 front = Center + vec3(0.0, 0.0, Radius);
     if (!Orthographic) {
         float distance = length(Center);
         if (distance <= Radius * 1.001) {
@@ -43,9 +45,11 @@ void main()
         across = normalize(cross(abs(towardsEye.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0), towardsEye));
         up = cross(towardsEye, across);
         // The outline is the circle where the cone from the eye touches the sphere; seen in the
-        // plane through the centre it has this radius.
-        halfSize = Radius * distance / sqrt(distance * distance - Radius * Radius) + PixelScale * distance;
+        // plane through the sphere's nearest point it has this radius.
+        float planeDistance = distance - Radius;
+        halfSize = Radius * planeDistance / sqrt(distance * distance - Radius * Radius) + PixelScale * planeDistance;
+        front = Center + towardsEye * Radius;
     }
-    QuadPoint = Center + (across * Corner.x + up * Corner.y) * halfSize;
+    QuadPoint = front + (across * Corner.x + up * Corner.y) * halfSize;
     gl_Position = Projection * vec4(QuadPoint, 1.0);
 }
