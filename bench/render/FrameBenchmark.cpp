@@ -1,0 +1,374 @@
+// Frame time of the renderer at 1306 x 855: the window's static scene (grids, axis arrow, scale bar
+// and their labels) alone, then with 5,800 galaxies made through the object API as the scene
+// builder makes them. Every frame turns the view a little, as the spin animation does (the pivot
+// and every label take a new angle), and waits until the frame has been swapped to the window.
+#include "FloatAnimation.h"
+#include "Object3D.h"
+#include "SceneRenderer.h"
+#include "SceneView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int ViewWidth = 1306;
+constexpr int ViewHeight = 855;
+constexpr int GalaxyCount = 5800;
+
+// The palette's diffuse (and ambient) and specular colours.
+constexpr std::array<std::pair<TAlphaColor, TAlphaColor>, 18> Palette{{
+    {0xFF8B0000, 0xFFFF0000}, {0xFFFF4500, 0xFFFF4500}, {0xFFFF8C00, 0xFFFFA500}, {0xFFB8860B, 0xFFEEE8AA},
+    {0xFFFFD700, 0xFFFFFF00}, {0xFF9ACD32, 0xFF9ACD32}, {0xFF008000, 0xFF008000}, {0xFF008080, 0xFF008080},
+    {0xFF1E90FF, 0xFF1E90FF}, {0xFF8A2BE2, 0xFF8A2BE2}, {0xFF4B0082, 0xFF4B0082}, {0xFF8B4513, 0xFF8B4513},
+    {0xFFB0E0E6, 0xFFB0E0E6}, {0xFFFF69B4, 0xFFFFB6C1}, {0xFFE9967A, 0xFFFA8072}, {0xFF708090, 0xFFC0C0C0},
+    {0xFF696969, 0xFF708090}, {0xFF00008B, 0xFF0000FF},
+}};
+
+// The main window's static scene, and the per-set objects a build adds to it.
+struct TBenchScene {
+    TScene Scene;
+    std::vector<std::unique_ptr<TLightMaterialSource>> Materials;
+    TLightMaterialSource* Labels = nullptr;
+    TLightMaterialSource* Cone = nullptr;
+    std::unique_ptr<TDummy> Dummy1;
+    std::unique_ptr<TCamera> Camera1;
+    std::vector<std::unique_ptr<TObject3D>> Static;
+    std::vector<TText3D*> TurningTexts; // turn with the pivot
+    std::vector<std::unique_ptr<TObject3D>> Galaxies;
+
+    ~TBenchScene()
+    {
+        Galaxies.clear();
+        Static.clear();
+        Camera1.reset();
+        Dummy1.reset();
+    }
+
+    TLightMaterialSource* Material(TAlphaColor diffuse, TAlphaColor specular)
+    {
+        Materials.push_back(std::make_unique<TLightMaterialSource>(Scene));
+        TLightMaterialSource* material = Materials.back().get();
+        material->SetDiffuse(diffuse);
+        material->SetAmbient(diffuse);
+        material->SetSpecular(specular);
+        material->SetEmissive(0);
+        material->SetShininess(30);
+        return material;
+    }
+
+    template <typename Kind>
+    Kind& Make(std::vector<std::unique_ptr<TObject3D>>& owner, TObject3D* parent = nullptr)
+    {
+        owner.push_back(std::make_unique<Kind>(Scene, parent));
+        return static_cast<Kind&>(*owner.back());
+    }
+
+    static void Box(TObject3D& object, float width, float height, float depth)
+    {
+        object.SetWidth(width);
+        object.SetHeight(height);
+        object.SetDepth(depth);
+    }
+
+    TText3D& SceneText(float x, const QString& text)
+    {
+        auto& label = Make<TText3D>(Static);
+        label.Position.SetPoint(x, 0, 0);
+        label.RotationAngle.SetPoint(270, 0, 0);
+        Box(label, float(text.size()) / 2, 2, 0.3f);
+        label.SetWordWrap(false);
+        label.SetSides(SideFront);
+        label.SetMaterialSource(Labels);
+        label.SetText(text);
+        TurningTexts.push_back(&label);
+        return label;
+    }
+
+    void MakeStaticScene()
+    {
+        Labels = Material(0xFFFFFFFF, 0xFFFFFFFF);
+        Cone = Material(0xFFC0C0C0, 0xFFFFFFFF);
+        Dummy1 = std::make_unique<TDummy>(Scene);
+        Dummy1->Position.SetPoint(0, 0, 15);
+        Dummy1->RotationAngle.SetPoint(270, 0, 0);
+        Camera1 = std::make_unique<TCamera>(Scene, Dummy1.get());
+        Camera1->Position.SetPoint(0, 0, -70);
+        Camera1->SetAngleOfView(45);
+        Camera1->SetTarget(Dummy1.get());
+
+        auto& light1 = Make<TLight>(Static);
+        light1.SetLightType(TLightType::Directional);
+        light1.Position.SetPoint(100, 100, 0);
+        light1.RotationAngle.SetPoint(0, 180, 0);
+        auto& light2 = Make<TLight>(Static);
+        light2.SetLightType(TLightType::Spot);
+        light2.SetProjection(TProjection::Screen);
+        light2.Position.SetPoint(50, 50, -50);
+        light2.RotationAngle.SetPoint(270, 0, 0);
+        light2.SetSpotCutOff(60);
+        light2.SetSpotExponent(4);
+
+        for (int i = 0; i < 2; ++i) {
+            auto& grid = Make<TGrid3D>(Static);
+            Box(grid, 50, 50, 0.001f);
+            grid.SetMarks(4);
+            grid.SetFrequency(5);
+            grid.SetLineColor(0x50505050);
+            grid.SetHitTest(false);
+            if (i == 1)
+                grid.Position.SetZ(-12);
+        }
+        const auto bar = [&](float x, float y, float width, float height) {
+            auto& cylinder = Make<TCylinder>(Static);
+            cylinder.Position.SetPoint(x, y, 0);
+            Box(cylinder, width, height, 0.1f);
+            cylinder.SetMaterialSource(Cone);
+        };
+        bar(0, 0, 50, 0.1f);
+        auto& cone = Make<TCone>(Static);
+        cone.Position.SetPoint(25, 0, 0);
+        cone.RotationAngle.SetPoint(0, 0, 90);
+        cone.SetMaterialSource(Cone);
+        SceneText(30, QStringLiteral("to Vernal Equinox"));
+        bar(-27.5f, 0, 0.1f, 50);
+        bar(-27.5f, 25, 3, 0.1f);
+        bar(-27.5f, -25, 3, 0.1f);
+        SceneText(-30, QStringLiteral("Grid Width = 200 Mpc"));
+    }
+
+    // 5,800 galaxies as the builder makes them (sphere step 0, stem step 0, label step 0): a
+    // sphere of diameter 1, a stem 0.1 wide from the grid to its centre and a label on top, in
+    // random palette colours, spread through the 40-unit cube the fitting fills.
+    void MakeGalaxies()
+    {
+        std::vector<TLightMaterialSource*> palette;
+        for (const auto& [diffuse, specular] : Palette)
+            palette.push_back(Material(diffuse, specular));
+        std::mt19937 random(20260101);
+        std::uniform_real_distribution<float> unit(0, 1);
+        std::uniform_int_distribution<int> colour(0, 17), number(1, 7999), kind(0, 9);
+        Galaxies.reserve(3 * GalaxyCount + 12);
+        for (int i = 0; i < GalaxyCount; ++i) {
+            // Clustered a little towards a thick disc, like a nearby-galaxy catalogue.
+            const float radius = 20 * std::sqrt(unit(random));
+            const float angle = 6.2831853f * unit(random);
+            const float x = radius * std::cos(angle);
+            const float y = radius * std::sin(angle);
+            const float z = std::clamp(20 + 8 * (unit(random) + unit(random) + unit(random) - 1.5f) * 1.6f, 0.0f, 40.0f);
+            TLightMaterialSource* material = palette[std::size_t(colour(random))];
+
+            auto& sphere = Make<TSphere>(Galaxies);
+            sphere.Position.SetPoint(x, y, z);
+            sphere.SetMaterialSource(material);
+            Box(sphere, 1, 1, 1);
+            auto& stem = Make<TCylinder>(Galaxies);
+            stem.Position.SetPoint(x, y, z / 2);
+            Box(stem, 0.1f, 0.1f, z);
+            stem.SetMaterialSource(material);
+            auto& label = Make<TText3D>(Galaxies);
+            const int which = kind(random);
+            const QString name = which < 6 ? QStringLiteral("NGC %1").arg(number(random))
+                : which < 9                 ? QStringLiteral("UGC %1").arg(number(random) + 1000)
+                                            : QStringLiteral("IC %1").arg(number(random) / 2);
+            label.SetMaterialSource(Labels);
+            label.SetSides(SideFront);
+            label.SetText(name);
+            Box(label, float(name.size()) / 2.2f, 1, 1);
+            label.SetWordWrap(false);
+            label.Scale.SetPoint(1, 1, 1);
+            label.Position.SetPoint(x, y, z + 0.5f + 0.5f);
+            label.RotationAngle.SetPoint(270, 0, 0);
+            TurningTexts.push_back(&label);
+        }
+
+        // The header and a legend, in window pixels.
+        const auto screenText = [&](const QString& text, float width, float x, float y, float size, bool bold) {
+            auto& label = Make<TText3D>(Galaxies);
+            label.SetProjection(TProjection::Screen);
+            label.SetFontSize(size);
+            label.SetHeight(size);
+            label.SetWordWrap(false);
+            label.SetText(text);
+            label.SetWidth(width);
+            label.Position.SetPoint(x + width / 2, y, 0);
+            label.SetMaterialSource(Labels);
+            label.SetSides(SideFront);
+            label.SetFontStyle(bold ? TFontStyle::Bold : TFontStyle::Regular);
+            return width;
+        };
+        const QString title = QStringLiteral("Galaxies within 200 Mpc");
+        const float titleWidth = screenText(title, 6.0f * float(title.size()), 35, 110, 24, true);
+        const QString caption = QStringLiteral("Grid = 20 Mpc");
+        screenText(caption, 6.0f * float(caption.size()), 35 + 20 + titleWidth, 110, 24, false);
+        const QString legend[] = {QStringLiteral("Spiral"), QStringLiteral("Elliptical"), QStringLiteral("Irregular")};
+        for (int row = 1; row <= 3; ++row) {
+            auto& sphere = Make<TSphere>(Galaxies);
+            sphere.SetProjection(TProjection::Screen);
+            sphere.Position.SetPoint(35, float(27 * row + 117), 0);
+            Box(sphere, 18, 18, 18);
+            sphere.SetMaterialSource(palette[std::size_t(row * 4)]);
+            const QString& text = legend[row - 1];
+            screenText(text, 6.0f * float(text.size()), 52, float(27 * row + 117), 23, false);
+        }
+    }
+
+    // One step of the spin: the pivot and every label turn together.
+    void Turn(float degrees)
+    {
+        const float angle = std::fmod(Dummy1->RotationAngle.Y() + degrees, 360.0f);
+        Dummy1->RotationAngle.SetY(angle);
+        for (TText3D* text : TurningTexts)
+            text->RotationAngle.SetY(angle);
+    }
+};
+
+std::unique_ptr<TBenchScene> Bench;
+std::unique_ptr<TSceneView> View;
+double EmptyFrameSeconds = 0;
+double GalaxyFrameSeconds = 0;
+
+// Asks for one frame and waits until it is on the window.
+void DrawFrame()
+{
+    QEventLoop loop;
+    const auto connection = QObject::connect(View.get(), &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
+    View->update();
+    loop.exec();
+    QObject::disconnect(connection);
+}
+
+// CPU time of every thread of the process (the rasteriser's too), in seconds: on a machine
+// shared with other work it tells the cost of a frame better than the wall clock.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+void MeasureFrames(benchmark::State& state, bool turn, double* seconds)
+{
+    DrawFrame(); // anything made since the last frame is laid out and uploaded here, not timed
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = ProcessCpuSeconds();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (turn)
+            Bench->Turn(0.9f);
+        DrawFrame();
+        ++frames;
+    }
+    const double perFrame = double(timer.nsecsElapsed()) * 1e-9 / double(std::max<std::int64_t>(frames, 1));
+    state.counters["fps"] = 1.0 / perFrame;
+    state.counters["cpu_ms_all_threads"] = (ProcessCpuSeconds() - cpuStart) * 1e3 / double(std::max<std::int64_t>(frames, 1));
+    if (seconds)
+        *seconds = perFrame;
+}
+
+void BM_FrameEmptySceneTurning(benchmark::State& state)
+{
+    MeasureFrames(state, true, &EmptyFrameSeconds);
+}
+
+void BM_FrameEmptySceneStill(benchmark::State& state)
+{
+    MeasureFrames(state, false, nullptr);
+}
+
+void BM_Frame5800GalaxiesTurning(benchmark::State& state)
+{
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    MeasureFrames(state, true, &GalaxyFrameSeconds);
+}
+
+void BM_Frame5800GalaxiesStill(benchmark::State& state)
+{
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    MeasureFrames(state, false, nullptr);
+}
+
+BENCHMARK(BM_FrameEmptySceneStill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameEmptySceneTurning)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame5800GalaxiesStill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame5800GalaxiesTurning)->Unit(benchmark::kMillisecond);
+
+double PeakMemoryMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void PrintFigure(const char* name, double value, const char* unit, const char* op, double budget, bool ok)
+{
+    std::printf("figure %s %.2f %s budget %s %g %s\n", name, value, unit, op, budget, ok ? "ok" : "over");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    Bench = std::make_unique<TBenchScene>();
+    Bench->MakeStaticScene();
+    View = std::make_unique<TSceneView>(Bench->Scene, *Bench->Camera1);
+    View->resize(ViewWidth, ViewHeight);
+    View->show();
+    for (int i = 0; i < 100 && !(View->windowHandle() && View->windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    DrawFrame();
+
+    benchmark::RunSpecifiedBenchmarks();
+
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    const QString folder = qEnvironmentVariableIsSet("NEBRIVANTA_BENCH_OUT")
+        ? qEnvironmentVariable("NEBRIVANTA_BENCH_OUT")
+        : QStringLiteral(NEBRIVANTA_BENCH_OUT_DIR);
+    QDir().mkpath(folder);
+    const QString picture = folder + QStringLiteral("/frame-5800.png");
+    if (!View->grabFramebuffer().save(picture))
+        std::fprintf(stderr, "Could not write %s\n", qPrintable(picture));
+
+    if (GalaxyFrameSeconds > 0 && EmptyFrameSeconds > 0) {
+        const double fps = 1.0 / GalaxyFrameSeconds;
+        const double ratio = GalaxyFrameSeconds / EmptyFrameSeconds;
+        PrintFigure("frame_5800_fps", fps, "fps", ">=", 30, fps >= 30);
+        PrintFigure("frame_5800_vs_empty", ratio, "x", "<=", 3, ratio <= 3);
+    }
+    const double memory = PeakMemoryMegabytes();
+    PrintFigure("peak_memory_5800_mb", memory, "MB", "<=", 200, memory >= 0 && memory <= 200);
+    std::fflush(stdout);
+
+    View.reset();
+    Bench.reset();
+    benchmark::Shutdown();
+    return 0;
+}
