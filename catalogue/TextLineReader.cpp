@@ -192,11 +192,6 @@ TextLineReader::TextLineReader(std::string_view text, TextEncoding encoding) : T
         Utf16 = true;
         Utf16BigEndian = true;
     }
-    if (!Utf16 && Position < Text.size()) {
-        ValidUtf8 = IsValidUtf8(Text.substr(Position));
-        NextLineFeed = Find('\n');
-        NextCarriageReturn = Find('\r');
-    }
 }
 
 bool TextLineReader::RemainingIsBlank()
@@ -224,18 +219,8 @@ bool TextLineReader::RemainingIsBlank()
     return NextNonBlank >= Text.size();
 }
 
-std::size_t TextLineReader::Find(char wanted) const
+std::string_view TextLineReader::CheckedUtf8(std::string_view line)
 {
-    const void* found = std::memchr(Text.data() + Position, wanted, Text.size() - Position);
-    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - Text.data()) : std::string_view::npos;
-}
-
-std::string_view TextLineReader::ReadDecodedLine()
-{
-    if (Utf16)
-        return ReadUtf16Line();
-    // UTF-8 with broken bytes somewhere: lines that are valid stay views, others are decoded.
-    const std::string_view line = ReadRawUtf8Line();
     if (IsValidUtf8(line))
         return line;
     Scratch.clear();

@@ -2,12 +2,15 @@
 // and the column and trimming rules their value lines share. Standard C++ only.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Reads the whole file at path. A file that cannot be opened or read throws CatalogueError naming
 // the file and giving the system's reason, e.g. Cannot open file "x.txt". No such file or directory
@@ -40,23 +43,19 @@ public:
         ++LinesRead;
         if (Position >= Text.size())
             return {};
-        return ValidUtf8 ? ReadRawUtf8Line() : ReadDecodedLine();
+        return Utf16 ? ReadUtf16Line() : ReadUtf8Line();
     }
 
     // 1-based number of the line the last ReadLine returned (past the end it keeps counting).
     int LineNumber() const { return LinesRead; }
 
 private:
-    // The hot path: a view of the next line of UTF-8 text, Position < Text.size(). Each line-end
-    // search runs over the rest of the text and is cached until the position passes its result,
-    // so a file without any CR costs one search for CR in all, not one per line.
-    std::string_view ReadRawUtf8Line()
+    // The hot path: the next line of UTF-8 text as a view, once its end is found; only a line
+    // holding bytes beyond ASCII is checked, and only a broken one is decoded into Scratch.
+    std::string_view ReadUtf8Line()
     {
-        if (NextLineFeed < Position)
-            NextLineFeed = Find('\n');
-        if (NextCarriageReturn < Position)
-            NextCarriageReturn = Find('\r');
-        const std::size_t end = std::min({NextLineFeed, NextCarriageReturn, Text.size()});
+        bool beyondAscii = false;
+        const std::size_t end = FindLineEnd(Text.data(), Position, Text.size(), beyondAscii);
         const std::string_view line(Text.data() + Position, end - Position);
         if (end == Text.size())
             Position = end;
@@ -64,21 +63,48 @@ private:
             Position = end + 2;
         else
             Position = end + 1;
-        return line;
+        return beyondAscii ? CheckedUtf8(line) : line;
     }
-    std::string_view ReadDecodedLine();
+
+    // The first CR or LF in data[from, size), or size; beyondAscii is set when a byte before it
+    // has its high bit set. Lines are short, so 16 bytes are tested at a time where SSE2 exists.
+    static std::size_t FindLineEnd(const char* data, std::size_t from, std::size_t size, bool& beyondAscii)
+    {
+        std::size_t i = from;
+#if defined(__SSE2__)
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        int highBits = 0;
+        for (; i + 16 <= size; i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const int ends = _mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(chunk, lineFeed), _mm_cmpeq_epi8(chunk, carriageReturn)));
+            const int high = _mm_movemask_epi8(chunk);
+            if (ends != 0) {
+                const int offset = __builtin_ctz(static_cast<unsigned>(ends));
+                beyondAscii = beyondAscii || highBits != 0 || (high & ((1 << offset) - 1)) != 0;
+                return i + static_cast<std::size_t>(offset);
+            }
+            highBits |= high;
+        }
+        beyondAscii = beyondAscii || highBits != 0;
+#endif
+        for (; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(data[i]);
+            if (byte == '\n' || byte == '\r')
+                return i;
+            beyondAscii = beyondAscii || byte >= 0x80;
+        }
+        return size;
+    }
+
+    std::string_view CheckedUtf8(std::string_view line);
     std::string_view ReadUtf16Line();
-    std::size_t Find(char wanted) const; // from Position; npos when absent
 
     std::string_view Text;
     std::size_t Position = 0;
     bool Utf16 = false;
     bool Utf16BigEndian = false;
-    bool ValidUtf8 = false; // the whole text is valid UTF-8: checked once, so lines need no check
-    // Positions of the next LF and CR found by the last searches (made first by the constructor);
-    // npos, larger than any position, once none is left.
-    std::size_t NextLineFeed = std::string_view::npos;
-    std::size_t NextCarriageReturn = std::string_view::npos;
     std::size_t NextNonBlank = 0; // cached RemainingIsBlank result, valid while >= Position
     bool NextNonBlankKnown = false;
     int LinesRead = 0;
