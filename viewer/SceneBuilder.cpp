@@ -49,11 +49,38 @@ bool IsProgressStep(int percent)
     return std::find(std::begin(ProgressSteps), std::end(ProgressSteps), percent) != std::end(ProgressSteps);
 }
 
-// The progress display lets the event loop run in the middle of a build or a free. The 3D view
-// does not repaint meanwhile: every step changes the scene, so it would draw a half-made scene up
-// to 580 times for 5800 galaxies; it draws once when the display is hidden.
-void ShowProgress(TForm1& form, const QString& caption)
+// Holds back the 3D view's repaints from the moment the progress display first lets events through
+// to the end of the build or free that showed it: every step changes the scene, so the view would
+// otherwise draw a half-made scene at every step (up to 580 times for 5800 galaxies), and once more
+// before the labels are turned. The view draws once, when the event loop gets to it afterwards.
+class ViewRepaintHold {
+public:
+    explicit ViewRepaintHold(TForm1& form) : Form(form) {}
+    ViewRepaintHold(const ViewRepaintHold&) = delete;
+    ViewRepaintHold& operator=(const ViewRepaintHold&) = delete;
+    ~ViewRepaintHold()
+    {
+        if (Held && Form.Viewport)
+            Form.Viewport->setUpdatesEnabled(true); // schedules the repaint held back meanwhile
+    }
+    void Hold()
+    {
+        if (Form.Viewport && Form.Viewport->updatesEnabled()) {
+            Form.Viewport->setUpdatesEnabled(false);
+            Held = true;
+        }
+    }
+
+private:
+    TForm1& Form;
+    bool Held = false;
+};
+
+// The bar is reset before it is shown: a visible bar repaints at once on every new value, and the
+// event processing below paints it anyway.
+void ShowProgress(TForm1& form, const QString& caption, ViewRepaintHold& hold)
 {
+    hold.Hold();
     form.ColBx_AnimateZGridPLUS->setVisible(false);
     form.ColBx_AnimateZoomPLUS->setVisible(false);
     form.LbCameraZ->setVisible(false);
@@ -64,12 +91,10 @@ void ShowProgress(TForm1& form, const QString& caption)
     form.TBRaiseLowerGridAlongZ->setVisible(false);
     form.BtnRender->setText(caption);
     form.BtnRender->setEnabled(false);
-    form.ProgBar_Render->setVisible(true);
     form.ProgBar_Render->setMaximum(100);
     form.ProgBar_Render->setMinimum(0);
     form.ProgBar_Render->setValue(0);
-    if (form.Viewport)
-        form.Viewport->setUpdatesEnabled(false);
+    form.ProgBar_Render->setVisible(true);
     QCoreApplication::processEvents();
 }
 
@@ -97,8 +122,6 @@ void HideProgress(TForm1& form)
     form.TBPositionZ->setVisible(true);
     form.TBRaiseLowerGridAlongZ->setVisible(true);
     form.ProgBar_Render->setVisible(false);
-    if (form.Viewport)
-        form.Viewport->setUpdatesEnabled(true); // schedules the repaint held back meanwhile
     QCoreApplication::processEvents();
 }
 
@@ -263,8 +286,9 @@ void TForm1::RenderGalaxies()
 
     const int galaxyCount = Bounded(Galaxies.GalaxyCount);
     const bool showProgress = galaxyCount > ProgressThreshold;
+    ViewRepaintHold repaintHold(*this);
     if (showProgress)
-        ShowProgress(*this, QStringLiteral("Render in Progress"));
+        ShowProgress(*this, QStringLiteral("Render in Progress"), repaintHold);
 
     for (int item = 1; item <= galaxyCount; ++item) {
         if (showProgress)
@@ -330,8 +354,9 @@ void TForm1::FreeGalaxies()
 {
     const int galaxyCount = Bounded(Galaxies.GalaxyCount);
     const bool showProgress = galaxyCount > ProgressThreshold;
+    ViewRepaintHold repaintHold(*this);
     if (showProgress)
-        ShowProgress(*this, QStringLiteral("Freeing Data"));
+        ShowProgress(*this, QStringLiteral("Freeing Data"), repaintHold);
 
     for (int item = 1; item <= galaxyCount; ++item) {
         if (showProgress)

@@ -1,6 +1,7 @@
 // The scene builder on the real window: the objects made per galaxy and legend row, the header
 // texts, the progress display and what handlers may do while it lets events through, and a failed
 // read followed by a good one.
+#include "SceneView.h"
 #include "ShownErrorMessages.h"
 #include "SizeTables.h"
 #include "ViewerState.h"
@@ -47,6 +48,7 @@ struct ProgressMoment {
     QString Caption;
     bool RenderEnabled;
     bool ZoomBarVisible;
+    bool ViewRepaints;
 };
 
 TEST_P(ProgressDisplay, MovesAtTheTenPercentagesOnlyAboveOneHundredGalaxies)
@@ -67,7 +69,7 @@ TEST_P(ProgressDisplay, MovesAtTheTenPercentagesOnlyAboveOneHundredGalaxies)
     QObject::connect(form->ProgBar_Render, &QProgressBar::valueChanged, form.get(), [&](int value) {
         barSeen = barSeen || form->ProgBar_Render->isVisible();
         moments.push_back({value, LiveEntries(GalaxySpheres), form->BtnRender->text(), form->BtnRender->isEnabled(),
-                           form->TBPositionZ->isVisible()});
+                           form->TBPositionZ->isVisible(), form->Viewport->updatesEnabled()});
     });
 
     RenderSetAt(*form, 1);
@@ -80,6 +82,7 @@ TEST_P(ProgressDisplay, MovesAtTheTenPercentagesOnlyAboveOneHundredGalaxies)
     EXPECT_EQ(form->BtnRender->text(), "Render");
     EXPECT_TRUE(form->TBPositionZ->isVisible());
     EXPECT_TRUE(form->ColBx_AnimateZoomPLUS->isVisible());
+    EXPECT_TRUE(form->Viewport->updatesEnabled());
     EXPECT_EQ(ObjectCount(*form, TObjectKind::Sphere), 1u);
     if (!row.Shown) {
         EXPECT_FALSE(barSeen);
@@ -100,10 +103,12 @@ TEST_P(ProgressDisplay, MovesAtTheTenPercentagesOnlyAboveOneHundredGalaxies)
         EXPECT_EQ(built[index].Caption, "Render in Progress");
         EXPECT_FALSE(built[index].RenderEnabled);
         EXPECT_FALSE(built[index].ZoomBarVisible);
+        EXPECT_FALSE(built[index].ViewRepaints); // the half-made scene is not drawn
         EXPECT_EQ(freed[index].Value, percentages[index]);
         EXPECT_EQ(freed[index].GalaxiesMade, 101 - percentages[index]);
         EXPECT_EQ(freed[index].Caption, "Freeing Data");
         EXPECT_FALSE(freed[index].RenderEnabled);
+        EXPECT_FALSE(freed[index].ViewRepaints);
     }
 }
 
