@@ -217,8 +217,6 @@ void TForm1::SelectPaletteMaterial(PaletteIndex index)
 
 void TForm1::RenderGalaxies()
 {
-    // Our number texts always use "." whatever the locale, so there is no separator to set here.
-
     SpinYPaused = false;
     RockXPaused = false;
     SpinYRunning = false;
@@ -229,8 +227,8 @@ void TForm1::RenderGalaxies()
 
     // The path goes to the reader as the bytes the file system knows it by, as the set list's
     // names were decoded from them.
-    ReadGalaxySet(QFile::encodeName(SetFilePath).toStdString(), QFile::encodeName(ProgramDirectory).toStdString(),
-                  Galaxies);
+    ReadGalaxySet(QFile::encodeName(SetFilePath).toStdString(),
+                  QFile::encodeName(ProgramDirectory).toStdString(), Galaxies);
 
     CurrentSphereStep = Galaxies.SphereStep;
     CurrentLineStep = Galaxies.LineStep;
@@ -254,6 +252,8 @@ void TForm1::RenderGalaxies()
     }
 
     const int legendCount = Bounded(Galaxies.LegendCount);
+    // Every object of a set is made at the scene root, not under the pivot: only the camera moves
+    // with the pivot, and the screen-projected ones are placed in window pixels.
     for (int row = 1; row <= legendCount; ++row) {
         const int index = row - 1;
         LegendSpheres[index] = std::make_unique<TSphere>(Scene);

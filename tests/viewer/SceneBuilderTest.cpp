@@ -68,8 +68,9 @@ TEST_P(ProgressDisplay, MovesAtTheTenPercentagesOnlyAboveOneHundredGalaxies)
     bool barSeen = false;
     QObject::connect(form->ProgBar_Render, &QProgressBar::valueChanged, form.get(), [&](int value) {
         barSeen = barSeen || form->ProgBar_Render->isVisible();
-        moments.push_back({value, LiveEntries(GalaxySpheres), form->BtnRender->text(), form->BtnRender->isEnabled(),
-                           form->TBPositionZ->isVisible(), form->Viewport->updatesEnabled()});
+        moments.push_back({value, LiveEntries(GalaxySpheres), form->BtnRender->text(),
+                           form->BtnRender->isEnabled(), form->TBPositionZ->isVisible(),
+                           form->Viewport->updatesEnabled()});
     });
 
     RenderSetAt(*form, 1);
@@ -113,7 +114,8 @@ TEST_P(ProgressDisplay, MovesAtTheTenPercentagesOnlyAboveOneHundredGalaxies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ProgressDisplay,
-                         testing::Values(ProgressRow{"Hundred", 100, false}, ProgressRow{"HundredAndOne", 101, true}),
+                         testing::Values(ProgressRow{"Hundred", 100, false},
+                                         ProgressRow{"HundredAndOne", 101, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // While the progress display lets events through, handlers that walk every galaxy run on a
