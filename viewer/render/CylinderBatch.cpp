@@ -3,6 +3,8 @@
 
 #include <QOpenGLShaderProgram>
 
+#include <algorithm>
+
 QMatrix4x4 CylinderMatrix(const TObject3D& cylinder)
 {
     const float width = cylinder.Width();
@@ -79,11 +81,9 @@ void TCylinderBatch::Collect(std::vector<const TObject3D*> cylinders)
         Materials.push_back(PackMaterial(cylinder->MaterialSource()));
 }
 
-void TCylinderBatch::UpdateTransforms()
+void TCylinderBatch::UpdateTransforms(const TPassView& pass)
 {
-    static constexpr float BandCorners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    SlimVertices.clear();
-    SlimCylinders = 0;
+    SlimOnes.clear();
     ThickPlacements.clear();
     ThickMaterials.clear();
     for (std::size_t i = 0; i < Objects.size(); ++i) {
@@ -95,17 +95,27 @@ void TCylinderBatch::UpdateTransforms()
         if (length >= SlimCylinderRatio * diameter) {
             const QVector3D end = matrix.map(QVector3D(0, 0, -0.5f));
             const QVector3D otherEnd = matrix.map(QVector3D(0, 0, 0.5f));
-            for (const auto& corner : BandCorners)
-                SlimVertices.push_back({{corner[0], corner[1]},
-                                        {end.x(), end.y(), end.z(), diameter / 2},
-                                        {otherEnd.x(), otherEnd.y(), otherEnd.z()},
-                                        Materials[i]});
-            ++SlimCylinders;
+            // View space looks down -z: larger is nearer.
+            const float nearness = pass.View.map((end + otherEnd) / 2).z();
+            SlimOnes.push_back({end, otherEnd, diameter / 2, nearness, std::uint32_t(i)});
         } else {
             ThickPlacements.push_back(MatrixRows(matrix));
             ThickMaterials.push_back(Materials[i]);
         }
     }
+    std::sort(SlimOnes.begin(), SlimOnes.end(), [](const TSlim& a, const TSlim& b) { return a.Nearness > b.Nearness; });
+
+    static constexpr float BandCorners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    SlimVertices.resize(4 * SlimOnes.size());
+    TSlimVertex* vertex = SlimVertices.data();
+    for (const TSlim& slim : SlimOnes) {
+        for (const auto& corner : BandCorners)
+            *vertex++ = {{corner[0], corner[1]},
+                         {slim.End.x(), slim.End.y(), slim.End.z(), slim.Radius},
+                         {slim.OtherEnd.x(), slim.OtherEnd.y(), slim.OtherEnd.z()},
+                         Materials[slim.Object]};
+    }
+    SlimCylinders = SlimOnes.size();
     Dirty = true;
 }
 

@@ -15,7 +15,9 @@ public:
 
     // Keeps the pointers until the next Collect: run it again on every content change.
     void Collect(std::vector<const TObject3D*> cylinders);
-    void UpdateTransforms();
+    // Places the cylinders, the slim ones nearest first: they write depth, so a stem hidden
+    // behind a nearer one costs the rasteriser little.
+    void UpdateTransforms(const TPassView& pass);
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& slimProgram, QOpenGLShaderProgram& thickProgram,
               const TPassView& pass);
     std::size_t Count() const { return Objects.size(); }
@@ -32,6 +34,14 @@ private:
     std::vector<const TObject3D*> Objects;
     std::vector<TPackedMaterial> Materials;
 
+    struct TSlim {
+        QVector3D End;
+        QVector3D OtherEnd;
+        float Radius;
+        float Nearness;
+        std::uint32_t Object;
+    };
+    std::vector<TSlim> SlimOnes;
     std::vector<TSlimVertex> SlimVertices;
     std::size_t SlimCylinders = 0;
     TGlVertexArray SlimVertexArray;

@@ -128,7 +128,10 @@ void TSceneRenderer::UploadAtlas()
         [this](QSize size) {
             Gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.width(), size.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                              nullptr);
-            Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            // Labels are mostly drawn smaller than their pictures (a label pixel is about half a
+            // screen pixel at the usual zoom): the nearest distance is then within a fraction of
+            // a pixel, and llvmpipe fetches one texel instead of four. Enlarged labels blend.
+            Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -170,8 +173,9 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     if (changes) {
         CameraPass.Spheres.UpdateTransforms(cameraView);
         ScreenPass.Spheres.UpdateTransforms(screenView);
+        CameraPass.Cylinders.UpdateTransforms(cameraView);
+        ScreenPass.Cylinders.UpdateTransforms(screenView);
         for (TPass* pass : {&CameraPass, &ScreenPass}) {
-            pass->Cylinders.UpdateTransforms();
             pass->Cones.UpdateTransforms();
             pass->Grids.UpdateTransforms();
             pass->Planes.UpdateTransforms();
