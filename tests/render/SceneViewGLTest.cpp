@@ -196,6 +196,53 @@ TEST_F(SceneViewGLTest, RedSphereLandsWhereTheCameraProjectsIt)
     }
 }
 
+TEST_F(SceneViewGLTest, CylindersAndConesFillTheirBoxesAlongTheLongestSide)
+{
+    // Each object in its own spot of the start view; probes in scene units from its centre.
+    struct Row {
+        const char* Name;
+        TObjectKind Kind;
+        QVector3D Centre;
+        QVector3D Box;      // Width, Height, Depth
+        QVector3D Angles;
+        std::vector<QVector3D> Lit;   // offsets that must show the object
+        std::vector<QVector3D> Empty; // offsets that must show nothing
+    };
+    const Row rows[] = {
+        {"a stem: thin and upright", TObjectKind::Cylinder, {-14, 0, 8}, {0.2f, 0.2f, 12}, {},
+         {{0, 0, 5}, {0, 0, -5}}, {{0, 0, 6.8f}, {0, 0, -6.8f}, {0.8f, 0, 0}}},
+        {"a bar along x", TObjectKind::Cylinder, {0, 0, 2}, {12, 0.3f, 0.3f}, {},
+         {{5.5f, 0, 0}, {-5.5f, 0, 0}}, {{6.8f, 0, 0}, {0, 0, 0.8f}}},
+        {"a fat cylinder along y, seen end on (its near cap looms larger)", TObjectKind::Cylinder, {12, 0, 14}, {4, 6, 4}, {},
+         {{0, 0, 0}, {1.6f, 0, 0}, {0, 0, 1.6f}}, {{3.2f, 0, 0}, {0, 0, -3.2f}}},
+        {"a stem of zero length", TObjectKind::Cylinder, {-14, 0, 22}, {0.2f, 0.2f, 0}, {}, {}, {{0, 0, 0}}},
+        {"the arrow head: apex along +x", TObjectKind::Cone, {12, 0, 24}, {4, 4, 4}, {0, 0, 90},
+         {{-1.6f, 0, 0}, {1.2f, 0, 0}, {-1.6f, 0, 1.5f}}, {{2.6f, 0, 0}, {1.2f, 0, 1.4f}}},
+    };
+    for (const Row& row : rows) {
+        TObject3D& object = row.Kind == TObjectKind::Cone ? static_cast<TObject3D&>(Make<TCone>())
+                                                          : static_cast<TObject3D&>(Make<TCylinder>());
+        object.Position.SetPoint(row.Centre.x(), row.Centre.y(), row.Centre.z());
+        object.RotationAngle.SetPoint(row.Angles.x(), row.Angles.y(), row.Angles.z());
+        object.SetWidth(row.Box.x());
+        object.SetHeight(row.Box.y());
+        object.SetDepth(row.Box.z());
+        object.SetMaterialSource(&White);
+    }
+    const QImage frame = Frame();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        for (const QVector3D& offset : row.Lit) {
+            SCOPED_TRACE(QStringLiteral("lit at %1, %2, %3").arg(offset.x()).arg(offset.y()).arg(offset.z()).toStdString());
+            EXPECT_GT(BrightestNear(frame, Project(row.Centre + offset), 1), 60);
+        }
+        for (const QVector3D& offset : row.Empty) {
+            SCOPED_TRACE(QStringLiteral("empty at %1, %2, %3").arg(offset.x()).arg(offset.y()).arg(offset.z()).toStdString());
+            EXPECT_LT(BrightestNear(frame, Project(row.Centre + offset), 1), 8);
+        }
+    }
+}
+
 TEST_F(SceneViewGLTest, ScreenSphereSitsAtItsWindowPixelOverTheScene)
 {
     // A scene sphere close to the camera fills the corner; the screen sphere must still show.
