@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
@@ -122,26 +121,41 @@ TGlyphAtlas::TFace& TGlyphAtlas::FaceFor(const TFont3D& font)
     return *face;
 }
 
-void TGlyphAtlas::Allocate(int width, int height, int& x, int& y)
+bool TGlyphAtlas::Allocate(int width, int height, int& x, int& y)
 {
-    if (ShelfX + width > AtlasWidth) {
-        ShelfY += ShelfHeight + 1;
-        ShelfX = 0;
-        ShelfHeight = 0;
+    if (width > AtlasWidth)
+        return false;
+    int shelfX = ShelfX;
+    int shelfY = ShelfY;
+    int shelfHeight = ShelfHeight;
+    if (shelfX + width > AtlasWidth) {
+        shelfY += shelfHeight + 1;
+        shelfX = 0;
+        shelfHeight = 0;
     }
-    while (ShelfY + height > GlyphPicture.height()) {
+    while (shelfY + height > GlyphPicture.height()) {
         if (GlyphPicture.height() * 2 > MaxAtlasHeight)
-            throw std::runtime_error("The glyph atlas is full: the texts use too many different glyphs.");
+            return false;
         // Growing keeps every glyph where it is, so layouts made earlier stay right.
         QImage larger(AtlasWidth, GlyphPicture.height() * 2, QImage::Format_Grayscale8);
         larger.fill(0);
         std::copy(GlyphPicture.constBits(), GlyphPicture.constBits() + GlyphPicture.sizeInBytes(), larger.bits());
         GlyphPicture = std::move(larger);
     }
-    x = ShelfX;
-    y = ShelfY;
-    ShelfX += width + 1;
-    ShelfHeight = std::max(ShelfHeight, height);
+    x = shelfX;
+    y = shelfY;
+    ShelfX = shelfX + width + 1;
+    ShelfY = shelfY;
+    ShelfHeight = std::max(shelfHeight, height);
+    return true;
+}
+
+void TGlyphAtlas::ReportFull(const char* message)
+{
+    if (!FullReported) {
+        qWarning("%s", message);
+        FullReported = true;
+    }
 }
 
 void TGlyphAtlas::AddGlyph(TFace& face, quint32 glyphIndex, TGlyphEntry& entry)
@@ -186,7 +200,10 @@ void TGlyphAtlas::AddGlyph(TFace& face, quint32 glyphIndex, TGlyphEntry& entry)
 
     int atlasX = 0;
     int atlasY = 0;
-    Allocate(width, height, atlasX, atlasY);
+    if (!Allocate(width, height, atlasX, atlasY)) {
+        ReportFull("The glyph atlas is full: glyphs beyond the first few thousand different ones are not drawn.");
+        return;
+    }
     for (int y = 0; y < height; ++y) {
         uchar* row = GlyphPicture.scanLine(atlasY + y) + atlasX;
         const int fineY = y * Supersampling + Supersampling / 2;
@@ -377,8 +394,10 @@ void TGlyphAtlas::Repack()
     Shelves.clear();
     LabelPixelsInUse = 0;
     for (TCachedLayout* cached : labels) {
-        if (!Place(*cached, MaxLabelPictureHeight))
-            throw std::runtime_error("The label picture is full: there are too many different texts to show.");
+        if (!Place(*cached, MaxLabelPictureHeight)) {
+            ReportFull("The label picture is full: texts beyond the first tens of thousands are not drawn.");
+            break;
+        }
     }
     const int used = Shelves.empty() ? 0 : Shelves.back().Y + Shelves.back().Height + 1;
     LabelPictureHeight = std::min(MaxLabelPictureHeight, std::max(64, used + used / 8 + 32));

@@ -52,9 +52,11 @@ public:
     TGlyphAtlas(const TGlyphAtlas&) = delete;
     TGlyphAtlas& operator=(const TGlyphAtlas&) = delete;
 
-    // The layout of a text in a font, made once and kept. The reference stays valid until
+    // The layout of a text in a font, made once and kept. The font's Size does not matter here:
+    // texts are fitted into their boxes and drawn from distances, sharp at any size. The reference stays valid until
     // EndUse() drops it. Glyphs the atlas lacks are added to it. Its place in the label picture
-    // (U0..V1) is given at the next EndUse().
+    // (U0..V1) is given at the next EndUse(); a text that finds no room keeps an empty one
+    // (U0 == U1) and is not drawn.
     const TTextLayout& Layout(const QString& text, const TFont3D& font);
 
     // A rebuild of every batch that draws text runs between BeginUse() and EndUse(). EndUse()
@@ -108,7 +110,8 @@ private:
     TFace& FaceFor(const QRawFont& font);
     const TGlyphEntry& Glyph(TFace& face, quint32 glyphIndex);
     void AddGlyph(TFace& face, quint32 glyphIndex, TGlyphEntry& entry);
-    void Allocate(int width, int height, int& x, int& y);
+    bool Allocate(int width, int height, int& x, int& y);
+    void ReportFull(const char* message);
     TTextLayout BuildLayout(const QString& text, const TFont3D& font);
     void MeasurePicture(TCachedLayout& cached) const;
     bool Place(TCachedLayout& cached, int pictureHeight);
@@ -129,4 +132,5 @@ private:
     int LabelPictureHeight = 0;
     std::size_t LabelPixelsInUse = 0;
     bool PictureResized = false;
+    bool FullReported = false;
 };

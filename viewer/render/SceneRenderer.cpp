@@ -166,6 +166,11 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
 {
     Q_ASSERT_X(Gl, "TSceneRenderer::Render", "Initialize() must run first");
     const unsigned changes = scene.Changes() | (NeedsRebuild ? unsigned(ChangeContent | ChangeTransform) : 0u);
+    // The marks are read now, and a whole rebuild stays due until this frame's lists and matrices
+    // are made: should anything below throw, no batch keeps a list the scene may since have
+    // emptied, and the scene still asks for the next repaint.
+    scene.ClearChanges();
+    NeedsRebuild = true;
     if (changes & ChangeContent)
         Collect(scene);
     const TPassView cameraView = CameraPassView(camera, size, CameraPass.Lights);
@@ -184,7 +189,6 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
         ScreenPass.Texts.UpdateTransforms(screenView);
         ++TransformUpdateCount;
     }
-    scene.ClearChanges();
     NeedsRebuild = false;
     UploadAtlas();
 

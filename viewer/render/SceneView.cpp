@@ -9,6 +9,7 @@
 #include <QSurfaceFormat>
 
 #include <exception>
+#include <string>
 
 TSceneView::TSceneView(TScene& scene, TCamera& camera, QWidget* parent)
     : QOpenGLWidget(parent), Scene(scene), Camera(camera)
@@ -39,8 +40,9 @@ void TSceneView::SetBackgroundColor(unsigned argb)
 
 void TSceneView::initializeGL()
 {
-    // A context made again (the widget moved to another window) starts from nothing.
-    Cleanup();
+    // A context made again (the widget moved to another window) starts from nothing: the old
+    // one announced its end through aboutToBeDestroyed, and Cleanup let go of everything then.
+    Q_ASSERT_X(!SceneRenderer, "TSceneView::initializeGL", "the previous context's resources were not released");
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TSceneView::Cleanup, Qt::UniqueConnection);
     auto* gl = QOpenGLVersionFunctionsFactory::get<GlFunctions>(context());
     if (!gl || !gl->initializeOpenGLFunctions())
@@ -65,7 +67,17 @@ void TSceneView::paintGL()
 {
     if (!SceneRenderer)
         return;
-    SceneRenderer->Render(Scene, Camera, size(), devicePixelRatioF(), BackgroundColor);
+    // No exception may leave a Qt virtual. The renderer raises none of its own (texts beyond its
+    // pictures' room are left out); should memory run out, the frame is not drawn, the next
+    // one starts from scratch, and the message is given once rather than on every frame.
+    try {
+        SceneRenderer->Render(Scene, Camera, size(), devicePixelRatioF(), BackgroundColor);
+    } catch (const std::exception& error) {
+        if (LastRenderError != error.what()) {
+            LastRenderError = error.what();
+            qWarning("%s", error.what());
+        }
+    }
 }
 
 void TSceneView::Cleanup()

@@ -6,6 +6,7 @@
 #include <QOpenGLWidget>
 
 #include <memory>
+#include <string>
 
 class TScene;
 class TCamera;
@@ -39,4 +40,5 @@ private:
     TCamera& Camera;
     unsigned BackgroundColor = 0xFF000000;
     std::unique_ptr<TSceneRenderer> SceneRenderer;
+    std::string LastRenderError;
 };

@@ -56,6 +56,8 @@ void TTextBatch::Collect(const std::vector<const TText3D*>& texts, TGlyphAtlas& 
 
 void TTextBatch::UpdatePictures()
 {
+    // A text the label picture found no room for is not drawn.
+    std::erase_if(Labels, [](const TLabel& label) { return label.Layout->U1 == label.Layout->U0; });
     Pictures.clear();
     Pictures.reserve(4 * Labels.size());
     for (const TLabel& label : Labels) {
