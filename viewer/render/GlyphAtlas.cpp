@@ -468,44 +468,42 @@ void TGlyphAtlas::WritePictures(const std::function<void(QSize size)>& resize,
 
 void TGlyphAtlas::ComposeLabel(const TTextLayout& layout, QImage& band, int x, int y) const
 {
-    const int width = layout.U1 - layout.U0;
-    const int height = layout.V1 - layout.V0;
     // Each label pixel takes, glyph by glyph, the largest distance found at its centre: the
     // distance to the union of the glyphs. Sampling the glyphs' finer distances in between their
-    // pixels averages them down to the label's resolution.
-    const int glyphWidth = GlyphPicture.width();
-    const int glyphHeight = GlyphPicture.height();
-    const auto sample = [&](float u, float v) {
-        const float fu = std::clamp(u - 0.5f, 0.0f, float(glyphWidth - 1));
-        const float fv = std::clamp(v - 0.5f, 0.0f, float(glyphHeight - 1));
-        const int u0 = int(fu);
-        const int v0 = int(fv);
-        const int u1 = std::min(u0 + 1, glyphWidth - 1);
-        const int v1 = std::min(v0 + 1, glyphHeight - 1);
-        const float au = fu - float(u0);
-        const float av = fv - float(v0);
-        const uchar* row0 = GlyphPicture.constScanLine(v0);
-        const uchar* row1 = GlyphPicture.constScanLine(v1);
-        const float upper = float(row0[u0]) + (float(row0[u1]) - float(row0[u0])) * au;
-        const float lower = float(row1[u0]) + (float(row1[u1]) - float(row1[u0])) * au;
-        return upper + (lower - upper) * av;
-    };
+    // pixels averages them down to the label's resolution. A label pixel is a whole number of
+    // glyph pixels wide, so within one glyph every sample falls at the same place between four
+    // glyph pixels: the blend weights are worked out once per glyph.
+    static_assert(1.0f / LabelScale == float(int(1.0f / LabelScale)), "a label pixel spans whole glyph pixels");
+    constexpr int Step = int(1.0f / LabelScale);
+    const int width = layout.U1 - layout.U0;
+    const int height = layout.V1 - layout.V0;
+    const qsizetype glyphStride = GlyphPicture.bytesPerLine();
     for (const TGlyphQuad& glyph : layout.Glyphs) {
-        const int firstX = std::max(0, int((glyph.X0 - layout.X0) * LabelScale));
-        const int lastX = std::min(width - 1, int(std::ceil((glyph.X1 - layout.X0) * LabelScale)));
-        const int firstY = std::max(0, int((glyph.Y0 - layout.Y0) * LabelScale));
-        const int lastY = std::min(height - 1, int(std::ceil((glyph.Y1 - layout.Y0) * LabelScale)));
+        // Glyph-picture coordinates (pixel centres at whole numbers) of label pixel 0's centre.
+        const float startU = float(glyph.U0) - 0.5f + (layout.X0 - glyph.X0) + 0.5f / LabelScale;
+        const float startV = float(glyph.V0) - 0.5f + (layout.Y0 - glyph.Y0) + 0.5f / LabelScale;
+        // The label pixels whose four glyph pixels all lie in the glyph's cell.
+        const int firstX = std::max(0, int(std::ceil((float(glyph.U0) - startU) / Step)));
+        const int lastX = std::min(width - 1, int(std::floor((float(glyph.U1) - 2 - startU) / Step)));
+        const int firstY = std::max(0, int(std::ceil((float(glyph.V0) - startV) / Step)));
+        const int lastY = std::min(height - 1, int(std::floor((float(glyph.V1) - 2 - startV) / Step)));
+        if (firstX > lastX || firstY > lastY)
+            continue;
+        const float u = startU + float(firstX * Step);
+        const float v = startV + float(firstY * Step);
+        const int u0 = int(std::floor(u));
+        const int v0 = int(std::floor(v));
+        const float au = u - float(u0);
+        const float av = v - float(v0);
+        const float w00 = (1 - au) * (1 - av), w01 = au * (1 - av), w10 = (1 - au) * av, w11 = au * av;
         for (int ly = firstY; ly <= lastY; ++ly) {
-            const float layoutY = layout.Y0 + (float(ly) + 0.5f) / LabelScale;
-            if (layoutY < glyph.Y0 || layoutY > glyph.Y1)
-                continue;
+            const uchar* upper = GlyphPicture.constBits() + qsizetype(v0 + (ly - firstY) * Step) * glyphStride + u0;
+            const uchar* lower = upper + glyphStride;
             uchar* row = band.scanLine(y + ly) + x;
-            for (int lx = firstX; lx <= lastX; ++lx) {
-                const float layoutX = layout.X0 + (float(lx) + 0.5f) / LabelScale;
-                if (layoutX < glyph.X0 || layoutX > glyph.X1)
-                    continue;
-                const float value = sample(float(glyph.U0) + (layoutX - glyph.X0), float(glyph.V0) + (layoutY - glyph.Y0));
-                row[lx] = std::max(row[lx], uchar(std::lround(value)));
+            for (int lx = firstX, i = 0; lx <= lastX; ++lx, i += Step) {
+                const float value = w00 * float(upper[i]) + w01 * float(upper[i + 1]) + w10 * float(lower[i])
+                    + w11 * float(lower[i + 1]);
+                row[lx] = std::max(row[lx], uchar(value + 0.5f));
             }
         }
     }
