@@ -1,4 +1,4 @@
-// Instanced cylinder impostors.
+// Cylinders: slim ones as lit bands, the others as instanced ray-traced impostors.
 #include "CylinderBatch.h"
 
 #include <QOpenGLShaderProgram>

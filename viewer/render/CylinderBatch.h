@@ -21,7 +21,6 @@ public:
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& slimProgram, QOpenGLShaderProgram& thickProgram,
               const TPassView& pass);
     std::size_t Count() const { return Objects.size(); }
-    std::size_t SlimCount() const { return SlimCylinders; }
 
     struct TSlimVertex {
         float Corner[2];    // x: which end; y: which edge of the band

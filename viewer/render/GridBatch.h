@@ -20,7 +20,6 @@ public:
         float Position[3]; // world
         std::uint8_t Color[4];
     };
-    const std::vector<TLineVertex>& Vertices() const { return LineVertices; }
 
 private:
     std::vector<const TGrid3D*> Grids;

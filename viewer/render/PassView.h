@@ -50,7 +50,7 @@ inline constexpr int MaxPassLights = 4; // as in lighting.glsl
 inline constexpr float CameraNearPlane = 0.5f;
 inline constexpr float CameraFarPlane = 1000.0f;
 
-// A material's colours as the instance buffers carry them: RGBA bytes in memory order, the
+// A material's colours as the vertex buffers carry them: RGBA bytes in memory order, the
 // specular alpha holding shininess / 128.
 struct TPackedMaterial {
     std::uint8_t Ambient[4];
@@ -60,7 +60,7 @@ struct TPackedMaterial {
 TPackedMaterial PackMaterial(const TLightMaterialSource* material); // nullptr: a plain white material
 QVector4D ColorVector(TAlphaColor argb); // r, g, b, a in 0..1
 
-// The rows of the affine part of a matrix, as the instance buffers carry them.
+// The rows of the affine part of a matrix, as the vertex buffers carry them.
 struct TMatrixRows {
     float Rows[12];
 };

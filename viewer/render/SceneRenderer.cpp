@@ -1,7 +1,7 @@
 // The renderer's passes and change handling.
 #include "SceneRenderer.h"
 
-#include <stdexcept>
+#include <cmath>
 
 TSceneRenderer::TSceneRenderer() = default;
 
@@ -41,7 +41,7 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     LineProgram = LoadShaderProgram(QStringLiteral("line.vert"), QStringLiteral("line.frag"));
     TextProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"));
 
-    // The quad every impostor and glyph is drawn from, as a triangle strip.
+    // The quad that thick cylinders and planes are drawn from, as a triangle strip.
     const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     Corners.Create(gl);
     UploadBuffer(gl, GL_ARRAY_BUFFER, Corners, corners, sizeof(corners));

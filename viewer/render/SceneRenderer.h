@@ -16,6 +16,7 @@
 #include <QOpenGLShaderProgram>
 
 #include <memory>
+#include <vector>
 
 class TSceneRenderer {
 public:
@@ -31,7 +32,7 @@ public:
     void Release();
 
     // Reads the scene's change marks, rebuilds what they call for (the lists of objects on a
-    // content change, the per-instance matrices on any change), clears the marks and draws into
+    // content change, the per-object placements on any change), clears the marks and draws into
     // the bound framebuffer. size: the viewport in logical pixels.
     void Render(TScene& scene, const TCamera& camera, QSize size, qreal pixelRatio, TAlphaColor background);
 
@@ -41,7 +42,7 @@ public:
         std::size_t Cylinders = 0;
         std::size_t Labels = 0;
         std::size_t Rebuilds = 0;        // content rebuilds so far
-        std::size_t TransformUpdates = 0; // per-instance matrix updates so far
+        std::size_t TransformUpdates = 0; // placement updates so far
         int TextureUploads = 0;           // map pictures sent to the GPU so far
     };
     TStatistics Statistics() const;

@@ -1,5 +1,5 @@
-// The OpenGL 3.3 core view of one TScene: draws the object tree with one instanced draw per kind
-// of object, screen-projected objects in a second pass over the scene. The only widget that
+// The OpenGL 3.3 core view of one TScene: draws the object tree with one draw per kind of object,
+// screen-projected objects in a second pass over the scene. The only widget that
 // includes OpenGL; through its TSceneRenderer it owns every GPU resource.
 #pragma once
 
