@@ -55,7 +55,15 @@ std::optional<CoordinateSystem> ParseCoordinateSystem(std::string_view text)
     return std::nullopt;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
 
 // A record's angle or distance: a finite number, or the read fails.
 double ParseRecordNumber(std::string_view value)
