@@ -34,6 +34,9 @@ struct ArcTan2Row {
     double Expected;
 };
 
+// Rows show by name in test listings.
+void PrintTo(const ArcTan2Row& row, std::ostream* out) { *out << row.Name; }
+
 class ArcTan2DegTest : public testing::TestWithParam<ArcTan2Row> {};
 
 TEST_P(ArcTan2DegTest, GivesTheAngleOfTheVectorFromZeroTo360)
@@ -88,6 +91,9 @@ struct TransformRow {
     Direction Input;
     Direction Expected;
 };
+
+// Rows show by name in test listings.
+void PrintTo(const TransformRow& row, std::ostream* out) { *out << row.Name; }
 
 class TransformPoleTest : public testing::TestWithParam<TransformRow> {};
 

@@ -199,6 +199,9 @@ struct LocaleRow {
     const char* Expected;
 };
 
+// Rows show by name in test listings.
+void PrintTo(const LocaleRow& row, std::ostream* out) { *out << row.Name; }
+
 class ThousandsSeparatorTest : public testing::TestWithParam<LocaleRow> {};
 
 TEST_P(ThousandsSeparatorTest, ComesFromTheNamedLocale)
