@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -86,6 +87,20 @@ void AppendKey(std::string& out, std::string_view key)
     out += ": ";
 }
 
+// One "key": value line of the top-level object, with its trailing comma.
+template <class Value>
+void AppendField(std::string& out, std::string_view key, const Value& value)
+{
+    AppendKey(out, key);
+    if constexpr (std::is_same_v<Value, bool>)
+        AppendJsonBool(out, value);
+    else if constexpr (std::is_arithmetic_v<Value>)
+        AppendJsonNumber(out, value);
+    else
+        AppendJsonString(out, value);
+    out += ",\n";
+}
+
 // The map description's path relative to the set's folder, as it was named in the set file.
 std::string RelativeMapFile(const GalaxySet& set, const std::string& programDirectory)
 {
@@ -102,54 +117,22 @@ std::string SetAsJson(const GalaxySet& set, const std::string& programDirectory)
     std::string out;
     out.reserve(256 + static_cast<std::size_t>(set.GalaxyCount) * 160);
     out += "{\n";
-    AppendKey(out, "title");
-    AppendJsonString(out, set.Title);
-    out += ",\n";
-    AppendKey(out, "displaySystem");
-    AppendJsonNumber(out, int{set.DisplaySystem});
-    out += ",\n";
-    AppendKey(out, "defaultColour");
-    AppendJsonNumber(out, int{set.DefaultColour});
-    out += ",\n";
-    AppendKey(out, "sphereStep");
-    AppendJsonNumber(out, int{set.SphereStep});
-    out += ",\n";
-    AppendKey(out, "lineStep");
-    AppendJsonNumber(out, int{set.LineStep});
-    out += ",\n";
-    AppendKey(out, "labelStep");
-    AppendJsonNumber(out, int{set.LabelStep});
-    out += ",\n";
-    AppendKey(out, "linesOn");
-    AppendJsonBool(out, set.LinesOn);
-    out += ",\n";
-    AppendKey(out, "labelsOn");
-    AppendJsonBool(out, set.LabelsOn);
-    out += ",\n";
-    AppendKey(out, "secondGridOn");
-    AppendJsonBool(out, set.SecondGridOn);
-    out += ",\n";
-    AppendKey(out, "cameraZ");
-    AppendJsonNumber(out, set.CameraZ);
-    out += ",\n";
-    AppendKey(out, "gridHeight");
-    AppendJsonNumber(out, set.GridHeight);
-    out += ",\n";
-    AppendKey(out, "hasBackgroundMap");
-    AppendJsonBool(out, set.HasBackgroundMap);
-    out += ",\n";
-    AppendKey(out, "backgroundMapFile");
-    AppendJsonString(out, RelativeMapFile(set, programDirectory));
-    out += ",\n";
-    AppendKey(out, "gridCaption");
-    AppendJsonString(out, set.GridCaption);
-    out += ",\n";
-    AppendKey(out, "gridWidthText");
-    AppendJsonString(out, set.GridWidthText);
-    out += ",\n";
-    AppendKey(out, "gridDepth");
-    AppendJsonNumber(out, set.GridDepth);
-    out += ",\n";
+    AppendField(out, "title", set.Title);
+    AppendField(out, "displaySystem", int{set.DisplaySystem});
+    AppendField(out, "defaultColour", int{set.DefaultColour});
+    AppendField(out, "sphereStep", int{set.SphereStep});
+    AppendField(out, "lineStep", int{set.LineStep});
+    AppendField(out, "labelStep", int{set.LabelStep});
+    AppendField(out, "linesOn", set.LinesOn);
+    AppendField(out, "labelsOn", set.LabelsOn);
+    AppendField(out, "secondGridOn", set.SecondGridOn);
+    AppendField(out, "cameraZ", set.CameraZ);
+    AppendField(out, "gridHeight", set.GridHeight);
+    AppendField(out, "hasBackgroundMap", set.HasBackgroundMap);
+    AppendField(out, "backgroundMapFile", RelativeMapFile(set, programDirectory));
+    AppendField(out, "gridCaption", set.GridCaption);
+    AppendField(out, "gridWidthText", set.GridWidthText);
+    AppendField(out, "gridDepth", set.GridDepth);
 
     AppendKey(out, "legend");
     out += "[";
