@@ -58,9 +58,7 @@ void TConeBatch::Create(GlFunctions& gl)
     for (GLuint row = 0; row < 3; ++row)
         FloatAttribute(gl, 2 + row, 4, sizeof(TMatrixRows), row * 4 * sizeof(float), 1);
     gl.glBindBuffer(GL_ARRAY_BUFFER, MaterialBuffer.Name());
-    ByteColorAttribute(gl, 5, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Ambient), 1);
-    ByteColorAttribute(gl, 6, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Diffuse), 1);
-    ByteColorAttribute(gl, 7, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Specular), 1);
+    PackedMaterialAttributes(gl, 5, sizeof(TPackedMaterial), 0, 1);
     gl.glBindVertexArray(0);
     PlacementsDirty = MaterialsDirty = true;
 }

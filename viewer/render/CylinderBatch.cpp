@@ -40,10 +40,7 @@ void TCylinderBatch::Create(GlFunctions& gl, const TGlBuffer& corners)
     FloatAttribute(gl, 0, 2, sizeof(TSlimVertex), offsetof(TSlimVertex, Corner), 0);
     FloatAttribute(gl, 1, 4, sizeof(TSlimVertex), offsetof(TSlimVertex, EndRadius), 0);
     FloatAttribute(gl, 2, 3, sizeof(TSlimVertex), offsetof(TSlimVertex, OtherEnd), 0);
-    const std::size_t material = offsetof(TSlimVertex, Material);
-    ByteColorAttribute(gl, 3, sizeof(TSlimVertex), material + offsetof(TPackedMaterial, Ambient), 0);
-    ByteColorAttribute(gl, 4, sizeof(TSlimVertex), material + offsetof(TPackedMaterial, Diffuse), 0);
-    ByteColorAttribute(gl, 5, sizeof(TSlimVertex), material + offsetof(TPackedMaterial, Specular), 0);
+    PackedMaterialAttributes(gl, 3, sizeof(TSlimVertex), offsetof(TSlimVertex, Material), 0);
 
     ThickVertexArray.Create(gl);
     ThickPlacementBuffer.Create(gl);
@@ -55,9 +52,7 @@ void TCylinderBatch::Create(GlFunctions& gl, const TGlBuffer& corners)
     for (GLuint row = 0; row < 3; ++row)
         FloatAttribute(gl, 1 + row, 4, sizeof(TMatrixRows), row * 4 * sizeof(float), 1);
     gl.glBindBuffer(GL_ARRAY_BUFFER, ThickMaterialBuffer.Name());
-    ByteColorAttribute(gl, 4, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Ambient), 1);
-    ByteColorAttribute(gl, 5, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Diffuse), 1);
-    ByteColorAttribute(gl, 6, sizeof(TPackedMaterial), offsetof(TPackedMaterial, Specular), 1);
+    PackedMaterialAttributes(gl, 4, sizeof(TPackedMaterial), 0, 1);
     gl.glBindVertexArray(0);
     Dirty = true;
 }

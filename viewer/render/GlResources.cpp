@@ -1,6 +1,8 @@
 // GL name owners and the shader loader of the renderer.
 #include "GlResources.h"
 
+#include "PassView.h"
+
 #include <QFile>
 #include <QOpenGLShaderProgram>
 
@@ -66,6 +68,14 @@ void ByteColorAttribute(GlFunctions& gl, GLuint location, std::size_t stride, st
     gl.glEnableVertexAttribArray(location);
     gl.glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), ByteOffset(offset));
     gl.glVertexAttribDivisor(location, divisor);
+}
+
+void PackedMaterialAttributes(GlFunctions& gl, GLuint firstLocation, std::size_t stride, std::size_t materialOffset,
+                              GLuint divisor)
+{
+    ByteColorAttribute(gl, firstLocation, stride, materialOffset + offsetof(TPackedMaterial, Ambient), divisor);
+    ByteColorAttribute(gl, firstLocation + 1, stride, materialOffset + offsetof(TPackedMaterial, Diffuse), divisor);
+    ByteColorAttribute(gl, firstLocation + 2, stride, materialOffset + offsetof(TPackedMaterial, Specular), divisor);
 }
 
 void UnsignedShortAttribute(GlFunctions& gl, GLuint location, int components, std::size_t stride,

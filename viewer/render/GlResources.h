@@ -74,6 +74,10 @@ void UploadBuffer(GlFunctions& gl, GLenum target, const TGlBuffer& buffer, const
 void FloatAttribute(GlFunctions& gl, GLuint location, int components, std::size_t stride, std::size_t offset,
                     GLuint divisor);
 void ByteColorAttribute(GlFunctions& gl, GLuint location, std::size_t stride, std::size_t offset, GLuint divisor);
+// The ambient, diffuse and specular colours of a TPackedMaterial at materialOffset, as three byte
+// colour attributes at firstLocation and the two locations after it.
+void PackedMaterialAttributes(GlFunctions& gl, GLuint firstLocation, std::size_t stride, std::size_t materialOffset,
+                              GLuint divisor);
 void UnsignedShortAttribute(GlFunctions& gl, GLuint location, int components, std::size_t stride,
                             std::size_t offset, GLuint divisor); // as floats, not normalised
 void IntAttribute(GlFunctions& gl, GLuint location, std::size_t stride, std::size_t offset, GLuint divisor);

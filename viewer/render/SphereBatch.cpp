@@ -14,9 +14,7 @@ void TSphereBatch::Create(GlFunctions& gl)
     gl.glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer.Name());
     FloatAttribute(gl, 0, 2, sizeof(TVertex), offsetof(TVertex, Corner), 0);
     FloatAttribute(gl, 1, 4, sizeof(TVertex), offsetof(TVertex, CenterRadius), 0);
-    ByteColorAttribute(gl, 2, sizeof(TVertex), offsetof(TVertex, Material) + offsetof(TPackedMaterial, Ambient), 0);
-    ByteColorAttribute(gl, 3, sizeof(TVertex), offsetof(TVertex, Material) + offsetof(TPackedMaterial, Diffuse), 0);
-    ByteColorAttribute(gl, 4, sizeof(TVertex), offsetof(TVertex, Material) + offsetof(TPackedMaterial, Specular), 0);
+    PackedMaterialAttributes(gl, 2, sizeof(TVertex), offsetof(TVertex, Material), 0);
     gl.glBindVertexArray(0);
     VerticesDirty = true;
 }
