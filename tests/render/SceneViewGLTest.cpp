@@ -124,7 +124,7 @@ protected:
     // Where the camera shows a world point, in window pixels.
     QPointF Project(const QVector3D& world) const
     {
-        const TPassView pass = CameraPassView(Camera, QSize(ViewWidth, ViewHeight), {});
+        const TPassView pass = CameraPassView(Camera, QSize(ViewWidth, ViewHeight), 1, {});
         const QVector3D ndc = (pass.Projection * pass.View).map(world);
         return QPointF((ndc.x() + 1) / 2 * ViewWidth, (1 - ndc.y()) / 2 * ViewHeight);
     }
@@ -216,6 +216,9 @@ TEST_F(SceneViewGLTest, CylindersAndConesFillTheirBoxesAlongTheLongestSide)
         {"a fat cylinder along y, seen end on (its near cap looms larger)", TObjectKind::Cylinder, {12, 0, 14}, {4, 6, 4}, {},
          {{0, 0, 0}, {1.6f, 0, 0}, {0, 0, 1.6f}}, {{3.2f, 0, 0}, {0, 0, -3.2f}}},
         {"a stem of zero length", TObjectKind::Cylinder, {-14, 0, 22}, {0.2f, 0.2f, 0}, {}, {}, {{0, 0, 0}}},
+        {"a stem slanted across the screen: as wide as an upright one", TObjectKind::Cylinder, {-28, 0, 15},
+         {0.2f, 0.2f, 12}, {0, 45, 0}, {{0, 0, 0}, {3.5f, 0, 3.5f}, {-3.5f, 0, -3.5f}},
+         {{0.3f, 0, -0.3f}, {-0.3f, 0, 0.3f}, {3.5f, 0, -3.5f}, {4.8f, 0, 4.8f}}},
         {"the arrow head: apex along +x", TObjectKind::Cone, {12, 0, 24}, {4, 4, 4}, {0, 0, 90},
          {{-1.6f, 0, 0}, {1.2f, 0, 0}, {-1.6f, 0, 1.5f}}, {{2.6f, 0, 0}, {1.2f, 0, 1.4f}}},
     };
@@ -241,6 +244,33 @@ TEST_F(SceneViewGLTest, CylindersAndConesFillTheirBoxesAlongTheLongestSide)
             EXPECT_LT(BrightestNear(frame, Project(row.Centre + offset), 1), 8);
         }
     }
+}
+
+TEST_F(SceneViewGLTest, SlimCylinderTooWideForALineIsStillDrawn)
+{
+    // Stems are drawn as wide lines; one so near the eye that no line is that wide (a bar 3 across,
+    // 10 from the eye: some 300 pixels) is drawn as a band instead, beside the far stem's line.
+    auto& nearBar = Make<TCylinder>();
+    nearBar.Position.SetPoint(0, -60, 17);
+    nearBar.SetWidth(30);
+    nearBar.SetHeight(3);
+    nearBar.SetDepth(3);
+    nearBar.SetMaterialSource(&White);
+    auto& stem = Make<TCylinder>();
+    stem.Position.SetPoint(-14, 0, 8);
+    stem.SetWidth(0.2f);
+    stem.SetHeight(0.2f);
+    stem.SetDepth(12);
+    stem.SetMaterialSource(&White);
+    const QImage frame = Frame();
+
+    const TSceneRenderer::TStatistics drawn = View->Renderer()->Statistics();
+    EXPECT_EQ(drawn.CylinderBands, 1u);
+    EXPECT_EQ(drawn.CylinderLines, 1u);
+    EXPECT_GT(BrightestNear(frame, Project(QVector3D(0, -60, 17)), 1), 60);
+    EXPECT_GT(BrightestNear(frame, Project(QVector3D(2, -60, 18.3f)), 1), 60) << "lit out to its edge";
+    EXPECT_LT(BrightestNear(frame, Project(QVector3D(2, -60, 19.2f)), 1), 8) << "and no further";
+    EXPECT_GT(BrightestNear(frame, Project(QVector3D(-14, 0, 4)), 1), 60);
 }
 
 TEST_F(SceneViewGLTest, ScreenSphereSitsAtItsWindowPixelOverTheScene)
@@ -390,3 +420,4 @@ TEST_F(SceneViewGLTest, RepaintsOnlyWhenTheSceneChangesAndRebuildsOnlyWhatChange
 }
 
 } // namespace
+

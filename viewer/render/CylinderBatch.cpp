@@ -4,6 +4,10 @@
 #include <QOpenGLShaderProgram>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
+#include <utility>
 
 QMatrix4x4 CylinderMatrix(const TObject3D& cylinder)
 {
@@ -30,17 +34,20 @@ QMatrix4x4 CylinderMatrix(const TObject3D& cylinder)
     return matrix * (width >= height ? alongX : alongY);
 }
 
-void TCylinderBatch::Create(GlFunctions& gl, const TGlBuffer& corners)
+void TCylinderBatch::Create(GlFunctions& gl, const TGlBuffer& corners, float maxLineWidth)
 {
-    SlimVertexArray.Create(gl);
-    SlimBuffer.Create(gl);
-    SlimIndices.Create(gl);
-    gl.glBindVertexArray(SlimVertexArray.Name());
-    gl.glBindBuffer(GL_ARRAY_BUFFER, SlimBuffer.Name());
-    FloatAttribute(gl, 0, 2, sizeof(TSlimVertex), offsetof(TSlimVertex, Corner), 0);
-    FloatAttribute(gl, 1, 4, sizeof(TSlimVertex), offsetof(TSlimVertex, EndRadius), 0);
-    FloatAttribute(gl, 2, 3, sizeof(TSlimVertex), offsetof(TSlimVertex, OtherEnd), 0);
-    PackedMaterialAttributes(gl, 3, sizeof(TSlimVertex), offsetof(TSlimVertex, Material), 0);
+    MaxLineWidth = maxLineWidth;
+    for (auto [vertexArray, buffer] : {std::pair{&LineVertexArray, &LineBuffer}, std::pair{&BandVertexArray, &BandBuffer}}) {
+        vertexArray->Create(gl);
+        buffer->Create(gl);
+        gl.glBindVertexArray(vertexArray->Name());
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffer->Name());
+        FloatAttribute(gl, 0, 2, sizeof(TSlimVertex), offsetof(TSlimVertex, Corner), 0);
+        FloatAttribute(gl, 1, 4, sizeof(TSlimVertex), offsetof(TSlimVertex, EndRadius), 0);
+        FloatAttribute(gl, 2, 3, sizeof(TSlimVertex), offsetof(TSlimVertex, OtherEnd), 0);
+        PackedMaterialAttributes(gl, 3, sizeof(TSlimVertex), offsetof(TSlimVertex, Material), 0);
+    }
+    BandIndices.Create(gl);
 
     ThickVertexArray.Create(gl);
     ThickPlacementBuffer.Create(gl);
@@ -59,9 +66,11 @@ void TCylinderBatch::Create(GlFunctions& gl, const TGlBuffer& corners)
 
 void TCylinderBatch::Release(GlFunctions& gl)
 {
-    SlimVertexArray.Release(gl);
-    SlimBuffer.Release(gl);
-    SlimIndices.Release(gl);
+    LineVertexArray.Release(gl);
+    LineBuffer.Release(gl);
+    BandVertexArray.Release(gl);
+    BandBuffer.Release(gl);
+    BandIndices.Release(gl);
     ThickVertexArray.Release(gl);
     ThickPlacementBuffer.Release(gl);
     ThickMaterialBuffer.Release(gl);
@@ -74,6 +83,38 @@ void TCylinderBatch::Collect(std::vector<const TObject3D*> cylinders)
     Materials.reserve(Objects.size());
     for (const TObject3D* cylinder : Objects)
         Materials.push_back(PackMaterial(cylinder->MaterialSource()));
+}
+
+float SlimLineWidth(const TPassView& pass, const QVector3D& end, const QVector3D& otherEnd, float radius)
+{
+    // As the slim cylinder shader places it: in view space, cut at the near plane.
+    QVector3D a = pass.View.map(end);
+    QVector3D b = pass.View.map(otherEnd);
+    if (!pass.Orthographic) {
+        const float nearest = pass.NearPlane + radius;
+        const float depthA = -a.z();
+        const float depthB = -b.z();
+        if (depthA < nearest && depthB < nearest)
+            return 1; // nothing of it is drawn
+        if (depthA < nearest)
+            a += (b - a) * ((nearest - depthA) / (depthB - depthA));
+        if (depthB < nearest)
+            b += (a - b) * ((nearest - depthB) / (depthA - depthB));
+    }
+    const auto window = [&](const QVector3D& point) {
+        const QVector4D clip = pass.Projection * QVector4D(point, 1);
+        return QVector2D(clip.x() / clip.w() * 0.5f + 0.5f, clip.y() / clip.w() * 0.5f + 0.5f) * pass.FramebufferSize;
+    };
+    const float nearestDepth = pass.Orthographic ? 1 : std::min(-a.z(), -b.z());
+    const float radiusPixels = radius / (pass.PixelScale * nearestDepth) * pass.DevicePixelRatio;
+    const QVector2D along = window(b) - window(a);
+    const float length = along.length();
+    const float major = std::max(std::abs(along.x()), std::abs(along.y()));
+    // Seen nearly end on, the line is a dot: any direction may be its major one.
+    const float slant = length > 1e-3f ? length / major : std::numbers::sqrt2_v<float>;
+    // The soft edge reaches half a pixel beyond the radius, where its coverage has fallen to
+    // nothing; a quarter pixel more keeps rounding from cutting into it.
+    return 2 * (radiusPixels + 0.5f) * slant + 0.25f;
 }
 
 void TCylinderBatch::UpdateTransforms(const TPassView& pass)
@@ -90,47 +131,81 @@ void TCylinderBatch::UpdateTransforms(const TPassView& pass)
         if (length >= SlimCylinderRatio * diameter) {
             const QVector3D end = matrix.map(QVector3D(0, 0, -0.5f));
             const QVector3D otherEnd = matrix.map(QVector3D(0, 0, 0.5f));
+            const float radius = diameter / 2;
             // View space looks down -z: larger is nearer.
             const float nearness = pass.View.map((end + otherEnd) / 2).z();
-            SlimOnes.push_back({end, otherEnd, diameter / 2, nearness, std::uint32_t(i)});
+            const float lineWidth = std::ceil(SlimLineWidth(pass, end, otherEnd, radius));
+            SlimOnes.push_back({end, otherEnd, radius, nearness, std::uint32_t(i),
+                                lineWidth <= MaxLineWidth ? int(lineWidth) : 0});
         } else {
             ThickPlacements.push_back(MatrixRows(matrix));
             ThickMaterials.push_back(Materials[i]);
         }
     }
-    std::sort(SlimOnes.begin(), SlimOnes.end(), [](const TSlim& a, const TSlim& b) { return a.Nearness > b.Nearness; });
+    // By width, for one draw per width, widest first: a wider one is mostly a nearer one, and
+    // within each width the nearest come first, so that what they hide costs the rasteriser
+    // little. Bands are wider than any line.
+    const auto widthRank = [](const TSlim& slim) { return slim.LineWidth == 0 ? INT_MAX : slim.LineWidth; };
+    std::sort(SlimOnes.begin(), SlimOnes.end(), [&](const TSlim& a, const TSlim& b) {
+        return widthRank(a) != widthRank(b) ? widthRank(a) > widthRank(b) : a.Nearness > b.Nearness;
+    });
 
-    static constexpr float BandCorners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    SlimVertices.resize(4 * SlimOnes.size());
-    TSlimVertex* vertex = SlimVertices.data();
+    LineVertices.clear();
+    LineRuns.clear();
+    BandVertices.clear();
     for (const TSlim& slim : SlimOnes) {
-        for (const auto& corner : BandCorners)
-            *vertex++ = {{corner[0], corner[1]},
-                         {slim.End.x(), slim.End.y(), slim.End.z(), slim.Radius},
-                         {slim.OtherEnd.x(), slim.OtherEnd.y(), slim.OtherEnd.z()},
-                         Materials[slim.Object]};
+        const TSlimVertex vertex{{-1, -1},
+                                 {slim.End.x(), slim.End.y(), slim.End.z(), slim.Radius},
+                                 {slim.OtherEnd.x(), slim.OtherEnd.y(), slim.OtherEnd.z()},
+                                 Materials[slim.Object]};
+        if (slim.LineWidth == 0) {
+            static constexpr float BandCorners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+            for (const auto& corner : BandCorners) {
+                BandVertices.push_back(vertex);
+                BandVertices.back().Corner[0] = corner[0];
+                BandVertices.back().Corner[1] = corner[1];
+            }
+            continue;
+        }
+        if (LineRuns.empty() || LineRuns.back().Width != slim.LineWidth)
+            LineRuns.push_back({slim.LineWidth, GLint(LineVertices.size()), 0});
+        LineVertices.push_back(vertex);
+        LineVertices.push_back(vertex);
+        LineVertices.back().Corner[0] = 1;
+        LineRuns.back().Count += 2;
     }
-    SlimCylinders = SlimOnes.size();
+    SlimBands = BandVertices.size() / 4;
     Dirty = true;
 }
 
-void TCylinderBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& slimProgram, QOpenGLShaderProgram& thickProgram,
-                          const TPassView& pass)
+void TCylinderBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& bandProgram,
+                          QOpenGLShaderProgram& thickProgram, const TPassView& pass)
 {
     if (Dirty) {
-        UploadBuffer(gl, GL_ARRAY_BUFFER, SlimBuffer, SlimVertices.data(), SlimVertices.size() * sizeof(TSlimVertex));
+        UploadBuffer(gl, GL_ARRAY_BUFFER, LineBuffer, LineVertices.data(), LineVertices.size() * sizeof(TSlimVertex));
+        UploadBuffer(gl, GL_ARRAY_BUFFER, BandBuffer, BandVertices.data(), BandVertices.size() * sizeof(TSlimVertex));
         UploadBuffer(gl, GL_ARRAY_BUFFER, ThickPlacementBuffer, ThickPlacements.data(),
                      ThickPlacements.size() * sizeof(TMatrixRows));
         UploadBuffer(gl, GL_ARRAY_BUFFER, ThickMaterialBuffer, ThickMaterials.data(),
                      ThickMaterials.size() * sizeof(TPackedMaterial));
         Dirty = false;
     }
-    if (SlimCylinders > 0) {
-        slimProgram.bind();
-        pass.Apply(slimProgram);
-        gl.glBindVertexArray(SlimVertexArray.Name());
-        SlimIndices.Bind(gl, SlimCylinders);
-        SlimIndices.Draw(gl, SlimCylinders);
+    if (SlimBands > 0) {
+        bandProgram.bind();
+        pass.Apply(bandProgram);
+        gl.glBindVertexArray(BandVertexArray.Name());
+        BandIndices.Bind(gl, SlimBands);
+        BandIndices.Draw(gl, SlimBands);
+    }
+    if (!LineRuns.empty()) {
+        lineProgram.bind();
+        pass.Apply(lineProgram);
+        gl.glBindVertexArray(LineVertexArray.Name());
+        for (const TLineRun& run : LineRuns) {
+            gl.glLineWidth(float(run.Width));
+            gl.glDrawArrays(GL_LINES, run.First, run.Count);
+        }
+        gl.glLineWidth(1);
     }
     if (!ThickPlacements.empty()) {
         thickProgram.bind();

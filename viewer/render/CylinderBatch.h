@@ -1,5 +1,6 @@
-// All visible cylinders of one pass: slim ones (stems, bars: the usual case) as lit bands in one
-// indexed draw, cheap to fill; the others as ray-traced impostors with end caps, instanced.
+// All visible cylinders of one pass: slim ones (stems, bars: the usual case) as wide lines, one
+// draw per line width, or as lit bands in one indexed draw where a line cannot be that wide; the
+// others as ray-traced impostors with end caps, instanced.
 #pragma once
 
 #include "GlResources.h"
@@ -10,7 +11,9 @@
 class TCylinderBatch {
 public:
     // Context current. corners: the shared quad (four -1..1 corners, a triangle strip).
-    void Create(GlFunctions& gl, const TGlBuffer& corners);
+    // maxLineWidth: the widest line the context draws, in device pixels (1 where wide lines are
+    // not to be had: every slim cylinder is then a band).
+    void Create(GlFunctions& gl, const TGlBuffer& corners, float maxLineWidth);
     void Release(GlFunctions& gl);
 
     // Keeps the pointers until the next Collect: run it again on every content change.
@@ -18,9 +21,13 @@ public:
     // Places the cylinders, the slim ones nearest first: they write depth, so a stem hidden
     // behind a nearer one costs the rasteriser little.
     void UpdateTransforms(const TPassView& pass);
-    void Draw(GlFunctions& gl, QOpenGLShaderProgram& slimProgram, QOpenGLShaderProgram& thickProgram,
-              const TPassView& pass);
+    // lineProgram: the slim cylinder shaders built as lines; bandProgram: the same as bands.
+    void Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& bandProgram,
+              QOpenGLShaderProgram& thickProgram, const TPassView& pass);
     std::size_t Count() const { return Objects.size(); }
+    // Of the last placement: how many slim cylinders are lines, and how many bands.
+    std::size_t LineCount() const { return LineVertices.size() / 2; }
+    std::size_t BandCount() const { return SlimBands; }
 
     struct TSlimVertex {
         float Corner[2];    // x: which end; y: which edge of the band
@@ -39,13 +46,25 @@ private:
         float Radius;
         float Nearness;
         std::uint32_t Object;
+        int LineWidth; // device pixels; 0: drawn as a band
     };
+    // Lines of one width, in LineVertices from First on.
+    struct TLineRun {
+        int Width;
+        GLint First;
+        GLsizei Count;
+    };
+    float MaxLineWidth = 1;
     std::vector<TSlim> SlimOnes;
-    std::vector<TSlimVertex> SlimVertices;
-    std::size_t SlimCylinders = 0;
-    TGlVertexArray SlimVertexArray;
-    TGlBuffer SlimBuffer;
-    TRepeatedIndices SlimIndices{{0, 1, 2, 2, 1, 3}, 4};
+    std::vector<TSlimVertex> LineVertices;
+    std::vector<TLineRun> LineRuns;
+    std::vector<TSlimVertex> BandVertices;
+    std::size_t SlimBands = 0;
+    TGlVertexArray LineVertexArray;
+    TGlBuffer LineBuffer;
+    TGlVertexArray BandVertexArray;
+    TGlBuffer BandBuffer;
+    TRepeatedIndices BandIndices{{0, 1, 2, 2, 1, 3}, 4};
 
     std::vector<TMatrixRows> ThickPlacements;
     std::vector<TPackedMaterial> ThickMaterials;
@@ -59,5 +78,10 @@ private:
 // the object's box, its axis along the box's longest side; a zero matrix when a side is empty.
 QMatrix4x4 CylinderMatrix(const TObject3D& cylinder);
 
-// Slim enough to draw as a band: at least this many diameters long.
+// Slim enough to draw as a band or a line: at least this many diameters long.
 inline constexpr float SlimCylinderRatio = 4;
+
+// The width, in device pixels, of the wide line that holds a slim cylinder from end to otherEnd
+// (world) with its soft edge, as the pass projects it. A wide line is as wide as this across its
+// major screen axis (x or y), so a slanted cylinder needs a wider one.
+float SlimLineWidth(const TPassView& pass, const QVector3D& end, const QVector3D& otherEnd, float radius);

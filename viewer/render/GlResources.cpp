@@ -94,9 +94,10 @@ void IntAttribute(GlFunctions& gl, GLuint location, std::size_t stride, std::siz
     gl.glVertexAttribDivisor(location, divisor);
 }
 
-std::unique_ptr<QOpenGLShaderProgram> LoadShaderProgram(const QString& vertexName, const QString& fragmentName)
+std::unique_ptr<QOpenGLShaderProgram> LoadShaderProgram(const QString& vertexName, const QString& fragmentName,
+                                                        const QByteArray& defines)
 {
-    const QByteArray common = "#version 330 core\n" + ShaderSource(QStringLiteral("lighting.glsl")) + "#line 1 1\n";
+    const QByteArray common = "#version 330 core\n" + defines + ShaderSource(QStringLiteral("lighting.glsl")) + "#line 1 1\n";
     const QByteArray vertexSource = common + ShaderSource(vertexName);
     const QByteArray fragmentSource = common + ShaderSource(fragmentName);
 

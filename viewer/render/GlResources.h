@@ -109,6 +109,8 @@ private:
 };
 
 // Compiles and links a program from the renderer's resources (":/nebrivanta/render/<name>"). The
-// version line is added here, and every stage gets the shared lighting code first.
+// version line is added here, then the defines (whole "#define" lines, for a variant of a pair of
+// shaders), and every stage gets the shared lighting code first.
 // Throws std::runtime_error naming the files and carrying the driver's log when anything fails.
-std::unique_ptr<QOpenGLShaderProgram> LoadShaderProgram(const QString& vertexName, const QString& fragmentName);
+std::unique_ptr<QOpenGLShaderProgram> LoadShaderProgram(const QString& vertexName, const QString& fragmentName,
+                                                        const QByteArray& defines = {});

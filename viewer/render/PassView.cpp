@@ -90,6 +90,8 @@ void TPassView::Apply(QOpenGLShaderProgram& program) const
     program.setUniformValue("Orthographic", Orthographic);
     program.setUniformValue("PixelScale", PixelScale);
     program.setUniformValue("NearPlane", NearPlane);
+    program.setUniformValue("FramebufferSize", FramebufferSize);
+    program.setUniformValue("DevicePixelRatio", DevicePixelRatio);
     program.setUniformValue("AmbientLevel", AmbientLevel);
     program.setUniformValue("HeadlightLevel", HeadlightLevel);
     program.setUniformValue("LightCount", int(Lights.size()));
@@ -111,9 +113,21 @@ bool TPassView::SeesFront(const QVector3D& point, const QVector3D& frontNormal) 
     return QVector3D::dotProduct(frontNormal, EyeWorld - point) > 0;
 }
 
-TPassView CameraPassView(const TCamera& camera, QSize size, const std::vector<const TLight*>& lights)
+namespace {
+
+void SetPixels(TPassView& pass, QSize size, float pixelRatio)
+{
+    pass.DevicePixelRatio = pixelRatio > 0 ? pixelRatio : 1;
+    pass.FramebufferSize = QVector2D(std::round(float(size.width()) * pass.DevicePixelRatio),
+                                     std::round(float(size.height()) * pass.DevicePixelRatio));
+}
+
+} // namespace
+
+TPassView CameraPassView(const TCamera& camera, QSize size, float pixelRatio, const std::vector<const TLight*>& lights)
 {
     TPassView pass;
+    SetPixels(pass, size, pixelRatio);
     const float aspect = float(size.width()) / float(std::max(size.height(), 1));
     pass.View = camera.ViewMatrix();
     pass.Projection.perspective(camera.AngleOfView(), aspect, CameraNearPlane, CameraFarPlane);
@@ -126,11 +140,12 @@ TPassView CameraPassView(const TCamera& camera, QSize size, const std::vector<co
     return pass;
 }
 
-TPassView ScreenPassView(QSize size, const std::vector<const TLight*>& lights)
+TPassView ScreenPassView(QSize size, float pixelRatio, const std::vector<const TLight*>& lights)
 {
     // Window pixels (x right, y down, the front of flat objects towards -z) seen from -z: turning
     // half a turn about x gives a right-handed view space that looks down its -z.
     TPassView pass;
+    SetPixels(pass, size, pixelRatio);
     pass.View.rotate(180, 1, 0, 0);
     pass.Projection.ortho(0, float(size.width()), -float(size.height()), 0, -10000, 10000);
     pass.Orthographic = true;

@@ -31,9 +31,12 @@ struct TPassView {
     float PixelScale = 1;
     float NearPlane = 0; // view units, the distance of the near clipping plane
     QVector3D EyeWorld;  // perspective: where the eye is, in the pass's world units
+    QVector2D FramebufferSize{1, 1}; // device pixels
+    float DevicePixelRatio = 1;      // device pixels per window pixel
     std::vector<TPassLight> Lights;
 
-    // Sets View, Projection, ViewProjection, Orthographic, PixelScale, NearPlane and the lighting uniforms.
+    // Sets View, Projection, ViewProjection, Orthographic, PixelScale, NearPlane, FramebufferSize,
+    // DevicePixelRatio and the lighting uniforms.
     void Apply(QOpenGLShaderProgram& program) const;
     // True when a flat object at point with this front normal (both world) shows its front.
     bool SeesFront(const QVector3D& point, const QVector3D& frontNormal) const;
@@ -69,6 +72,7 @@ TMatrixRows MatrixRows(const QMatrix4x4& matrix);
 // World matrix of an object's unit geometry: its absolute matrix, then its box Width x Height x Depth.
 QMatrix4x4 BoxMatrix(const TObject3D& object);
 
-// size: the viewport in logical pixels. lights: the scene's lights with the pass's projection.
-TPassView CameraPassView(const TCamera& camera, QSize size, const std::vector<const TLight*>& lights);
-TPassView ScreenPassView(QSize size, const std::vector<const TLight*>& lights);
+// size: the viewport in logical pixels; pixelRatio: device pixels per logical pixel. lights: the
+// scene's lights with the pass's projection.
+TPassView CameraPassView(const TCamera& camera, QSize size, float pixelRatio, const std::vector<const TLight*>& lights);
+TPassView ScreenPassView(QSize size, float pixelRatio, const std::vector<const TLight*>& lights);

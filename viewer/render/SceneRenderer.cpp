@@ -1,6 +1,7 @@
 // The renderer's passes and change handling.
 #include "SceneRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 TSceneRenderer::TSceneRenderer() = default;
@@ -13,7 +14,7 @@ TSceneRenderer::~TSceneRenderer()
 void TSceneRenderer::CreatePass(TPass& pass)
 {
     pass.Spheres.Create(*Gl);
-    pass.Cylinders.Create(*Gl, Corners);
+    pass.Cylinders.Create(*Gl, Corners, MaxLineWidth);
     pass.Cones.Create(*Gl);
     pass.Grids.Create(*Gl);
     pass.Planes.Create(*Gl, Corners);
@@ -35,11 +36,21 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     Gl = &gl;
     SphereProgram = LoadShaderProgram(QStringLiteral("sphere.vert"), QStringLiteral("sphere.frag"));
     CylinderProgram = LoadShaderProgram(QStringLiteral("cylinder.vert"), QStringLiteral("cylinder.frag"));
-    SlimCylinderProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"));
+    SlimLineProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"),
+                                        QByteArrayLiteral("#define AS_LINE 1\n"));
+    SlimBandProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"));
     MeshProgram = LoadShaderProgram(QStringLiteral("cone.vert"), QStringLiteral("mesh.frag"));
     PlaneProgram = LoadShaderProgram(QStringLiteral("plane.vert"), QStringLiteral("plane.frag"));
     LineProgram = LoadShaderProgram(QStringLiteral("line.vert"), QStringLiteral("line.frag"));
     TextProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"));
+
+    // Slim cylinders are wide lines where the context draws them: not in a forward-compatible
+    // context, and only as wide as its range goes.
+    GLint contextFlags = 0;
+    gl.glGetIntegerv(GL_CONTEXT_FLAGS, &contextFlags);
+    GLfloat lineWidths[2] = {1, 1};
+    gl.glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, lineWidths);
+    MaxLineWidth = (contextFlags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) ? 1 : std::max(lineWidths[1], 1.0f);
 
     // The quad that thick cylinders and planes are drawn from, as a triangle strip.
     const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
@@ -63,7 +74,8 @@ void TSceneRenderer::Release()
     AtlasTexture.Release(*Gl);
     SphereProgram.reset();
     CylinderProgram.reset();
-    SlimCylinderProgram.reset();
+    SlimLineProgram.reset();
+    SlimBandProgram.reset();
     MeshProgram.reset();
     PlaneProgram.reset();
     LineProgram.reset();
@@ -151,7 +163,7 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
     // Solid objects write depth; their soft edges blend over what is already there.
     Gl->glDepthMask(GL_TRUE);
     pass.Spheres.Draw(*Gl, *SphereProgram, view);
-    pass.Cylinders.Draw(*Gl, *SlimCylinderProgram, *CylinderProgram, view);
+    pass.Cylinders.Draw(*Gl, *SlimLineProgram, *SlimBandProgram, *CylinderProgram, view);
     pass.Cones.Draw(*Gl, *MeshProgram, view);
     pass.Planes.Draw(*Gl, *PlaneProgram, view);
     // Lines and text are see-through: tested against the solids, hiding nothing themselves.
@@ -173,8 +185,8 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     NeedsRebuild = true;
     if (changes & ChangeContent)
         Collect(scene);
-    const TPassView cameraView = CameraPassView(camera, size, CameraPass.Lights);
-    const TPassView screenView = ScreenPassView(size, ScreenPass.Lights);
+    const TPassView cameraView = CameraPassView(camera, size, float(pixelRatio), CameraPass.Lights);
+    const TPassView screenView = ScreenPassView(size, float(pixelRatio), ScreenPass.Lights);
     if (changes) {
         CameraPass.Spheres.UpdateTransforms(cameraView);
         ScreenPass.Spheres.UpdateTransforms(screenView);
@@ -219,6 +231,8 @@ TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
     TStatistics statistics;
     statistics.Spheres = CameraPass.Spheres.Count() + ScreenPass.Spheres.Count();
     statistics.Cylinders = CameraPass.Cylinders.Count() + ScreenPass.Cylinders.Count();
+    statistics.CylinderLines = CameraPass.Cylinders.LineCount() + ScreenPass.Cylinders.LineCount();
+    statistics.CylinderBands = CameraPass.Cylinders.BandCount() + ScreenPass.Cylinders.BandCount();
     statistics.Labels = CameraPass.Texts.LabelCount() + ScreenPass.Texts.LabelCount();
     statistics.Rebuilds = RebuildCount;
     statistics.TransformUpdates = TransformUpdateCount;

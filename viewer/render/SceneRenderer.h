@@ -40,6 +40,8 @@ public:
     struct TStatistics {
         std::size_t Spheres = 0;
         std::size_t Cylinders = 0;
+        std::size_t CylinderLines = 0; // slim cylinders drawn as wide lines
+        std::size_t CylinderBands = 0; // slim cylinders drawn as bands
         std::size_t Labels = 0;
         std::size_t Rebuilds = 0;        // content rebuilds so far
         std::size_t TransformUpdates = 0; // placement updates so far
@@ -66,11 +68,13 @@ private:
     GlFunctions* Gl = nullptr;
     std::unique_ptr<QOpenGLShaderProgram> SphereProgram;
     std::unique_ptr<QOpenGLShaderProgram> CylinderProgram;
-    std::unique_ptr<QOpenGLShaderProgram> SlimCylinderProgram;
+    std::unique_ptr<QOpenGLShaderProgram> SlimLineProgram;
+    std::unique_ptr<QOpenGLShaderProgram> SlimBandProgram;
     std::unique_ptr<QOpenGLShaderProgram> MeshProgram;
     std::unique_ptr<QOpenGLShaderProgram> PlaneProgram;
     std::unique_ptr<QOpenGLShaderProgram> LineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TextProgram;
+    float MaxLineWidth = 1; // device pixels
     TGlBuffer Corners;
     TGlTexture AtlasTexture;
     QSize AtlasSize;

@@ -3,18 +3,33 @@
 // of breaking into dots.
 in vec3 MiddleColor;
 in vec3 EdgeColor;
+#ifdef AS_LINE
+in vec3 OtherEdgeColor;
+noperspective in float RadiusPixels;
+flat in vec4 AxisWindow;
+#else
 in float Across;
 flat in float Widening;
 flat in float RadiusPixels;
+#endif
 
 out vec4 FragColor;
 
 void main()
 {
+#ifdef AS_LINE
+    vec2 along = AxisWindow.zw - AxisWindow.xy;
+    vec2 normal = vec2(-along.y, along.x) / max(length(along), 1e-6);
+    float signedPixels = dot(gl_FragCoord.xy - AxisWindow.xy, normal);
+    float fromAxis = abs(signedPixels) / max(RadiusPixels, 1e-6); // in radii
+    vec3 edgeColor = signedPixels >= 0.0 ? EdgeColor : OtherEdgeColor;
+#else
     float fromAxis = abs(Across) * Widening; // in radii
+    vec3 edgeColor = EdgeColor;
+#endif
     float coverage = clamp((1.0 - fromAxis) * RadiusPixels + 0.5, 0.0, 1.0) * min(2.0 * RadiusPixels, 1.0);
     if (coverage <= 0.0)
         discard;
     float turned = min(fromAxis * fromAxis, 1.0);
-    FragColor = vec4(mix(MiddleColor, EdgeColor, turned), coverage);
+    FragColor = vec4(mix(MiddleColor, edgeColor, turned), coverage);
 }
