@@ -322,19 +322,22 @@ TEST_F(SceneViewGLTest, LabelShowsWhileItTurnsWithThePivot)
         TPoint3D PivotAngles;
         TPoint3D LabelAngles;
         bool Shows;
+        bool SquareToScreen; // drawn as a line
     };
     const Row rows[] = {
-        {"start view", {270, 0, 0}, {270, 0, 0}, true},
-        {"turned a quarter with the pivot", {270, 90, 0}, {270, 90, 0}, true},
-        {"tilted and turned with the pivot", {220, 140, 30}, {220, 140, 30}, true},
-        {"left behind by a quarter turn: edge on", {270, 90, 0}, {270, 0, 0}, false},
-        {"turned half round: its back to the camera", {270, 0, 0}, {270, 180, 0}, false},
+        {"start view", {270, 0, 0}, {270, 0, 0}, true, true},
+        {"turned a quarter with the pivot", {270, 90, 0}, {270, 90, 0}, true, true},
+        {"tilted and turned with the pivot", {220, 140, 30}, {220, 140, 30}, true, true},
+        {"turned a little from the camera: at a slant", {270, 0, 0}, {270, 30, 0}, true, false},
+        {"left behind by a quarter turn: edge on", {270, 90, 0}, {270, 0, 0}, false, false},
+        {"turned half round: its back to the camera", {270, 0, 0}, {270, 180, 0}, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         Pivot.RotationAngle.SetPoint(row.PivotAngles.X, row.PivotAngles.Y, row.PivotAngles.Z);
         label.RotationAngle.SetPoint(row.LabelAngles.X, row.LabelAngles.Y, row.LabelAngles.Z);
         const QImage frame = Frame();
+        EXPECT_EQ(View->Renderer()->Statistics().LabelLines, row.SquareToScreen ? 1u : 0u);
         const QPointF centre = Project(QVector3D(0, 0, 8));
         // The label is about 7 units wide: count lit pixels in a box around its centre.
         int lit = 0;
@@ -346,6 +349,37 @@ TEST_F(SceneViewGLTest, LabelShowsWhileItTurnsWithThePivot)
         else
             EXPECT_LT(lit, 10);
     }
+}
+
+TEST_F(SceneViewGLTest, LabelDrawnAsALineLooksAsItDoesAsAQuad)
+{
+    // Square to the screen a label is a line; turned a hair from it, a quad: the same picture.
+    auto& label = Make<TText3D>();
+    label.SetText(QStringLiteral("Andromeda (M 31) gjpqy"));
+    label.SetWidth(10);
+    label.SetHeight(1);
+    label.Scale.SetPoint(2, 2, 2);
+    label.SetMaterialSource(&White);
+    label.Position.SetPoint(0, 0, 8);
+    label.RotationAngle.SetPoint(270, 0, 0);
+    const QImage line = Frame();
+    ASSERT_EQ(View->Renderer()->Statistics().LabelLines, 1u);
+    label.RotationAngle.SetPoint(270, 0.2f, 0);
+    const QImage quad = Frame();
+    ASSERT_EQ(View->Renderer()->Statistics().LabelLines, 0u);
+
+    const QPointF centre = Project(QVector3D(0, 0, 8));
+    int lit = 0;
+    int differing = 0;
+    for (int dy = -30; dy <= 30; ++dy)
+        for (int dx = -200; dx <= 200; ++dx) {
+            const int a = PixelAt(line, centre + QPointF(dx, dy)).lightness();
+            const int b = PixelAt(quad, centre + QPointF(dx, dy)).lightness();
+            lit += a > 128 ? 1 : 0;
+            differing += std::abs(a - b) > 96 ? 1 : 0;
+        }
+    EXPECT_GT(lit, 400);
+    EXPECT_LT(differing, lit / 20) << "upside down, shifted or cut off somewhere";
 }
 
 TEST_F(SceneViewGLTest, MapPictureTopLeftLiesAtTheGridsPlusXPlusYCorner)

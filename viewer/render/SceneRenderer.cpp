@@ -18,7 +18,7 @@ void TSceneRenderer::CreatePass(TPass& pass)
     pass.Cones.Create(*Gl);
     pass.Grids.Create(*Gl);
     pass.Planes.Create(*Gl, Corners);
-    pass.Texts.Create(*Gl);
+    pass.Texts.Create(*Gl, MaxLineWidth);
 }
 
 void TSceneRenderer::ReleasePass(TPass& pass)
@@ -42,7 +42,9 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     MeshProgram = LoadShaderProgram(QStringLiteral("cone.vert"), QStringLiteral("mesh.frag"));
     PlaneProgram = LoadShaderProgram(QStringLiteral("plane.vert"), QStringLiteral("plane.frag"));
     LineProgram = LoadShaderProgram(QStringLiteral("line.vert"), QStringLiteral("line.frag"));
-    TextProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"));
+    TextLineProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
+                                        QByteArrayLiteral("#define AS_LINE 1\n"));
+    TextQuadProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"));
 
     // Slim cylinders are wide lines where the context draws them: not in a forward-compatible
     // context, and only as wide as its range goes.
@@ -79,7 +81,8 @@ void TSceneRenderer::Release()
     MeshProgram.reset();
     PlaneProgram.reset();
     LineProgram.reset();
-    TextProgram.reset();
+    TextLineProgram.reset();
+    TextQuadProgram.reset();
     Gl = nullptr;
 }
 
@@ -169,7 +172,7 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
     // Lines and text are see-through: tested against the solids, hiding nothing themselves.
     Gl->glDepthMask(GL_FALSE);
     pass.Grids.Draw(*Gl, *LineProgram, view);
-    pass.Texts.Draw(*Gl, *TextProgram, view, AtlasTexture.Name(), AtlasSize);
+    pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, view, AtlasTexture.Name(), AtlasSize);
     Gl->glDepthMask(GL_TRUE);
 }
 
@@ -234,6 +237,7 @@ TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
     statistics.CylinderLines = CameraPass.Cylinders.LineCount() + ScreenPass.Cylinders.LineCount();
     statistics.CylinderBands = CameraPass.Cylinders.BandCount() + ScreenPass.Cylinders.BandCount();
     statistics.Labels = CameraPass.Texts.LabelCount() + ScreenPass.Texts.LabelCount();
+    statistics.LabelLines = CameraPass.Texts.LineCount() + ScreenPass.Texts.LineCount();
     statistics.Rebuilds = RebuildCount;
     statistics.TransformUpdates = TransformUpdateCount;
     statistics.TextureUploads = CameraPass.Planes.TextureUploads() + ScreenPass.Planes.TextureUploads();

@@ -43,6 +43,7 @@ public:
         std::size_t CylinderLines = 0; // slim cylinders drawn as wide lines
         std::size_t CylinderBands = 0; // slim cylinders drawn as bands
         std::size_t Labels = 0;
+        std::size_t LabelLines = 0; // labels drawn as wide lines
         std::size_t Rebuilds = 0;        // content rebuilds so far
         std::size_t TransformUpdates = 0; // placement updates so far
         int TextureUploads = 0;           // map pictures sent to the GPU so far
@@ -73,7 +74,8 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> MeshProgram;
     std::unique_ptr<QOpenGLShaderProgram> PlaneProgram;
     std::unique_ptr<QOpenGLShaderProgram> LineProgram;
-    std::unique_ptr<QOpenGLShaderProgram> TextProgram;
+    std::unique_ptr<QOpenGLShaderProgram> TextLineProgram;
+    std::unique_ptr<QOpenGLShaderProgram> TextQuadProgram;
     float MaxLineWidth = 1; // device pixels
     TGlBuffer Corners;
     TGlTexture AtlasTexture;

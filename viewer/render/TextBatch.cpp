@@ -1,9 +1,12 @@
-// A quad per label, corners placed on the CPU.
+// Labels as wide lines or quads, corners placed on the CPU.
 #include "TextBatch.h"
 
 #include <QOpenGLShaderProgram>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
 
 QMatrix4x4 TextMatrix(const TText3D& text, float naturalWidth, float naturalHeight)
 {
@@ -20,17 +23,42 @@ QMatrix4x4 TextMatrix(const TText3D& text, float naturalWidth, float naturalHeig
     return matrix;
 }
 
-void TTextBatch::Create(GlFunctions& gl)
+bool LabelSquareToScreen(const TPassView& pass, const QVector3D& topLeft, const QVector3D& topRight,
+                         const QVector3D& bottomLeft, float& heightPixels)
 {
+    const QMatrix4x4 viewProjection = pass.Projection * pass.View;
+    QVector2D window[3];
+    const QVector3D corners[3] = {topLeft, topRight, bottomLeft};
+    for (int i = 0; i < 3; ++i) {
+        const QVector4D clip = viewProjection * QVector4D(corners[i], 1);
+        // Wholly in front of the near plane, or the GPU must clip it.
+        if (!(clip.w() > 0) || !(clip.z() > -clip.w()))
+            return false;
+        window[i] = QVector2D(clip.x() / clip.w() * 0.5f + 0.5f, clip.y() / clip.w() * 0.5f + 0.5f) * pass.FramebufferSize;
+    }
+    // Within a hundredth of a pixel: the top edge level and the left edge upright. A rectangle
+    // whose two edges project so lies in a plane parallel to the screen.
+    constexpr float Tolerance = 0.01f;
+    const float width = std::abs(window[1].x() - window[0].x());
+    heightPixels = std::abs(window[2].y() - window[0].y());
+    return std::abs(window[1].y() - window[0].y()) < Tolerance && std::abs(window[2].x() - window[0].x()) < Tolerance
+        && width >= 1 && heightPixels > 0 && std::isfinite(width) && std::isfinite(heightPixels);
+}
+
+void TTextBatch::Create(GlFunctions& gl, float maxLineWidth)
+{
+    MaxLineWidth = maxLineWidth;
     VertexArray.Create(gl);
     CornerBuffer.Create(gl);
     PictureBuffer.Create(gl);
-    Indices.Create(gl);
+    QuadIndexBuffer.Create(gl);
+    LineIndexBuffer.Create(gl);
     gl.glBindVertexArray(VertexArray.Name());
     gl.glBindBuffer(GL_ARRAY_BUFFER, CornerBuffer.Name());
-    FloatAttribute(gl, 0, 3, sizeof(QVector3D), 0, 0);
+    FloatAttribute(gl, 0, 3, sizeof(TCornerVertex), offsetof(TCornerVertex, Corner), 0);
+    FloatAttribute(gl, 3, 3, sizeof(TCornerVertex), offsetof(TCornerVertex, Down), 0);
     gl.glBindBuffer(GL_ARRAY_BUFFER, PictureBuffer.Name());
-    UnsignedShortAttribute(gl, 1, 2, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
+    UnsignedShortAttribute(gl, 1, 3, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
     ByteColorAttribute(gl, 2, sizeof(TPictureVertex), offsetof(TPictureVertex, Color), 0);
     gl.glBindVertexArray(0);
     CornersDirty = PicturesDirty = true;
@@ -41,7 +69,8 @@ void TTextBatch::Release(GlFunctions& gl)
     VertexArray.Release(gl);
     CornerBuffer.Release(gl);
     PictureBuffer.Release(gl);
-    Indices.Release(gl);
+    QuadIndexBuffer.Release(gl);
+    LineIndexBuffer.Release(gl);
 }
 
 void TTextBatch::Collect(const std::vector<const TText3D*>& texts, TGlyphAtlas& atlas)
@@ -66,9 +95,13 @@ void TTextBatch::UpdatePictures()
         const TAlphaColor color = material ? material->Diffuse() : 0xFFFFFFFF;
         const std::uint8_t rgba[4] = {std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color),
                                       std::uint8_t(color >> 24)};
-        for (const auto& [u, v] : {std::pair{layout.U0, layout.V0}, std::pair{layout.U1, layout.V0},
-                                   std::pair{layout.U0, layout.V1}, std::pair{layout.U1, layout.V1}})
-            Pictures.push_back({{u, v}, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+        // Top left, top right, bottom left, bottom right; each knows the row of the other in
+        // its column.
+        for (const auto& [u, v, otherV] : {std::tuple{layout.U0, layout.V0, layout.V1},
+                                           std::tuple{layout.U1, layout.V0, layout.V1},
+                                           std::tuple{layout.U0, layout.V1, layout.V0},
+                                           std::tuple{layout.U1, layout.V1, layout.V0}})
+            Pictures.push_back({{u, v}, otherV, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}});
     }
     PicturesDirty = true;
 }
@@ -76,49 +109,95 @@ void TTextBatch::UpdatePictures()
 void TTextBatch::UpdateTransforms(const TPassView& pass)
 {
     Corners.resize(4 * Labels.size());
-    QVector3D* corner = Corners.data();
-    for (const TLabel& label : Labels) {
+    QuadIndices.clear();
+    LineIndices.clear();
+    LineRuns.clear();
+    // Line labels by width, for one draw per width; the order among labels of one width stays.
+    std::vector<std::pair<int, GLuint>> lines;
+    TCornerVertex* corner = Corners.data();
+    for (std::size_t i = 0; i < Labels.size(); ++i, corner += 4) {
+        const TLabel& label = Labels[i];
         const TTextLayout& layout = *label.Layout;
         const QMatrix4x4 matrix = TextMatrix(*label.Text, layout.Width, layout.Height);
-        // The front faces local -z; a side that is not drawn collapses the label to a point.
+        // The front faces local -z; a side that is not drawn leaves the label out.
         const QVector3D across = matrix.column(0).toVector3D();
         const QVector3D down = matrix.column(1).toVector3D();
         const QVector3D origin = matrix.column(3).toVector3D();
         const bool seesFront = pass.SeesFront(origin, -QVector3D::crossProduct(across, down));
         if ((label.Text->Sides() & (seesFront ? SideFront : SideBack)) == 0) {
-            std::fill(corner, corner + 4, origin);
-            corner += 4;
+            std::fill(corner, corner + 4, TCornerVertex{origin, {}});
             continue;
         }
         const QVector3D left = origin + across * layout.X0;
         const QVector3D right = origin + across * layout.X1;
-        *corner++ = left + down * layout.Y0;
-        *corner++ = right + down * layout.Y0;
-        *corner++ = left + down * layout.Y1;
-        *corner++ = right + down * layout.Y1;
+        const QVector3D height = down * (layout.Y1 - layout.Y0);
+        corner[0] = {left + down * layout.Y0, height};
+        corner[1] = {right + down * layout.Y0, height};
+        corner[2] = {left + down * layout.Y1, -height};
+        corner[3] = {right + down * layout.Y1, -height};
+        const GLuint first = GLuint(4 * i);
+        float heightPixels = 0;
+        if (LabelSquareToScreen(pass, corner[0].Corner, corner[1].Corner, corner[2].Corner, heightPixels)) {
+            // The line holds the label's rows; its ends are its left and right edges.
+            const float width = std::ceil(heightPixels + 0.25f);
+            if (width <= MaxLineWidth) {
+                lines.emplace_back(int(width), first);
+                continue;
+            }
+        }
+        for (GLuint index : {0u, 1u, 2u, 2u, 1u, 3u})
+            QuadIndices.push_back(first + index);
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [width, first] : lines) {
+        if (LineRuns.empty() || LineRuns.back().Width != width)
+            LineRuns.push_back({width, LineIndices.size(), 0});
+        LineIndices.push_back(first);
+        LineIndices.push_back(first + 1);
+        LineRuns.back().Count += 2;
     }
     CornersDirty = true;
 }
 
-void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass, GLuint labelPicture,
-                      QSize pictureSize)
+void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& quadProgram,
+                      const TPassView& pass, GLuint labelPicture, QSize pictureSize)
 {
     if (Labels.empty())
         return;
-    if (CornersDirty)
-        UploadBuffer(gl, GL_ARRAY_BUFFER, CornerBuffer, Corners.data(), Corners.size() * sizeof(QVector3D));
+    if (CornersDirty) {
+        UploadBuffer(gl, GL_ARRAY_BUFFER, CornerBuffer, Corners.data(), Corners.size() * sizeof(TCornerVertex));
+        gl.glBindVertexArray(VertexArray.Name());
+        UploadBuffer(gl, GL_ELEMENT_ARRAY_BUFFER, QuadIndexBuffer, QuadIndices.data(), QuadIndices.size() * sizeof(GLuint));
+        UploadBuffer(gl, GL_ELEMENT_ARRAY_BUFFER, LineIndexBuffer, LineIndices.data(), LineIndices.size() * sizeof(GLuint));
+        gl.glBindVertexArray(0);
+    }
     if (PicturesDirty)
         UploadBuffer(gl, GL_ARRAY_BUFFER, PictureBuffer, Pictures.data(), Pictures.size() * sizeof(TPictureVertex));
     CornersDirty = PicturesDirty = false;
 
-    program.bind();
-    pass.Apply(program);
-    program.setUniformValue("LabelPicture", 0);
-    program.setUniformValue("PictureSize", QVector2D(float(pictureSize.width()), float(pictureSize.height())));
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, labelPicture);
     gl.glBindVertexArray(VertexArray.Name());
-    Indices.Bind(gl, Labels.size());
-    Indices.Draw(gl, Labels.size());
+    const auto use = [&](QOpenGLShaderProgram& program) {
+        program.bind();
+        pass.Apply(program);
+        program.setUniformValue("LabelPicture", 0);
+        program.setUniformValue("PictureSize", QVector2D(float(pictureSize.width()), float(pictureSize.height())));
+    };
+    if (!QuadIndices.empty()) {
+        use(quadProgram);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, QuadIndexBuffer.Name());
+        gl.glDrawElements(GL_TRIANGLES, GLsizei(QuadIndices.size()), GL_UNSIGNED_INT, nullptr);
+    }
+    if (!LineRuns.empty()) {
+        use(lineProgram);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LineIndexBuffer.Name());
+        for (const TLineRun& run : LineRuns) {
+            gl.glLineWidth(float(run.Width));
+            gl.glDrawElements(GL_LINES, GLsizei(run.Count), GL_UNSIGNED_INT,
+                              reinterpret_cast<const void*>(run.First * sizeof(GLuint)));
+        }
+        gl.glLineWidth(1);
+    }
     gl.glBindVertexArray(0);
 }

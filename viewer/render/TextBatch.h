@@ -1,7 +1,11 @@
-// All visible texts of one pass in one indexed draw: a quad per text, showing its picture from the
-// label picture. The quads' corners are placed on the CPU whenever a transform changes (four
-// points per label, so turning 5,800 labels sends a few hundred kilobytes); pictures and colours
-// go to the GPU only when the texts change.
+// All visible texts of one pass: a quad per text, showing its picture from the label picture.
+// A label that lies square to the screen (as every label turned with the camera's pivot does) is
+// drawn as a wide line along its middle, as tall as the label, one draw per height: llvmpipe fills
+// a wide line as one primitive, where a quad takes two triangles that both shade the blocks along
+// their shared diagonal. Labels seen at a slant, or too tall for a line, are drawn as quads.
+// The corners are placed on the CPU whenever a transform changes (four points per label, so
+// turning 5,800 labels sends a few hundred kilobytes); pictures and colours go to the GPU only
+// when the texts change.
 #pragma once
 
 #include "GlResources.h"
@@ -12,7 +16,9 @@
 
 class TTextBatch {
 public:
-    void Create(GlFunctions& gl); // context current
+    // Context current. maxLineWidth: the widest line the context draws, in device pixels (1
+    // where wide lines are not to be had: every label is then a quad).
+    void Create(GlFunctions& gl, float maxLineWidth);
     void Release(GlFunctions& gl);
 
     // Lays out (through the atlas's cache) and keeps the texts until the next Collect: run it
@@ -20,16 +26,26 @@ public:
     // after EndUse (the atlas may have moved the pictures).
     void Collect(const std::vector<const TText3D*>& texts, TGlyphAtlas& atlas);
     void UpdatePictures();
-    // Each label's corners, and which labels show the side they are seen from.
+    // Each label's corners, which labels show the side they are seen from, and which are lines.
     void UpdateTransforms(const TPassView& pass);
-    // labelPicture: the texture holding the atlas's label picture, of pictureSize pixels.
-    void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass, GLuint labelPicture,
-              QSize pictureSize);
+    // lineProgram and quadProgram: the text shaders built as lines and as quads. labelPicture: the
+    // texture holding the atlas's label picture, of pictureSize pixels.
+    void Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& quadProgram,
+              const TPassView& pass, GLuint labelPicture, QSize pictureSize);
 
     std::size_t LabelCount() const { return Labels.size(); }
+    // Of the last placement: how many labels are drawn as lines, and how many as quads.
+    std::size_t LineCount() const { return LineIndices.size() / 2; }
+    std::size_t QuadCount() const { return QuadIndices.size() / 6; }
 
+    struct TCornerVertex {
+        QVector3D Corner; // world
+        QVector3D Down;   // world: from this corner to the one below it
+    };
     struct TPictureVertex {
         std::uint16_t Atlas[2]; // label-picture pixels
+        std::uint16_t OtherV;   // label-picture row of the corner below or above
+        std::uint16_t Padding;
         std::uint8_t Color[4];
     };
 
@@ -38,13 +54,24 @@ private:
         const TText3D* Text;
         const TTextLayout* Layout;
     };
+    // Lines of one width, in LineIndices from First on.
+    struct TLineRun {
+        int Width;
+        std::size_t First;
+        std::size_t Count;
+    };
+    float MaxLineWidth = 1;
     std::vector<TLabel> Labels;
-    std::vector<QVector3D> Corners; // world, four per label
+    std::vector<TCornerVertex> Corners; // four per label
     std::vector<TPictureVertex> Pictures;
+    std::vector<GLuint> QuadIndices;
+    std::vector<GLuint> LineIndices;
+    std::vector<TLineRun> LineRuns;
     TGlVertexArray VertexArray;
     TGlBuffer CornerBuffer;
     TGlBuffer PictureBuffer;
-    TRepeatedIndices Indices{{0, 1, 2, 2, 1, 3}, 4};
+    TGlBuffer QuadIndexBuffer;
+    TGlBuffer LineIndexBuffer;
     bool CornersDirty = true;
     bool PicturesDirty = true;
 };
@@ -52,3 +79,8 @@ private:
 // The matrix from a text's layout units to world: fitted into its Width x Height box by one
 // factor and centred; zero when the box or the text is empty.
 QMatrix4x4 TextMatrix(const TText3D& text, float naturalWidth, float naturalHeight);
+
+// Whether a label with these world corners (top left, top right, bottom left) lies square to the
+// pass's screen, in front of the eye; if so, how tall it is there in device pixels.
+bool LabelSquareToScreen(const TPassView& pass, const QVector3D& topLeft, const QVector3D& topRight,
+                         const QVector3D& bottomLeft, float& heightPixels);

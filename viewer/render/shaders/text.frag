@@ -2,6 +2,10 @@
 // one screen pixel whatever the zoom.
 in vec2 PicturePoint;
 flat in vec4 TextColor;
+#ifdef AS_LINE
+flat in vec2 RowsOnScreen;
+flat in vec2 RowsInPicture;
+#endif
 
 uniform sampler2D LabelPicture;
 
@@ -9,7 +13,15 @@ out vec4 FragColor;
 
 void main()
 {
-    float distance = texture(LabelPicture, PicturePoint).r;
+#ifdef AS_LINE
+    float down = (gl_FragCoord.y - RowsOnScreen.x) / (RowsOnScreen.y - RowsOnScreen.x);
+    if (down < 0.0 || down > 1.0)
+        discard; // the line's rounded-up width reaches past the label
+    vec2 point = vec2(PicturePoint.x, mix(RowsInPicture.x, RowsInPicture.y, down));
+#else
+    vec2 point = PicturePoint;
+#endif
+    float distance = texture(LabelPicture, point).r;
     float width = max(fwidth(distance) * 0.6, 1e-4);
     float coverage = smoothstep(0.5 - width, 0.5 + width, distance);
     if (coverage <= 0.0)
