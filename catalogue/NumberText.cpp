@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <langinfo.h>
 #include <limits>
@@ -231,6 +232,21 @@ std::optional<double> ParseFloat(std::string_view text)
     }
     if (i != text.size())
         return std::nullopt;
+
+    // Most numbers in a set are plain decimals of a few digits. With at most 15 digits and no
+    // exponent both the digits as a whole number and the power of ten are exact doubles, so one
+    // division gives the correctly rounded value: the one from_chars gives, for less work.
+    if (mantissaDigits <= 15 && mantissaEnd == text.size()) {
+        static constexpr double PowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t digits = 0;
+        for (std::size_t k = mantissaStart; k < mantissaEnd; ++k)
+            if (k != point)
+                digits = digits * 10 + std::uint64_t(text[k] - '0');
+        const std::size_t decimals = point == std::string_view::npos ? 0 : mantissaEnd - point - 1;
+        const double value = double(digits) / PowersOfTen[decimals];
+        return negative ? -value : value;
+    }
 
     double value = 0;
     const auto result = std::from_chars(text.data() + mantissaStart, text.data() + text.size(), value,

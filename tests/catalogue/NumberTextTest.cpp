@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <locale.h>
 #include <string>
 
@@ -38,6 +42,31 @@ TEST(NumberText, ParseFloatReadsTheDecimalSyntax)
         SCOPED_TRACE(text);
         ASSERT_TRUE(ParseFloat(text).has_value());
         EXPECT_TRUE(std::isnan(*ParseFloat(text)));
+    }
+}
+
+TEST(NumberText, ParseFloatRoundsPlainDecimalsAsFromCharsDoes)
+{
+    // Short plain decimals take a quicker way than long ones or ones with an exponent: both must
+    // give the correctly rounded double, bit for bit.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + int(random() % 18);
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int point = int(random() % std::uint64_t(digits + 1));
+        for (int k = 0; k < digits; ++k) {
+            if (k == point)
+                text += '.';
+            text += char('0' + random() % 10);
+        }
+        double expected = 0;
+        const char* start = text.data() + (text[0] == '-' ? 1 : 0);
+        std::from_chars(start, text.data() + text.size(), expected);
+        if (text[0] == '-')
+            expected = -expected;
+        const std::optional<double> value = ParseFloat(text);
+        ASSERT_TRUE(value.has_value()) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(expected)) << text;
     }
 }
 
