@@ -1,6 +1,6 @@
 // Reading, converting and fitting the 5800-galaxy sample set with ReadGalaxySet, measured against the
 // least any reader must do: read the same file into memory the same way and find every line end.
-// Prints the ratio of the two mean CPU times as a figure line after the benchmarks: CPU time, not wall
+// Prints the ratio of the two median CPU times as a figure line after the benchmarks: CPU time, not wall
 // time, because the machines these run on are shared and the read is single-threaded.
 #include "GalaxySet.h"
 #include "GalaxySetReader.h"
@@ -114,36 +114,40 @@ BENCHMARK(ReadConvertFit5800)->Name(ReadFitName)->Unit(benchmark::kMillisecond)
 BENCHMARK(ReadBytesSplitLines5800)->Name(BytesName)->Unit(benchmark::kMillisecond)
     ->Repetitions(Repetitions)->DisplayAggregatesOnly();
 
-// The console output as usual, and the mean CPU time per iteration of each benchmark: the "mean"
-// aggregate over the repetitions when there is one, otherwise the single run's.
+// The console output as usual, and the median CPU time per iteration of each benchmark: the
+// "median" aggregate over the repetitions when there is one (a burst of other work that slows one
+// repetition moves a mean, not the median), otherwise the single run's. No colours: the figure
+// line must start its line for a script to find it.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
+    FigureReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (mean || run.run_type == Run::RT_Iteration) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || run.run_type == Run::RT_Iteration) {
                 Totals& totals = TotalsByName[run.run_name.function_name];
-                (mean ? totals.Mean : totals.Single) = run.GetAdjustedCPUTime();
+                (median ? totals.Median : totals.Single) = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Mean CPU time in the benchmarks' unit, or a negative value when the benchmark did not run.
-    double Mean(const std::string& name) const
+    // Median CPU time in the benchmarks' unit, or a negative value when the benchmark did not run.
+    double Median(const std::string& name) const
     {
         const auto found = TotalsByName.find(name);
         if (found == TotalsByName.end())
             return -1;
-        return found->second.Mean >= 0 ? found->second.Mean : found->second.Single;
+        return found->second.Median >= 0 ? found->second.Median : found->second.Single;
     }
 
 private:
     struct Totals {
-        double Mean = -1;
+        double Median = -1;
         double Single = -1;
     };
     std::map<std::string, Totals> TotalsByName;
@@ -166,8 +170,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double readFit = reporter.Mean(ReadFitName);
-    const double bytes = reporter.Mean(BytesName);
+    const double readFit = reporter.Median(ReadFitName);
+    const double bytes = reporter.Median(BytesName);
     if (readFit <= 0 || bytes <= 0) {
         std::fprintf(stderr, "figure read_fit_5800_vs_bytes not measured: both benchmarks must run on %s\n",
                      SetFilePath().c_str());
