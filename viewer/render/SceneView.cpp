@@ -20,8 +20,9 @@ TSceneView::TSceneView(TScene& scene, TCamera& camera, QWidget* parent)
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(24);
     format.setSamples(0);
-    // Not forward-compatible, so that lines may be wider than a pixel: slim cylinders are drawn
-    // as wide lines, which a software rasteriser fills for half the cost of two triangles.
+    // Not forward-compatible, so that lines may be wider than a pixel: slim cylinders and labels
+    // square to the screen are drawn as wide lines, which a software rasteriser fills as one
+    // primitive instead of two triangles.
     format.setOption(QSurfaceFormat::DeprecatedFunctions);
     setFormat(format);
     Scene.OnChanged = [this] { update(); };
