@@ -4,23 +4,17 @@
 #include "ErrorReporting.h"
 #include "FloatAnimation.h"
 #include "Nebrivanta.h"
+#include "SceneView.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include <exception>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
-    // Before the application object exists, so that every OpenGL context takes it. No multisampling:
-    // it costs several times a frame on a software rasteriser, and the renderer smooths its own edges.
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setSamples(0);
-    QSurfaceFormat::setDefaultFormat(format);
+    // Before the application object exists, so that every OpenGL context takes it.
+    QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
 
     QApplication application(argc, argv);
     TAnimationTimer animationTimer;

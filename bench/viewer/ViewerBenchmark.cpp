@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QSurfaceFormat>
 #include <QTest>
 
 #include <algorithm>
@@ -148,12 +147,8 @@ int main(int argc, char* argv[])
 {
     benchmark::Initialize(&argc, argv);
 
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setSamples(0);
-    QSurfaceFormat::setDefaultFormat(format);
+    // Before the application object exists, so that every OpenGL context takes it.
+    QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
     QApplication application(argc, argv);
 
     ScratchSet = std::make_unique<GalaxySet>();

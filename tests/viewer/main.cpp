@@ -1,10 +1,10 @@
 // The viewer tests' main: one application object for every test (the windows are real widgets on
 // the test's display), and the error path recording its messages instead of showing them.
 #include "ErrorReporting.h"
+#include "SceneView.h"
 #include "ShownErrorMessages.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,8 @@ int main(int argc, char* argv[])
 {
     ::testing::InitGoogleTest(&argc, argv);
 
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
+    // Before the application object exists, so that every OpenGL context takes it.
+    QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
     QApplication application(argc, argv);
 
     SetErrorMessageHook([](const QString& message) { ShownErrorMessages().append(message); });

@@ -6,25 +6,26 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLVersionFunctionsFactory>
-#include <QSurfaceFormat>
 
 #include <exception>
 #include <string>
 
-TSceneView::TSceneView(TScene& scene, TCamera& camera, QWidget* parent)
-    : QOpenGLWidget(parent), Scene(scene), Camera(camera)
+QSurfaceFormat SceneSurfaceFormat()
 {
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(24);
     format.setSamples(0);
-    // Not forward-compatible, so that lines may be wider than a pixel: slim cylinders and labels
-    // square to the screen are drawn as wide lines, which a software rasteriser fills as one
-    // primitive instead of two triangles.
     format.setOption(QSurfaceFormat::DeprecatedFunctions);
-    setFormat(format);
+    return format;
+}
+
+TSceneView::TSceneView(TScene& scene, TCamera& camera, QWidget* parent)
+    : QOpenGLWidget(parent), Scene(scene), Camera(camera)
+{
+    setFormat(SceneSurfaceFormat());
     Scene.OnChanged = [this] { update(); };
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QOpenGLWidget>
+#include <QSurfaceFormat>
 
 #include <memory>
 #include <string>
@@ -11,6 +12,14 @@
 class TScene;
 class TCamera;
 class TSceneRenderer;
+
+// The OpenGL format of the scene view: 3.3 core, a depth buffer, no multisampling (it costs several
+// times a frame on a software rasteriser, and the renderer smooths its own edges), and not
+// forward-compatible, so that lines may be wider than a pixel (slim cylinders and labels square to
+// the screen are drawn as wide lines, which a software rasteriser fills as one primitive instead of
+// two triangles). Programs set it as the default before the application object exists, so that
+// every context, the window's own among them, takes it.
+QSurfaceFormat SceneSurfaceFormat();
 
 class TSceneView : public QOpenGLWidget {
     Q_OBJECT
