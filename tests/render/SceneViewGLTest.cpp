@@ -430,7 +430,13 @@ TEST_F(SceneViewGLTest, RepaintsOnlyWhenTheSceneChangesAndRebuildsOnlyWhatChange
     sphere.SetMaterialSource(&Red);
     Frame();
     QSignalSpy frames(View.get(), &QOpenGLWidget::frameSwapped);
-    QTest::qWait(50);
+    // Showing the window can bring a late expose, and with it a frame, when the machine is busy:
+    // wait until 300 ms pass without one (5 s at the most) before counting.
+    for (int quiet = 0, waited = 0; quiet < 3 && waited < 50; ++waited) {
+        const qsizetype seen = frames.count();
+        QTest::qWait(100);
+        quiet = frames.count() == seen ? quiet + 1 : 0;
+    }
     frames.clear();
     const TSceneRenderer::TStatistics before = View->Renderer()->Statistics();
 
