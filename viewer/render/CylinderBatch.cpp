@@ -101,10 +101,7 @@ float SlimLineWidth(const TPassView& pass, const QVector3D& end, const QVector3D
         if (depthB < nearest)
             b += (a - b) * ((nearest - depthB) / (depthA - depthB));
     }
-    const auto window = [&](const QVector3D& point) {
-        const QVector4D clip = pass.Projection * QVector4D(point, 1);
-        return QVector2D(clip.x() / clip.w() * 0.5f + 0.5f, clip.y() / clip.w() * 0.5f + 0.5f) * pass.FramebufferSize;
-    };
+    const auto window = [&](const QVector3D& point) { return pass.WindowPixels(pass.Projection * QVector4D(point, 1)); };
     const float nearestDepth = pass.Orthographic ? 1 : std::min(-a.z(), -b.z());
     const float radiusPixels = radius / (pass.PixelScale * nearestDepth) * pass.DevicePixelRatio;
     const QVector2D along = window(b) - window(a);
@@ -151,7 +148,7 @@ void TCylinderBatch::UpdateTransforms(const TPassView& pass)
     });
 
     LineVertices.clear();
-    LineRuns.clear();
+    LineRuns.Clear();
     BandVertices.clear();
     for (const TSlim& slim : SlimOnes) {
         const TSlimVertex vertex{{-1, -1},
@@ -167,12 +164,10 @@ void TCylinderBatch::UpdateTransforms(const TPassView& pass)
             }
             continue;
         }
-        if (LineRuns.empty() || LineRuns.back().Width != slim.LineWidth)
-            LineRuns.push_back({slim.LineWidth, GLint(LineVertices.size()), 0});
+        LineRuns.Add(slim.LineWidth, LineVertices.size());
         LineVertices.push_back(vertex);
         LineVertices.push_back(vertex);
         LineVertices.back().Corner[0] = 1;
-        LineRuns.back().Count += 2;
     }
     SlimBands = BandVertices.size() / 4;
     Dirty = true;
@@ -197,15 +192,13 @@ void TCylinderBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QO
         BandIndices.Bind(gl, SlimBands);
         BandIndices.Draw(gl, SlimBands);
     }
-    if (!LineRuns.empty()) {
+    if (!LineRuns.Empty()) {
         lineProgram.bind();
         pass.Apply(lineProgram);
         gl.glBindVertexArray(LineVertexArray.Name());
-        for (const TLineRun& run : LineRuns) {
-            gl.glLineWidth(float(run.Width));
-            gl.glDrawArrays(GL_LINES, run.First, run.Count);
-        }
-        gl.glLineWidth(1);
+        LineRuns.Draw(gl, [&](std::size_t first, std::size_t count) {
+            gl.glDrawArrays(GL_LINES, GLint(first), GLsizei(count));
+        });
     }
     if (!ThickPlacements.empty()) {
         thickProgram.bind();

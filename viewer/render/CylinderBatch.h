@@ -48,16 +48,10 @@ private:
         std::uint32_t Object;
         int LineWidth; // device pixels; 0: drawn as a band
     };
-    // Lines of one width, in LineVertices from First on.
-    struct TLineRun {
-        int Width;
-        GLint First;
-        GLsizei Count;
-    };
     float MaxLineWidth = 1;
     std::vector<TSlim> SlimOnes;
     std::vector<TSlimVertex> LineVertices;
-    std::vector<TLineRun> LineRuns;
+    TLineRuns LineRuns; // over LineVertices
     std::vector<TSlimVertex> BandVertices;
     std::size_t SlimBands = 0;
     TGlVertexArray LineVertexArray;

@@ -108,6 +108,39 @@ private:
     std::size_t Capacity = 0;
 };
 
+// Wide lines grouped by width, in the order they are added: a line's width is GL state, so each
+// width takes a draw of its own. A line is two elements (vertices or indices) of the batch's list.
+class TLineRuns {
+public:
+    void Clear() { Runs.clear(); }
+    bool Empty() const { return Runs.empty(); }
+    // The line whose two elements start at first, right after those of the line added before.
+    void Add(int width, std::size_t first)
+    {
+        if (Runs.empty() || Runs.back().Width != width)
+            Runs.push_back({width, first, 0});
+        Runs.back().Count += 2;
+    }
+    // Calls drawRun(first, count) for each width with the line width set, then sets it back to 1.
+    template <typename DrawRun>
+    void Draw(GlFunctions& gl, DrawRun drawRun) const
+    {
+        for (const TRun& run : Runs) {
+            gl.glLineWidth(float(run.Width));
+            drawRun(run.First, run.Count);
+        }
+        gl.glLineWidth(1);
+    }
+
+private:
+    struct TRun {
+        int Width;
+        std::size_t First;
+        std::size_t Count;
+    };
+    std::vector<TRun> Runs;
+};
+
 // Compiles and links a program from the renderer's resources (":/nebrivanta/render/<name>"). The
 // version line is added here, then the defines (whole "#define" lines, for a variant of a pair of
 // shaders), and every stage gets the shared lighting code first.

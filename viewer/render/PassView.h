@@ -38,6 +38,11 @@ struct TPassView {
     // Sets View, Projection, ViewProjection, Orthographic, PixelScale, NearPlane, FramebufferSize,
     // DevicePixelRatio and the lighting uniforms.
     void Apply(QOpenGLShaderProgram& program) const;
+    // Where a clip-space point lands in the framebuffer, in device pixels from the bottom left.
+    QVector2D WindowPixels(const QVector4D& clip) const
+    {
+        return QVector2D(clip.x() / clip.w() * 0.5f + 0.5f, clip.y() / clip.w() * 0.5f + 0.5f) * FramebufferSize;
+    }
     // True when a flat object at point with this front normal (both world) shows its front.
     bool SeesFront(const QVector3D& point, const QVector3D& frontNormal) const;
 };

@@ -34,7 +34,7 @@ bool LabelSquareToScreen(const TPassView& pass, const QVector3D& topLeft, const 
         // Wholly in front of the near plane, or the GPU must clip it.
         if (!(clip.w() > 0) || !(clip.z() > -clip.w()))
             return false;
-        window[i] = QVector2D(clip.x() / clip.w() * 0.5f + 0.5f, clip.y() / clip.w() * 0.5f + 0.5f) * pass.FramebufferSize;
+        window[i] = pass.WindowPixels(clip);
     }
     // Within a hundredth of a pixel: the top edge level and the left edge upright. A rectangle
     // whose two edges project so lies in a plane parallel to the screen.
@@ -111,7 +111,7 @@ void TTextBatch::UpdateTransforms(const TPassView& pass)
     Corners.resize(4 * Labels.size());
     QuadIndices.clear();
     LineIndices.clear();
-    LineRuns.clear();
+    LineRuns.Clear();
     // Line labels by width, for one draw per width; the order among labels of one width stays.
     std::vector<std::pair<int, GLuint>> lines;
     TCornerVertex* corner = Corners.data();
@@ -150,11 +150,9 @@ void TTextBatch::UpdateTransforms(const TPassView& pass)
     }
     std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [width, first] : lines) {
-        if (LineRuns.empty() || LineRuns.back().Width != width)
-            LineRuns.push_back({width, LineIndices.size(), 0});
+        LineRuns.Add(width, LineIndices.size());
         LineIndices.push_back(first);
         LineIndices.push_back(first + 1);
-        LineRuns.back().Count += 2;
     }
     CornersDirty = true;
 }
@@ -189,15 +187,12 @@ void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenG
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, QuadIndexBuffer.Name());
         gl.glDrawElements(GL_TRIANGLES, GLsizei(QuadIndices.size()), GL_UNSIGNED_INT, nullptr);
     }
-    if (!LineRuns.empty()) {
+    if (!LineRuns.Empty()) {
         use(lineProgram);
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LineIndexBuffer.Name());
-        for (const TLineRun& run : LineRuns) {
-            gl.glLineWidth(float(run.Width));
-            gl.glDrawElements(GL_LINES, GLsizei(run.Count), GL_UNSIGNED_INT,
-                              reinterpret_cast<const void*>(run.First * sizeof(GLuint)));
-        }
-        gl.glLineWidth(1);
+        LineRuns.Draw(gl, [&](std::size_t first, std::size_t count) {
+            gl.glDrawElements(GL_LINES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(first * sizeof(GLuint)));
+        });
     }
     gl.glBindVertexArray(0);
 }

@@ -54,19 +54,13 @@ private:
         const TText3D* Text;
         const TTextLayout* Layout;
     };
-    // Lines of one width, in LineIndices from First on.
-    struct TLineRun {
-        int Width;
-        std::size_t First;
-        std::size_t Count;
-    };
     float MaxLineWidth = 1;
     std::vector<TLabel> Labels;
     std::vector<TCornerVertex> Corners; // four per label
     std::vector<TPictureVertex> Pictures;
     std::vector<GLuint> QuadIndices;
     std::vector<GLuint> LineIndices;
-    std::vector<TLineRun> LineRuns;
+    TLineRuns LineRuns; // over LineIndices
     TGlVertexArray VertexArray;
     TGlBuffer CornerBuffer;
     TGlBuffer PictureBuffer;
