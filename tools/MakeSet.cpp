@@ -1,0 +1,475 @@
+// nebrivanta-make-set: turns a CSV or TSV table of galaxies into a galaxy set file, then reads the
+// written file back with the catalogue's own reader before it reports success. Catalogue library
+// only, no widgets. --help (HelpText below) is the user's manual.
+//
+// Exit codes: 0 the set was written and read back, 1 the table or the set failed (the message on
+// stderr names the file, and for a row its line and column), 2 bad usage.
+#include "DelimitedTable.h"
+#include "DistanceUnits.h"
+#include "GalaxySet.h"
+#include "GalaxySetReader.h"
+#include "GalaxySetWriter.h"
+#include "NumberText.h"
+#include "SceneFitting.h"
+#include "TableToSet.h"
+#include "TextLineReader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int FailureExitCode = 1;
+constexpr int UsageExitCode = 2;
+constexpr const char* UsageLine = "usage: nebrivanta-make-set TABLE [-o SET.txt] [options]";
+constexpr double ReadBackTolerance = 1e-7; // hours, degrees or the data's distance unit
+
+constexpr const char* HelpText = R"help(usage: nebrivanta-make-set TABLE [-o SET.txt] [options]
+
+Turns a CSV or TSV table of galaxies with a header row into a galaxy set file for Nebrivanta, then
+reads the written set back with the viewer's own reader before it reports success.
+
+Example
+  galaxies.csv:
+    name,ra,dec,Distance (Mpc),type
+    Andromeda Galaxy,00 42 44.3,+41 16 09,0.78,spiral
+    "M 87, Virgo A",12h30m49.4s,+12d23m28s,16.4,elliptical
+    Large Magellanic Cloud,80.894,-69.756,0.05,irregular
+  nebrivanta-make-set galaxies.csv --title "Three galaxies" --display-system supergalactic
+  writes galaxies.txt beside the table. To offer it in the viewer, put it beside the program and
+  add its name without ".txt" (here: galaxies) as a line of "Nebrivanta List.txt" there.
+
+The table
+  The delimiter is the one of tab, semicolon and comma that stands most often between the names
+  of the header row. Fields may be quoted as in RFC 4180 ("M 87, Virgo A", "the ""Cigar"""), and
+  a quoted field may span lines. UTF-8, with or without a byte-order mark. Lines starting with #
+  before the header, blank lines and a row of dashes under the header are skipped; spaces around
+  a field are dropped.
+
+Columns
+  Found by their names, in any letter case, spaces and punctuation not counting; the first name
+  of each list that the table has wins:
+    name             name, object name, galaxy, object, main_id, identifier, designation, id
+    right ascension  ra, RAJ2000, RA2000, right ascension, alpha
+    declination      dec, DEJ2000, DECJ2000, de, declination, delta
+    galactic         l, glon, lii (longitude); b, glat, bii (latitude)
+    supergalactic    sgl, sglon (longitude); sgb, sglat (latitude)
+    distance         distance, dist, d
+    class            class, type, morphology, morph, morph type, Hubble type
+  Right ascension and declination make an equatorial set; without them l and b a galactic one,
+  then sgl and sgb a supergalactic one. A unit in a column's name counts: "Distance (Mpc)",
+  "dist_mpc", "D [kly]", "DistMpc" give the distance unit; "ra_hours", "RA [h]", "RAdeg",
+  "RA (deg)" say how plain right ascensions are meant.
+
+Angles
+  Plain numbers (10.6847, 0.712314, -69.756) or sexagesimal text: "00 42 44.3", "00:42:44.3",
+  "00h42m44.3s", "+41 16 09", "+41:16:09", "+41d16m09s", "41°16′09″", "-00 30 00".
+  A right ascension is in hours when it says so ("12h30m", "0.7h"), when --ra-unit or its
+  column's name says so, or when it is sexagesimal without a mark; a plain number is degrees
+  (as catalogue services write it), and so is one marked "d". It must lie within 0 to 24 hours.
+  Declinations and all latitudes lie within -90 to 90 degrees; galactic and supergalactic
+  longitudes are degrees, within -360 to 360.
+
+Colours and legend
+  With a class column, each distinct class gets its own palette colour and a legend row, in the
+  order the classes first appear. The colours are handed out in this order, chosen to tell apart
+  on the viewer's black background, and then again from the start:
+    Yellow, Blue, Red, Green, White, Pink, Orange, BluePurple, YellowGreen, GreenBlue, Salmon,
+    Gray, RedOrange, OrangeYellow, Brown, Purple, DarkBlue, DarkGray
+  An empty class is its own class, "(no class)". Without a class column every galaxy takes the
+  set's default colour.
+
+Options
+  -o, --output SET.txt      the set file to write (default: the table's name with .txt, beside it)
+  --delimiter D             tab, semicolon or comma, instead of finding it from the header
+  --name-column COL         the column of the galaxies' names (a header name, any letter case)
+  --longitude-column COL    the right ascension (or galactic or supergalactic longitude) column;
+  --ra-column COL             the same
+  --latitude-column COL     the declination (or latitude) column;
+  --dec-column COL            the same
+  --distance-column COL     the distance column
+  --class-column COL        the class column, whose classes make the colours and the legend
+  --no-class                no colours by class, even if the table has a class column
+  --data-system SYSTEM      equatorial, galactic or supergalactic: the system of the table's
+                            angles (default: found from the columns)
+  --ra-unit UNIT            hours or degrees: how right ascensions without a mark are meant
+  --distance-unit UNIT      the unit of the distances: AU, ly, kly, Mly, Gly, pc, kpc, Mpc or Gpc
+                            (default: from the distance column's name, else Mpc)
+  --title TEXT              the title shown over the scene (default: the set's file name
+                            without .txt)
+  --display-system SYSTEM   the system the scene is drawn in (default: the data's)
+  --display-unit UNIT       the unit of the grid's captions (default: the data's)
+  --default-colour COLOUR   the colour of galaxies without a class (default: Yellow)
+  --sphere-step N           the starting sphere size step, -8 to 8 (default 0)
+  --stem-step N             the starting stem width step, -8 to 8 (default 0)
+  --label-step N            the starting label size step, -8 to 8 (default 0)
+  --stems on|off            stems shown at start (default: on)
+  --labels on|off           labels shown at start (default: on for up to 100 galaxies, else off)
+  --second-grid on|off      the second grid shown at start (default: off)
+  --camera-z Z              the starting camera distance, -120 to -10 (default: -70)
+  --grid-height H           the starting grid height, -50 to 50 (default: 15)
+  --skip-bad-rows           leave out every row that cannot be converted and report each on
+                            standard error (without it the first bad row ends the run)
+  -h, --help                this text
+  Values may also follow an "=": --title=Local.
+
+Limits and errors
+  A set holds at most 5800 galaxies: a longer table fails. A name may not be empty, hold a line
+  break or another control character, or begin with "*" (a set file reads that as "no label"):
+  such a row is reported as bad. A bad row's message names the table, the line and the column,
+  e.g. "galaxies.csv", line 4, column "dec": "+95 00 00" lies outside -90 to 90 degrees.
+
+Exit codes
+  0 the set was written and read back; 1 the table or the set failed; 2 bad usage.
+)help";
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Arguments {
+    std::string TablePath;
+    std::string OutputPath;
+    char Delimiter = 0;
+    bool Help = false;
+    MakeSetOptions Options;
+};
+
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+template <class Value>
+Value Required(const std::optional<Value>& value, std::string_view option, std::string_view text,
+               std::string_view expected)
+{
+    if (!value)
+        throw UsageError(std::string(option) + ": " + Quoted(text) + " is not " + std::string(expected));
+    return *value;
+}
+
+double NumberInRange(std::string_view option, std::string_view text, double lowest, double highest)
+{
+    const std::optional<double> value = ParseFloat(text);
+    if (!value || !(*value >= lowest && *value <= highest))
+        throw UsageError(std::string(option) + ": " + Quoted(text) + " is not a number from " +
+                         ShortestNumberText(lowest) + " to " + ShortestNumberText(highest));
+    return *value;
+}
+
+int Step(std::string_view option, std::string_view text)
+{
+    const std::optional<long long> step = ParseInteger(text);
+    if (!step || *step < -8 || *step > 8)
+        throw UsageError(std::string(option) + ": " + Quoted(text) + " is not a whole number from -8 to 8");
+    return static_cast<int>(*step);
+}
+
+bool Switch(std::string_view option, std::string_view text)
+{
+    if (text == "on" || text == "yes")
+        return true;
+    if (text == "off" || text == "no")
+        return false;
+    throw UsageError(std::string(option) + ": " + Quoted(text) + " is not on or off");
+}
+
+std::string SingleLine(std::string_view option, std::string_view text)
+{
+    if (text.find_first_of("\r\n") != std::string_view::npos)
+        throw UsageError(std::string(option) + ": the text may not hold a line break");
+    return std::string(text);
+}
+
+Arguments ParseArguments(int argc, char** argv)
+{
+    Arguments arguments;
+    MakeSetOptions& options = arguments.Options;
+    using Setter = std::function<void(std::string_view option, std::string_view value)>;
+    struct ValueOption {
+        std::vector<std::string_view> Names;
+        Setter Set;
+    };
+    const ValueOption valueOptions[] = {
+        {{"-o", "--output"}, [&](auto, auto value) { arguments.OutputPath = value; }},
+        {{"--delimiter"},
+         [&](auto option, auto value) {
+             if (value == "tab" || value == "\\t" || value == "\t")
+                 arguments.Delimiter = '\t';
+             else if (value == "semicolon" || value == ";")
+                 arguments.Delimiter = ';';
+             else if (value == "comma" || value == ",")
+                 arguments.Delimiter = ',';
+             else
+                 throw UsageError(std::string(option) + ": " + Quoted(value) +
+                                  " is not tab, semicolon or comma");
+         }},
+        {{"--name-column"}, [&](auto, auto value) { options.NameColumn = value; }},
+        {{"--longitude-column", "--ra-column"}, [&](auto, auto value) { options.LongitudeColumn = value; }},
+        {{"--latitude-column", "--dec-column"}, [&](auto, auto value) { options.LatitudeColumn = value; }},
+        {{"--distance-column"}, [&](auto, auto value) { options.DistanceColumn = value; }},
+        {{"--class-column"}, [&](auto, auto value) { options.ClassColumn = value; }},
+        {{"--data-system"},
+         [&](auto option, auto value) {
+             options.DataSystem = Required(CoordinateSystemFromText(value), option, value,
+                                           "equatorial, galactic or supergalactic");
+         }},
+        {{"--display-system"},
+         [&](auto option, auto value) {
+             options.DisplaySystem = Required(CoordinateSystemFromText(value), option, value,
+                                              "equatorial, galactic or supergalactic");
+         }},
+        {{"--ra-unit"},
+         [&](auto option, auto value) {
+             if (value == "hours" || value == "h")
+                 options.RightAscensionUnit = AngleUnitMark::Hours;
+             else if (value == "degrees" || value == "deg")
+                 options.RightAscensionUnit = AngleUnitMark::Degrees;
+             else
+                 throw UsageError(std::string(option) + ": " + Quoted(value) + " is not hours or degrees");
+         }},
+        {{"--distance-unit"},
+         [&](auto option, auto value) {
+             options.DataUnit = Required(DistanceUnitFromText(value), option, value,
+                                         "a distance unit (AU, ly, kly, Mly, Gly, pc, kpc, Mpc, Gpc)");
+         }},
+        {{"--display-unit"},
+         [&](auto option, auto value) {
+             options.DisplayUnit = Required(DistanceUnitFromText(value), option, value,
+                                            "a distance unit (AU, ly, kly, Mly, Gly, pc, kpc, Mpc, Gpc)");
+         }},
+        {{"--title"}, [&](auto option, auto value) { options.Title = SingleLine(option, value); }},
+        {{"--default-colour", "--default-color"},
+         [&](auto option, auto value) {
+             options.DefaultColour = Required(PaletteColourFromText(value), option, value,
+                                              "a palette colour (see the list under Colours and legend)");
+         }},
+        {{"--sphere-step"}, [&](auto option, auto value) { options.SphereStep = Step(option, value); }},
+        {{"--stem-step"}, [&](auto option, auto value) { options.LineStep = Step(option, value); }},
+        {{"--label-step"}, [&](auto option, auto value) { options.LabelStep = Step(option, value); }},
+        {{"--stems"}, [&](auto option, auto value) { options.LinesOn = Switch(option, value); }},
+        {{"--labels"}, [&](auto option, auto value) { options.LabelsOn = Switch(option, value); }},
+        {{"--second-grid"}, [&](auto option, auto value) { options.SecondGridOn = Switch(option, value); }},
+        {{"--camera-z"},
+         [&](auto option, auto value) { options.CameraZ = NumberInRange(option, value, -120, -10); }},
+        {{"--grid-height"},
+         [&](auto option, auto value) { options.GridHeight = NumberInRange(option, value, -50, 50); }},
+    };
+
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            arguments.Help = true;
+            continue;
+        }
+        if (argument == "--skip-bad-rows") {
+            options.SkipBadRows = true;
+            continue;
+        }
+        if (argument == "--no-class") {
+            options.NoClass = true;
+            continue;
+        }
+        if (argument.size() > 1 && argument.starts_with('-')) {
+            std::optional<std::string_view> inlineValue;
+            if (const std::size_t equals = argument.find('=');
+                argument.starts_with("--") && equals != argument.npos) {
+                inlineValue = argument.substr(equals + 1);
+                argument = argument.substr(0, equals);
+            }
+            const ValueOption* match = nullptr;
+            for (const ValueOption& option : valueOptions)
+                for (std::string_view name : option.Names)
+                    if (name == argument)
+                        match = &option;
+            if (!match)
+                throw UsageError("unknown option " + Quoted(argument));
+            if (!inlineValue && i + 1 >= argc)
+                throw UsageError(std::string(argument) + " needs a value");
+            match->Set(argument, inlineValue ? *inlineValue : std::string_view(argv[++i]));
+            continue;
+        }
+        if (!arguments.TablePath.empty())
+            throw UsageError("one table at a time: " + Quoted(arguments.TablePath) + " and " +
+                             Quoted(argument));
+        arguments.TablePath = argument;
+    }
+    if (!arguments.Help && arguments.TablePath.empty())
+        throw UsageError("no table given");
+    return arguments;
+}
+
+// The set file's path: as given, or the table's with ".txt" in place of its extension.
+std::filesystem::path OutputPath(const Arguments& arguments)
+{
+    const std::filesystem::path table(arguments.TablePath);
+    std::filesystem::path output = arguments.OutputPath.empty()
+                                       ? std::filesystem::path(table).replace_extension(".txt")
+                                       : std::filesystem::path(arguments.OutputPath);
+    std::error_code error;
+    if (std::filesystem::equivalent(table, output, error) || (!error && output == table) ||
+        output.lexically_normal() == table.lexically_normal())
+        throw UsageError("the set would overwrite the table " + Quoted(arguments.TablePath) +
+                         "; name the set file with -o");
+    return output;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (!file)
+        throw MakeSetError("Cannot write the set file " + Quoted(path.string()));
+}
+
+std::string ProgramDirectoryOf(const std::filesystem::path& setPath)
+{
+    std::string directory = setPath.parent_path().string();
+    if (directory.empty())
+        directory = ".";
+    if (!directory.ends_with('/'))
+        directory += '/';
+    return directory;
+}
+
+// Reads the written file with the viewer's reader and checks that it holds what was meant, the
+// angles and distances within ReadBackTolerance. Any difference is a fault of this tool.
+void CheckReadBack(const std::filesystem::path& written, const std::filesystem::path& output,
+                   const SetFileContents& contents)
+{
+    const std::string path = written.string();
+    auto set = std::make_unique<GalaxySet>(); // half a megabyte of fixed arrays
+    ReadGalaxySet(path, ProgramDirectoryOf(output), *set);
+
+    const auto fail = [&](const std::string& what) {
+        throw MakeSetError("The written set " + Quoted(path) + " does not read back as written: " + what);
+    };
+    if (set->GalaxyCount != static_cast<int>(contents.Galaxies.size()))
+        fail(std::to_string(set->GalaxyCount) + " galaxies instead of " +
+             std::to_string(contents.Galaxies.size()));
+    if (set->LegendCount != static_cast<int>(contents.Legend.size()))
+        fail(std::to_string(set->LegendCount) + " legend rows instead of " +
+             std::to_string(contents.Legend.size()));
+    if (set->Title != contents.Title)
+        fail("the title");
+    for (std::size_t i = 0; i < contents.Legend.size(); ++i)
+        if (set->LegendTexts[i] != contents.Legend[i].Text ||
+            set->LegendColours[i] != ParseColourName(contents.Legend[i].Colour))
+            fail("legend row " + std::to_string(i + 1));
+
+    // The records' numbers, line by line, as the reader takes them.
+    const std::string text = ReadFileBytes(path);
+    TextLineReader reader(text);
+    const std::size_t headerLines = 22 + (contents.HasLegend ? contents.Legend.size() + 2 : 0);
+    for (std::size_t line = 0; line < headerLines; ++line)
+        reader.ReadLine();
+    for (std::size_t i = 0; i < contents.Galaxies.size(); ++i) {
+        const SetFileGalaxy& galaxy = contents.Galaxies[i];
+        if (set->Names[i] != galaxy.Name || set->Colours[i] != ParseColourName(galaxy.Colour))
+            fail("galaxy " + std::to_string(i + 1) + ", " + Quoted(galaxy.Name));
+        reader.ReadLine();
+        reader.ReadLine();
+        for (const double expected : {galaxy.FirstAngle, galaxy.SecondAngle, galaxy.Distance}) {
+            const std::optional<double> value = ParseFloat(TrimTrailing(LineValue(reader.ReadLine())));
+            if (!value || !(std::fabs(*value - expected) < ReadBackTolerance))
+                fail("a number on line " + std::to_string(reader.LineNumber()));
+        }
+        for (int line = 6; line <= 10; ++line)
+            reader.ReadLine();
+    }
+}
+
+std::string Plural(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+int Run(const Arguments& arguments)
+{
+    const std::filesystem::path output = OutputPath(arguments);
+    const std::string setName = output.stem().string();
+    const DelimitedTable table =
+        ReadDelimitedTable(ReadFileBytes(arguments.TablePath), arguments.TablePath, arguments.Delimiter);
+    const TableConversion conversion = TableToSet(table, arguments.TablePath, setName, arguments.Options);
+    for (const std::string& note : conversion.Notes)
+        std::fprintf(stderr, "%s\n", note.c_str());
+
+    SetFileContents contents = conversion.Contents;
+    contents.Preamble = {
+        "Nebrivanta galaxy set " + Quoted(setName) + ": " +
+            Plural(contents.Galaxies.size(), "galaxy", "galaxies"),
+        "Made by nebrivanta-make-set from " + std::filesystem::path(arguments.TablePath).filename().string(),
+        "Columns: " + conversion.Summary,
+        "Value lines: a 29-character label column, then the value.",
+    };
+    // A file name may hold anything; the free lines may not hold a line break.
+    for (std::string& line : contents.Preamble)
+        for (char& c : line)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+
+    // Written beside the target and read back before it takes the target's place, so that a
+    // failure never leaves a broken set where a good one was.
+    std::filesystem::path partial = output;
+    partial += ".partial";
+    try {
+        WriteFile(partial, GalaxySetText(contents));
+        CheckReadBack(partial, output, contents);
+        std::filesystem::rename(partial, output);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        throw;
+    }
+
+    std::printf("Wrote %s: %s, %s; %s, %s\n", Quoted(output.string()).c_str(),
+                Plural(contents.Galaxies.size(), "galaxy", "galaxies").c_str(),
+                Plural(contents.Legend.size(), "legend row", "legend rows").c_str(),
+                CoordinateSystemName(contents.DataSystem).c_str(),
+                DistanceUnitName(contents.DataUnit).c_str());
+    std::printf("Columns: %s\n", conversion.Summary.c_str());
+    std::printf("To offer it in the viewer, put it beside the program and add the line %s to "
+                "\"Nebrivanta List.txt\" there.\n",
+                Quoted(setName).c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Arguments arguments;
+    try {
+        arguments = ParseArguments(argc, argv);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "nebrivanta-make-set: %s\n%s\nSee nebrivanta-make-set --help.\n", error.what(),
+                     UsageLine);
+        return UsageExitCode;
+    }
+    if (arguments.Help) {
+        std::fputs(HelpText, stdout);
+        return 0;
+    }
+    try {
+        return Run(arguments);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "nebrivanta-make-set: %s\n%s\nSee nebrivanta-make-set --help.\n", error.what(),
+                     UsageLine);
+        return UsageExitCode;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return FailureExitCode;
+    }
+}

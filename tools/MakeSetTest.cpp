@@ -1,0 +1,484 @@
+// Runs the built nebrivanta-make-set over small tables written here, as a person would, and reads
+// every set it writes with the catalogue's own reader: names, colours and legend through
+// ReadGalaxySet, the angles and distances line by line as the reader takes them.
+#include "DistanceUnits.h"
+#include "GalaxySet.h"
+#include "GalaxySetReader.h"
+#include "NumberText.h"
+#include "TextLineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <array>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double ReadBackTolerance = 1e-7; // hours, degrees or the distance's unit
+constexpr int ProcessTimeoutMs = 60000;
+constexpr int Yellow = 4, Blue = 8, Red = 0, Green = 6, DefaultColour = 18;
+
+struct RunResult {
+    int ExitCode = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+RunResult RunMakeSet(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(MAKE_SET_TOOL_PATH), arguments);
+    RunResult result;
+    if (!process.waitForFinished(ProcessTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.ExitCode = process.exitCode();
+    result.Out = process.readAllStandardOutput();
+    result.Err = process.readAllStandardError();
+    return result;
+}
+
+std::string FirstLine(const QByteArray& text)
+{
+    const qsizetype end = text.indexOf('\n');
+    return (end < 0 ? text : text.left(end)).toStdString();
+}
+
+// A folder holding one table, named so that the set lands beside it as "<name>.txt".
+class TableFolder {
+public:
+    explicit TableFolder(const std::string& table, const QString& name = "galaxies.csv")
+    {
+        EXPECT_TRUE(Folder.isValid());
+        TablePath = Folder.filePath(name);
+        QFile file(TablePath);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(table.data(), static_cast<qint64>(table.size()));
+    }
+    QString SetPath() const { return Folder.filePath(QFileInfo(TablePath).completeBaseName() + ".txt"); }
+    std::string Table() const { return TablePath.toStdString(); }
+
+    QTemporaryDir Folder;
+    QString TablePath;
+};
+
+std::unique_ptr<GalaxySet> ReadSet(const QString& path)
+{
+    auto set = std::make_unique<GalaxySet>();
+    ReadGalaxySet(path.toStdString(), QFileInfo(path).absolutePath().toStdString() + "/", *set);
+    return set;
+}
+
+// What the reader takes from the file itself, before any conversion: the data unit and system
+// (lines 6 and 7) and the first angle, second angle and distance of every record.
+struct RawSet {
+    std::string DataUnit;
+    std::string DataSystem;
+    std::vector<std::array<double, 3>> Records;
+};
+
+RawSet ReadRawSet(const QString& path)
+{
+    const std::string text = ReadFileBytes(path.toStdString());
+    TextLineReader reader(text);
+    RawSet raw;
+    for (int line = 1; line <= 21; ++line) {
+        const std::string_view value = LineValue(reader.ReadLine());
+        if (line == 6)
+            raw.DataUnit = value;
+        if (line == 7)
+            raw.DataSystem = value;
+    }
+    if (reader.ReadLine().starts_with("Legend")) {
+        while (TrimTrailing(SplitLabelColumn(reader.ReadLine()).Label) != "&&&") {
+        }
+        reader.ReadLine();
+    }
+    while (!reader.RemainingIsBlank()) {
+        reader.ReadLine();
+        reader.ReadLine();
+        std::array<double, 3> numbers{};
+        for (double& number : numbers)
+            number = ParseFloat(TrimTrailing(LineValue(reader.ReadLine()))).value_or(-999);
+        raw.Records.push_back(numbers);
+        for (int line = 6; line <= 10; ++line)
+            reader.ReadLine();
+    }
+    return raw;
+}
+
+// ---- Angle forms and delimiters, through the tool and back through the reader ----------------------
+
+struct ExpectedGalaxy {
+    std::string Name;
+    double FirstAngle;  // hours for equatorial sets, else degrees
+    double SecondAngle; // degrees
+    double Distance;
+};
+
+struct TableCase {
+    const char* Name;
+    std::string Table;
+    QStringList Options;
+    const char* DataSystem;
+    const char* DataUnit;
+    std::vector<ExpectedGalaxy> Galaxies;
+};
+
+void PrintTo(const TableCase& tableCase, std::ostream* out)
+{
+    *out << tableCase.Name;
+}
+
+double Sexagesimal(double whole, double minutes, double seconds)
+{
+    return whole + minutes / 60 + seconds / 3600;
+}
+
+const TableCase TableCases[] = {
+    {"CommaDecimalDegrees",
+     "name,ra,dec,Distance (Mpc)\nM 31,10.684708,41.26875,0.78\nLMC,80.894,-69.756,0.05\n",
+     {},
+     "Equatorial",
+     "Mpc",
+     {{"M 31", 10.684708 / 15, 41.26875, 0.78}, {"LMC", 80.894 / 15, -69.756, 0.05}}},
+    {"TabHoursNamedByColumn",
+     "name\tra_hours\tdec_deg\tdist_kpc\nM 31\t0.712314\t41.26875\t778\n",
+     {},
+     "Equatorial",
+     "kpc",
+     {{"M 31", 0.712314, 41.26875, 778}}},
+    {"SemicolonSpaces",
+     "Name;RA;Dec;D [kly]\nM 31;00 42 44.3;+41 16 09;2540\nSMC;00 52 38;-72 48 01;200\n",
+     {},
+     "Equatorial",
+     "kly",
+     {{"M 31", Sexagesimal(0, 42, 44.3), Sexagesimal(41, 16, 9), 2540},
+      {"SMC", Sexagesimal(0, 52, 38), -Sexagesimal(72, 48, 1), 200}}},
+    {"CommaColonsQuotedCrLfWithByteOrderMark",
+     "\xEF\xBB\xBFname,RAJ2000,DEJ2000,dist_mpc\r\n\"M 87, Virgo A\",12:30:49.4,+12:23:28,16.4\r\n"
+     "\"The \"\"Cigar\"\"\",09:55:52.4,+69:40:47,3.5\r\n",
+     {},
+     "Equatorial",
+     "Mpc",
+     {{"M 87, Virgo A", Sexagesimal(12, 30, 49.4), Sexagesimal(12, 23, 28), 16.4},
+      {"The \"Cigar\"", Sexagesimal(9, 55, 52.4), Sexagesimal(69, 40, 47), 3.5}}},
+    {"TabUnitLetters",
+     "name\tra\tdec\tdistance\nM 31\t00h42m44.3s\t+41d16m09s\t0.78\nNear the pole\t23h 59m "
+     "59.99s\t-00d30m00s\t1\n",
+     {"--distance-unit", "Mly"},
+     "Equatorial",
+     "Mly",
+     {{"M 31", Sexagesimal(0, 42, 44.3), Sexagesimal(41, 16, 9), 0.78},
+      {"Near the pole", Sexagesimal(23, 59, 59.99), -0.5, 1}}},
+    {"DegreeSignsMarkedDecimalsAndUnicodeMinus",
+     "name,ra,dec,distance\nA,10.5d,\xE2\x88\x92"
+     "41\xC2\xB0"
+     "16\xE2\x80\xB2"
+     "09\xE2\x80\xB3,1\nB,0.7h,41\xC2\xB0,2\n",
+     {},
+     "Equatorial",
+     "Mpc",
+     {{"A", 0.7, -Sexagesimal(41, 16, 9), 1}, {"B", 0.7, 41, 2}}},
+    {"PlainHoursByOption",
+     "name,ra,dec,distance\nA,5.5,10,1\nB,23.25,-10,2\n",
+     {"--ra-unit", "hours"},
+     "Equatorial",
+     "Mpc",
+     {{"A", 5.5, 10, 1}, {"B", 23.25, -10, 2}}},
+    {"GalacticDegrees",
+     "name,GLON,GLAT,Distance (kpc)\nLMC,280.4652,-32.8884,50\nX,-10,05 30 00,1\n",
+     {},
+     "Galactic",
+     "kpc",
+     {{"LMC", 280.4652, -32.8884, 50}, {"X", -10, 5.5, 1}}},
+    {"SupergalacticSemicolon",
+     "name;SGL;SGB;dist\nA;50;-10;3\n",
+     {"--distance-unit", "Mpc"},
+     "Supergalactic",
+     "Mpc",
+     {{"A", 50, -10, 3}}},
+    {"ServiceTsvWithCommentsAndRule",
+     "# a catalogue service's "
+     "preamble\n#\n_RAJ2000\t_DEJ2000\tMain_ID\tDist\n--------\t--------\t------\t----\n"
+     "010.6847\t+41.2687\tM 31\t0.78\n",
+     {"--distance-unit", "Mpc"},
+     "Equatorial",
+     "Mpc",
+     {{"M 31", 10.6847 / 15, 41.2687, 0.78}}},
+};
+
+class MakeSetTable : public testing::TestWithParam<TableCase> {};
+
+TEST_P(MakeSetTable, WritesEveryFieldSoThatTheReaderGetsItBack)
+{
+    const TableCase& expected = GetParam();
+    const TableFolder folder(expected.Table);
+    const RunResult run = RunMakeSet(QStringList{folder.TablePath} + expected.Options);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+
+    const std::unique_ptr<GalaxySet> set = ReadSet(folder.SetPath());
+    const RawSet raw = ReadRawSet(folder.SetPath());
+    EXPECT_EQ(raw.DataSystem, expected.DataSystem);
+    EXPECT_EQ(raw.DataUnit, expected.DataUnit);
+    EXPECT_EQ(set->Title, "galaxies");
+    EXPECT_EQ(set->LegendCount, 0);
+    ASSERT_EQ(set->GalaxyCount, static_cast<int>(expected.Galaxies.size()));
+    ASSERT_EQ(raw.Records.size(), expected.Galaxies.size());
+    for (std::size_t i = 0; i < expected.Galaxies.size(); ++i) {
+        const ExpectedGalaxy& galaxy = expected.Galaxies[i];
+        SCOPED_TRACE(galaxy.Name);
+        EXPECT_EQ(set->Names[i], galaxy.Name);
+        EXPECT_EQ(set->Colours[i], DefaultColour);
+        EXPECT_NEAR(raw.Records[i][0], galaxy.FirstAngle, ReadBackTolerance);
+        EXPECT_NEAR(raw.Records[i][1], galaxy.SecondAngle, ReadBackTolerance);
+        EXPECT_NEAR(raw.Records[i][2], galaxy.Distance, ReadBackTolerance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MakeSetTable, testing::ValuesIn(TableCases),
+                         [](const testing::TestParamInfo<TableCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// ---- Classes, colours and the legend ---------------------------------------------------------------
+
+TEST(MakeSet, ClassColumnGivesEachClassAColourAndALegendRowInOrderOfAppearance)
+{
+    const TableFolder folder("name,ra,dec,distance,Type\n"
+                             "A,1,1,1,spiral\nB,2,2,2,elliptical\nC,3,3,3,spiral\nD,4,4,4,irregular\n"
+                             "E,5,5,5,\nF,6,6,6,Elliptical\n");
+    const RunResult run = RunMakeSet({folder.TablePath});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const std::unique_ptr<GalaxySet> set = ReadSet(folder.SetPath());
+
+    const std::vector<std::string> texts = {"spiral", "elliptical", "irregular", "(no class)", "Elliptical"};
+    const std::vector<int> colours = {Yellow, Blue, Red, Green, ParseColourName("White")};
+    ASSERT_EQ(set->LegendCount, 5);
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(set->LegendTexts[row], texts[row]);
+        EXPECT_EQ(set->LegendColours[row], colours[row]);
+    }
+    const std::vector<int> galaxyColours = {Yellow, Blue, Yellow, Red, Green, ParseColourName("White")};
+    ASSERT_EQ(set->GalaxyCount, 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(set->Colours[i], galaxyColours[i]) << set->Names[i];
+
+    // --no-class: one colour, no legend.
+    const RunResult plain = RunMakeSet({folder.TablePath, "--no-class", "--default-colour", "green"});
+    ASSERT_EQ(plain.ExitCode, 0) << plain.Err.toStdString();
+    const std::unique_ptr<GalaxySet> single = ReadSet(folder.SetPath());
+    EXPECT_EQ(single->LegendCount, 0);
+    EXPECT_EQ(single->DefaultColour, Green);
+    EXPECT_EQ(single->Colours[3], DefaultColour);
+}
+
+TEST(MakeSet, OptionsReachTheHeader)
+{
+    const TableFolder folder("name,l,b,distance\nA,10,20,3\nB,30,-40,5\n");
+    const QString output = folder.Folder.filePath("Two Galaxies.txt");
+    const RunResult run = RunMakeSet({folder.TablePath,
+                                      "-o",
+                                      output,
+                                      "--title=Two of them",
+                                      "--distance-unit",
+                                      "kpc",
+                                      "--display-system",
+                                      "supergalactic",
+                                      "--display-unit",
+                                      "ly",
+                                      "--sphere-step",
+                                      "3",
+                                      "--stem-step",
+                                      "-2",
+                                      "--label-step",
+                                      "8",
+                                      "--stems",
+                                      "off",
+                                      "--labels",
+                                      "off",
+                                      "--second-grid",
+                                      "on",
+                                      "--camera-z",
+                                      "-90.5",
+                                      "--grid-height",
+                                      "-12"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(FirstLine(run.Out),
+              "Wrote \"" + output.toStdString() + "\": 2 galaxies, 0 legend rows; Galactic, kpc");
+    const std::unique_ptr<GalaxySet> set = ReadSet(output);
+    EXPECT_EQ(set->Title, "Two of them");
+    EXPECT_EQ(set->DisplaySystem, Supergalactic);
+    EXPECT_NE(set->GridCaption.find(" ly"), std::string::npos) << set->GridCaption;
+    EXPECT_EQ(set->SphereStep, NeutralSizeStep + 3);
+    EXPECT_EQ(set->LineStep, NeutralSizeStep - 2);
+    EXPECT_EQ(set->LabelStep, NeutralSizeStep + 8);
+    EXPECT_FALSE(set->LinesOn);
+    EXPECT_FALSE(set->LabelsOn);
+    EXPECT_TRUE(set->SecondGridOn);
+    EXPECT_EQ(set->CameraZ, -90.5);
+    EXPECT_EQ(set->GridHeight, -12);
+    EXPECT_FALSE(QFile::exists(folder.SetPath())) << "-o names the only file written";
+}
+
+// ---- Failures --------------------------------------------------------------------------------------
+
+struct FailureCase {
+    const char* Name;
+    std::string Table;
+    QStringList Options;
+    int ExitCode;
+    std::string Message; // after the quoted table path; "" when the message names no table
+};
+
+TEST(MakeSet, BadRowsAndBadTablesFailNamingFileLineAndColumn)
+{
+    const std::string header = "name,ra,dec,distance\nGood,1,2,3\n";
+    const FailureCase cases[] = {
+        {"declination beyond the pole",
+         header + "Bad,1,+95 00 00,3\n",
+         {},
+         1,
+         ", line 3, column \"dec\": \"+95 00 00\" lies outside -90 to 90 degrees"},
+        {"61 minutes",
+         header + "Bad,00 61 00,2,3\n",
+         {},
+         1,
+         ", line 3, column \"ra\": \"00 61 00\" is not an angle: 61 is not below 60 minutes"},
+        {"right ascension past 24 hours",
+         header + "Bad,25h,2,3\n",
+         {},
+         1,
+         ", line 3, column \"ra\": \"25h\" lies outside 0 to 24 hours"},
+        {"words for a distance",
+         header + "Bad,1,2,far\n",
+         {},
+         1,
+         ", line 3, column \"distance\": \"far\" is not a number"},
+        {"short row", header + "Bad,1,2\n", {}, 1, ", line 3, column \"distance\": the distance is empty"},
+        {"name hidden by a star",
+         header + "*Bad,1,2,3\n",
+         {},
+         1,
+         ", line 3, column \"name\": the name \"*Bad\" begins with \"*\", which a set file reads as \"show "
+         "no "
+         "label\""},
+        {"name over two lines",
+         header + "\"Two\nlines\",1,2,3\nAfter,1,2,3\n",
+         {},
+         1,
+         ", line 3, column \"name\": the name holds a line break or another control character, which a set "
+         "file cannot hold"},
+        {"extra fields", header + "Bad,1,2,3,4\n", {}, 1, ", line 3: the row has 5 fields, the header 4"},
+        {"unclosed quote",
+         header + "\"Bad,1,2,3\n",
+         {},
+         1,
+         ", line 3: a quoted field is never closed (a quote inside a quoted field is written twice: \"\")"},
+        {"no distance column",
+         "name,ra,dec\nA,1,2\n",
+         {},
+         1,
+         " has no distance column; its columns are \"name\", \"ra\", \"dec\". Name it with "
+         "--distance-column"},
+        {"unknown option", header, {"--colour", "red"}, 2, ""},
+    };
+    for (const FailureCase& failure : cases) {
+        SCOPED_TRACE(failure.Name);
+        const TableFolder folder(failure.Table);
+        const RunResult run = RunMakeSet(QStringList{folder.TablePath} + failure.Options);
+        EXPECT_EQ(run.ExitCode, failure.ExitCode) << run.Err.toStdString();
+        if (!failure.Message.empty()) {
+            EXPECT_EQ(FirstLine(run.Err), "\"" + folder.Table() + "\"" + failure.Message);
+        }
+        EXPECT_FALSE(QFile::exists(folder.SetPath()));
+        EXPECT_EQ(QDir(folder.Folder.path()).entryList(QDir::Files), QStringList{"galaxies.csv"})
+            << "nothing but the table is left behind";
+    }
+}
+
+TEST(MakeSet, SkipBadRowsReportsEachSkippedRowAndWritesTheRest)
+{
+    const TableFolder folder("name,ra,dec,Distance (Mpc)\nA,100,2,3\nB,100,2,\nC,40,5,6\nD,x,5,6\n");
+    const RunResult run = RunMakeSet({folder.TablePath, "--skip-bad-rows"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const std::string quoted = "\"" + folder.Table() + "\"";
+    EXPECT_EQ(run.Err.toStdString(),
+              "skipped " + quoted +
+                  ", line 3, column \"Distance (Mpc)\": the distance is empty\n"
+                  "skipped " +
+                  quoted +
+                  ", line 5, column \"ra\": \"x\" is not an angle: write a number, or "
+                  "sexagesimal text such as \"00 42 44.3\", \"+41:16:09\" or \"00h42m44.3s\"\n"
+                  "skipped 2 rows of 4\n");
+    const std::unique_ptr<GalaxySet> set = ReadSet(folder.SetPath());
+    ASSERT_EQ(set->GalaxyCount, 2);
+    EXPECT_EQ(set->Names[0], "A");
+    EXPECT_EQ(set->Names[1], "C");
+}
+
+std::string TableOfRows(int rows)
+{
+    std::string table = "name,ra,dec,distance\n";
+    for (int row = 0; row < rows; ++row)
+        table += "G" + std::to_string(row) + "," + std::to_string(row % 24) + "h," +
+                 std::to_string(row % 170 - 85) + "," + std::to_string(1 + row % 50) + "\n";
+    return table;
+}
+
+TEST(MakeSet, HoldsAtMostTheViewersGalaxyCapacity)
+{
+    const TableFolder full(TableOfRows(GalaxyCapacity));
+    const RunResult fits = RunMakeSet({full.TablePath});
+    ASSERT_EQ(fits.ExitCode, 0) << fits.Err.toStdString();
+    EXPECT_EQ(ReadSet(full.SetPath())->GalaxyCount, GalaxyCapacity);
+    EXPECT_FALSE(ReadSet(full.SetPath())->LabelsOn) << "labels start off for a large set";
+
+    const TableFolder over(TableOfRows(GalaxyCapacity + 1));
+    const RunResult fails = RunMakeSet({over.TablePath});
+    EXPECT_EQ(fails.ExitCode, 1);
+    EXPECT_EQ(FirstLine(fails.Err), "\"" + over.Table() +
+                                        "\" holds 5801 galaxies, more than a set can hold: "
+                                        "the limit is 5800. Split the table into several sets");
+    EXPECT_FALSE(QFile::exists(over.SetPath()));
+}
+
+TEST(MakeSet, HelpExplainsAndBadUsageGivesTheUsageLine)
+{
+    const RunResult help = RunMakeSet({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_EQ(FirstLine(help.Out), "usage: nebrivanta-make-set TABLE [-o SET.txt] [options]");
+    EXPECT_TRUE(help.Out.contains("Example")) << help.Out.toStdString();
+
+    const TableFolder folder("name\tra\tdec\tdistance\nA\t1\t2\t3\n", "galaxies.txt");
+    const QStringList misuses[] = {{}, {folder.TablePath}, {folder.TablePath, "--stems", "maybe"}};
+    for (const QStringList& arguments : misuses) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const RunResult run = RunMakeSet(arguments);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_TRUE(run.Err.contains("usage: nebrivanta-make-set TABLE [-o SET.txt] [options]"));
+    }
+    QFile table(folder.TablePath);
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(table.readAll().startsWith("name\tra")) << "the table is never overwritten";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv); // QProcess needs an application object
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
