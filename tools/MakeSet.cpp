@@ -14,11 +14,12 @@
 #include "TableToSet.h"
 #include "TextLineReader.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -325,13 +326,18 @@ std::filesystem::path OutputPath(const Arguments& arguments)
     return output;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& text)
+// Writes text to path; a failure names shownPath, the file the user asked for, and the system's reason.
+void WriteFile(const std::filesystem::path& path, const std::string& text,
+               const std::filesystem::path& shownPath)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (!file)
-        throw MakeSetError("Cannot write the set file " + Quoted(path.string()));
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file != nullptr)
+        written = std::fclose(file) == 0 && written;
+    if (!written)
+        throw MakeSetError("Cannot write the set file " + Quoted(shownPath.string()) + ". " +
+                           (errno != 0 ? std::strerror(errno) : "Unknown error"));
 }
 
 std::string ProgramDirectoryOf(const std::filesystem::path& setPath)
@@ -425,9 +431,13 @@ int Run(const Arguments& arguments)
     std::filesystem::path partial = output;
     partial += ".partial";
     try {
-        WriteFile(partial, GalaxySetText(contents));
+        WriteFile(partial, GalaxySetText(contents), output);
         CheckReadBack(partial, output, contents);
-        std::filesystem::rename(partial, output);
+        std::error_code error;
+        std::filesystem::rename(partial, output, error);
+        if (error)
+            throw MakeSetError("Cannot write the set file " + Quoted(output.string()) + ". " +
+                               error.message());
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(partial, ignored);
