@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
     try {
         form1 = std::make_unique<TForm1>();
     } catch (const std::exception& error) {
-        ShowErrorMessage(QString::fromUtf8(error.what()));
+        ShowError(error);
         return 1;
     }
     // Owned by the main window's widget tree; hidden until "About".

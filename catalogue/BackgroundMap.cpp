@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace {
 
@@ -31,11 +33,11 @@ std::string WholeNumberText(double value)
     return text;
 }
 
-long long ParseWholeNumber(std::string_view value)
+long long ParseWholeNumber(std::string_view value, const std::string& descriptionPath, int line)
 {
     const std::optional<long long> number = ParseInteger(value);
     if (!number)
-        throw CatalogueError(Quoted(value) + " is not a valid integer value");
+        throw CatalogueError(Quoted(value) + " is not a valid integer value", descriptionPath, line);
     return *number;
 }
 
@@ -58,18 +60,41 @@ std::string PictureFormatOf(const std::string& path)
     return {};
 }
 
+// What Qt's picture reader may allocate for one picture, in MB: a picture of the largest side the
+// preparation takes, decoded at 8 bytes a pixel (16 bits a channel, the widest form Qt reads into),
+// so that no picture within the side limit is refused for its memory.
+constexpr int PictureAllocationLimitMb =
+    int((static_cast<long long>(MaxMapPictureSide) * MaxMapPictureSide * 8 + (1 << 20) - 1) >> 20);
+
 QImage LoadPicture(const std::string& path)
 {
+    const auto fail = [&path](const std::string& why) -> CatalogueError {
+        return CatalogueError("Cannot load picture \"" + path + "\". " + why, path);
+    };
     const std::string format = PictureFormatOf(path);
     if (format.empty())
-        throw CatalogueError("Cannot load picture \"" + path +
-                             "\". Its name does not end in .bmp, .jpg, .jpeg, .png, .gif, .tif or .tiff");
+        throw fail("Its name does not end in .bmp, .jpg, .jpeg, .png, .gif, .tif or .tiff");
+    // Missing, a folder, a pipe, a device or unreadable: said before the picture reader sees it,
+    // as the reader only says that it could not read.
+    if (const std::string why = WhyNotReadable(path, std::numeric_limits<std::size_t>::max()); !why.empty())
+        throw fail(why);
+
     // The format comes from the name, as the description promises; the content is not sniffed.
     QImageReader reader(QString::fromStdString(path), QByteArray(format.c_str()));
     reader.setDecideFormatFromContent(false);
-    QImage picture = reader.read();
+    reader.setAllocationLimit(PictureAllocationLimitMb);
+    const QSize size = reader.size();
+    if (size.width() > MaxMapPictureSide || size.height() > MaxMapPictureSide)
+        throw fail("It is " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                   " pixels; the limit is " + std::to_string(MaxMapPictureSide) + " pixels a side");
+    QImage picture;
+    try {
+        picture = reader.read();
+    } catch (const std::bad_alloc&) {
+        throw fail("There is not enough memory for it");
+    }
     if (picture.isNull())
-        throw CatalogueError("Cannot load picture \"" + path + "\". " + reader.errorString().toStdString());
+        throw fail("It is not a " + format + " picture that can be read: " + reader.errorString().toStdString());
     return picture;
 }
 
@@ -88,22 +113,24 @@ BackgroundMapDescription ParseBackgroundMapDescription(std::string_view text, co
     nextValue();                                       // 7: the map's coordinate system, unused
 
     const std::string_view sideText = nextValue(); // 8
-    description.Side = ParseWholeNumber(sideText);
+    description.Side = ParseWholeNumber(sideText, descriptionPath, 8);
     if (description.Side < 1)
         throw CatalogueError("The map side on line 8 of \"" + descriptionPath +
-                             "\" must be at least 1 pixel, not " + std::string(sideText));
+                                 "\" must be at least 1 pixel, not " + std::string(sideText),
+                             descriptionPath, 8);
 
     const std::string_view scaleText = nextValue(); // 9
     const std::optional<double> scale = ParseFloat(scaleText);
     if (!scale)
-        throw CatalogueError(Quoted(scaleText) + " is not a valid floating point value");
+        throw CatalogueError(Quoted(scaleText) + " is not a valid floating point value", descriptionPath, 9);
     if (!std::isfinite(*scale) || *scale <= 0)
         throw CatalogueError("The map scale on line 9 of \"" + descriptionPath +
-                             "\" must be a positive finite number, not " + std::string(scaleText));
+                                 "\" must be a positive finite number, not " + std::string(scaleText),
+                             descriptionPath, 9);
     description.Scale = *scale;
 
-    description.SunFromTop = ParseWholeNumber(nextValue());  // 10
-    description.SunFromLeft = ParseWholeNumber(nextValue()); // 11
+    description.SunFromTop = ParseWholeNumber(nextValue(), descriptionPath, 10);
+    description.SunFromLeft = ParseWholeNumber(nextValue(), descriptionPath, 11);
     return description;
 }
 
@@ -111,7 +138,7 @@ BackgroundMapLayout ComputeBackgroundMapLayout(const SceneFitState& fit, const B
                                                const std::string& descriptionPath)
 {
     const auto fail = [&descriptionPath](const std::string& what) {
-        throw CatalogueError("The map of \"" + descriptionPath + "\" " + what);
+        throw CatalogueError("The map of \"" + descriptionPath + "\" " + what, descriptionPath);
     };
     const double k = fit.SceneScale;
     if (!std::isfinite(k) || k <= 0)
@@ -233,13 +260,18 @@ void PrepareBackgroundMap(const SceneFitState& fit, const std::string& programDi
         set.BackgroundMapPicture = QImage();
         const std::string& descriptionPath = set.BackgroundMapFile;
         const BackgroundMapDescription description =
-            ParseBackgroundMapDescription(ReadFileBytes(descriptionPath), descriptionPath);
+            ParseBackgroundMapDescription(ReadFileBytes(descriptionPath, MaxShortTextFileBytes), descriptionPath);
         const BackgroundMapLayout layout = ComputeBackgroundMapLayout(fit, description, descriptionPath);
 
         const std::string picturePath = programDirectory + description.PictureName;
-        QImage picture = CutMapPicture(LoadPicture(picturePath), layout);
+        QImage picture;
+        try {
+            picture = CutMapPicture(LoadPicture(picturePath), layout);
+        } catch (const std::bad_alloc&) {
+        }
         if (picture.isNull())
-            throw CatalogueError("Not enough memory for the map picture of \"" + descriptionPath + "\"");
+            throw CatalogueError("Not enough memory for the map picture of \"" + descriptionPath + "\"",
+                                 descriptionPath);
         set.BackgroundMapPicture = std::move(picture);
     } catch (...) {
         set.HasBackgroundMap = false;

@@ -10,9 +10,10 @@
 #include <string>
 #include <string_view>
 
-// Largest side, in pixels, of any picture the preparation makes or would make, the padded canvas
-// included (a 16384-pixel square of ARGB32 pixels is already 1 GiB).
-inline constexpr int MaxMapPictureSide = 16384;
+// Largest side, in pixels, of any picture the preparation loads, makes or would make, the padded
+// canvas included. An 8192-pixel square of ARGB32 pixels is 256 MB, and the view holds it once more
+// as a texture; far more detail than a window shows, and within what any OpenGL 3.3 display takes.
+inline constexpr int MaxMapPictureSide = 8192;
 
 // Lines 5 to 11 of a map description file, read but not yet laid under a scene.
 struct BackgroundMapDescription {
@@ -27,8 +28,9 @@ struct BackgroundMapDescription {
 // Reads a description from the file's bytes: UTF-8, or UTF-16 LE / BE when a byte-order mark says
 // so. Lines 1 to 4 and 7 are ignored, as is everything after line 11; missing lines read as empty.
 // A bad whole number on lines 8, 10, 11 throws "'%s' is not a valid integer value", a bad line 9
-// "'%s' is not a valid floating point value" (the trimmed value for %s); a side below 1 or a
-// scale that is not a positive finite number throws an error naming descriptionPath.
+// "'%s' is not a valid floating point value" (the trimmed value for %s), each placed at
+// descriptionPath and its line; a side below 1 or a scale that is not a positive finite number
+// throws an error naming descriptionPath.
 BackgroundMapDescription ParseBackgroundMapDescription(std::string_view text,
                                                        const std::string& descriptionPath);
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <optional>
 
 static_assert(GalaxyCapacity == 5800, "the limit messages name the capacity");
@@ -65,14 +66,16 @@ std::string Quoted(std::string_view text)
     return quoted;
 }
 
-// A record's angle or distance: a finite number, or the read fails.
-double ParseRecordNumber(std::string_view value)
+// A record's angle or distance, the value of the line the reader has just read: a finite number,
+// or the read fails with that line named.
+double ParseRecordNumber(std::string_view value, const std::string& setFilePath, const TextLineReader& reader)
 {
     const std::optional<double> number = ParseFloat(value);
     if (!number)
-        throw CatalogueError(Quoted(value) + " is not a valid floating point value");
+        throw CatalogueError(Quoted(value) + " is not a valid floating point value", setFilePath,
+                             reader.LineNumber());
     if (!std::isfinite(*number))
-        throw CatalogueError(Quoted(value) + " is not a finite number");
+        throw CatalogueError(Quoted(value) + " is not a finite number", setFilePath, reader.LineNumber());
     return *number;
 }
 
@@ -161,7 +164,7 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
                 break;
             }
             if (legendCount == GalaxyCapacity)
-                throw CatalogueError(TooManyLegendRowsMessage);
+                throw CatalogueError(TooManyLegendRowsMessage, setFilePath, reader.LineNumber());
             set.LegendColours[legendCount] = ParseColourName(TrimTrailing(row.Label));
             set.LegendTexts[legendCount] = TrimTrailing(row.Value);
             ++legendCount;
@@ -175,16 +178,19 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
     // Blank lines after the last record start no record of their own.
     while (reader.HasUnreadData() && !reader.RemainingIsBlank()) {
         if (count == GalaxyCapacity)
-            throw CatalogueError(TooManyGalaxiesMessage);
+            throw CatalogueError(TooManyGalaxiesMessage, setFilePath, reader.LineNumber() + 1);
         reader.ReadLine(); // 1
         const std::string_view name = LineValue(reader.ReadLine());
         if (name.starts_with('*'))
             set.Names[count] = " "; // no label shows
         else
             set.Names[count] = TrimTrailing(name);
-        workspace->FirstAngles[count] = ParseRecordNumber(TrimTrailing(LineValue(reader.ReadLine())));
-        workspace->SecondAngles[count] = ParseRecordNumber(TrimTrailing(LineValue(reader.ReadLine())));
-        workspace->Distances[count] = ParseRecordNumber(TrimTrailing(LineValue(reader.ReadLine())));
+        const auto nextNumber = [&] {
+            return ParseRecordNumber(TrimTrailing(LineValue(reader.ReadLine())), setFilePath, reader);
+        };
+        workspace->FirstAngles[count] = nextNumber();
+        workspace->SecondAngles[count] = nextNumber();
+        workspace->Distances[count] = nextNumber();
         set.Colours[count] = ParseColourName(TrimTrailing(LineValue(reader.ReadLine())));
         set.LineModes[count] = ParseVisibilityMode(TrimTrailing(LineValue(reader.ReadLine())));
         set.LabelModes[count] = ParseVisibilityMode(TrimTrailing(LineValue(reader.ReadLine())));
@@ -213,7 +219,8 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
             throw CatalogueError("The galaxy \"" + set.Names[i] + "\" on lines " + std::to_string(first) +
                                  " to " + std::to_string(first + RecordLineCount - 1) + " of \"" +
                                  setFilePath + "\" has no finite position: its angles or distance are "
-                                 "too large");
+                                 "too large",
+                                 setFilePath, first);
         }
     }
 
@@ -222,7 +229,8 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
     for (int i = 0; i < count; ++i) {
         if (!IsFinite(set.Positions[i]))
             throw CatalogueError("The galaxies of \"" + setFilePath +
-                                 "\" lie too far apart to be fitted into the scene");
+                                 "\" lie too far apart to be fitted into the scene",
+                                 setFilePath);
     }
     if (set.HasBackgroundMap)
         PrepareBackgroundMap(fit, programDirectory, set);
@@ -270,6 +278,9 @@ void ReadGalaxySetFromText(std::string_view text, const std::string& setFilePath
 {
     try {
         ReadText(text, setFilePath, programDirectory, set);
+    } catch (const std::bad_alloc&) {
+        ClearAfterFailure(set);
+        throw CatalogueError("Not enough memory to read the galaxy set \"" + setFilePath + "\"", setFilePath);
     } catch (...) {
         ClearAfterFailure(set);
         throw;

@@ -2,18 +2,11 @@
 // conversion, the celestial transforms and the fitting into the scene.
 #pragma once
 
+#include "CatalogueError.h"
 #include "GalaxySet.h"
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
-
-// Every failure of the catalogue (a file that cannot be opened, a bad number, a broken map
-// description) is thrown as this, carrying the message the user sees.
-class CatalogueError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Reads setFilePath into set. programDirectory ends with "/" and stands for the folder that holds
 // the program: map description files and pictures are looked up there.

@@ -2,12 +2,13 @@
 // U+FFFD for broken input, line splitting, the label column and the trailing trim.
 #include "TextLineReader.h"
 
-#include "GalaxySetReader.h"
+#include "CatalogueError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,7 +30,7 @@ private:
 
 [[noreturn]] void ThrowFileError(const char* verb, const std::string& path, int error)
 {
-    throw CatalogueError(std::string("Cannot ") + verb + " file \"" + path + "\". " + std::strerror(error));
+    throw CatalogueError(std::string("Cannot ") + verb + " file \"" + path + "\". " + std::strerror(error), path);
 }
 
 constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD"; // U+FFFD
@@ -152,30 +153,98 @@ void AppendCodePoint(std::string& out, std::uint32_t codePoint)
     }
 }
 
+std::string SizeText(std::size_t bytes)
+{
+    return bytes >= (1u << 20) ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
+}
+
+// The verb of the message ("open" or "read") and the reason, for a file that is not a regular file
+// of at most maxBytes; an empty reason when it is one.
+struct FileProblem {
+    const char* Verb = "open";
+    std::string Reason;
+};
+
+FileProblem ProblemOf(const struct stat& status, std::size_t maxBytes)
+{
+    if (S_ISDIR(status.st_mode))
+        return {"read", std::strerror(EISDIR)};
+    if (!S_ISREG(status.st_mode)) {
+        const char* kind = S_ISFIFO(status.st_mode)                             ? "a pipe"
+                           : S_ISSOCK(status.st_mode)                           ? "a socket"
+                           : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device"
+                                                                                : "no regular file";
+        return {"open", std::string("It is ") + kind + ", not a file that can be read"};
+    }
+    if (static_cast<unsigned long long>(status.st_size) > maxBytes)
+        return {"read", "It is larger than the " + SizeText(maxBytes) + " such a file can hold"};
+    return {};
+}
+
+FileProblem ProblemOf(const std::string& path, std::size_t maxBytes)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return {"open", std::strerror(errno)};
+    return ProblemOf(status, maxBytes);
+}
+
+[[noreturn]] void ThrowProblem(const std::string& path, const FileProblem& problem)
+{
+    throw CatalogueError(std::string("Cannot ") + problem.Verb + " file \"" + path + "\". " + problem.Reason, path);
+}
+
 } // namespace
 
-std::string ReadFileBytes(const std::string& path)
+std::string WhyNotReadable(const std::string& path, std::size_t maxBytes)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    FileProblem problem = ProblemOf(path, maxBytes);
+    if (problem.Reason.empty()) {
+        // Opening tells whether it may be read; a regular file never blocks the open.
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0)
+            return std::strerror(errno);
+        ::close(descriptor);
+    }
+    return problem.Reason;
+}
+
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes)
+{
+    // Looked at before it is opened: opening a FIFO for reading blocks until a writer comes.
+    if (const FileProblem problem = ProblemOf(path, maxBytes); !problem.Reason.empty())
+        ThrowProblem(path, problem);
+    // Non-blocking, in case the name was swapped for a FIFO since; what was opened is looked at again.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
         ThrowFileError("open", path, errno);
     FileDescriptor file(descriptor);
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0)
+        ThrowFileError("read", path, errno);
+    if (const FileProblem problem = ProblemOf(status, maxBytes); !problem.Reason.empty())
+        ThrowProblem(path, problem);
 
     std::string bytes;
-    struct stat status {};
-    if (::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+    try {
         bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
-        if (count == 0)
-            break;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowFileError("read", path, errno);
+        char buffer[65536];
+        for (;;) {
+            const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
+            if (count == 0)
+                break;
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                ThrowFileError("read", path, errno);
+            }
+            // A file that grows while it is read stops at the bound too.
+            if (bytes.size() + static_cast<std::size_t>(count) > maxBytes)
+                ThrowProblem(path, {"read", "It is larger than the " + SizeText(maxBytes) + " such a file can hold"});
+            bytes.append(buffer, static_cast<std::size_t>(count));
         }
-        bytes.append(buffer, static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        throw CatalogueError("Not enough memory to read file \"" + path + "\"", path);
     }
     return bytes;
 }

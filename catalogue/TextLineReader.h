@@ -12,9 +12,23 @@
 #include <emmintrin.h>
 #endif
 
+// The most a set file may hold. A full set (5800 records and as many legend rows) at the longest
+// lines a person writes is about 6 MB; ten times that still reads in well under a second, while a
+// file past it (a log, a disc image, a stream that never ends) is refused before it is read.
+inline constexpr std::size_t MaxSetFileBytes = 64u << 20;
+// The most a map description or a set list may hold: they are a few lines long.
+inline constexpr std::size_t MaxShortTextFileBytes = 1u << 20;
+
 // Reads the whole file at path. A file that cannot be opened or read throws CatalogueError naming
 // the file and giving the system's reason, e.g. Cannot open file "x.txt". No such file or directory
-std::string ReadFileBytes(const std::string& path);
+// Only regular files are read: a FIFO, a device or a socket is refused before it is opened for
+// reading (so nothing blocks), and so is a file of more than maxBytes, before it is read.
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes = MaxSetFileBytes);
+
+// Why path is no regular file of at most maxBytes that can be opened for reading ("No such file
+// or directory", "It is a pipe, not a file that can be read", ...), or empty when it is one. Opens
+// nothing that could block. For readers that read the file themselves.
+std::string WhyNotReadable(const std::string& path, std::size_t maxBytes);
 
 enum class TextEncoding {
     Utf8,          // a leading UTF-8 byte-order mark is skipped; no other encoding is recognised

@@ -1,30 +1,63 @@
 // The one message-box path for errors, and the hook that lets tests see the messages instead.
 #include "ErrorReporting.h"
 
+#include "CatalogueError.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+
+#include <new>
 
 namespace {
 
-std::function<void(const QString&)>& MessageHook()
+std::function<void(const QString&, const QString&)>& MessageHook()
 {
-    static std::function<void(const QString&)> hook;
+    static std::function<void(const QString&, const QString&)> hook;
     return hook;
 }
 
 } // namespace
 
-void SetErrorMessageHook(std::function<void(const QString&)> hook)
+TErrorMessage ErrorMessageOf(const std::exception& error)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return {QStringLiteral("There is not enough memory for this"), {}};
+    TErrorMessage message{QString::fromUtf8(error.what()), {}};
+    if (const auto* catalogueError = dynamic_cast<const CatalogueError*>(&error)) {
+        const std::string& file = catalogueError->File();
+        if (!file.empty()) {
+            // Paths reach the catalogue as the bytes the file system knows them by.
+            const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+            if (catalogueError->Line() > 0)
+                message.Detail = QStringLiteral("File: %1\nLine: %2").arg(path).arg(catalogueError->Line());
+            else if (!message.Text.contains(path))
+                message.Detail = QStringLiteral("File: %1").arg(path);
+        }
+    }
+    return message;
+}
+
+void SetErrorMessageHook(std::function<void(const QString&, const QString&)> hook)
 {
     MessageHook() = std::move(hook);
 }
 
-void ShowErrorMessage(const QString& message)
+void ShowErrorMessage(const QString& message, const QString& detail)
 {
     if (MessageHook()) {
-        MessageHook()(message);
+        MessageHook()(message, detail);
         return;
     }
     // Modal over the window the user is working in; at start-up there is none yet.
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Nebrivanta"), message);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Nebrivanta"), message, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(detail);
+    box.exec();
+}
+
+void ShowError(const std::exception& error)
+{
+    const TErrorMessage message = ErrorMessageOf(error);
+    ShowErrorMessage(message.Text, message.Detail);
 }

@@ -1,5 +1,5 @@
 // The one path by which an error reaches the user: every handler is connected through Guarded(),
-// which catches what escapes it and shows the message; start-up uses ShowErrorMessage directly.
+// which catches what escapes it and shows the message; start-up uses ShowError directly.
 #pragma once
 
 #include <QString>
@@ -8,10 +8,21 @@
 #include <functional>
 #include <utility>
 
-// Shows message in a modal error message box, unless a hook is installed (tests install one so
-// nothing blocks; they see the messages instead).
-void ShowErrorMessage(const QString& message);
-void SetErrorMessageHook(std::function<void(const QString&)> hook); // an empty hook removes it
+// What the user is shown for an error: its message, exactly as the error carries it, and the
+// place it is about (the file and, where one is to blame, the line) when the message does not
+// already name it.
+struct TErrorMessage {
+    QString Text;
+    QString Detail;
+};
+TErrorMessage ErrorMessageOf(const std::exception& error);
+
+// Shows message in a modal error message box, with detail under it, unless a hook is installed
+// (tests install one so nothing blocks; they see the messages instead).
+void ShowErrorMessage(const QString& message, const QString& detail = {});
+void ShowError(const std::exception& error);
+// An empty hook removes it.
+void SetErrorMessageHook(std::function<void(const QString& message, const QString& detail)> hook);
 
 // Wraps a handler so that an exception escaping it is shown and the program goes on (Qt does not
 // let an exception pass through its signal dispatch).
@@ -22,7 +33,7 @@ auto Guarded(Handler handler)
         try {
             handler(std::forward<decltype(args)>(args)...);
         } catch (const std::exception& error) {
-            ShowErrorMessage(QString::fromUtf8(error.what()));
+            ShowError(error);
         }
     };
 }

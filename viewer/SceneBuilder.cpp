@@ -53,6 +53,8 @@ bool IsProgressStep(int percent)
 // to the end of the build or free that showed it: every step changes the scene, so the view would
 // otherwise draw a half-made scene at every step (up to 580 times for 5800 galaxies), and once more
 // before the labels are turned. The view draws once, when the event loop gets to it afterwards.
+// The hold is the view's own: switching the widget's updates off instead left it black for good
+// once the window had been composed meanwhile.
 class ViewRepaintHold {
 public:
     explicit ViewRepaintHold(TForm1& form) : Form(form) {}
@@ -61,12 +63,12 @@ public:
     ~ViewRepaintHold()
     {
         if (Held && Form.Viewport)
-            Form.Viewport->setUpdatesEnabled(true); // schedules the repaint held back meanwhile
+            Form.Viewport->ReleaseRepaints(); // schedules the repaint held back meanwhile
     }
     void Hold()
     {
-        if (Form.Viewport && Form.Viewport->updatesEnabled()) {
-            Form.Viewport->setUpdatesEnabled(false);
+        if (!Held && Form.Viewport) {
+            Form.Viewport->HoldRepaints();
             Held = true;
         }
     }
@@ -382,6 +384,10 @@ void TForm1::FreeGalaxies()
         Plane1->SetVisible(false);
         Galaxies.HasBackgroundMap = false;
     }
+    // The plane's own full-size copy of the map goes with its set too (a large map would otherwise
+    // stay held until the next map replaced it); the plane stays hidden until then.
+    if (!LightMaterialSourcePlane->Texture().isNull())
+        LightMaterialSourcePlane->SetTexture(QImage());
 
     Galaxies.LegendCount = 0;
 

@@ -1,23 +1,26 @@
 // Start-up of the main window (the set list into the selector, the first set rendered), the Render
 // button that renders the selected set anew, and the About button.
 #include "About.h"
+#include "CatalogueError.h"
 #include "Nebrivanta.h"
+#include "TextLineReader.h"
 #include "ViewerState.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
-#include <stdexcept>
+#include <string>
 
 namespace {
 
 constexpr int StartWidth = 1306; // pixels, the client size the window starts with
 constexpr int StartHeight = 855;
 
-[[noreturn]] void Fail(const QString& message)
+// Start-up errors name the list they are about, as the detail under the message.
+[[noreturn]] void Fail(const QString& message, const QString& listPath)
 {
-    throw std::runtime_error(message.toStdString());
+    throw CatalogueError(message.toStdString(), QFile::encodeName(listPath).toStdString());
 }
 
 // The set names of the list file: one per line, lines ended by CR LF or LF, each taken whole
@@ -27,13 +30,11 @@ constexpr int StartHeight = 855;
 QStringList ReadSetList(const QString& path)
 {
     if (!QFileInfo::exists(path))
-        Fail(QStringLiteral("File not found"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Cannot open the set list \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        Fail(QStringLiteral("Cannot read the set list \"%1\": %2").arg(path, file.errorString()));
+        Fail(QStringLiteral("File not found"), path);
+    // Read as the catalogue reads its files, with errors that name the list: only a regular file,
+    // never past the bound, and a pipe in its place does not block the start.
+    const QByteArray text =
+        QByteArray::fromStdString(ReadFileBytes(QFile::encodeName(path).toStdString(), MaxShortTextFileBytes));
 
     QStringList names;
     qsizetype start = 0;
@@ -49,7 +50,7 @@ QStringList ReadSetList(const QString& path)
         start = end + 1;
     }
     if (names.isEmpty())
-        Fail(QStringLiteral("The set list \"%1\" names no galaxy set").arg(path));
+        Fail(QStringLiteral("The set list \"%1\" names no galaxy set").arg(path), path);
     return names;
 }
 

@@ -5,6 +5,7 @@
 
 #include "fixtures/SetFileText.h"
 
+#include <QDir>
 #include <QImage>
 #include <QString>
 
@@ -235,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {-10, 10, -10, 10, 0, 1, 0.025, kpc},
                         {.Side = "16000", .SunFromTop = "500", .SunFromLeft = "8000"},
                         "would need a padded picture of 17000 pixels a side to cover the base grid; the limit is "
-                        "16384"},
+                        "8192"},
         LayoutErrorCase{"GridBelowOnePixel", CentredGrid, {.Scale = "1e6"}, "gives the base grid less than one pixel"},
         LayoutErrorCase{"SceneScaleInfinite", {0, 0, 0, 0, 0, 0, Infinity, kpc}, {},
                         "cannot be laid under a scene whose scale is not a positive finite number"},
@@ -381,6 +382,73 @@ TEST_F(PrepareBackgroundMapTest, EachFailureLeavesNoPicture)
         if (!c.PictureBytes.empty())
             Folder.Write(c.Map.PictureName, c.PictureBytes);
         ExpectFailure([this] { PrepareBackgroundMap(CentredGrid, Folder.Path, *Set); }, c.MessageStart);
+    }
+}
+
+// Pictures that cannot be used say why, each naming the picture.
+TEST_F(PrepareBackgroundMapTest, PictureFailuresSayWhy)
+{
+    QDir(QString::fromStdString(Folder.Path)).mkdir("folder.png");
+    Folder.Write("text.png", "not a picture");
+    QImage(MaxMapPictureSide + 1, 1, QImage::Format_ARGB32).save(QString::fromStdString(Folder.Path + "wide.png"));
+    const struct {
+        const char* Name;
+        std::string Reason;
+    } cases[] = {
+        {"missing.png", "No such file or directory"},
+        {"folder.png", "Is a directory"},
+        {"text.png", "It is not a png picture that can be read: "},
+        {"wide.png", "It is 8193 x 1 pixels; the limit is 8192 pixels a side"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Set->HasBackgroundMap = true;
+        Folder.Write("map.txt", MapDescription{.PictureName = c.Name}.Text());
+        ExpectFailure([this] { PrepareBackgroundMap(CentredGrid, Folder.Path, *Set); },
+                      "Cannot load picture \"" + Folder.Path + c.Name + "\". " + c.Reason);
+    }
+}
+
+// Qt's reader refuses pictures of more than 128 MB by default; every picture within the side limit
+// loads (6000 x 6000 pixels is 144 MB decoded).
+TEST_F(PrepareBackgroundMapTest, PicturesWithinTheSideLimitAreNotRefusedForTheirMemory)
+{
+    QImage large(6000, 6000, QImage::Format_RGB32);
+    large.fill(0xFF204080);
+    ASSERT_TRUE(large.save(QString::fromStdString(Folder.Path + "large.png")));
+    large = QImage();
+    Folder.Write("map.txt", MapDescription{.PictureName = "large.png", .Side = "6000", .SunFromTop = "3000",
+                                           .SunFromLeft = "3000"}
+                                .Text());
+    PrepareBackgroundMap(CentredGrid, Folder.Path, *Set);
+    ASSERT_EQ(Set->BackgroundMapPicture.size(), QSize(25, 25));
+    EXPECT_EQ(Set->BackgroundMapPicture.pixel(0, 0), 0xFF204080);
+}
+
+// Errors in a description name the file and the line at fault.
+TEST_F(PrepareBackgroundMapTest, DescriptionErrorsCarryTheirLine)
+{
+    const struct {
+        const char* Name;
+        MapDescription Map;
+        int Line;
+    } cases[] = {
+        {"side", {.Side = "ten"}, 8},
+        {"scale", {.Scale = "-1"}, 9},
+        {"sun from top", {.SunFromTop = "x"}, 10},
+        {"sun from left", {.SunFromLeft = ""}, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Set->HasBackgroundMap = true;
+        Folder.Write("map.txt", c.Map.Text());
+        try {
+            PrepareBackgroundMap(CentredGrid, Folder.Path, *Set);
+            ADD_FAILURE() << "no error";
+        } catch (const CatalogueError& error) {
+            EXPECT_EQ(error.File(), Folder.Path + "map.txt");
+            EXPECT_EQ(error.Line(), c.Line);
+        }
     }
 }
 

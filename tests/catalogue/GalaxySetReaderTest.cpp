@@ -80,13 +80,18 @@ protected:
     void Read(const SetFile& file) { ReadGalaxySetFromText(file.Text(), "test.txt", Folder.Path, *Set); }
 
     // Reads and expects failure with exactly this message.
-    void ExpectReadFails(const SetFile& file, const std::string& message)
+    // line, when not 0: the line the error must place itself at.
+    void ExpectReadFails(const SetFile& file, const std::string& message, int line = 0)
     {
         try {
             Read(file);
             ADD_FAILURE() << "no error, expected: " << message;
         } catch (const CatalogueError& error) {
             EXPECT_EQ(std::string(error.what()), message);
+            if (line != 0) {
+                EXPECT_EQ(error.File(), "test.txt");
+                EXPECT_EQ(error.Line(), line);
+            }
         }
     }
 
@@ -500,6 +505,7 @@ struct BadNumberCase {
     const char* Name;
     GalaxyRecord Record;
     std::string Message;
+    int Line; // of the bad value: the second record spans lines 36 to 45
 };
 
 class BadNumber : public GalaxySetReaderTest, public testing::WithParamInterface<BadNumberCase> {};
@@ -512,7 +518,7 @@ TEST_P(BadNumber, FailsWithTheValueInTheMessage)
     ExpectReadFails(SetFile{.Header = {{22, "Legend"}},
                             .Legend = {ValueLine("Red", "a"), "&&&", ""},
                             .Galaxies = {Galaxy("1", "2", "3"), GetParam().Record, Galaxy("1", "2", "3")}},
-                    GetParam().Message);
+                    GetParam().Message, GetParam().Line);
     ExpectClearedAfterFailure();
     EXPECT_EQ(Set->Names[2], "old");
 }
@@ -520,13 +526,13 @@ TEST_P(BadNumber, FailsWithTheValueInTheMessage)
 INSTANTIATE_TEST_SUITE_P(
     GalaxySetReader, BadNumber,
     testing::Values(
-        BadNumberCase{"FirstAngleWord", Galaxy("abc", "0", "1"), "'abc' is not a valid floating point value"},
-        BadNumberCase{"SecondAngleEmpty", Galaxy("1", "", "1"), "'' is not a valid floating point value"},
-        BadNumberCase{"DistanceCommaTrimmed", Galaxy("1", "2", "1,5  "), "'1,5' is not a valid floating point value"},
-        BadNumberCase{"DistanceLeadingTabKept", Galaxy("1", "2", "\t1"), "'\t1' is not a valid floating point value"},
-        BadNumberCase{"FirstAngleNan", Galaxy("NAN", "0", "1"), "'NAN' is not a finite number"},
-        BadNumberCase{"SecondAngleInfinity", Galaxy("1", "inf", "1"), "'inf' is not a finite number"},
-        BadNumberCase{"DistanceMinusInfinity", Galaxy("1", "2", "-INF"), "'-INF' is not a finite number"}),
+        BadNumberCase{"FirstAngleWord", Galaxy("abc", "0", "1"), "'abc' is not a valid floating point value", 38},
+        BadNumberCase{"SecondAngleEmpty", Galaxy("1", "", "1"), "'' is not a valid floating point value", 39},
+        BadNumberCase{"DistanceCommaTrimmed", Galaxy("1", "2", "1,5  "), "'1,5' is not a valid floating point value", 40},
+        BadNumberCase{"DistanceLeadingTabKept", Galaxy("1", "2", "\t1"), "'\t1' is not a valid floating point value", 40},
+        BadNumberCase{"FirstAngleNan", Galaxy("NAN", "0", "1"), "'NAN' is not a finite number", 38},
+        BadNumberCase{"SecondAngleInfinity", Galaxy("1", "inf", "1"), "'inf' is not a finite number", 39},
+        BadNumberCase{"DistanceMinusInfinity", Galaxy("1", "2", "-INF"), "'-INF' is not a finite number", 40}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GalaxySetReaderTest, PartialRecordAfterTheLastFails)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ostream>
 
 #include <string>
@@ -189,6 +192,41 @@ TEST(TextLineReader, FileErrorsNameTheFileAndTheReason)
     }
     const std::string bytes = "\xEF\xBB\xBF" "a\r\n\0b"s;
     EXPECT_EQ(ReadFileBytes(folder.Write("set.txt", bytes)), bytes);
+}
+
+// Anything but a regular file is refused before it is opened for reading, so a pipe with no writer
+// does not block and a device that never ends is not read into memory; a file past the bound is
+// refused before it is read.
+TEST(TextLineReader, OnlyRegularFilesWithinTheBoundAreRead)
+{
+    const testfiles::ProgramFolder folder;
+    const std::string fifo = folder.Path + "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = folder.Path + "zero.txt";
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string eleven = folder.Write("eleven.txt", "0123456789\n");
+    const struct {
+        std::string Path;
+        std::size_t Bound;
+        std::string Message;
+    } cases[] = {
+        {fifo, MaxSetFileBytes, "Cannot open file \"" + fifo + "\". It is a pipe, not a file that can be read"},
+        {zero, MaxSetFileBytes, "Cannot open file \"" + zero + "\". It is a device, not a file that can be read"},
+        {eleven, 10, "Cannot read file \"" + eleven + "\". It is larger than the 10 bytes such a file can hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        try {
+            ReadFileBytes(c.Path, c.Bound);
+            ADD_FAILURE() << "no error";
+        } catch (const CatalogueError& error) {
+            EXPECT_EQ(std::string(error.what()), c.Message);
+            EXPECT_EQ(error.File(), c.Path);
+        }
+        EXPECT_EQ(WhyNotReadable(c.Path, c.Bound), c.Message.substr(c.Message.find("\". ") + 3));
+    }
+    EXPECT_EQ(ReadFileBytes(eleven, 11), "0123456789\n");
+    EXPECT_EQ(WhyNotReadable(eleven, 11), "");
 }
 
 } // namespace

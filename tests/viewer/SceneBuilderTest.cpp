@@ -70,7 +70,7 @@ TEST_P(ProgressDisplay, MovesAtTheTenPercentagesOnlyAboveOneHundredGalaxies)
         barSeen = barSeen || form->ProgBar_Render->isVisible();
         moments.push_back({value, LiveEntries(GalaxySpheres), form->BtnRender->text(),
                            form->BtnRender->isEnabled(), form->TBPositionZ->isVisible(),
-                           form->Viewport->updatesEnabled()});
+                           !form->Viewport->RepaintsHeld()});
     });
 
     RenderSetAt(*form, 1);
@@ -83,7 +83,7 @@ TEST_P(ProgressDisplay, MovesAtTheTenPercentagesOnlyAboveOneHundredGalaxies)
     EXPECT_EQ(form->BtnRender->text(), "Render");
     EXPECT_TRUE(form->TBPositionZ->isVisible());
     EXPECT_TRUE(form->ColBx_AnimateZoomPLUS->isVisible());
-    EXPECT_TRUE(form->Viewport->updatesEnabled());
+    EXPECT_FALSE(form->Viewport->RepaintsHeld());
     EXPECT_EQ(ObjectCount(*form, TObjectKind::Sphere), 1u);
     if (!row.Shown) {
         EXPECT_FALSE(barSeen);

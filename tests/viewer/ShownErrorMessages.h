@@ -6,3 +6,6 @@
 
 // Every message shown since the last clear, oldest first. Clear it in a test's set-up.
 QStringList& ShownErrorMessages();
+// The detail shown under each of those messages (the file and line at fault), empty where none
+// was; clear it with the messages.
+QStringList& ShownErrorDetails();

@@ -14,6 +14,12 @@ QStringList& ShownErrorMessages()
     return messages;
 }
 
+QStringList& ShownErrorDetails()
+{
+    static QStringList details;
+    return details;
+}
+
 int main(int argc, char* argv[])
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -22,7 +28,10 @@ int main(int argc, char* argv[])
     QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
     QApplication application(argc, argv);
 
-    SetErrorMessageHook([](const QString& message) { ShownErrorMessages().append(message); });
+    SetErrorMessageHook([](const QString& message, const QString& detail) {
+        ShownErrorMessages().append(message);
+        ShownErrorDetails().append(detail);
+    });
     const int result = RUN_ALL_TESTS();
     SetErrorMessageHook({});
     return result;

@@ -2,6 +2,7 @@
 #include "PlaneBatch.h"
 
 #include <QOpenGLShaderProgram>
+#include <QSysInfo>
 
 void TPlaneBatch::Create(GlFunctions& gl, const TGlBuffer& corners)
 {
@@ -48,12 +49,15 @@ GLuint TPlaneBatch::TextureFor(GlFunctions& gl, const TLightMaterialSource& mate
     entry.Texture.Create(gl);
     entry.Revision = material.TextureRevision();
     entry.CacheKey = picture.cacheKey();
-    const QImage pixels = picture.convertToFormat(QImage::Format_RGBA8888);
+    // A map picture (ARGB32, stored as B, G, R, A bytes on this byte order) goes up as it is, so a
+    // large map is not held twice while it is uploaded; any other picture is converted first.
+    const bool bgra = picture.format() == QImage::Format_ARGB32 && QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    const QImage pixels = bgra ? picture : picture.convertToFormat(QImage::Format_RGBA8888);
     gl.glBindTexture(GL_TEXTURE_2D, entry.Texture.Name());
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pixels.bytesPerLine() / 4));
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width(), pixels.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                    pixels.constBits());
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width(), pixels.height(), 0, bgra ? GL_BGRA : GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels.constBits());
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     gl.glGenerateMipmap(GL_TEXTURE_2D);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

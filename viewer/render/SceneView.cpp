@@ -26,11 +26,18 @@ TSceneView::TSceneView(TScene& scene, TCamera& camera, QWidget* parent)
     : QOpenGLWidget(parent), Scene(scene), Camera(camera)
 {
     setFormat(SceneSurfaceFormat());
-    Scene.OnChanged = [this] { update(); };
+    Scene.OnChanged = [this] {
+        if (RepaintHolds == 0)
+            update();
+    };
 }
 
 TSceneView::~TSceneView()
 {
+    // The base class destroys the context after this body has run, when this is no longer a
+    // TSceneView: its end must not reach Cleanup then. Released here, while the view is whole.
+    if (QOpenGLContext* current = context())
+        disconnect(current, &QOpenGLContext::aboutToBeDestroyed, this, &TSceneView::Cleanup);
     Cleanup();
     Scene.OnChanged = nullptr;
 }
@@ -41,6 +48,18 @@ void TSceneView::SetBackgroundColor(unsigned argb)
         return;
     BackgroundColor = argb;
     update();
+}
+
+void TSceneView::HoldRepaints()
+{
+    ++RepaintHolds;
+}
+
+void TSceneView::ReleaseRepaints()
+{
+    Q_ASSERT(RepaintHolds > 0);
+    if (RepaintHolds > 0 && --RepaintHolds == 0)
+        update();
 }
 
 void TSceneView::initializeGL()

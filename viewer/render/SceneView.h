@@ -32,6 +32,12 @@ public:
 
     void SetBackgroundColor(unsigned argb);
 
+    // While any hold lasts, changes to the scene schedule no repaint (a build in steps would
+    // otherwise be drawn half-made at every step); releasing the last hold schedules one.
+    void HoldRepaints();
+    void ReleaseRepaints();
+    bool RepaintsHeld() const { return RepaintHolds > 0; }
+
     // The renderer, once initializeGL has run (nullptr before), for tests and benchmarks.
     const TSceneRenderer* Renderer() const { return SceneRenderer.get(); }
 
@@ -48,6 +54,7 @@ private:
     TScene& Scene;
     TCamera& Camera;
     unsigned BackgroundColor = 0xFF000000;
+    int RepaintHolds = 0;
     std::unique_ptr<TSceneRenderer> SceneRenderer;
     std::string LastRenderError;
 };
