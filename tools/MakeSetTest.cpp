@@ -5,6 +5,7 @@
 #include "GalaxySet.h"
 #include "GalaxySetReader.h"
 #include "NumberText.h"
+#include "SceneFitting.h"
 #include "TextLineReader.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,7 @@ TEST_P(MakeSetTable, WritesEveryFieldSoThatTheReaderGetsItBack)
     const RawSet raw = ReadRawSet(folder.SetPath());
     EXPECT_EQ(raw.DataSystem, expected.DataSystem);
     EXPECT_EQ(raw.DataUnit, expected.DataUnit);
+    EXPECT_EQ(CoordinateSystemName(set->DisplaySystem), expected.DataSystem) << "shown as the data is";
     EXPECT_EQ(set->Title, "galaxies");
     EXPECT_EQ(set->LegendCount, 0);
     ASSERT_EQ(set->GalaxyCount, static_cast<int>(expected.Galaxies.size()));
