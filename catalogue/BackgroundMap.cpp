@@ -230,7 +230,10 @@ BackgroundMapLayout ComputeBackgroundMapLayout(const SceneFitState& fit, const B
 
 QImage CutMapPicture(const QImage& loaded, const BackgroundMapLayout& layout)
 {
-    const QImage source = loaded.convertToFormat(QImage::Format_ARGB32);
+    // RGB32 pixels are ARGB32 pixels with alpha 255 already: such a picture is read as it is, not
+    // converted into a second copy of its whole size.
+    const QImage source =
+        loaded.format() == QImage::Format_RGB32 ? loaded : loaded.convertToFormat(QImage::Format_ARGB32);
     QImage picture(layout.Columns, layout.Rows, QImage::Format_ARGB32);
     if (source.isNull() || picture.isNull())
         return {};

@@ -9,8 +9,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <string>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -102,6 +107,14 @@ void TForm1::BtnRenderClick()
 
     FreeGalaxies();
     SetFilePath = ProgramDirectory + CBxGalaxySet->currentText() + QStringLiteral(".txt");
+    // Whether the read succeeds or not, what the previous set freed goes back to the system: the
+    // allocator would otherwise keep its holes, and the program would grow a little with each
+    // Render of a large set.
+    const auto releaseFreedMemory = qScopeGuard([] {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
     RenderGalaxies();
 }
 

@@ -2,6 +2,8 @@
 // list and two sets, run on the test's display, looked at and closed through the X server.
 #include "X11Windows.h"
 
+#include "../viewer/fixtures/SetFileWriter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -43,11 +45,12 @@ public:
         EXPECT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/") + name, Folder.filePath(name)))
             << name.toStdString();
     }
-    void WriteList(const QByteArray& text)
+    void WriteList(const QByteArray& text) { WriteFile("Nebrivanta List.txt", text); }
+    void WriteFile(const QString& name, const QByteArray& text)
     {
-        QFile list(Folder.filePath("Nebrivanta List.txt"));
-        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write(text);
+        QFile file(Folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
     }
 
     void Start()
@@ -80,18 +83,34 @@ private:
     QProcess Process;
 };
 
-// Pixels of the view (below the toolbar) that read as a lit red sphere or stem.
-int RedPixelsInView(const QImage& picture)
+// Pixels of the view (below the toolbar) that read as a lit sphere or stem of the colour whose
+// channel is dominant: red or green.
+int PixelsInView(const QImage& picture, int (*dominant)(QRgb), int (*other1)(QRgb), int (*other2)(QRgb))
 {
     int count = 0;
     for (int y = StripHeight; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb pixel = picture.pixel(x, y);
-            if (qRed(pixel) >= 60 && 3 * qGreen(pixel) < qRed(pixel) && 3 * qBlue(pixel) < qRed(pixel))
+            if (dominant(pixel) >= 60 && 3 * other1(pixel) < dominant(pixel) && 3 * other2(pixel) < dominant(pixel))
                 ++count;
         }
     }
     return count;
+}
+int RedPixelsInView(const QImage& picture) { return PixelsInView(picture, qRed, qGreen, qBlue); }
+int GreenPixelsInView(const QImage& picture) { return PixelsInView(picture, qGreen, qRed, qBlue); }
+
+// Looks at the window until picture satisfies done, for at most timeout; returns the last look.
+template <class Done>
+QImage WaitForPicture(TX11Session& display, TX11Window window, Done done, std::chrono::milliseconds timeout)
+{
+    QImage picture;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        std::this_thread::sleep_for(250ms);
+        picture = display.Grab(window);
+    } while (!done(picture) && std::chrono::steady_clock::now() < deadline);
+    return picture;
 }
 
 TEST(EndToEnd, ShowsTheFirstSetAndEndsWhenItsWindowIsClosed)
@@ -107,16 +126,41 @@ TEST(EndToEnd, ShowsTheFirstSetAndEndsWhenItsWindowIsClosed)
     ASSERT_TRUE(window) << "no window titled \"Nebrivanta 6.8\"";
 
     // The first frame can take a moment on a software rasteriser: look until the red set shows.
-    int redPixels = 0;
-    QImage picture;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (redPixels < 50 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(250ms);
-        picture = display.Grab(*window);
-        redPixels = RedPixelsInView(picture);
-    }
+    const QImage picture =
+        WaitForPicture(display, *window, [](const QImage& shown) { return RedPixelsInView(shown) >= 50; }, 30s);
     EXPECT_EQ(picture.size(), QSize(1306, 855));
-    EXPECT_GE(redPixels, 50) << "the first set's red spheres do not show";
+    EXPECT_GE(RedPixelsInView(picture), 50) << "the first set's red spheres do not show";
+
+    display.Close(*window);
+    EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+// A set of thousands goes through the progress display; afterwards the view shows it whole.
+TEST(EndToEnd, ALargeSetChosenInTheSelectorAndRenderedShows)
+{
+    FixtureSet many;
+    many.Galaxies = FixtureGalaxies(5800, "Green");
+    TX11Session display;
+    ProgramRun run;
+    run.AddFixture("Red Spheres.txt");
+    run.WriteFile("Many Green.txt", QByteArray::fromStdString(SetFileText(many)));
+    run.WriteList("Red Spheres\nMany Green\n");
+    run.Start();
+    const auto window = display.WaitForWindow(run.Pid(), "Nebrivanta 6.8", WindowTimeout);
+    ASSERT_TRUE(window);
+    ASSERT_GE(RedPixelsInView(WaitForPicture(
+                  display, *window, [](const QImage& shown) { return RedPixelsInView(shown) >= 50; }, 30s)),
+              50);
+
+    // The wheel over the selector (5, 10, 365 x 22) picks the next set; then "Render" (5, 33).
+    display.Click(*window, 100, 21, 5);
+    std::this_thread::sleep_for(500ms);
+    display.Click(*window, 30, 58);
+    const QImage picture = WaitForPicture(
+        display, *window,
+        [](const QImage& shown) { return GreenPixelsInView(shown) >= 20000 && RedPixelsInView(shown) == 0; }, 60s);
+    EXPECT_GE(GreenPixelsInView(picture), 20000) << "the large set does not show";
+    EXPECT_EQ(RedPixelsInView(picture), 0) << "the first set is still shown";
 
     display.Close(*window);
     EXPECT_EQ(run.WaitForExit(), 0);

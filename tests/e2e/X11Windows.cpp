@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <bit>
 #include <stdexcept>
@@ -166,5 +167,23 @@ void TX11Session::Close(TX11Window window)
     event.xclient.data.l[0] = long(XInternAtom(Connection, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(Connection, window, False, NoEventMask, &event);
+    XFlush(Connection);
+}
+
+void TX11Session::Click(TX11Window window, int x, int y, unsigned button)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(Connection, &eventBase, &errorBase, &major, &minor))
+        throw std::runtime_error("The X server has no XTEST extension to click with");
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(Connection, window, DefaultRootWindow(Connection), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(Connection, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(Connection, button, True, CurrentTime);
+    XTestFakeButtonEvent(Connection, button, False, 20);
     XFlush(Connection);
 }

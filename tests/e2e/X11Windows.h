@@ -1,6 +1,6 @@
 // Watching a program's windows from outside, through the X server: find a process's window by its
 // title, wait for it to show, take a picture of it, and close it as a window manager's close box
-// would. Used by the end-to-end tests and the screenshot tool; needs an X display (Xvfb in tests).
+// would, and click in it. Used by the end-to-end tests and the screenshot tool; needs an X display (Xvfb in tests).
 #pragma once
 
 #include <QImage>
@@ -28,6 +28,10 @@ public:
     QImage Grab(TX11Window window);
     // Asks the window to close (WM_DELETE_WINDOW), as a close box does.
     void Close(TX11Window window);
+    // Presses and releases mouse button (1 left, 4 wheel up, 5 wheel down) at the window's pixel
+    // (x, y), as a person's mouse would (through the XTEST extension); throws when the server has no
+    // XTEST.
+    void Click(TX11Window window, int x, int y, unsigned button = 1);
 
 private:
     struct _XDisplay* Connection;

@@ -1,5 +1,7 @@
 // libFuzzer target: arbitrary bytes as a galaxy set file through the whole read, map preparation
-// included, checking what the viewer relies on afterwards.
+// included, checking what the viewer relies on afterwards. An input that starts with RepeatMarker
+// stands for a whole set of thousands of records in a few hundred bytes, so that mutations reach
+// the capacity of 5800 records (the seeds repeat-* start there).
 #include "BackgroundMap.h"
 #include "GalaxySetReader.h"
 
@@ -11,6 +13,8 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -63,6 +67,29 @@ std::string MakeProgramFolder()
     return path;
 }
 
+// "\0REPEAT", a count of 0 to 6000 (two bytes, little-endian, taken modulo 6001), the set's text up
+// to its first record, "\0", and one record: the set is the text and the record repeated.
+constexpr std::string_view RepeatMarker{"\0REPEAT", 7};
+constexpr unsigned MaxRepeat = 6000;
+
+std::string_view ExpandRepeats(std::string_view input, std::string& expanded)
+{
+    if (!input.starts_with(RepeatMarker) || input.size() < RepeatMarker.size() + 2)
+        return input;
+    const auto low = static_cast<unsigned char>(input[RepeatMarker.size()]);
+    const auto high = static_cast<unsigned char>(input[RepeatMarker.size() + 1]);
+    const unsigned count = (low | high << 8) % (MaxRepeat + 1);
+    input.remove_prefix(RepeatMarker.size() + 2);
+    const std::size_t split = input.find('\0');
+    const std::string_view head = input.substr(0, split);
+    const std::string_view record = split == std::string_view::npos ? std::string_view{} : input.substr(split + 1);
+    expanded.assign(head);
+    expanded.reserve(head.size() + record.size() * count);
+    for (unsigned i = 0; i < count; ++i)
+        expanded += record;
+    return expanded;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -78,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool failed = false;
     try {
-        ReadGalaxySetFromText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.txt",
-                              programDirectory, set);
+        std::string expanded;
+        ReadGalaxySetFromText(ExpandRepeats(std::string_view(reinterpret_cast<const char*>(data), size), expanded),
+                              "fuzz.txt", programDirectory, set);
     } catch (const CatalogueError&) {
         failed = true;
     }

@@ -1,5 +1,6 @@
-// libFuzzer target: arbitrary bytes as a map description file, laid under a few fitted scenes and,
-// where the result is small, cut out of a small picture.
+// libFuzzer target: arbitrary bytes as a map description file, laid under a few fitted scenes and
+// cut out of a small picture, up to the largest picture the preparation makes (the seeds
+// near-limit-* reach it: 8000 and 8192 pixels a side, and 8193, which is refused).
 #include "BackgroundMap.h"
 #include "GalaxySetReader.h"
 
@@ -25,8 +26,6 @@ constexpr SceneFitState Scenes[] = {
     {-0.001, 0.002, 0.5, 0.5005, 0, 0, 13333.333333333334, AU},
 };
 
-// Cutting is exercised only up to this many pixels, to keep each run quick.
-constexpr long long MaxCutPixels = 1 << 18;
 
 } // namespace
 
@@ -58,10 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(layout.Rows >= 1 && layout.Rows <= MaxMapPictureSide);
         Require(layout.Columns >= 1 && layout.Columns <= MaxMapPictureSide);
         Require(layout.Padding >= 0 && layout.Padding <= MaxMapPictureSide);
-        if (static_cast<long long>(layout.Rows) * layout.Columns <= MaxCutPixels) {
-            const QImage picture = CutMapPicture(source, layout);
-            Require(picture.width() == layout.Columns && picture.height() == layout.Rows);
-        }
+        const QImage picture = CutMapPicture(source, layout);
+        Require(picture.width() == layout.Columns && picture.height() == layout.Rows);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Start-up from the set list, the Render button and the About button, on sets written into a
 // temporary program folder.
 #include "About.h"
+#include "ErrorReporting.h"
 #include "Nebrivanta.h"
 #include "ShownErrorMessages.h"
 #include "ViewerState.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -192,6 +195,47 @@ TEST_F(StartUpTest, StartUpFailsWithTheUsersMessage)
         EXPECT_EQ(GalaxySpheres[0], nullptr);
         EXPECT_EQ(TitleText, nullptr);
     }
+}
+
+// Errors say where they are: the message box keeps the error's own text and shows the file (and
+// the line, for a set) under it. A pipe in place of a file is refused at once, not waited on.
+TEST_F(StartUpTest, ErrorsNameTheirFileAndLine)
+{
+    try {
+        TForm1 form(Directory());
+        ADD_FAILURE() << "start-up succeeded";
+    } catch (const std::exception& error) {
+        const TErrorMessage shown = ErrorMessageOf(error);
+        EXPECT_EQ(shown.Text, "File not found");
+        EXPECT_EQ(shown.Detail, "File: " + Directory() + "Nebrivanta List.txt");
+    }
+
+    UseFolder("pipe list");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Directory() + "Nebrivanta List.txt").constData(), 0600), 0);
+    try {
+        TForm1 form(Directory());
+        ADD_FAILURE() << "start-up succeeded";
+    } catch (const std::exception& error) {
+        EXPECT_TRUE(QString(error.what()).endsWith("It is a pipe, not a file that can be read")) << error.what();
+    }
+
+    UseFolder("sets");
+    WriteSet("Good", {.Title = "Good"});
+    WriteSet("Broken", {.Title = "Broken", .Broken = true});
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Directory() + "Pipe.txt").constData(), 0600), 0);
+    WriteList("Good\nBroken\nPipe\n");
+    auto form = MakeWindow();
+    ShownErrorDetails().clear();
+    form->CBxGalaxySet->setCurrentIndex(1);
+    QTest::mouseClick(form->BtnRender, Qt::LeftButton);
+    form->CBxGalaxySet->setCurrentIndex(2);
+    QTest::mouseClick(form->BtnRender, Qt::LeftButton);
+    ASSERT_EQ(ShownErrorMessages().size(), 2);
+    EXPECT_EQ(ShownErrorMessages()[0], "'twelve' is not a valid floating point value");
+    EXPECT_EQ(ShownErrorDetails()[0], "File: " + Directory() + "Broken.txt\nLine: 35");
+    EXPECT_EQ(ShownErrorMessages()[1], "Cannot open file \"" + Directory() +
+                                           "Pipe.txt\". It is a pipe, not a file that can be read");
+    EXPECT_EQ(ShownErrorDetails()[1], ""); // the message names the file already
 }
 
 TEST_F(StartUpTest, RenderReadsTheSelectedSetAnew)

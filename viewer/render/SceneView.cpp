@@ -10,6 +10,27 @@
 #include <exception>
 #include <string>
 
+#if defined(NEBRIVANTA_KEEP_GL_DRIVER_LOADED)
+#include <dlfcn.h>
+
+namespace {
+
+// Under the leak checker only: the OpenGL driver is unloaded when the display closes at exit, and
+// the few allocations it keeps for the life of the display would then be reported from a module the
+// checker can no longer name, so they could not be told from ours. Loaded once more here and never
+// unloaded, they keep their names.
+const bool GlDriverKeptLoaded = [] {
+    bool loaded = false;
+    for (const char* driver : {"swrast_dri.so", "kms_swrast_dri.so"}) {
+        const std::string path = std::string(NEBRIVANTA_GL_DRIVER_DIRECTORY "/") + driver;
+        loaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) != nullptr || loaded;
+    }
+    return loaded;
+}();
+
+} // namespace
+#endif
+
 QSurfaceFormat SceneSurfaceFormat()
 {
     QSurfaceFormat format;
