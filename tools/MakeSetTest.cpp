@@ -1,12 +1,12 @@
 // Runs the built nebrivanta-make-set over small tables written here, as a person would, and reads
 // every set it writes with the catalogue's own reader: names, colours and legend through
 // ReadGalaxySet, the angles and distances line by line as the reader takes them.
-#include "DistanceUnits.h"
-#include "GalaxySet.h"
-#include "GalaxySetReader.h"
-#include "NumberText.h"
-#include "SceneFitting.h"
-#include "TextLineReader.h"
+#include "catalogue/DistanceUnits.h"
+#include "catalogue/GalaxySet.h"
+#include "catalogue/GalaxySetReader.h"
+#include "catalogue/NumberText.h"
+#include "catalogue/SceneFitting.h"
+#include "catalogue/TextLineReader.h"
 
 #include <gtest/gtest.h>
 

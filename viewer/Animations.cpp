@@ -2,9 +2,9 @@
 // sweep of the camera and the grid sweep of the pivot's height) and the seven speed presets.
 // Stopping an animation (SetEnabled(false)) runs its step handler once more and then its finish
 // handler before it returns.
-#include "Nebrivanta.h"
-#include "NumberText.h"
-#include "ViewerState.h"
+#include "catalogue/NumberText.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
 
 #include <algorithm>
 

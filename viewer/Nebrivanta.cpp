@@ -1,12 +1,12 @@
 // The main window's construction: the static 3D scene (camera rig, lights, grids, axis arrow, scale
 // bar, map plane, materials, animations), the toolbar strip over the view, and the wiring of every
 // control to its handler through the one error guard.
-#include "Nebrivanta.h"
+#include "viewer/Nebrivanta.h"
 
-#include "About.h"
-#include "ErrorReporting.h"
-#include "SceneView.h"
-#include "ViewerState.h"
+#include "render/SceneView.h"
+#include "viewer/About.h"
+#include "viewer/ErrorReporting.h"
+#include "viewer/ViewerState.h"
 
 #include <QApplication>
 #include <QResizeEvent>

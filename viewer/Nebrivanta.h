@@ -2,10 +2,10 @@
 // handler. The viewer state it shares between handlers is in ViewerState.h.
 #pragma once
 
-#include "Controls.h"
-#include "FloatAnimation.h"
-#include "GalaxySet.h"
-#include "Object3D.h"
+#include "catalogue/GalaxySet.h"
+#include "scene/FloatAnimation.h"
+#include "scene/Object3D.h"
+#include "viewer/Controls.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 // The rotation, zoom and grid-height track bars: they turn the camera pivot (and every label with
 // it, so the labels keep facing the camera), move the camera along its line of sight and raise or
 // lower the pivot. Value labels use the value-label form: 5 significant digits, 4 for the height.
-#include "Nebrivanta.h"
-#include "NumberText.h"
-#include "ViewerState.h"
+#include "catalogue/NumberText.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // The scene builder: turns the read galaxy set into spheres, stems, labels, legend rows and header
 // texts of the main window's scene and frees them again; with the size tables they use.
-#include "GalaxySetReader.h"
-#include "Nebrivanta.h"
-#include "NumberText.h"
-#include "SceneView.h"
-#include "SizeTables.h"
-#include "ViewerState.h"
+#include "catalogue/GalaxySetReader.h"
+#include "catalogue/NumberText.h"
+#include "render/SceneView.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/SizeTables.h"
+#include "viewer/ViewerState.h"
 
 #include <QCoreApplication>
 #include <QFile>

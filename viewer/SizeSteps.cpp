@@ -1,9 +1,9 @@
 // The size-step buttons of labels, stems and spheres, and the five visibility switches. Every loop
 // over the scene-object arrays skips empty entries: these handlers can run while the progress
 // display lets events through in the middle of a build or a free.
-#include "Nebrivanta.h"
-#include "SizeTables.h"
-#include "ViewerState.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/SizeTables.h"
+#include "viewer/ViewerState.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Start-up of the main window (the set list into the selector, the first set rendered), the Render
 // button that renders the selected set anew, and the About button.
-#include "About.h"
-#include "CatalogueError.h"
-#include "Nebrivanta.h"
-#include "TextLineReader.h"
-#include "ViewerState.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/TextLineReader.h"
+#include "viewer/About.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,8 +4,8 @@
 // entries, so nothing touches an object not yet made or already destroyed.
 #pragma once
 
-#include "GalaxySet.h"
-#include "Object3D.h"
+#include "catalogue/GalaxySet.h"
+#include "scene/Object3D.h"
 
 #include <QString>
 

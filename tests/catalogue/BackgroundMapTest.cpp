@@ -1,9 +1,10 @@
 // Tests of the background map: reading its description, laying it under the base grid (both cases,
 // half-to-even rounding, unit conversion), the prepared picture's pixels and every failure.
-#include "BackgroundMap.h"
-#include "GalaxySetReader.h"
+#include "catalogue/BackgroundMap.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/GalaxySetReader.h"
 
-#include "fixtures/SetFileText.h"
+#include "tests/catalogue/fixtures/SetFileText.h"
 
 #include <QDir>
 #include <QImage>

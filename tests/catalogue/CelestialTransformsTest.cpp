@@ -1,6 +1,6 @@
 // Angle arithmetic in degrees, the rotations between the celestial systems, the supergalactic
 // display offset and the turn into Cartesian coordinates.
-#include "CelestialTransforms.h"
+#include "catalogue/CelestialTransforms.h"
 
 #include <gtest/gtest.h>
 

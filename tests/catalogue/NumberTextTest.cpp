@@ -1,6 +1,6 @@
 // The strict number syntax of the set files, the grouped caption form, the value-label form and
 // the thousands separator taken from the user's locale.
-#include "NumberText.h"
+#include "catalogue/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Tests of the catalogue's line reader: line ends, byte-order marks, broken UTF-8 and UTF-16, the
 // end of the text, the label column counted in UTF-16 units, the trailing trim and file errors.
-#include "GalaxySetReader.h"
-#include "TextLineReader.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/TextLineReader.h"
 
-#include "fixtures/SetFileText.h"
+#include "tests/catalogue/fixtures/SetFileText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes as a galaxy set file through the whole read, map preparation
 // included, checking what the viewer relies on afterwards.
-#include "BackgroundMap.h"
-#include "GalaxySetReader.h"
+#include "catalogue/BackgroundMap.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/GalaxySetReader.h"
 
 #include <QImage>
 #include <QString>

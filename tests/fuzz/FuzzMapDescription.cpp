@@ -1,7 +1,7 @@
 // libFuzzer target: arbitrary bytes as a map description file, laid under a few fitted scenes and,
 // where the result is small, cut out of a small picture.
-#include "BackgroundMap.h"
-#include "GalaxySetReader.h"
+#include "catalogue/BackgroundMap.h"
+#include "catalogue/CatalogueError.h"
 
 #include <QImage>
 

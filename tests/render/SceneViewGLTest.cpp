@@ -1,10 +1,10 @@
 // Pixel tests of TSceneView: a scene rigged like the main window's (a pivot at (0, 0, 15) turned
 // (270, 0, 0) with the camera 70 behind it), drawn at 1306 x 855, grabbed and checked where each
 // feature must land. Set NEBRIVANTA_RENDER_TEST_OUTPUT to a folder to keep the frames as PNGs.
-#include "Object3D.h"
-#include "PassView.h"
-#include "SceneRenderer.h"
-#include "SceneView.h"
+#include "render/PassView.h"
+#include "render/SceneRenderer.h"
+#include "render/SceneView.h"
+#include "scene/Object3D.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The property animation contract, driven by hand on the clock: values at given times, easing,
 // loops, start, stop, pause and duration changes, and handlers that change the clock's list.
-#include "FloatAnimation.h"
+#include "scene/FloatAnimation.h"
 
 #include <gtest/gtest.h>
 

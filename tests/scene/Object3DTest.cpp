@@ -1,6 +1,6 @@
 // The scene object layer: registration, parents, change marks, materials, property lookup and
 // grid lines. The transforms and the camera rig are in TransformTest.cpp.
-#include "Object3D.h"
+#include "scene/Object3D.h"
 
 #include <gtest/gtest.h>
 

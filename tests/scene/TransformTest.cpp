@@ -1,6 +1,6 @@
 // Object matrices, the camera rig of the main window and texts that face the camera, checked
 // against rotation matrices written out here and against where points land on the screen.
-#include "Object3D.h"
+#include "scene/Object3D.h"
 
 #include <gtest/gtest.h>
 

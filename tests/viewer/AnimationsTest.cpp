@@ -1,8 +1,8 @@
 // The animations on the real window, with the animation clock advanced by hand: the Y spin and X
 // rock through their buttons and captions, the two sweeps started and stopped from either end,
 // and the speed presets.
-#include "ViewerState.h"
-#include "fixtures/WindowUnderTest.h"
+#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "viewer/ViewerState.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The scene builder on the real window: the objects made per galaxy and legend row, the header
 // texts, the progress display and what handlers may do while it lets events through, and a failed
 // read followed by a good one.
-#include "SceneView.h"
-#include "ShownErrorMessages.h"
-#include "SizeTables.h"
-#include "ViewerState.h"
-#include "fixtures/WindowUnderTest.h"
+#include "render/SceneView.h"
+#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "tests/viewer/ShownErrorMessages.h"
+#include "viewer/SizeTables.h"
+#include "viewer/ViewerState.h"
 
 #include <QProgressBar>
 

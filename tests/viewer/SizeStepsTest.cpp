@@ -1,9 +1,9 @@
 // The size-step buttons and the visibility switches on the real window: captions at the ends of
 // the range, value labels, sizes and label seat heights applied to every galaxy, and the switches
 // against labels and stems whose mode is Always or Never.
-#include "SizeTables.h"
-#include "ViewerState.h"
-#include "fixtures/WindowUnderTest.h"
+#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "viewer/SizeTables.h"
+#include "viewer/ViewerState.h"
 
 #include <functional>
 

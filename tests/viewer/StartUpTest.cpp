@@ -1,9 +1,9 @@
 // Start-up from the set list, the Render button and the About button, on sets written into a
 // temporary program folder.
-#include "About.h"
-#include "Nebrivanta.h"
-#include "ShownErrorMessages.h"
-#include "ViewerState.h"
+#include "tests/viewer/ShownErrorMessages.h"
+#include "viewer/About.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
 
 #include <QDir>
 #include <QFile>

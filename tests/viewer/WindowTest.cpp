@@ -1,8 +1,8 @@
 // The main window as it is made: its static scene, materials and animations, and the toolbar strip
 // with its controls at their places.
-#include "Nebrivanta.h"
-#include "SceneView.h"
-#include "ViewerState.h"
+#include "render/SceneView.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
 
 #include <QSignalSpy>
 #include <QSlider>

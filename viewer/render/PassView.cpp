@@ -1,5 +1,5 @@
 // The camera and screen passes' matrices and lights.
-#include "PassView.h"
+#include "render/PassView.h"
 
 #include <QOpenGLShaderProgram>
 

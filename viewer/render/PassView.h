@@ -2,7 +2,7 @@
 // pass (orthographic, window pixels, y down), with the lights of that pass in view space.
 #pragma once
 
-#include "Object3D.h"
+#include "scene/Object3D.h"
 
 #include <QMatrix4x4>
 #include <QSize>

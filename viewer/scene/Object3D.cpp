@@ -1,8 +1,8 @@
 // The scene, its objects and materials: registration, change marks, parents and transforms.
 // Setters stay cheap (compare, store, one mark) because a spin step sets thousands of them.
-#include "Object3D.h"
+#include "scene/Object3D.h"
 
-#include "FloatAnimation.h"
+#include "scene/FloatAnimation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,6 +8,8 @@
 // Depth size the object's own geometry along its local x, y and z; they are not inherited.
 #pragma once
 
+#include "scene/AlphaColor.h"
+
 #include <QImage>
 #include <QMatrix4x4>
 #include <QString>
@@ -16,8 +18,6 @@
 #include <functional>
 #include <string_view>
 #include <vector>
-
-using TAlphaColor = std::uint32_t; // 0xAARRGGBB
 
 enum class TProjection : std::uint8_t {
     Camera, // placed in the scene and seen through the camera
