@@ -7,6 +7,7 @@
 #include "catalogue/NumberText.h"
 #include "catalogue/SceneFitting.h"
 #include "catalogue/TextLineReader.h"
+#include "tests/fixtures/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 constexpr double ReadBackTolerance = 1e-7; // hours, degrees or the distance's unit
 constexpr int ProcessTimeoutMs = 60000;
@@ -136,11 +139,6 @@ struct TableCase {
     const char* DataUnit;
     std::vector<ExpectedGalaxy> Galaxies;
 };
-
-void PrintTo(const TableCase& tableCase, std::ostream* out)
-{
-    *out << tableCase.Name;
-}
 
 double Sexagesimal(double whole, double minutes, double seconds)
 {

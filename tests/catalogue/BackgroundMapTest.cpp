@@ -3,8 +3,8 @@
 #include "catalogue/BackgroundMap.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/GalaxySetReader.h"
-
-#include "tests/catalogue/fixtures/SetFileText.h"
+#include "tests/fixtures/NamedRows.h"
+#include "tests/fixtures/SetFileText.h"
 
 #include <QDir>
 #include <QImage>
@@ -20,13 +20,7 @@
 
 namespace {
 
-// Parameter rows print as their names in test output.
-template <typename Row>
-    requires requires(const Row& row) { row.Name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.Name;
-}
+using testrows::PrintTo; // parameter rows print as their names
 
 using testfiles::MapDescription;
 using testfiles::ValueLine;

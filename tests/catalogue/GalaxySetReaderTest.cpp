@@ -5,8 +5,8 @@
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/GalaxySetReader.h"
 #include "catalogue/SceneFitting.h"
-
-#include "tests/catalogue/fixtures/SetFileText.h"
+#include "tests/fixtures/NamedRows.h"
+#include "tests/fixtures/SetFileText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,7 @@
 
 namespace {
 
-// Parameter rows print as their names in test output.
-template <typename Row>
-    requires requires(const Row& row) { row.Name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.Name;
-}
+using testrows::PrintTo; // parameter rows print as their names
 
 using testfiles::GalaxyRecord;
 using testfiles::SetFile;

@@ -1,6 +1,7 @@
 // Object matrices, the camera rig of the main window and texts that face the camera, checked
 // against rotation matrices written out here and against where points land on the screen.
 #include "scene/Object3D.h"
+#include "tests/fixtures/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 constexpr float PositionTolerance = 1e-3f;   // scene units
 constexpr float DirectionTolerance = 1e-4f;  // components of unit vectors
@@ -50,9 +53,6 @@ struct TMatrixCase {
     QVector3D Angles;
     QVector3D Scale;
 };
-
-// Failure messages name the row instead of dumping its bytes.
-void PrintTo(const TMatrixCase& row, std::ostream* out) { *out << row.Name; }
 
 class SceneLocalMatrix : public ::testing::TestWithParam<TMatrixCase> {};
 
@@ -141,9 +141,6 @@ struct TRigCase {
     QVector3D RightOnScreen; // the world direction that appears to the right
     QVector3D UpOnScreen;    // the world direction that appears upwards
 };
-
-// Failure messages name the row instead of dumping its bytes.
-void PrintTo(const TRigCase& row, std::ostream* out) { *out << row.Name; }
 
 class SceneCameraRig : public ::testing::TestWithParam<TRigCase> {};
 
