@@ -76,22 +76,7 @@ void TForm1::BtnRenderClick()
 {
     // The spin and the rock are stopped before their labels go; stopping runs their finish
     // handlers. The two sweeps are left running.
-    if (SpinYRunning) {
-        FloatAnimation1->SetEnabled(false);
-        FloatAnimation1->SetPause(false);
-        SpinYRunning = false;
-        SpinYPaused = false;
-        ColBxYAnimation->SetColor(claLightgray);
-        BnStartAnimation->setText(QStringLiteral("Start Y"));
-    }
-    if (RockXRunning) {
-        FloatAnimation2->SetEnabled(false);
-        FloatAnimation2->SetPause(false);
-        RockXRunning = false;
-        RockXPaused = false;
-        ColBxXAnimation->SetColor(claLightgray);
-        BnStartXAnimation->setText(QStringLiteral("Start X"));
-    }
+    StopSpinAndRock();
 
     BnIncreaseGalaxySize->setText(QStringLiteral("+"));
     BnIncreaseLineWidth->setText(QStringLiteral("+"));
