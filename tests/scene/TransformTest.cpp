@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -179,6 +180,37 @@ const TRigCase RigCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, SceneCameraRig, ::testing::ValuesIn(RigCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SceneCameraProjection, PlacesScenePointsInWindowPixels)
+{
+    constexpr float PixelTolerance = 1e-2f;
+    const TRig rig({270, 0, 0});
+    const QSize viewport(1306, 855);
+    // 45 degrees across 855 pixels: a unit 70 away from the eye spans this many pixels.
+    const float pixelsPerUnit = 855 / 2.0f / std::tan(22.5f * std::numbers::pi_v<float> / 180) / 70;
+
+    const std::optional<QVector3D> pivot = rig.Camera.ProjectToWindow({0, 0, 15}, viewport);
+    ASSERT_TRUE(pivot);
+    EXPECT_NEAR(pivot->x(), 653, PixelTolerance);
+    EXPECT_NEAR(pivot->y(), 427.5f, PixelTolerance);
+    EXPECT_GT(pivot->z(), 0) << "beyond the near plane";
+    EXPECT_LT(pivot->z(), 1) << "before the far plane";
+
+    const std::optional<QVector3D> right = rig.Camera.ProjectToWindow({1, 0, 15}, viewport);
+    ASSERT_TRUE(right);
+    EXPECT_NEAR(right->x() - pivot->x(), pixelsPerUnit, PixelTolerance);
+    EXPECT_NEAR(right->y(), pivot->y(), PixelTolerance);
+    const std::optional<QVector3D> above = rig.Camera.ProjectToWindow({0, 0, 16}, viewport);
+    ASSERT_TRUE(above);
+    EXPECT_NEAR(above->x(), pivot->x(), PixelTolerance);
+    EXPECT_NEAR(pivot->y() - above->y(), pixelsPerUnit, PixelTolerance) << "window y runs down";
+
+    EXPECT_FALSE(rig.Camera.ProjectToWindow({0, -80, 15}, viewport)) << "behind the eye";
+    const std::optional<QVector3D> onNearPlane =
+        rig.Camera.ProjectToWindow({0, -70 + rig.Camera.NearPlane(), 15}, viewport);
+    ASSERT_TRUE(onNearPlane);
+    EXPECT_NEAR(onNearPlane->z(), 0, 1e-4f);
+}
 
 TEST(SceneCameraRig, FollowsThePivotHeightAndItsOwnDistance)
 {

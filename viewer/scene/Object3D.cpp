@@ -4,6 +4,8 @@
 
 #include "scene/FloatAnimation.h"
 
+#include <QVector4D>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -349,6 +351,24 @@ void TCamera::SetTarget(TObject3D* target)
 {
     if (Assign(TargetObject, target))
         Changed(ChangeContent);
+}
+
+QMatrix4x4 TCamera::ProjectionMatrix(QSize viewportSize) const
+{
+    const float aspect = float(viewportSize.width()) / float(std::max(viewportSize.height(), 1));
+    QMatrix4x4 projection;
+    projection.perspective(ViewAngle, aspect, NearDistance, FarDistance);
+    return projection;
+}
+
+std::optional<QVector3D> TCamera::ProjectToWindow(const QVector3D& scenePoint, QSize viewportSize) const
+{
+    const QVector4D clip = ProjectionMatrix(viewportSize) * ViewMatrix() * QVector4D(scenePoint, 1);
+    if (clip.w() <= 0)
+        return std::nullopt;
+    const QVector3D normalised = clip.toVector3DAffine(); // -1 to 1 on each axis, y up
+    return QVector3D((normalised.x() + 1) / 2 * float(viewportSize.width()),
+                     (1 - normalised.y()) / 2 * float(viewportSize.height()), (normalised.z() + 1) / 2);
 }
 
 QMatrix4x4 TCamera::ViewMatrix() const
