@@ -1,10 +1,10 @@
 // Entry point: the OpenGL format, the application, the animation timer, the main window and the
 // About window, then the event loop. An error at start-up is shown and ends the run with code 1.
-#include "About.h"
-#include "ErrorReporting.h"
-#include "FloatAnimation.h"
-#include "Nebrivanta.h"
-#include "SceneView.h"
+#include "render/SceneView.h"
+#include "scene/FloatAnimation.h"
+#include "viewer/About.h"
+#include "viewer/ErrorReporting.h"
+#include "viewer/Nebrivanta.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 // The background map: its description file, the arithmetic that lays its picture under the base
 // grid, and the cut of the picture to the grid's square.
-#include "BackgroundMap.h"
+#include "catalogue/BackgroundMap.h"
 
-#include "DistanceUnits.h"
-#include "GalaxySetReader.h"
-#include "NumberText.h"
-#include "TextLineReader.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/DistanceUnits.h"
+#include "catalogue/NumberText.h"
+#include "catalogue/TextLineReader.h"
 
 #include <QImageReader>
 

@@ -3,8 +3,8 @@
 // QImage; no widgets.
 #pragma once
 
-#include "GalaxySet.h"
-#include "SceneFitting.h"
+#include "catalogue/GalaxySet.h"
+#include "catalogue/SceneFitting.h"
 
 #include <limits>
 #include <string>

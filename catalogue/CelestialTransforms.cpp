@@ -1,6 +1,6 @@
 // Angle arithmetic in degrees and the rotations between the three celestial systems. Every formula
 // keeps its operation order, since the floating-point results that tests and scenes see depend on it.
-#include "CelestialTransforms.h"
+#include "catalogue/CelestialTransforms.h"
 
 #include <algorithm>
 #include <cmath>

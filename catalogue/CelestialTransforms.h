@@ -3,7 +3,7 @@
 // Plain C++, no state, no allocation: the reader calls these once per galaxy.
 #pragma once
 
-#include "GalaxySet.h"
+#include "catalogue/GalaxySet.h"
 
 // 2 pi as the nearest double; every conversion between degrees and radians goes through it.
 inline constexpr double FullTurnRadians = 6.283185307179586;

@@ -1,6 +1,6 @@
 // The nine distance units: texts and conversion through the parsec, in the fixed operation order
 // that the results depend on.
-#include "DistanceUnits.h"
+#include "catalogue/DistanceUnits.h"
 
 #include <array>
 

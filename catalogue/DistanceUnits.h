@@ -2,7 +2,7 @@
 // them through the parsec. Plain C++, no state.
 #pragma once
 
-#include "GalaxySet.h"
+#include "catalogue/GalaxySet.h"
 
 #include <string>
 #include <string_view>

@@ -1,13 +1,14 @@
 // Reading a galaxy set file: the 22 header lines, the optional legend and the ten-line records,
 // then the distance conversion, the celestial transforms, the fit into the scene and the map.
-#include "GalaxySetReader.h"
+#include "catalogue/GalaxySetReader.h"
 
-#include "BackgroundMap.h"
-#include "CelestialTransforms.h"
-#include "DistanceUnits.h"
-#include "NumberText.h"
-#include "SceneFitting.h"
-#include "TextLineReader.h"
+#include "catalogue/BackgroundMap.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/CelestialTransforms.h"
+#include "catalogue/DistanceUnits.h"
+#include "catalogue/NumberText.h"
+#include "catalogue/SceneFitting.h"
+#include "catalogue/TextLineReader.h"
 
 #include <array>
 #include <cmath>

@@ -2,8 +2,7 @@
 // conversion, the celestial transforms and the fitting into the scene.
 #pragma once
 
-#include "CatalogueError.h"
-#include "GalaxySet.h"
+#include "catalogue/GalaxySet.h"
 
 #include <string>
 #include <string_view>

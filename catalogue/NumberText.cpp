@@ -1,6 +1,6 @@
 // Numbers to and from text with "." as the decimal separator whatever the process locale: Qt sets
 // the C library's locale from the environment, so nothing here may use strtod, printf or iostreams.
-#include "NumberText.h"
+#include "catalogue/NumberText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,9 +1,9 @@
 // Fitting a set's positions into the scene and writing the grid caption, the scale-bar text and the
 // depth of the reference plane. Arithmetic keeps its written order so positions match exactly.
-#include "SceneFitting.h"
+#include "catalogue/SceneFitting.h"
 
-#include "DistanceUnits.h"
-#include "NumberText.h"
+#include "catalogue/DistanceUnits.h"
+#include "catalogue/NumberText.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // text and reference-plane depth that describe the fit.
 #pragma once
 
-#include "GalaxySet.h"
+#include "catalogue/GalaxySet.h"
 
 #include <string>
 

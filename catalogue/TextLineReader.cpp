@@ -1,8 +1,8 @@
 // Line-by-line reading of the catalogue's text files: whole-file load, UTF-8 / UTF-16 decoding with
 // U+FFFD for broken input, line splitting, the label column and the trailing trim.
-#include "TextLineReader.h"
+#include "catalogue/TextLineReader.h"
 
-#include "CatalogueError.h"
+#include "catalogue/CatalogueError.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // Reading angles from table text: plain numbers through the catalogue's own number syntax, the
 // sexagesimal forms by a small scanner over their parts and marks.
-#include "AngleText.h"
+#include "tools/AngleText.h"
 
-#include "NumberText.h"
+#include "catalogue/NumberText.h"
 
 #include <cmath>
 #include <initializer_list>

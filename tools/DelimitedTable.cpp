@@ -1,6 +1,6 @@
 // Reading a CSV or TSV table: one pass over the text, record by record, counting lines so that every
 // row and every error can name the line it starts on.
-#include "DelimitedTable.h"
+#include "tools/DelimitedTable.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // Writing a galaxy set file line by line, in the layout GalaxySetReader reads by line position.
-#include "GalaxySetWriter.h"
+#include "tools/GalaxySetWriter.h"
 
-#include "DistanceUnits.h"
-#include "SceneFitting.h"
-#include "TextLineReader.h"
+#include "catalogue/DistanceUnits.h"
+#include "catalogue/SceneFitting.h"
+#include "catalogue/TextLineReader.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // small types; the counterpart of GalaxySetReader.
 #pragma once
 
-#include "GalaxySet.h"
+#include "catalogue/GalaxySet.h"
 
 #include <optional>
 #include <string>

@@ -4,15 +4,15 @@
 //
 // Exit codes: 0 the set was written and read back, 1 the table or the set failed (the message on
 // stderr names the file, and for a row its line and column), 2 bad usage.
-#include "DelimitedTable.h"
-#include "DistanceUnits.h"
-#include "GalaxySet.h"
-#include "GalaxySetReader.h"
-#include "GalaxySetWriter.h"
-#include "NumberText.h"
-#include "SceneFitting.h"
-#include "TableToSet.h"
-#include "TextLineReader.h"
+#include "catalogue/DistanceUnits.h"
+#include "catalogue/GalaxySet.h"
+#include "catalogue/GalaxySetReader.h"
+#include "catalogue/NumberText.h"
+#include "catalogue/SceneFitting.h"
+#include "catalogue/TextLineReader.h"
+#include "tools/DelimitedTable.h"
+#include "tools/GalaxySetWriter.h"
+#include "tools/TableToSet.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,12 +1,13 @@
 // Runs the built nebrivanta-make-set over small tables written here, as a person would, and reads
 // every set it writes with the catalogue's own reader: names, colours and legend through
 // ReadGalaxySet, the angles and distances line by line as the reader takes them.
-#include "DistanceUnits.h"
-#include "GalaxySet.h"
-#include "GalaxySetReader.h"
-#include "NumberText.h"
-#include "SceneFitting.h"
-#include "TextLineReader.h"
+#include "catalogue/DistanceUnits.h"
+#include "catalogue/GalaxySet.h"
+#include "catalogue/GalaxySetReader.h"
+#include "catalogue/NumberText.h"
+#include "catalogue/SceneFitting.h"
+#include "catalogue/TextLineReader.h"
+#include "tests/fixtures/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 constexpr double ReadBackTolerance = 1e-7; // hours, degrees or the distance's unit
 constexpr int ProcessTimeoutMs = 60000;
@@ -136,11 +139,6 @@ struct TableCase {
     const char* DataUnit;
     std::vector<ExpectedGalaxy> Galaxies;
 };
-
-void PrintTo(const TableCase& tableCase, std::ostream* out)
-{
-    *out << tableCase.Name;
-}
 
 double Sexagesimal(double whole, double minutes, double seconds)
 {

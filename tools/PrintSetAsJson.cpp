@@ -6,8 +6,9 @@
 // The set file's own folder stands for the program's folder, so map descriptions and pictures are
 // looked up beside the set. Exit codes: 0 success, 1 the set could not be read (the reader's message
 // on stderr), 2 bad usage.
-#include "GalaxySet.h"
-#include "GalaxySetReader.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/GalaxySet.h"
+#include "catalogue/GalaxySetReader.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,5 +1,7 @@
 // Runs the built nebrivanta-inspect over every bundled galaxy set and over small sets written here,
 // and checks its JSON, its exit codes and its messages, as a script using the tool would see them.
+#include "tests/fixtures/NamedRows.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -22,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 constexpr double FitSpan = 40;               // scene units given to a set's largest extent
 constexpr double PositionTolerance = 1e-9;   // scene units
@@ -130,11 +134,6 @@ struct BundledSet {
     const char* DisplaySystemName;
     bool HasMap;
 };
-
-void PrintTo(const BundledSet& set, std::ostream* out)
-{
-    *out << set.Name;
-}
 
 const BundledSet BundledSets[] = {
     {"Local Group", 32, 7, 2, "Supergalactic", false},

@@ -1,11 +1,11 @@
 // Turning a table into a set: the columns found by their names, then every row converted, a bad
 // row failing the run (or skipped and reported) with its file, line and column.
-#include "TableToSet.h"
+#include "tools/TableToSet.h"
 
-#include "DistanceUnits.h"
-#include "GalaxySetReader.h"
-#include "NumberText.h"
-#include "SceneFitting.h"
+#include "catalogue/DistanceUnits.h"
+#include "catalogue/GalaxySetReader.h"
+#include "catalogue/NumberText.h"
+#include "catalogue/SceneFitting.h"
 
 #include <algorithm>
 #include <cmath>

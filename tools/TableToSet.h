@@ -3,10 +3,10 @@
 // Standard C++ plus the catalogue's small types.
 #pragma once
 
-#include "AngleText.h"
-#include "DelimitedTable.h"
-#include "GalaxySet.h"
-#include "GalaxySetWriter.h"
+#include "catalogue/GalaxySet.h"
+#include "tools/AngleText.h"
+#include "tools/DelimitedTable.h"
+#include "tools/GalaxySetWriter.h"
 
 #include <optional>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 // The About window and its background picture.
-#include "About.h"
+#include "viewer/About.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -2,11 +2,9 @@
 // sweep of the camera and the grid sweep of the pivot's height) and the seven speed presets.
 // Stopping an animation (SetEnabled(false)) runs its step handler once more and then its finish
 // handler before it returns.
-#include "Nebrivanta.h"
-#include "NumberText.h"
-#include "ViewerState.h"
-
-#include <algorithm>
+#include "catalogue/NumberText.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
 
 namespace {
 
@@ -18,38 +16,6 @@ QString ValueLabel(float value, int precision)
 TAlphaColor StateColour(bool active)
 {
     return active ? claLightblue : claLightgray;
-}
-
-// Label angles follow the pivot's; entries may be empty while the progress display lets events
-// through mid-build or mid-free.
-template <class SetAngle>
-void TurnLabels(TForm1& form, SetAngle setAngle)
-{
-    setAngle(*form.Text3D1);
-    setAngle(*form.Text3D2);
-    const int count = std::clamp<std::int32_t>(Galaxies.GalaxyCount, 0, GalaxyCapacity);
-    for (int index = 0; index < count; ++index)
-        if (GalaxyLabels[index])
-            setAngle(*GalaxyLabels[index]);
-}
-
-void FollowPivotY(TForm1& form)
-{
-    const float angle = form.Dummy1->RotationAngle.Y();
-    TurnLabels(form, [angle](TObject3D& label) { label.RotationAngle.SetY(angle); });
-}
-
-void FollowPivotX(TForm1& form)
-{
-    const float angle = form.Dummy1->RotationAngle.X();
-    TurnLabels(form, [angle](TObject3D& label) { label.RotationAngle.SetX(angle); });
-}
-
-void WriteAngleLabels(TForm1& form)
-{
-    form.LbXRotValue->setText(ValueLabel(form.Dummy1->RotationAngle.X(), 5));
-    form.LbYRotValue->setText(ValueLabel(form.Dummy1->RotationAngle.Y(), 5));
-    form.LbZRotValue->setText(ValueLabel(form.Dummy1->RotationAngle.Z(), 5));
 }
 
 // The Y spin and the X rock are one design: start, pause and resume on one button, end on another,
@@ -97,17 +63,16 @@ void StartPauseResume(const Turning& turning)
     }
 }
 
-void End(TForm1& form, const Turning& turning)
+// Stops a running or paused turn: disabling the animation runs its step handler once more and then
+// its finish handler, which turns the pivot (and the labels with it) back.
+void Stop(const Turning& turning)
 {
-    if (!turning.Running)
-        return;
     turning.Animation.SetEnabled(false);
     turning.Animation.SetPause(false);
     turning.StartButton.setText(QStringLiteral("Start ") + turning.Axis);
     turning.Running = false;
     turning.Paused = false;
     turning.Box.SetColor(claLightgray);
-    WriteAngleLabels(form);
 }
 
 // The zoom sweep and the grid sweep are one design: either of its two buttons stops a running
@@ -197,7 +162,10 @@ void TForm1::BnStartAnimationClick()
 
 void TForm1::BnEndAnimationClick()
 {
-    End(*this, SpinY(*this));
+    if (!SpinYRunning)
+        return;
+    Stop(SpinY(*this));
+    WriteAngleLabels();
 }
 
 void TForm1::BnStartXAnimationClick()
@@ -207,31 +175,41 @@ void TForm1::BnStartXAnimationClick()
 
 void TForm1::BnEndXAnimationClick()
 {
-    End(*this, RockX(*this));
+    if (!RockXRunning)
+        return;
+    Stop(RockX(*this));
+    WriteAngleLabels();
+}
+
+void TForm1::StopSpinAndRock()
+{
+    for (const Turning& turning : {SpinY(*this), RockX(*this)})
+        if (turning.Running)
+            Stop(turning);
 }
 
 void TForm1::FloatAnimation1Process()
 {
-    FollowPivotY(*this);
+    TurnLabelsWithPivot(PivotY);
     LbYRotValue->setText(ValueLabel(Dummy1->RotationAngle.Y(), 5));
 }
 
 void TForm1::FloatAnimation1Finish()
 {
     Dummy1->RotationAngle.SetY(0);
-    FollowPivotY(*this);
+    TurnLabelsWithPivot(PivotY);
 }
 
 void TForm1::FloatAnimation2Process()
 {
-    FollowPivotX(*this);
+    TurnLabelsWithPivot(PivotX);
     LbXRotValue->setText(ValueLabel(Dummy1->RotationAngle.X(), 5));
 }
 
 void TForm1::FloatAnimation2Finish()
 {
     Dummy1->RotationAngle.SetX(270);
-    FollowPivotX(*this);
+    TurnLabelsWithPivot(PivotX);
 }
 
 void TForm1::BnAnimateZoomClick()

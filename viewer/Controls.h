@@ -4,7 +4,7 @@
 // added here. No OpenGL, nothing of galaxies.
 #pragma once
 
-#include "Object3D.h" // TAlphaColor
+#include "scene/AlphaColor.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The one message-box path for errors, and the hook that lets tests see the messages instead.
-#include "ErrorReporting.h"
+#include "viewer/ErrorReporting.h"
 
-#include "CatalogueError.h"
+#include "catalogue/CatalogueError.h"
 
 #include <QApplication>
 #include <QFile>

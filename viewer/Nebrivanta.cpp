@@ -1,17 +1,23 @@
 // The main window's construction: the static 3D scene (camera rig, lights, grids, axis arrow, scale
-// bar, map plane, materials, animations), the toolbar strip over the view, and the wiring of every
-// control to its handler through the one error guard.
-#include "Nebrivanta.h"
+// bar, map plane, materials and the palette, animations), the toolbar strip over the view, and the
+// wiring of every control to its handler through the one error guard.
+#include "viewer/Nebrivanta.h"
 
-#include "About.h"
-#include "ErrorReporting.h"
-#include "SceneView.h"
-#include "ViewerState.h"
+#include "render/SceneView.h"
+#include "viewer/About.h"
+#include "viewer/ErrorReporting.h"
+#include "viewer/ViewerState.h"
 
 #include <QApplication>
 #include <QResizeEvent>
+#include <QtGlobal>
+
+#include <iterator>
 
 namespace {
+
+// Whether a main window lives; see TForm1::TOneWindowClaim.
+bool WindowLives = false;
 
 constexpr int DeclaredClientWidth = 1137; // pixels; start-up resizes the window at once
 constexpr int DeclaredClientHeight = 800;
@@ -22,6 +28,37 @@ constexpr TAlphaColor claWhite = 0xFFFFFFFF;
 constexpr TAlphaColor claSilver = 0xFFC0C0C0;
 constexpr TAlphaColor claRed = 0xFFFF0000;
 constexpr TAlphaColor GridLineColor = 0x50505050;
+
+// The palette in index order (0 to 17): the window's material of each colour name of a set file, with
+// its colours. The one list the materials are made from, released by and chosen in.
+struct TPaletteMaterial {
+    std::unique_ptr<TLightMaterialSource> TForm1::*Material;
+    const char* Name;
+    TAlphaColor Diffuse;
+    TAlphaColor Specular;
+};
+
+constexpr TPaletteMaterial Palette[] = {
+    {&TForm1::LightMaterialSource01Red, "LightMaterialSource01Red", 0xFF8B0000, 0xFFFF0000},
+    {&TForm1::LightMaterialSource02Redorange, "LightMaterialSource02Redorange", 0xFFFF4500, 0xFFFF4500},
+    {&TForm1::LightMaterialSource03Orange, "LightMaterialSource03Orange", 0xFFFF8C00, 0xFFFFA500},
+    {&TForm1::LightMaterialSource04Orangeyellow, "LightMaterialSource04Orangeyellow", 0xFFB8860B, 0xFFEEE8AA},
+    {&TForm1::LightMaterialSource05Yellow, "LightMaterialSource05Yellow", 0xFFFFD700, 0xFFFFFF00},
+    {&TForm1::LightMaterialSource06Yellowgreen, "LightMaterialSource06Yellowgreen", 0xFF9ACD32, 0xFF9ACD32},
+    {&TForm1::LightMaterialSource07Green, "LightMaterialSource07Green", 0xFF008000, 0xFF008000},
+    {&TForm1::LightMaterialSource08Greenblue, "LightMaterialSource08Greenblue", 0xFF008080, 0xFF008080},
+    {&TForm1::LightMaterialSource09Blue, "LightMaterialSource09Blue", 0xFF1E90FF, 0xFF1E90FF},
+    {&TForm1::LightMaterialSource10Bluepurple, "LightMaterialSource10Bluepurple", 0xFF8A2BE2, 0xFF8A2BE2},
+    {&TForm1::LightMaterialSource11Purple, "LightMaterialSource11Purple", 0xFF4B0082, 0xFF4B0082},
+    {&TForm1::LightMaterialSourceBrown, "LightMaterialSourceBrown", 0xFF8B4513, 0xFF8B4513},
+    {&TForm1::LightMaterialSourceWhite, "LightMaterialSourceWhite", 0xFFB0E0E6, 0xFFB0E0E6},
+    {&TForm1::LightMaterialSourcePink, "LightMaterialSourcePink", 0xFFFF69B4, 0xFFFFB6C1},
+    {&TForm1::LightMaterialSourceSalmon, "LightMaterialSourceSalmon", 0xFFE9967A, 0xFFFA8072},
+    {&TForm1::LightMaterialSourceGray, "LightMaterialSourceGray", 0xFF708090, 0xFFC0C0C0},
+    {&TForm1::LightMaterialSourceDarkGray, "LightMaterialSourceDarkGray", 0xFF696969, 0xFF708090},
+    {&TForm1::LightMaterialSourceDarkBlue, "LightMaterialSourceDarkBlue", 0xFF00008B, 0xFF0000FF},
+};
+static_assert(std::size(Palette) == DefaultPaletteIndex, "one material per colour name; Default is none");
 
 std::unique_ptr<TLightMaterialSource> MakeMaterial(TScene& scene, const QString& name, TAlphaColor diffuse,
                                                    TAlphaColor specular)
@@ -133,19 +170,26 @@ void ReleaseScene(TForm1& form)
 
     form.LightMaterialSource1 = nullptr;
     for (auto* material : {&form.LightMaterialSourceLabels, &form.LightMaterialSourceCone,
-             &form.LightMaterialSourcePlane, &form.OwnLightMaterialSource1, &form.LightMaterialSource01Red,
-             &form.LightMaterialSource02Redorange, &form.LightMaterialSource03Orange,
-             &form.LightMaterialSource04Orangeyellow, &form.LightMaterialSource05Yellow,
-             &form.LightMaterialSource06Yellowgreen, &form.LightMaterialSource07Green,
-             &form.LightMaterialSource08Greenblue, &form.LightMaterialSource09Blue,
-             &form.LightMaterialSource10Bluepurple, &form.LightMaterialSource11Purple,
-             &form.LightMaterialSourceBrown, &form.LightMaterialSourceWhite, &form.LightMaterialSourcePink,
-             &form.LightMaterialSourceSalmon, &form.LightMaterialSourceGray,
-             &form.LightMaterialSourceDarkGray, &form.LightMaterialSourceDarkBlue})
+                           &form.LightMaterialSourcePlane, &form.OwnLightMaterialSource1})
         material->reset();
+    for (const TPaletteMaterial& colour : Palette)
+        (form.*colour.Material).reset();
 }
 
 } // namespace
+
+TForm1::TOneWindowClaim::TOneWindowClaim()
+{
+    if (WindowLives)
+        qFatal("TForm1: a second main window was made while the first still lives; the viewer state "
+               "(the per-set object arrays among it) is module-level and serves one window at a time");
+    WindowLives = true;
+}
+
+TForm1::TOneWindowClaim::~TOneWindowClaim()
+{
+    WindowLives = false;
+}
 
 TForm1::TForm1(const QString& programDirectory, QWidget* parent)
     : TForm1(TWithoutStartUp{}, programDirectory, parent)
@@ -181,6 +225,12 @@ TForm1::~TForm1()
     ReleaseScene(*this);
 }
 
+void TForm1::SelectPaletteMaterial(PaletteIndex index)
+{
+    if (index < std::size(Palette))
+        LightMaterialSource1 = (this->*Palette[index].Material).get();
+}
+
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -198,29 +248,8 @@ void TForm1::CreateStaticScene()
     LightMaterialSourcePlane = MakeMaterial(Scene, "LightMaterialSourcePlane", claWhite, claWhite);
     OwnLightMaterialSource1 = MakeMaterial(Scene, "LightMaterialSource1", claRed, claRed);
     LightMaterialSource1 = OwnLightMaterialSource1.get();
-    LightMaterialSource01Red = MakeMaterial(Scene, "LightMaterialSource01Red", 0xFF8B0000, 0xFFFF0000);
-    LightMaterialSource02Redorange =
-        MakeMaterial(Scene, "LightMaterialSource02Redorange", 0xFFFF4500, 0xFFFF4500);
-    LightMaterialSource03Orange = MakeMaterial(Scene, "LightMaterialSource03Orange", 0xFFFF8C00, 0xFFFFA500);
-    LightMaterialSource04Orangeyellow =
-        MakeMaterial(Scene, "LightMaterialSource04Orangeyellow", 0xFFB8860B, 0xFFEEE8AA);
-    LightMaterialSource05Yellow = MakeMaterial(Scene, "LightMaterialSource05Yellow", 0xFFFFD700, 0xFFFFFF00);
-    LightMaterialSource06Yellowgreen =
-        MakeMaterial(Scene, "LightMaterialSource06Yellowgreen", 0xFF9ACD32, 0xFF9ACD32);
-    LightMaterialSource07Green = MakeMaterial(Scene, "LightMaterialSource07Green", 0xFF008000, 0xFF008000);
-    LightMaterialSource08Greenblue =
-        MakeMaterial(Scene, "LightMaterialSource08Greenblue", 0xFF008080, 0xFF008080);
-    LightMaterialSource09Blue = MakeMaterial(Scene, "LightMaterialSource09Blue", 0xFF1E90FF, 0xFF1E90FF);
-    LightMaterialSource10Bluepurple =
-        MakeMaterial(Scene, "LightMaterialSource10Bluepurple", 0xFF8A2BE2, 0xFF8A2BE2);
-    LightMaterialSource11Purple = MakeMaterial(Scene, "LightMaterialSource11Purple", 0xFF4B0082, 0xFF4B0082);
-    LightMaterialSourceBrown = MakeMaterial(Scene, "LightMaterialSourceBrown", 0xFF8B4513, 0xFF8B4513);
-    LightMaterialSourceWhite = MakeMaterial(Scene, "LightMaterialSourceWhite", 0xFFB0E0E6, 0xFFB0E0E6);
-    LightMaterialSourcePink = MakeMaterial(Scene, "LightMaterialSourcePink", 0xFFFF69B4, 0xFFFFB6C1);
-    LightMaterialSourceSalmon = MakeMaterial(Scene, "LightMaterialSourceSalmon", 0xFFE9967A, 0xFFFA8072);
-    LightMaterialSourceGray = MakeMaterial(Scene, "LightMaterialSourceGray", 0xFF708090, 0xFFC0C0C0);
-    LightMaterialSourceDarkGray = MakeMaterial(Scene, "LightMaterialSourceDarkGray", 0xFF696969, 0xFF708090);
-    LightMaterialSourceDarkBlue = MakeMaterial(Scene, "LightMaterialSourceDarkBlue", 0xFF00008B, 0xFF0000FF);
+    for (const TPaletteMaterial& colour : Palette)
+        this->*colour.Material = MakeMaterial(Scene, colour.Name, colour.Diffuse, colour.Specular);
 
     // Camera rig: the camera hangs 70 units behind the pivot and always looks at it.
     Dummy1 = MakeObject<TDummy>(Scene, nullptr, "Dummy1", {0, 0, 15}, {270, 0, 0}, {1, 1, 1});

@@ -1,11 +1,16 @@
 // The main window: its toolbar strip, its static 3D scene, the scene builder and every control
-// handler. The viewer state it shares between handlers is in ViewerState.h.
+// handler. Its parts are declared grouped by the file that defines them. The viewer state it shares
+// between handlers is in ViewerState.h.
+//
+// One window at a time: the per-set object arrays and the other viewer state are module-level, so
+// making a second window while one lives is refused (a fatal error). Windows made one after another
+// are fine; each starts from the state reset.
 #pragma once
 
-#include "Controls.h"
-#include "FloatAnimation.h"
-#include "GalaxySet.h"
-#include "Object3D.h"
+#include "catalogue/GalaxySet.h"
+#include "scene/FloatAnimation.h"
+#include "scene/Object3D.h"
+#include "viewer/Controls.h"
 
 #include <QWidget>
 
@@ -16,7 +21,21 @@ class TForm2;
 
 class TForm1 : public QWidget {
     Q_OBJECT
+
+private:
+    // Holds the one-window claim from before the window touches the shared state until after it has
+    // torn everything down; the first member, so that it is made first and goes last.
+    struct TOneWindowClaim {
+        TOneWindowClaim();
+        ~TOneWindowClaim();
+        TOneWindowClaim(const TOneWindowClaim&) = delete;
+        TOneWindowClaim& operator=(const TOneWindowClaim&) = delete;
+    };
+    TOneWindowClaim OneWindowClaim;
+
 public:
+    // ---- Nebrivanta.cpp: construction, the static scene and its palette, the toolbar, the wiring
+
     // programDirectory: the folder holding the set list and the sets, ending in "/"; empty means
     // the executable's own folder. Construction runs Form3DCreate, which reads the set list and
     // renders the first set: it throws the user's message when that fails (start-up then shows it
@@ -28,19 +47,21 @@ public:
     TForm1(TWithoutStartUp, const QString& programDirectory = {}, QWidget* parent = nullptr);
     ~TForm1() override; // frees the per-set objects before the scene goes
 
-    // Scene builder
-    void RenderGalaxies();
-    void FreeGalaxies();
+    // Points LightMaterialSource1 at the palette material of index (0 to 17); any other index
+    // leaves it where it is.
     void SelectPaletteMaterial(PaletteIndex index);
 
-    // Rotation, zoom and grid height
-    void SyncRotationFromTrackBars();
-
-    // Handlers; each ignores its sender, so none takes one.
+    // ---- StartUp.cpp: the set list, the Render button and the About button
+    // Handlers ignore their sender, so none takes one.
     void Form3DCreate();
     void BtnRenderClick();
     void BnAboutClick();
 
+    // ---- SceneBuilder.cpp: building and freeing the objects of a set
+    void RenderGalaxies();
+    void FreeGalaxies();
+
+    // ---- SizeSteps.cpp: the size steps and the visibility switches
     void BtnLabelsOnOffClick();
     void BtnLinesOnOffClick();
     void BtnLegendOnOffClick();
@@ -53,12 +74,15 @@ public:
     void BnIncreaseGalaxySizeClick();
     void BnDecreaseGalaxySizeClick();
 
+    // ---- RotationZoom.cpp: the rotation, zoom and grid-height track bars
+    void SyncRotationFromTrackBars();
     void TBPositionZChange();
     void TBRaiseLowerGridAlongZChange();
     void TBRotXChange();
     void TBRotYChange();
     void TBRotZChange();
 
+    // ---- Animations.cpp: the spin, the rock, the two sweeps and the speed presets
     void BnStartAnimationClick();
     void BnEndAnimationClick();
     void BnStartXAnimationClick();
@@ -81,6 +105,8 @@ public:
     void FloatAnimation3Process();
     void FloatAnimation4Process();
 
+    // ---- The window's objects and controls, all made in Nebrivanta.cpp
+
     // The scene; declared first so that it outlives every object below.
     TScene Scene;
 
@@ -102,7 +128,8 @@ public:
 
     // Material sources. LightMaterialSource1 is the current-material reference: it starts at the
     // window's own red material of that name (OwnLightMaterialSource1) and is re-pointed by
-    // SelectPaletteMaterial; nothing points it back.
+    // SelectPaletteMaterial; nothing points it back. LightMaterialSource01Red to ...DarkBlue are the
+    // palette, indices 0 to 17, made from the one palette table in Nebrivanta.cpp.
     std::unique_ptr<TLightMaterialSource> LightMaterialSourceLabels;
     std::unique_ptr<TLightMaterialSource> LightMaterialSourceCone;
     std::unique_ptr<TLightMaterialSource> LightMaterialSourcePlane;
@@ -230,11 +257,28 @@ public:
     TForm2* Form2 = nullptr;
 
 protected:
+    // ---- Nebrivanta.cpp
     void resizeEvent(QResizeEvent* event) override; // the view fills the window, the strip its top
 
 private:
+    // ---- Nebrivanta.cpp
     void CreateStaticScene();
     void CreateToolbar();
     void ConnectHandlers();
     const QString RequestedProgramDirectory;
+
+    // ---- RotationZoom.cpp
+    // The axes of the pivot's angles that TurnLabelsWithPivot copies.
+    enum TPivotAxes : unsigned { PivotX = 1u, PivotY = 2u, PivotZ = 4u, PivotXYZ = 7u };
+    // Gives the two scene texts and every galaxy label made so far the pivot's angles on the given
+    // axes, so that they face the camera: the track bars (and so every build) copy all three, the
+    // spin's steps Y and the rock's X.
+    void TurnLabelsWithPivot(unsigned axes);
+    // The three angle value labels from the pivot's angles.
+    void WriteAngleLabels();
+
+    // ---- Animations.cpp
+    // Stops the spin and the rock where they run, as their End buttons do but without rewriting the
+    // angle labels: their finish handlers turn the pivot (and the labels) back.
+    void StopSpinAndRock();
 };

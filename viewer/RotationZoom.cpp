@@ -1,11 +1,9 @@
 // The rotation, zoom and grid-height track bars: they turn the camera pivot (and every label with
 // it, so the labels keep facing the camera), move the camera along its line of sight and raise or
 // lower the pivot. Value labels use the value-label form: 5 significant digits, 4 for the height.
-#include "Nebrivanta.h"
-#include "NumberText.h"
-#include "ViewerState.h"
-
-#include <algorithm>
+#include "catalogue/NumberText.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
 
 namespace {
 
@@ -16,24 +14,33 @@ QString ValueLabel(float value, int precision)
 
 } // namespace
 
+void TForm1::TurnLabelsWithPivot(unsigned axes)
+{
+    const TPoint3D pivot = Dummy1->RotationAngle.Point();
+    const auto turn = [&pivot, axes](TObject3D& object) {
+        const TPoint3D own = object.RotationAngle.Point();
+        object.RotationAngle.SetPoint(axes & PivotX ? pivot.X : own.X, axes & PivotY ? pivot.Y : own.Y,
+                                      axes & PivotZ ? pivot.Z : own.Z);
+    };
+    turn(*Text3D1);
+    turn(*Text3D2);
+    ForEachLiveGalaxy(GalaxyLabels, [&turn](TText3D& label, int) { turn(label); });
+}
+
+void TForm1::WriteAngleLabels()
+{
+    LbXRotValue->setText(ValueLabel(Dummy1->RotationAngle.X(), 5));
+    LbYRotValue->setText(ValueLabel(Dummy1->RotationAngle.Y(), 5));
+    LbZRotValue->setText(ValueLabel(Dummy1->RotationAngle.Z(), 5));
+}
+
 void TForm1::SyncRotationFromTrackBars()
 {
     Dummy1->RotationAngle.SetX(float(TBRotX->Value()));
     Dummy1->RotationAngle.SetY(float(TBRotY->Value()));
     Dummy1->RotationAngle.SetZ(float(TBRotZ->Value()));
-
-    const TPoint3D angles = Dummy1->RotationAngle.Point();
-    Text3D1->RotationAngle.SetPoint(angles.X, angles.Y, angles.Z);
-    Text3D2->RotationAngle.SetPoint(angles.X, angles.Y, angles.Z);
-    // Entries may be empty while the progress display lets events through mid-build or mid-free.
-    const int count = std::clamp<std::int32_t>(Galaxies.GalaxyCount, 0, GalaxyCapacity);
-    for (int index = 0; index < count; ++index)
-        if (GalaxyLabels[index])
-            GalaxyLabels[index]->RotationAngle.SetPoint(angles.X, angles.Y, angles.Z);
-
-    LbXRotValue->setText(ValueLabel(angles.X, 5));
-    LbYRotValue->setText(ValueLabel(angles.Y, 5));
-    LbZRotValue->setText(ValueLabel(angles.Z, 5));
+    TurnLabelsWithPivot(PivotXYZ);
+    WriteAngleLabels();
 }
 
 void TForm1::TBRotXChange()

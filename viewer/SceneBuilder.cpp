@@ -1,16 +1,17 @@
 // The scene builder: turns the read galaxy set into spheres, stems, labels, legend rows and header
 // texts of the main window's scene and frees them again; with the size tables they use.
-#include "GalaxySetReader.h"
-#include "Nebrivanta.h"
-#include "NumberText.h"
-#include "SceneView.h"
-#include "SizeTables.h"
-#include "ViewerState.h"
+#include "catalogue/GalaxySetReader.h"
+#include "catalogue/NumberText.h"
+#include "render/SceneView.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/SizeTables.h"
+#include "viewer/ViewerState.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -35,13 +36,6 @@ float FromTable(const float (&table)[17], SizeStep step)
 QString TextOf(const std::string& utf8)
 {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-// The live part of the arrays; the reader keeps the counts within capacity, this only makes sure
-// that no loop can run past the arrays whatever a count holds.
-int Bounded(std::int32_t count)
-{
-    return std::clamp<std::int32_t>(count, 0, GalaxyCapacity);
 }
 
 bool IsProgressStep(int percent)
@@ -78,19 +72,21 @@ private:
     bool Held = false;
 };
 
+// The controls the progress bar stands over: hidden while it shows, shown again after.
+std::array<QWidget*, 8> ControlsUnderProgressBar(TForm1& form)
+{
+    return {form.ColBx_AnimateZGridPLUS, form.ColBx_AnimateZoomPLUS, form.LbCameraZ,
+            form.LbCameraZValue,         form.LbRaiseLowerGridAlongZ, form.LbRaiseLowerZGrid,
+            form.TBPositionZ,            form.TBRaiseLowerGridAlongZ};
+}
+
 // The bar is reset before it is shown: a visible bar repaints at once on every new value, and the
 // event processing below paints it anyway.
 void ShowProgress(TForm1& form, const QString& caption, ViewRepaintHold& hold)
 {
     hold.Hold();
-    form.ColBx_AnimateZGridPLUS->setVisible(false);
-    form.ColBx_AnimateZoomPLUS->setVisible(false);
-    form.LbCameraZ->setVisible(false);
-    form.LbCameraZValue->setVisible(false);
-    form.LbRaiseLowerGridAlongZ->setVisible(false);
-    form.LbRaiseLowerZGrid->setVisible(false);
-    form.TBPositionZ->setVisible(false);
-    form.TBRaiseLowerGridAlongZ->setVisible(false);
+    for (QWidget* control : ControlsUnderProgressBar(form))
+        control->setVisible(false);
     form.BtnRender->setText(caption);
     form.BtnRender->setEnabled(false);
     form.ProgBar_Render->setMaximum(100);
@@ -115,14 +111,8 @@ void HideProgress(TForm1& form)
     form.BtnRender->setVisible(true);
     form.BtnRender->setEnabled(true);
     form.BtnRender->setText(QStringLiteral("Render"));
-    form.ColBx_AnimateZGridPLUS->setVisible(true);
-    form.ColBx_AnimateZoomPLUS->setVisible(true);
-    form.LbCameraZ->setVisible(true);
-    form.LbCameraZValue->setVisible(true);
-    form.LbRaiseLowerGridAlongZ->setVisible(true);
-    form.LbRaiseLowerZGrid->setVisible(true);
-    form.TBPositionZ->setVisible(true);
-    form.TBRaiseLowerGridAlongZ->setVisible(true);
+    for (QWidget* control : ControlsUnderProgressBar(form))
+        control->setVisible(true);
     form.ProgBar_Render->setVisible(false);
     QCoreApplication::processEvents();
 }
@@ -201,22 +191,6 @@ float LabelSeatHeight(const TSphere& sphere, const TText3D& label)
                  + double(label.Scale.Z()) * double(label.Height()) / 2.0);
 }
 
-void TForm1::SelectPaletteMaterial(PaletteIndex index)
-{
-    static constexpr std::unique_ptr<TLightMaterialSource> TForm1::*Palette[18] = {
-        &TForm1::LightMaterialSource01Red,          &TForm1::LightMaterialSource02Redorange,
-        &TForm1::LightMaterialSource03Orange,       &TForm1::LightMaterialSource04Orangeyellow,
-        &TForm1::LightMaterialSource05Yellow,       &TForm1::LightMaterialSource06Yellowgreen,
-        &TForm1::LightMaterialSource07Green,        &TForm1::LightMaterialSource08Greenblue,
-        &TForm1::LightMaterialSource09Blue,         &TForm1::LightMaterialSource10Bluepurple,
-        &TForm1::LightMaterialSource11Purple,       &TForm1::LightMaterialSourceBrown,
-        &TForm1::LightMaterialSourceWhite,          &TForm1::LightMaterialSourcePink,
-        &TForm1::LightMaterialSourceSalmon,         &TForm1::LightMaterialSourceGray,
-        &TForm1::LightMaterialSourceDarkGray,       &TForm1::LightMaterialSourceDarkBlue};
-    if (index < std::size(Palette))
-        LightMaterialSource1 = (this->*Palette[index]).get();
-}
-
 void TForm1::RenderGalaxies()
 {
     SpinYPaused = false;
@@ -253,11 +227,10 @@ void TForm1::RenderGalaxies()
         Plane1->SetVisible(true);
     }
 
-    const int legendCount = Bounded(Galaxies.LegendCount);
     // Every object of a set is made at the scene root, not under the pivot: only the camera moves
     // with the pivot, and the screen-projected ones are placed in window pixels.
-    for (int row = 1; row <= legendCount; ++row) {
-        const int index = row - 1;
+    for (const int index : LiveLegendIndices()) {
+        const int row = index + 1;
         LegendSpheres[index] = std::make_unique<TSphere>(Scene);
         LegendLabels[index] = std::make_unique<TText3D>(Scene);
 
@@ -286,16 +259,15 @@ void TForm1::RenderGalaxies()
         text.SetSides(SideFront);
     }
 
-    const int galaxyCount = Bounded(Galaxies.GalaxyCount);
+    const int galaxyCount = LiveGalaxyCount();
     const bool showProgress = galaxyCount > ProgressThreshold;
     ViewRepaintHold repaintHold(*this);
     if (showProgress)
         ShowProgress(*this, QStringLiteral("Render in Progress"), repaintHold);
 
-    for (int item = 1; item <= galaxyCount; ++item) {
+    for (const int index : LiveGalaxyIndices()) {
         if (showProgress)
-            StepProgress(*this, item, galaxyCount);
-        const int index = item - 1;
+            StepProgress(*this, index + 1, galaxyCount);
         GalaxySpheres[index] = std::make_unique<TSphere>(Scene);
         GalaxyStems[index] = std::make_unique<TCylinder>(Scene);
         GalaxyLabels[index] = std::make_unique<TText3D>(Scene);
@@ -354,16 +326,15 @@ void TForm1::RenderGalaxies()
 
 void TForm1::FreeGalaxies()
 {
-    const int galaxyCount = Bounded(Galaxies.GalaxyCount);
+    const int galaxyCount = LiveGalaxyCount();
     const bool showProgress = galaxyCount > ProgressThreshold;
     ViewRepaintHold repaintHold(*this);
     if (showProgress)
         ShowProgress(*this, QStringLiteral("Freeing Data"), repaintHold);
 
-    for (int item = 1; item <= galaxyCount; ++item) {
+    for (const int index : LiveGalaxyIndices()) {
         if (showProgress)
-            StepProgress(*this, item, galaxyCount);
-        const int index = item - 1;
+            StepProgress(*this, index + 1, galaxyCount);
         GalaxySpheres[index].reset();
         GalaxyStems[index].reset();
         GalaxyLabels[index].reset();
@@ -373,8 +344,7 @@ void TForm1::FreeGalaxies()
         HideProgress(*this);
     Galaxies.GalaxyCount = 0;
 
-    const int legendCount = Bounded(Galaxies.LegendCount);
-    for (int index = 0; index < legendCount; ++index) {
+    for (const int index : LiveLegendIndices()) {
         LegendSpheres[index].reset();
         LegendLabels[index].reset();
     }

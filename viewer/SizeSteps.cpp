@@ -1,25 +1,13 @@
-// The size-step buttons of labels, stems and spheres, and the five visibility switches. Every loop
-// over the scene-object arrays skips empty entries: these handlers can run while the progress
-// display lets events through in the middle of a build or a free.
-#include "Nebrivanta.h"
-#include "SizeTables.h"
-#include "ViewerState.h"
-
-#include <algorithm>
+// The size-step buttons of labels, stems and spheres, and the five visibility switches. They walk
+// the scene-object arrays with ForEachLiveGalaxy and ForEachLiveLegendRow: these handlers can run
+// while the progress display lets events through in the middle of a build or a free.
+#include "viewer/Nebrivanta.h"
+#include "viewer/SizeTables.h"
+#include "viewer/ViewerState.h"
 
 namespace {
 
 enum class SizeTarget { Labels, Lines, Spheres };
-
-int LiveGalaxyCount()
-{
-    return std::clamp<std::int32_t>(Galaxies.GalaxyCount, 0, GalaxyCapacity);
-}
-
-int LiveLegendCount()
-{
-    return std::clamp<std::int32_t>(Galaxies.LegendCount, 0, GalaxyCapacity);
-}
 
 void ReseatLabel(int index)
 {
@@ -29,40 +17,31 @@ void ReseatLabel(int index)
 
 void ApplyLabelScale(TForm1& form, float scale)
 {
-    const int count = LiveGalaxyCount();
-    for (int index = 0; index < count; ++index) {
-        if (!GalaxyLabels[index])
-            continue;
-        GalaxyLabels[index]->Scale.SetPoint(scale, scale, scale);
+    ForEachLiveGalaxy(GalaxyLabels, [scale](TText3D& label, int index) {
+        label.Scale.SetPoint(scale, scale, scale);
         ReseatLabel(index);
-    }
+    });
     form.Text3D1->Scale.SetPoint(scale, scale, scale);
     form.Text3D2->Scale.SetPoint(scale, scale, scale);
 }
 
 void ApplySphereSize(float diameter)
 {
-    const int count = LiveGalaxyCount();
-    for (int index = 0; index < count; ++index) {
-        if (!GalaxySpheres[index])
-            continue;
-        GalaxySpheres[index]->SetHeight(diameter);
-        GalaxySpheres[index]->SetWidth(diameter);
-        GalaxySpheres[index]->SetDepth(diameter);
+    ForEachLiveGalaxy(GalaxySpheres, [diameter](TSphere& sphere, int index) {
+        sphere.SetHeight(diameter);
+        sphere.SetWidth(diameter);
+        sphere.SetDepth(diameter);
         ReseatLabel(index);
-    }
+    });
 }
 
 // The stem's Depth is its length and stays.
 void ApplyLineWidth(float width)
 {
-    const int count = LiveGalaxyCount();
-    for (int index = 0; index < count; ++index) {
-        if (!GalaxyStems[index])
-            continue;
-        GalaxyStems[index]->SetHeight(width);
-        GalaxyStems[index]->SetWidth(width);
-    }
+    ForEachLiveGalaxy(GalaxyStems, [width](TCylinder& stem, int) {
+        stem.SetHeight(width);
+        stem.SetWidth(width);
+    });
 }
 
 // One step of one size, up (direction +1) or down (-1). At the end of the range nothing changes
@@ -125,16 +104,17 @@ template <class Object>
 void FlipToggle(bool& toggle, std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects,
                 const std::array<VisibilityMode, GalaxyCapacity>& modes)
 {
-    const int count = LiveGalaxyCount();
     if (toggle) {
-        for (int index = 0; index < count; ++index)
-            if (objects[index] && modes[index] != Always)
-                objects[index]->SetVisible(false);
+        ForEachLiveGalaxy(objects, [&modes](Object& object, int index) {
+            if (modes[index] != Always)
+                object.SetVisible(false);
+        });
         toggle = false;
     } else {
-        for (int index = 0; index < count; ++index)
-            if (objects[index] && modes[index] != Never)
-                objects[index]->SetVisible(true);
+        ForEachLiveGalaxy(objects, [&modes](Object& object, int index) {
+            if (modes[index] != Never)
+                object.SetVisible(true);
+        });
         toggle = true;
     }
 }
@@ -146,13 +126,8 @@ void SetLegendShown(bool shown)
     if (GridCaptionText)
         GridCaptionText->SetVisible(shown);
     LegendVisible = shown;
-    const int count = LiveLegendCount();
-    for (int index = 0; index < count; ++index) {
-        if (LegendSpheres[index])
-            LegendSpheres[index]->SetVisible(shown);
-        if (LegendLabels[index])
-            LegendLabels[index]->SetVisible(shown);
-    }
+    ForEachLiveLegendRow(LegendSpheres, [shown](TSphere& sphere, int) { sphere.SetVisible(shown); });
+    ForEachLiveLegendRow(LegendLabels, [shown](TText3D& text, int) { text.SetVisible(shown); });
 }
 
 } // namespace

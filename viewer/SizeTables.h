@@ -2,7 +2,7 @@
 // at which a galaxy label sits on its sphere. Shared by the scene builder and the size-step handlers.
 #pragma once
 
-#include "GalaxySet.h"
+#include "catalogue/GalaxySet.h"
 
 class TSphere;
 class TText3D;

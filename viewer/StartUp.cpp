@@ -1,10 +1,10 @@
 // Start-up of the main window (the set list into the selector, the first set rendered), the Render
 // button that renders the selected set anew, and the About button.
-#include "About.h"
-#include "CatalogueError.h"
-#include "Nebrivanta.h"
-#include "TextLineReader.h"
-#include "ViewerState.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/TextLineReader.h"
+#include "viewer/About.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -81,22 +81,7 @@ void TForm1::BtnRenderClick()
 {
     // The spin and the rock are stopped before their labels go; stopping runs their finish
     // handlers. The two sweeps are left running.
-    if (SpinYRunning) {
-        FloatAnimation1->SetEnabled(false);
-        FloatAnimation1->SetPause(false);
-        SpinYRunning = false;
-        SpinYPaused = false;
-        ColBxYAnimation->SetColor(claLightgray);
-        BnStartAnimation->setText(QStringLiteral("Start Y"));
-    }
-    if (RockXRunning) {
-        FloatAnimation2->SetEnabled(false);
-        FloatAnimation2->SetPause(false);
-        RockXRunning = false;
-        RockXPaused = false;
-        ColBxXAnimation->SetColor(claLightgray);
-        BnStartXAnimation->setText(QStringLiteral("Start X"));
-    }
+    StopSpinAndRock();
 
     BnIncreaseGalaxySize->setText(QStringLiteral("+"));
     BnIncreaseLineWidth->setText(QStringLiteral("+"));

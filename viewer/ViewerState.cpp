@@ -1,6 +1,6 @@
 // The viewer state shared by the main window's start-up, scene builder and control handlers, and
 // its return to the start of a run.
-#include "ViewerState.h"
+#include "viewer/ViewerState.h"
 
 GalaxySet Galaxies;
 

@@ -1,16 +1,20 @@
 // The state the main window's start-up, scene builder and control handlers share: module-level
 // variables of the window's unit, as the window has exactly one instance. Every scene-object
-// entry is cleared when its object is destroyed, and every loop over these arrays skips empty
-// entries, so nothing touches an object not yet made or already destroyed.
+// entry is cleared when its object is destroyed, and every walk over these arrays goes through
+// ForEachLiveGalaxy or ForEachLiveLegendRow, which skip empty entries, so nothing touches an object
+// not yet made or already destroyed.
 #pragma once
 
-#include "GalaxySet.h"
-#include "Object3D.h"
+#include "catalogue/GalaxySet.h"
+#include "scene/Object3D.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <ranges>
 
 // The galaxy set the reader fills and the builder draws.
 extern GalaxySet Galaxies;
@@ -37,6 +41,48 @@ extern bool RockXRunning;
 extern bool RockXPaused;
 extern bool ZoomSweepRunning;
 extern bool GridSweepRunning;
+
+// How many entries of the galaxy arrays (of the legend arrays) a set may have objects in: its
+// GalaxyCount (LegendCount), kept within capacity whatever the count holds.
+inline int LiveGalaxyCount()
+{
+    return std::clamp<std::int32_t>(Galaxies.GalaxyCount, 0, GalaxyCapacity);
+}
+
+inline int LiveLegendCount()
+{
+    return std::clamp<std::int32_t>(Galaxies.LegendCount, 0, GalaxyCapacity);
+}
+
+// Their indices, 0 to the count - 1.
+inline auto LiveGalaxyIndices()
+{
+    return std::views::iota(0, LiveGalaxyCount());
+}
+
+inline auto LiveLegendIndices()
+{
+    return std::views::iota(0, LiveLegendCount());
+}
+
+// Calls visit(object, index) for each object of a galaxy array (of a legend array) in the live
+// range that exists. Entries in the range are empty while the progress display lets events through
+// in the middle of a build or a free, so every handler walks the arrays this way.
+template <class Object, class Visit>
+void ForEachLiveGalaxy(const std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects, Visit&& visit)
+{
+    for (const int index : LiveGalaxyIndices())
+        if (objects[index])
+            visit(*objects[index], index);
+}
+
+template <class Object, class Visit>
+void ForEachLiveLegendRow(const std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects, Visit&& visit)
+{
+    for (const int index : LiveLegendIndices())
+        if (objects[index])
+            visit(*objects[index], index);
+}
 
 // Back to the start of a run: every object destroyed, every text empty, every number 0, every
 // flag false, the galaxy set emptied. The window calls it when it is made and when it goes.

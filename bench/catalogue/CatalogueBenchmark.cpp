@@ -2,9 +2,9 @@
 // least any reader must do: read the same file into memory the same way and find every line end.
 // Prints the ratio of the two median CPU times as a figure line after the benchmarks: CPU time, not wall
 // time, because the machines these run on are shared and the read is single-threaded.
-#include "GalaxySet.h"
-#include "GalaxySetReader.h"
-#include "TextLineReader.h"
+#include "catalogue/GalaxySet.h"
+#include "catalogue/GalaxySetReader.h"
+#include "catalogue/TextLineReader.h"
 
 #include <benchmark/benchmark.h>
 

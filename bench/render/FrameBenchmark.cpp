@@ -2,10 +2,10 @@
 // and their labels) alone, then with 5,800 galaxies made through the object API as the scene
 // builder makes them. Every frame turns the view a little, as the spin animation does (the pivot
 // and every label take a new angle), and waits until the frame has been swapped to the window.
-#include "FloatAnimation.h"
-#include "Object3D.h"
-#include "SceneRenderer.h"
-#include "SceneView.h"
+#include "render/SceneRenderer.h"
+#include "render/SceneView.h"
+#include "scene/FloatAnimation.h"
+#include "scene/Object3D.h"
 
 #include <QApplication>
 #include <QDir>

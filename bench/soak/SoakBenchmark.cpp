@@ -4,9 +4,9 @@
 // the display showed the set as a fresh start draws it. Then, in a process of its own, the peak
 // memory of the largest map the program accepts (8192 pixels a side). Runs from the folder the
 // sample data is copied to (build-bench/bin) and needs a display (bench/run starts Xvfb).
-#include "ErrorReporting.h"
-#include "Nebrivanta.h"
-#include "SceneView.h"
+#include "viewer/ErrorReporting.h"
+#include "viewer/Nebrivanta.h"
+#include "render/SceneView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 // freeing its scene objects, a render through to the first drawn frame, and one step of the Y spin
 // over every label. Runs from the folder the sample data is copied to (build-bench/bin) and needs a
 // display (bench/run starts Xvfb). Prints one figure line per budget after the benchmarks.
-#include "GalaxySetReader.h"
-#include "Nebrivanta.h"
-#include "SceneView.h"
-#include "ViewerState.h"
+#include "catalogue/GalaxySetReader.h"
+#include "render/SceneView.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
 
 #include <benchmark/benchmark.h>
 

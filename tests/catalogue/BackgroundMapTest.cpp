@@ -1,9 +1,10 @@
 // Tests of the background map: reading its description, laying it under the base grid (both cases,
 // half-to-even rounding, unit conversion), the prepared picture's pixels and every failure.
-#include "BackgroundMap.h"
-#include "GalaxySetReader.h"
-
-#include "fixtures/SetFileText.h"
+#include "catalogue/BackgroundMap.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/GalaxySetReader.h"
+#include "tests/fixtures/NamedRows.h"
+#include "tests/fixtures/SetFileText.h"
 
 #include <QDir>
 #include <QImage>
@@ -19,13 +20,7 @@
 
 namespace {
 
-// Parameter rows print as their names in test output.
-template <typename Row>
-    requires requires(const Row& row) { row.Name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.Name;
-}
+using testrows::PrintTo; // parameter rows print as their names
 
 using testfiles::MapDescription;
 using testfiles::ValueLine;

@@ -1,6 +1,7 @@
 // Angle arithmetic in degrees, the rotations between the celestial systems, the supergalactic
 // display offset and the turn into Cartesian coordinates.
-#include "CelestialTransforms.h"
+#include "catalogue/CelestialTransforms.h"
+#include "tests/fixtures/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 // Rounding through several sines and arc tangents stays well inside these.
 constexpr double AngleTolerance = 1e-9;      // degrees
@@ -33,9 +36,6 @@ struct ArcTan2Row {
     double X;
     double Expected;
 };
-
-// Rows show by name in test listings.
-void PrintTo(const ArcTan2Row& row, std::ostream* out) { *out << row.Name; }
 
 class ArcTan2DegTest : public testing::TestWithParam<ArcTan2Row> {};
 
@@ -91,9 +91,6 @@ struct TransformRow {
     Direction Input;
     Direction Expected;
 };
-
-// Rows show by name in test listings.
-void PrintTo(const TransformRow& row, std::ostream* out) { *out << row.Name; }
 
 class TransformPoleTest : public testing::TestWithParam<TransformRow> {};
 

@@ -1,6 +1,6 @@
 // Distance unit texts and conversions through the parsec, including the results that depend on the
 // fixed order of operations.
-#include "DistanceUnits.h"
+#include "catalogue/DistanceUnits.h"
 
 #include <gtest/gtest.h>
 

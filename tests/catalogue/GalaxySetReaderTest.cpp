@@ -1,11 +1,12 @@
 // Tests of the galaxy set reader: the header lines, the legend block, the ten-line records, the
 // shapes a file may end in, the conversions and fit it hands on, and every failure with its message.
-#include "CelestialTransforms.h"
-#include "DistanceUnits.h"
-#include "GalaxySetReader.h"
-#include "SceneFitting.h"
-
-#include "fixtures/SetFileText.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/CelestialTransforms.h"
+#include "catalogue/DistanceUnits.h"
+#include "catalogue/GalaxySetReader.h"
+#include "catalogue/SceneFitting.h"
+#include "tests/fixtures/NamedRows.h"
+#include "tests/fixtures/SetFileText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@
 
 namespace {
 
-// Parameter rows print as their names in test output.
-template <typename Row>
-    requires requires(const Row& row) { row.Name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.Name;
-}
+using testrows::PrintTo; // parameter rows print as their names
 
 using testfiles::GalaxyRecord;
 using testfiles::SetFile;

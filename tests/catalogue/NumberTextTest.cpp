@@ -1,6 +1,7 @@
 // The strict number syntax of the set files, the grouped caption form, the value-label form and
 // the thousands separator taken from the user's locale.
-#include "NumberText.h"
+#include "catalogue/NumberText.h"
+#include "tests/fixtures/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <string>
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
@@ -227,9 +230,6 @@ struct LocaleRow {
     const char* Locale;
     const char* Expected;
 };
-
-// Rows show by name in test listings.
-void PrintTo(const LocaleRow& row, std::ostream* out) { *out << row.Name; }
 
 class ThousandsSeparatorTest : public testing::TestWithParam<LocaleRow> {};
 

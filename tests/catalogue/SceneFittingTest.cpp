@@ -1,7 +1,7 @@
 // Fitting positions into the scene and the captions that describe the fit.
-#include "SceneFitting.h"
+#include "catalogue/SceneFitting.h"
 
-#include "NumberText.h"
+#include "catalogue/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Tests of the catalogue's line reader: line ends, byte-order marks, broken UTF-8 and UTF-16, the
 // end of the text, the label column counted in UTF-16 units, the trailing trim and file errors.
-#include "GalaxySetReader.h"
-#include "TextLineReader.h"
-
-#include "fixtures/SetFileText.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/TextLineReader.h"
+#include "tests/fixtures/NamedRows.h"
+#include "tests/fixtures/SetFileText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,7 @@
 
 namespace {
 
-// Parameter rows print as their names in test output.
-template <typename Row>
-    requires requires(const Row& row) { row.Name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.Name;
-}
+using testrows::PrintTo; // parameter rows print as their names
 
 std::vector<std::string> ReadAllLines(std::string_view text, TextEncoding encoding = TextEncoding::Utf8)
 {

@@ -1,8 +1,8 @@
 // The real program, started as a person would start it: copied into a folder of its own with a set
 // list and two sets, run on the test's display, looked at and closed through the X server.
-#include "X11Windows.h"
+#include "tests/e2e/X11Windows.h"
 
-#include "../viewer/fixtures/SetFileWriter.h"
+#include "tests/fixtures/SetFileText.h"
 
 #include <QCoreApplication>
 #include <QDir>

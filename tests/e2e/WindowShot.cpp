@@ -1,7 +1,7 @@
 // nebrivanta-window-shot PID OUTPUT.png: waits for the main window of the running program PID, lets
 // it settle (two grabs a second apart alike, at most 30 s), and saves a picture of it. Exit code 1
 // when no window shows or the picture cannot be written.
-#include "X11Windows.h"
+#include "tests/e2e/X11Windows.h"
 
 #include <QCoreApplication>
 

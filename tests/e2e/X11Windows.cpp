@@ -1,5 +1,5 @@
 // Finding, grabbing and closing another process's windows through Xlib.
-#include "X11Windows.h"
+#include "tests/e2e/X11Windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

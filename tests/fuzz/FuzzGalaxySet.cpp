@@ -2,8 +2,9 @@
 // included, checking what the viewer relies on afterwards. An input that starts with RepeatMarker
 // stands for a whole set of thousands of records in a few hundred bytes, so that mutations reach
 // the capacity of 5800 records (the seeds repeat-* start there).
-#include "BackgroundMap.h"
-#include "GalaxySetReader.h"
+#include "catalogue/BackgroundMap.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/GalaxySetReader.h"
 
 #include <QImage>
 #include <QString>

@@ -1,8 +1,8 @@
 // libFuzzer target: arbitrary bytes as a map description file, laid under a few fitted scenes and
 // cut out of a small picture, up to the largest picture the preparation makes (the seeds
 // near-limit-* reach it: 8000 and 8192 pixels a side, and 8193, which is refused).
-#include "BackgroundMap.h"
-#include "GalaxySetReader.h"
+#include "catalogue/BackgroundMap.h"
+#include "catalogue/CatalogueError.h"
 
 #include <QImage>
 

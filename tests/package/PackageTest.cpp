@@ -1,7 +1,7 @@
 // The Debian package as a person gets it: its name and file list, its desktop entry checked by
 // desktop-file-validate, and the program unpacked from it (dpkg-deb -x, nothing installed) started on
 // the test's display, where it must show its first set. CTest makes the package first (package.make).
-#include "X11Windows.h"
+#include "tests/e2e/X11Windows.h"
 
 #include <QCoreApplication>
 #include <QDir>

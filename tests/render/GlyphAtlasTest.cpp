@@ -1,5 +1,5 @@
 // The glyph atlas: text layout (centred, natural size, cached) and the signed distances it keeps.
-#include "GlyphAtlas.h"
+#include "render/GlyphAtlas.h"
 
 #include <gtest/gtest.h>
 

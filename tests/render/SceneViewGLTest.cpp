@@ -1,10 +1,10 @@
 // Pixel tests of TSceneView: a scene rigged like the main window's (a pivot at (0, 0, 15) turned
 // (270, 0, 0) with the camera 70 behind it), drawn at 1306 x 855, grabbed and checked where each
 // feature must land. Set NEBRIVANTA_RENDER_TEST_OUTPUT to a folder to keep the frames as PNGs.
-#include "Object3D.h"
-#include "PassView.h"
-#include "SceneRenderer.h"
-#include "SceneView.h"
+#include "render/PassView.h"
+#include "render/SceneRenderer.h"
+#include "render/SceneView.h"
+#include "scene/Object3D.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -124,9 +125,9 @@ protected:
     // Where the camera shows a world point, in window pixels.
     QPointF Project(const QVector3D& world) const
     {
-        const TPassView pass = CameraPassView(Camera, QSize(ViewWidth, ViewHeight), 1, {});
-        const QVector3D ndc = (pass.Projection * pass.View).map(world);
-        return QPointF((ndc.x() + 1) / 2 * ViewWidth, (1 - ndc.y()) / 2 * ViewHeight);
+        const std::optional<QVector3D> place = Camera.ProjectToWindow(world, QSize(ViewWidth, ViewHeight));
+        EXPECT_TRUE(place) << "the point lies in front of the camera";
+        return place ? place->toPointF() : QPointF();
     }
 
     TScene Scene;
@@ -193,6 +194,44 @@ TEST_F(SceneViewGLTest, RedSphereLandsWhereTheCameraProjectsIt)
         SCOPED_TRACE(direction.x() * 10 + direction.y());
         EXPECT_GT(PixelAt(frame, centre + direction * radius * 0.8).red(), 30);
         EXPECT_TRUE(IsBackground(PixelAt(frame, centre + direction * radius * 1.25)));
+    }
+}
+
+TEST_F(SceneViewGLTest, CameraProjectionPutsAPointOnThePixelItIsDrawnAt)
+{
+    // Small spheres spread over a tilted, turned and rolled view: each one's drawn pixels must centre
+    // where the camera's projection puts its centre.
+    constexpr double PixelTolerance = 0.75;
+    Pivot.RotationAngle.SetPoint(235, 40, 15);
+    const QVector3D centres[] = {{0, 0, 15}, {18, -6, 4}, {-20, 12, 25}, {6, 20, 0}, {-12, -18, 30}};
+    for (const QVector3D& centre : centres) {
+        auto& sphere = Make<TSphere>();
+        sphere.Position.SetPoint(centre.x(), centre.y(), centre.z());
+        sphere.SetWidth(0.6f);
+        sphere.SetHeight(0.6f);
+        sphere.SetDepth(0.6f);
+        sphere.SetMaterialSource(&Red);
+    }
+    const QImage frame = Frame();
+
+    for (const QVector3D& centre : centres) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, %3").arg(centre.x()).arg(centre.y()).arg(centre.z()).toStdString());
+        const QPointF projected = Project(centre);
+        // The middle of the lit pixels near the projected point (pixel (x, y) has its middle at
+        // x + 0.5, y + 0.5); the spheres are some 8 pixels across and lie far apart.
+        double sumX = 0;
+        double sumY = 0;
+        int lit = 0;
+        for (int y = int(projected.y()) - 16; y <= int(projected.y()) + 16; ++y)
+            for (int x = int(projected.x()) - 16; x <= int(projected.x()) + 16; ++x)
+                if (frame.rect().contains(x, y) && frame.pixelColor(x, y).red() > 24) {
+                    sumX += x + 0.5;
+                    sumY += y + 0.5;
+                    ++lit;
+                }
+        ASSERT_GT(lit, 12) << "the sphere is drawn near its projected place";
+        EXPECT_NEAR(sumX / lit, projected.x(), PixelTolerance);
+        EXPECT_NEAR(sumY / lit, projected.y(), PixelTolerance);
     }
 }
 

@@ -1,6 +1,7 @@
 // The property animation contract, driven by hand on the clock: values at given times, easing,
 // loops, start, stop, pause and duration changes, and handlers that change the clock's list.
-#include "FloatAnimation.h"
+#include "scene/FloatAnimation.h"
+#include "tests/fixtures/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 constexpr double ValueTolerance = 1e-4; // the property is single precision
 constexpr double NoCheck = std::numeric_limits<double>::quiet_NaN();
@@ -47,9 +50,6 @@ struct TAnimationCase {
     std::vector<TStep> Steps;
     bool RunningAtEnd;
 };
-
-// Failure messages name the row instead of dumping its bytes.
-void PrintTo(const TAnimationCase& row, std::ostream* out) { *out << row.Name; }
 
 class SceneFloatAnimation : public ::testing::TestWithParam<TAnimationCase> {};
 

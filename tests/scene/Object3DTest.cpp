@@ -1,6 +1,7 @@
 // The scene object layer: registration, parents, change marks, materials, property lookup and
 // grid lines. The transforms and the camera rig are in TransformTest.cpp.
-#include "Object3D.h"
+#include "scene/Object3D.h"
+#include "tests/fixtures/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 bool Contains(const std::vector<TObject3D*>& list, const TObject3D* object)
 {
@@ -143,9 +146,6 @@ struct TSetterCase {
     std::function<void(TText3D&, TLightMaterialSource&)> Set;
     unsigned Expected;
 };
-
-// Failure messages name the row instead of dumping its bytes.
-void PrintTo(const TSetterCase& row, std::ostream* out) { *out << row.Name; }
 
 class SceneSetters : public ::testing::TestWithParam<TSetterCase> {};
 
@@ -286,9 +286,6 @@ struct TGridCase {
     std::vector<float> Offsets;
     std::vector<float> Marked;
 };
-
-// Failure messages name the row instead of dumping its bytes.
-void PrintTo(const TGridCase& row, std::ostream* out) { *out << row.Name; }
 
 class SceneGridLines : public ::testing::TestWithParam<TGridCase> {};
 

@@ -1,6 +1,7 @@
 // Object matrices, the camera rig of the main window and texts that face the camera, checked
 // against rotation matrices written out here and against where points land on the screen.
-#include "Object3D.h"
+#include "scene/Object3D.h"
+#include "tests/fixtures/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 constexpr float PositionTolerance = 1e-3f;   // scene units
 constexpr float DirectionTolerance = 1e-4f;  // components of unit vectors
@@ -50,9 +54,6 @@ struct TMatrixCase {
     QVector3D Angles;
     QVector3D Scale;
 };
-
-// Failure messages name the row instead of dumping its bytes.
-void PrintTo(const TMatrixCase& row, std::ostream* out) { *out << row.Name; }
 
 class SceneLocalMatrix : public ::testing::TestWithParam<TMatrixCase> {};
 
@@ -142,9 +143,6 @@ struct TRigCase {
     QVector3D UpOnScreen;    // the world direction that appears upwards
 };
 
-// Failure messages name the row instead of dumping its bytes.
-void PrintTo(const TRigCase& row, std::ostream* out) { *out << row.Name; }
-
 class SceneCameraRig : public ::testing::TestWithParam<TRigCase> {};
 
 TEST_P(SceneCameraRig, SeesTheSceneFromWhereThePivotAnglesPutIt)
@@ -182,6 +180,37 @@ const TRigCase RigCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, SceneCameraRig, ::testing::ValuesIn(RigCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SceneCameraProjection, PlacesScenePointsInWindowPixels)
+{
+    constexpr float PixelTolerance = 1e-2f;
+    const TRig rig({270, 0, 0});
+    const QSize viewport(1306, 855);
+    // 45 degrees across 855 pixels: a unit 70 away from the eye spans this many pixels.
+    const float pixelsPerUnit = 855 / 2.0f / std::tan(22.5f * std::numbers::pi_v<float> / 180) / 70;
+
+    const std::optional<QVector3D> pivot = rig.Camera.ProjectToWindow({0, 0, 15}, viewport);
+    ASSERT_TRUE(pivot);
+    EXPECT_NEAR(pivot->x(), 653, PixelTolerance);
+    EXPECT_NEAR(pivot->y(), 427.5f, PixelTolerance);
+    EXPECT_GT(pivot->z(), 0) << "beyond the near plane";
+    EXPECT_LT(pivot->z(), 1) << "before the far plane";
+
+    const std::optional<QVector3D> right = rig.Camera.ProjectToWindow({1, 0, 15}, viewport);
+    ASSERT_TRUE(right);
+    EXPECT_NEAR(right->x() - pivot->x(), pixelsPerUnit, PixelTolerance);
+    EXPECT_NEAR(right->y(), pivot->y(), PixelTolerance);
+    const std::optional<QVector3D> above = rig.Camera.ProjectToWindow({0, 0, 16}, viewport);
+    ASSERT_TRUE(above);
+    EXPECT_NEAR(above->x(), pivot->x(), PixelTolerance);
+    EXPECT_NEAR(pivot->y() - above->y(), pixelsPerUnit, PixelTolerance) << "window y runs down";
+
+    EXPECT_FALSE(rig.Camera.ProjectToWindow({0, -80, 15}, viewport)) << "behind the eye";
+    const std::optional<QVector3D> onNearPlane =
+        rig.Camera.ProjectToWindow({0, -70 + rig.Camera.NearPlane(), 15}, viewport);
+    ASSERT_TRUE(onNearPlane);
+    EXPECT_NEAR(onNearPlane->z(), 0, 1e-4f);
+}
 
 TEST(SceneCameraRig, FollowsThePivotHeightAndItsOwnDistance)
 {

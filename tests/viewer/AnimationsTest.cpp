@@ -1,10 +1,13 @@
 // The animations on the real window, with the animation clock advanced by hand: the Y spin and X
 // rock through their buttons and captions, the two sweeps started and stopped from either end,
 // and the speed presets.
-#include "ViewerState.h"
-#include "fixtures/WindowUnderTest.h"
+#include "tests/fixtures/NamedRows.h"
+#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "viewer/ViewerState.h"
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 class Animations : public testing::Test {
 protected:
@@ -115,11 +118,6 @@ struct SweepRow {
     float Expected; // where the sweep is after Seconds
     const char* Text;
 };
-
-void PrintTo(const SweepRow& row, std::ostream* out)
-{
-    *out << row.Name;
-}
 
 class Sweeps : public Animations, public testing::WithParamInterface<SweepRow> {
 protected:

@@ -1,9 +1,9 @@
 // What a person sees after Render: the shown window's pixels, read back from the display, against
 // the same set drawn at start-up. Sets of more than 100 galaxies go through the progress display,
 // which holds the view's repaints while it runs; the view must be drawn whole afterwards.
-#include "SceneView.h"
-#include "ShownErrorMessages.h"
-#include "fixtures/WindowUnderTest.h"
+#include "render/SceneView.h"
+#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "tests/viewer/ShownErrorMessages.h"
 
 #include <QElapsedTimer>
 #include <QScreen>

@@ -1,7 +1,7 @@
 // The rotation, zoom and grid-height track bars on the real window: the pivot and every label take
 // the bars' angles, the camera and the pivot move, and the value labels read as the bars do.
-#include "ViewerState.h"
-#include "fixtures/WindowUnderTest.h"
+#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "viewer/ViewerState.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The scene builder on the real window: the objects made per galaxy and legend row, the header
 // texts, the progress display and what handlers may do while it lets events through, and a failed
 // read followed by a good one.
-#include "SceneView.h"
-#include "ShownErrorMessages.h"
-#include "SizeTables.h"
-#include "ViewerState.h"
-#include "fixtures/WindowUnderTest.h"
+#include "render/SceneView.h"
+#include "tests/fixtures/NamedRows.h"
+#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "tests/viewer/ShownErrorMessages.h"
+#include "viewer/SizeTables.h"
+#include "viewer/ViewerState.h"
 
 #include <QProgressBar>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 constexpr float PositionTolerance = 1e-5f;
 
@@ -33,11 +36,6 @@ struct ProgressRow {
     int GalaxyCount;
     bool Shown;
 };
-
-void PrintTo(const ProgressRow& row, std::ostream* out)
-{
-    *out << row.Name;
-}
 
 class ProgressDisplay : public testing::TestWithParam<ProgressRow> {};
 

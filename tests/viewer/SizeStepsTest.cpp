@@ -1,13 +1,16 @@
 // The size-step buttons and the visibility switches on the real window: captions at the ends of
 // the range, value labels, sizes and label seat heights applied to every galaxy, and the switches
 // against labels and stems whose mode is Always or Never.
-#include "SizeTables.h"
-#include "ViewerState.h"
-#include "fixtures/WindowUnderTest.h"
+#include "tests/fixtures/NamedRows.h"
+#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "viewer/SizeTables.h"
+#include "viewer/ViewerState.h"
 
 #include <functional>
 
 namespace {
+
+using testrows::PrintTo; // parameter rows print as their names
 
 // Three galaxies whose stem and label modes are Always, Never and FollowToggle in that order.
 FixtureSet ThreeModesSet()
@@ -31,11 +34,6 @@ struct SizeRow {
     std::function<float(SizeStep)> Table;
     std::function<float(int galaxy)> Applied; // the size the row sets on galaxy i
 };
-
-void PrintTo(const SizeRow& row, std::ostream* out)
-{
-    *out << row.Name;
-}
 
 const SizeRow SizeRows[] = {
     {"Labels", &TForm1::BnIncreaseLabelSize, &TForm1::BnDecreaseLabelSize, &TForm1::LbCurrentLabelSize,
@@ -190,11 +188,6 @@ struct ToggleRow {
     bool* Toggle;
     std::function<bool(int galaxy)> Shown;
 };
-
-void PrintTo(const ToggleRow& row, std::ostream* out)
-{
-    *out << row.Name;
-}
 
 class VisibilityToggles : public testing::TestWithParam<ToggleRow> {};
 

@@ -1,10 +1,11 @@
 // Start-up from the set list, the Render button and the About button, on sets written into a
 // temporary program folder.
-#include "About.h"
-#include "ErrorReporting.h"
-#include "Nebrivanta.h"
-#include "ShownErrorMessages.h"
-#include "ViewerState.h"
+#include "tests/fixtures/SetFileText.h"
+#include "tests/viewer/ShownErrorMessages.h"
+#include "viewer/About.h"
+#include "viewer/ErrorReporting.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,46 +32,18 @@ struct TestSet {
     bool Broken = false; // the last galaxy's right ascension is not a number
 };
 
-std::string ValueLine(const std::string& label, const std::string& value)
-{
-    std::string line = label;
-    line.resize(29, ' ');
-    return line + value + "\n";
-}
-
 // A galaxy set file: the 22 header lines, no legend, ten lines per galaxy.
 std::string SetFileText(const TestSet& set)
 {
-    std::string text = "Test set\n\n\n\n";
-    text += ValueLine("Title:", set.Title);
-    text += ValueLine("Data distance unit:", "Mpc");
-    text += ValueLine("Data coordinate system:", "Equatorial");
-    text += ValueLine("Display coordinate system:", "Equatorial");
-    text += ValueLine("Display distance unit:", "Mpc");
-    text += ValueLine("Default colour:", "Blue");
-    text += ValueLine("Sphere size step:", set.SphereStep);
-    text += ValueLine("Stem width step:", "0");
-    text += ValueLine("Label size step:", set.LabelStep);
-    text += ValueLine("Stems on:", "yes");
-    text += ValueLine("Labels on:", "yes");
-    text += ValueLine("Second grid on:", "no");
-    text += ValueLine("Camera Z:", "Default");
-    text += ValueLine("Grid height:", "Default");
-    text += ValueLine("Background map:", "none");
-    text += "\n\n\n";
+    testfiles::SetFile file{.Header = {{5, set.Title}, {11, set.SphereStep}, {13, set.LabelStep}}};
     for (std::size_t i = 0; i < set.Names.size(); ++i) {
         const bool broken = set.Broken && i + 1 == set.Names.size();
-        text += "Galaxy\n";
-        text += ValueLine("Name:", set.Names[i]);
-        text += ValueLine("Right ascension:", broken ? "twelve" : std::to_string(2 * i + 1));
-        text += ValueLine("Declination:", std::to_string(10 * int(i) - 5));
-        text += ValueLine("Distance:", std::to_string(i + 1));
-        text += ValueLine("Colour:", "Red");
-        text += ValueLine("Stem:", "always");
-        text += ValueLine("Label:", "always");
-        text += "\n\n";
+        file.Galaxies.push_back({.Name = set.Names[i],
+                                 .FirstAngle = broken ? "twelve" : std::to_string(2 * i + 1),
+                                 .SecondAngle = std::to_string(10 * int(i) - 5),
+                                 .Distance = std::to_string(i + 1)});
     }
-    return text;
+    return file.Text();
 }
 
 class StartUpTest : public ::testing::Test {

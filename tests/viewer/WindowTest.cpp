@@ -1,8 +1,8 @@
 // The main window as it is made: its static scene, materials and animations, and the toolbar strip
 // with its controls at their places.
-#include "Nebrivanta.h"
-#include "SceneView.h"
-#include "ViewerState.h"
+#include "render/SceneView.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
 
 #include <QSignalSpy>
 #include <QSlider>
@@ -67,6 +67,15 @@ TEST_F(WindowTest, StaticSceneBeforeTheFirstSet)
     EXPECT_EQ(Galaxies.GalaxyCount, 0);
     EXPECT_EQ(TitleText, nullptr);
     EXPECT_EQ(Form.CBxGalaxySet->count(), 0);
+}
+
+// The per-set arrays and the rest of the viewer state are module-level: a second window would
+// reset and rebuild the first one's objects under it, so it is refused outright. (The suite itself
+// shows that windows made one after another are fine.)
+TEST_F(WindowTest, RefusesASecondWindowWhileOneLives)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts afresh, not as a fork of Qt's threads
+    EXPECT_DEATH(TForm1 second{TForm1::TWithoutStartUp{}}, "a second main window was made while the first");
 }
 
 TEST_F(WindowTest, CameraHangsBehindThePivotAndLooksAtIt)

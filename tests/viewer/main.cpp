@@ -1,8 +1,8 @@
 // The viewer tests' main: one application object for every test (the windows are real widgets on
 // the test's display), and the error path recording its messages instead of showing them.
-#include "ErrorReporting.h"
-#include "SceneView.h"
-#include "ShownErrorMessages.h"
+#include "render/SceneView.h"
+#include "tests/viewer/ShownErrorMessages.h"
+#include "viewer/ErrorReporting.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 // The cone mesh and its instanced draw.
-#include "ConeBatch.h"
+#include "render/ConeBatch.h"
 
 #include <QOpenGLShaderProgram>
 #include <QVector3D>

@@ -1,8 +1,8 @@
 // All visible cones of one pass (the arrow head), drawn as one instanced mesh.
 #pragma once
 
-#include "GlResources.h"
-#include "PassView.h"
+#include "render/GlResources.h"
+#include "render/PassView.h"
 
 #include <vector>
 

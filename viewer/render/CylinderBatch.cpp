@@ -1,5 +1,5 @@
 // Cylinders: slim ones as lit bands, the others as instanced ray-traced impostors.
-#include "CylinderBatch.h"
+#include "render/CylinderBatch.h"
 
 #include <QOpenGLShaderProgram>
 

@@ -3,8 +3,8 @@
 // others as ray-traced impostors with end caps, instanced.
 #pragma once
 
-#include "GlResources.h"
-#include "PassView.h"
+#include "render/GlResources.h"
+#include "render/PassView.h"
 
 #include <vector>
 

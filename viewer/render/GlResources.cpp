@@ -1,7 +1,7 @@
 // GL name owners and the shader loader of the renderer.
-#include "GlResources.h"
+#include "render/GlResources.h"
 
-#include "PassView.h"
+#include "render/PassView.h"
 
 #include <QFile>
 #include <QOpenGLShaderProgram>

@@ -1,5 +1,5 @@
 // Text layout with Qt's font engine and glyph rasterisation into signed distances.
-#include "GlyphAtlas.h"
+#include "render/GlyphAtlas.h"
 
 #include <QFont>
 #include <QGlyphRun>

@@ -4,7 +4,7 @@
 // GL here: the label picture is uploaded by the renderer whenever it changes.
 #pragma once
 
-#include "Object3D.h"
+#include "scene/Object3D.h"
 
 #include <QImage>
 #include <QRawFont>

@@ -1,5 +1,5 @@
 // Grid lines as one GL_LINES batch.
-#include "GridBatch.h"
+#include "render/GridBatch.h"
 
 #include <QOpenGLShaderProgram>
 

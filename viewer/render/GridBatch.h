@@ -1,8 +1,8 @@
 // The lines of all visible grids of one pass, one line batch.
 #pragma once
 
-#include "GlResources.h"
-#include "PassView.h"
+#include "render/GlResources.h"
+#include "render/PassView.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // The camera and screen passes' matrices and lights.
-#include "PassView.h"
+#include "render/PassView.h"
 
 #include <QOpenGLShaderProgram>
 
@@ -128,13 +128,12 @@ TPassView CameraPassView(const TCamera& camera, QSize size, float pixelRatio, co
 {
     TPassView pass;
     SetPixels(pass, size, pixelRatio);
-    const float aspect = float(size.width()) / float(std::max(size.height(), 1));
     pass.View = camera.ViewMatrix();
-    pass.Projection.perspective(camera.AngleOfView(), aspect, CameraNearPlane, CameraFarPlane);
+    pass.Projection = camera.ProjectionMatrix(size);
     pass.Orthographic = false;
     const double halfAngle = camera.AngleOfView() * std::numbers::pi / 360.0;
     pass.PixelScale = float(2.0 * std::tan(halfAngle) / std::max(size.height(), 1));
-    pass.NearPlane = CameraNearPlane;
+    pass.NearPlane = camera.NearPlane();
     pass.EyeWorld = camera.AbsoluteMatrix().map(QVector3D(0, 0, 0));
     pass.Lights = LightsInView(pass.View, lights);
     return pass;

@@ -2,7 +2,7 @@
 // pass (orthographic, window pixels, y down), with the lights of that pass in view space.
 #pragma once
 
-#include "Object3D.h"
+#include "scene/Object3D.h"
 
 #include <QMatrix4x4>
 #include <QSize>
@@ -53,11 +53,6 @@ inline constexpr float AmbientLevel = 0.25f;
 inline constexpr float HeadlightLevel = 0.55f;
 inline constexpr int MaxPassLights = 4; // as in lighting.glsl
 
-// Near and far planes of the camera pass (scene units): the scene is ~50 units wide, seen from up to
-// 120 away, and the grids move up to 50 up or down.
-inline constexpr float CameraNearPlane = 0.5f;
-inline constexpr float CameraFarPlane = 1000.0f;
-
 // A material's colours as the vertex buffers carry them: RGBA bytes in memory order, the
 // specular alpha holding shininess / 128.
 struct TPackedMaterial {
@@ -78,6 +73,7 @@ TMatrixRows MatrixRows(const QMatrix4x4& matrix);
 QMatrix4x4 BoxMatrix(const TObject3D& object);
 
 // size: the viewport in logical pixels; pixelRatio: device pixels per logical pixel. lights: the
-// scene's lights with the pass's projection.
+// scene's lights with the pass's projection. The camera pass looks through the camera's own
+// ViewMatrix and ProjectionMatrix, so that it draws a point where TCamera::ProjectToWindow says.
 TPassView CameraPassView(const TCamera& camera, QSize size, float pixelRatio, const std::vector<const TLight*>& lights);
 TPassView ScreenPassView(QSize size, float pixelRatio, const std::vector<const TLight*>& lights);

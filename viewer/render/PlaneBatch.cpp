@@ -1,5 +1,5 @@
 // Textured planes: one draw each, pictures cached per material.
-#include "PlaneBatch.h"
+#include "render/PlaneBatch.h"
 
 #include <QOpenGLShaderProgram>
 #include <QSysInfo>

@@ -1,8 +1,8 @@
 // The visible planes of one pass (the map plane), each textured with its material's picture.
 #pragma once
 
-#include "GlResources.h"
-#include "PassView.h"
+#include "render/GlResources.h"
+#include "render/PassView.h"
 
 #include <unordered_map>
 #include <vector>

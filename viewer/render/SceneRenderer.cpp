@@ -1,5 +1,5 @@
 // The renderer's passes and change handling.
-#include "SceneRenderer.h"
+#include "render/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>

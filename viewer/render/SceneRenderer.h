@@ -3,15 +3,15 @@
 // Knows nothing of widgets; TSceneView drives it.
 #pragma once
 
-#include "ConeBatch.h"
-#include "CylinderBatch.h"
-#include "GlResources.h"
-#include "GlyphAtlas.h"
-#include "GridBatch.h"
-#include "PassView.h"
-#include "PlaneBatch.h"
-#include "SphereBatch.h"
-#include "TextBatch.h"
+#include "render/ConeBatch.h"
+#include "render/CylinderBatch.h"
+#include "render/GlResources.h"
+#include "render/GlyphAtlas.h"
+#include "render/GridBatch.h"
+#include "render/PassView.h"
+#include "render/PlaneBatch.h"
+#include "render/SphereBatch.h"
+#include "render/TextBatch.h"
 
 #include <QOpenGLShaderProgram>
 

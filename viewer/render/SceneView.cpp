@@ -1,8 +1,8 @@
 // The scene's OpenGL widget: context set-up, the repaint hook, and the one cleanup path.
-#include "SceneView.h"
+#include "render/SceneView.h"
 
-#include "Object3D.h"
-#include "SceneRenderer.h"
+#include "render/SceneRenderer.h"
+#include "scene/Object3D.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLVersionFunctionsFactory>

@@ -1,5 +1,5 @@
 // Sphere impostors as one indexed draw.
-#include "SphereBatch.h"
+#include "render/SphereBatch.h"
 
 #include <QOpenGLShaderProgram>
 

@@ -1,8 +1,8 @@
 // All visible spheres of one pass, drawn as impostors (a quad each) in one indexed draw.
 #pragma once
 
-#include "GlResources.h"
-#include "PassView.h"
+#include "render/GlResources.h"
+#include "render/PassView.h"
 
 #include <QVector4D>
 

@@ -1,5 +1,5 @@
 // Labels as wide lines or quads, corners placed on the CPU.
-#include "TextBatch.h"
+#include "render/TextBatch.h"
 
 #include <QOpenGLShaderProgram>
 

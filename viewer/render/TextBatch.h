@@ -8,9 +8,9 @@
 // when the texts change.
 #pragma once
 
-#include "GlResources.h"
-#include "GlyphAtlas.h"
-#include "PassView.h"
+#include "render/GlResources.h"
+#include "render/GlyphAtlas.h"
+#include "render/PassView.h"
 
 #include <vector>
 

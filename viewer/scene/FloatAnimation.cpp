@@ -1,6 +1,6 @@
 // Property animations and the clock that steps them. The clock never reads the time itself;
 // TAnimationTimer feeds it from the Qt event loop, tests call Advance by hand.
-#include "FloatAnimation.h"
+#include "scene/FloatAnimation.h"
 
 #include <algorithm>
 #include <cmath>

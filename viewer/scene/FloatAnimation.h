@@ -4,7 +4,7 @@
 // by hand.
 #pragma once
 
-#include "Object3D.h"
+#include "scene/Object3D.h"
 
 #include <QObject>
 #include <QElapsedTimer>

@@ -1,8 +1,10 @@
 // The scene, its objects and materials: registration, change marks, parents and transforms.
 // Setters stay cheap (compare, store, one mark) because a spin step sets thousands of them.
-#include "Object3D.h"
+#include "scene/Object3D.h"
 
-#include "FloatAnimation.h"
+#include "scene/FloatAnimation.h"
+
+#include <QVector4D>
 
 #include <algorithm>
 #include <cmath>
@@ -349,6 +351,24 @@ void TCamera::SetTarget(TObject3D* target)
 {
     if (Assign(TargetObject, target))
         Changed(ChangeContent);
+}
+
+QMatrix4x4 TCamera::ProjectionMatrix(QSize viewportSize) const
+{
+    const float aspect = float(viewportSize.width()) / float(std::max(viewportSize.height(), 1));
+    QMatrix4x4 projection;
+    projection.perspective(ViewAngle, aspect, NearDistance, FarDistance);
+    return projection;
+}
+
+std::optional<QVector3D> TCamera::ProjectToWindow(const QVector3D& scenePoint, QSize viewportSize) const
+{
+    const QVector4D clip = ProjectionMatrix(viewportSize) * ViewMatrix() * QVector4D(scenePoint, 1);
+    if (clip.w() <= 0)
+        return std::nullopt;
+    const QVector3D normalised = clip.toVector3DAffine(); // -1 to 1 on each axis, y up
+    return QVector3D((normalised.x() + 1) / 2 * float(viewportSize.width()),
+                     (1 - normalised.y()) / 2 * float(viewportSize.height()), (normalised.z() + 1) / 2);
 }
 
 QMatrix4x4 TCamera::ViewMatrix() const

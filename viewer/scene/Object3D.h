@@ -8,16 +8,19 @@
 // Depth size the object's own geometry along its local x, y and z; they are not inherited.
 #pragma once
 
+#include "scene/AlphaColor.h"
+
 #include <QImage>
 #include <QMatrix4x4>
+#include <QSize>
 #include <QString>
+#include <QVector3D>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
-
-using TAlphaColor = std::uint32_t; // 0xAARRGGBB
 
 enum class TProjection : std::uint8_t {
     Camera, // placed in the scene and seen through the camera
@@ -227,19 +230,38 @@ public:
 };
 
 // Looks from its place towards its Target (or along its local +z when there is none), with its
-// local -y as the screen's up. AngleOfView is the vertical field of view in degrees.
+// local -y as the screen's up. AngleOfView is the vertical field of view in degrees; NearPlane and
+// FarPlane bound what it sees, in scene units along its line of sight.
+//
+// The camera owns its projection: the renderer draws with ProjectionMatrix and ViewMatrix, and
+// whatever needs the screen place of a scene point (picking, placing labels) asks ProjectToWindow,
+// so both agree to the pixel.
 class TCamera : public TObject3D {
 public:
     explicit TCamera(TScene& scene, TObject3D* parent = nullptr);
     float AngleOfView() const { return ViewAngle; }
     void SetAngleOfView(float degrees);
+    float NearPlane() const { return NearDistance; }
+    float FarPlane() const { return FarDistance; }
     TObject3D* Target() const { return TargetObject; }
     void SetTarget(TObject3D* target);
     // World to camera (a right-handed view matrix, looking down its -z).
     QMatrix4x4 ViewMatrix() const;
+    // Camera to clip space for a viewport of viewportSize pixels: a perspective with AngleOfView
+    // vertically, the viewport's aspect, NearPlane and FarPlane. An empty height counts as 1.
+    QMatrix4x4 ProjectionMatrix(QSize viewportSize) const;
+    // Where the camera shows a scene point in a viewport of viewportSize pixels: x right and y down
+    // from the viewport's top-left corner, in the pixels of viewportSize (pixel (i, j) covers
+    // [i, i + 1) x [j, j + 1)); z the depth, 0 on the near plane and 1 on the far plane. Nothing
+    // for a point level with or behind the eye.
+    std::optional<QVector3D> ProjectToWindow(const QVector3D& scenePoint, QSize viewportSize) const;
 
 private:
     float ViewAngle = 45;
+    // The scene is about 50 units wide, seen from up to 120 away, and the grids move up to 50 up or
+    // down: these planes hold all of it with depth precision to spare.
+    float NearDistance = 0.5f;
+    float FarDistance = 1000.0f;
     TObject3D* TargetObject = nullptr;
 };
 
