@@ -50,7 +50,9 @@ public:
         list.write(text);
     }
 
-    void Start()
+    // arguments: the program's command line. captureErrors: keep its standard error for
+    // ErrorOutput() instead of passing it through.
+    void Start(const QStringList& arguments = {}, bool captureErrors = false)
     {
         Process.setWorkingDirectory(QDir::rootPath());
         // A runtime folder of its own, as a desktop session gives one (Qt warns without it).
@@ -60,8 +62,9 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtime);
         Process.setProcessEnvironment(environment);
-        Process.setProcessChannelMode(QProcess::ForwardedChannels);
-        Process.start(Program, {});
+        Process.setProcessChannelMode(captureErrors ? QProcess::ForwardedOutputChannel
+                                                    : QProcess::ForwardedChannels);
+        Process.start(Program, arguments);
         ASSERT_TRUE(Process.waitForStarted(10000)) << Process.errorString().toStdString();
     }
     long long Pid() const { return Process.processId(); }
@@ -73,6 +76,14 @@ public:
             return -1;
         return Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
     }
+    QString ErrorOutput() { return QString::fromLocal8Bit(Process.readAllStandardError()); }
+    // A folder of the run's own beside the program's, for a person's files.
+    QString OwnFolder()
+    {
+        const QString folder = Folder.filePath("own");
+        QDir().mkpath(folder);
+        return folder;
+    }
 
 private:
     QTemporaryDir Folder;
@@ -80,18 +91,52 @@ private:
     QProcess Process;
 };
 
-// Pixels of the view (below the toolbar) that read as a lit red sphere or stem.
-int RedPixelsInView(const QImage& picture)
+// Pixels of the view (below the toolbar) that read as a lit sphere or stem of one colour: red, or
+// green when green is set.
+int ColouredPixelsInView(const QImage& picture, bool green = false)
 {
     int count = 0;
     for (int y = StripHeight; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb pixel = picture.pixel(x, y);
-            if (qRed(pixel) >= 60 && 3 * qGreen(pixel) < qRed(pixel) && 3 * qBlue(pixel) < qRed(pixel))
+            const int main = green ? qGreen(pixel) : qRed(pixel);
+            const int other = green ? qRed(pixel) : qGreen(pixel);
+            if (main >= 60 && 3 * other < main && 3 * qBlue(pixel) < main)
                 ++count;
         }
     }
     return count;
+}
+
+int RedPixelsInView(const QImage& picture)
+{
+    return ColouredPixelsInView(picture);
+}
+
+// The rows of the view's black background down the right edge of the window, where the scene
+// draws nothing: from under the toolbar strip to the window's bottom edge, or to the status bar
+// the program's main window has below it.
+int ViewRowsAtRightEdge(const QImage& picture)
+{
+    const int x = picture.width() - 3;
+    int rows = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        rows += picture.pixel(x, y) == qRgb(0, 0, 0);
+    return rows;
+}
+
+// Waits until the view shows at least minimum pixels of the colour, and gives the last picture.
+QImage WaitForColour(TX11Session& display, TX11Window window, bool green, int minimum)
+{
+    QImage picture;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(250ms);
+        picture = display.Grab(window);
+        if (ColouredPixelsInView(picture, green) >= minimum)
+            break;
+    }
+    return picture;
 }
 
 TEST(EndToEnd, ShowsTheFirstSetAndEndsWhenItsWindowIsClosed)
@@ -115,7 +160,9 @@ TEST(EndToEnd, ShowsTheFirstSetAndEndsWhenItsWindowIsClosed)
         picture = display.Grab(*window);
         redPixels = RedPixelsInView(picture);
     }
-    EXPECT_EQ(picture.size(), QSize(1306, 855));
+    // The window, 1306 x 855 and its toolbar strip 90 high, stands between the menu bar and the
+    // status bar of the program's main window.
+    EXPECT_EQ(QSize(picture.width(), StripHeight + ViewRowsAtRightEdge(picture)), QSize(1306, 855));
     EXPECT_GE(redPixels, 50) << "the first set's red spheres do not show";
 
     display.Close(*window);
@@ -137,6 +184,60 @@ TEST(EndToEnd, WithoutASetListShowsTheErrorAndEndsWithCode1)
 
     display.Close(*box);
     EXPECT_EQ(run.WaitForExit(), 1);
+}
+
+TEST(EndToEnd, FollowsASetGivenOnTheCommandLineAsItIsRewritten)
+{
+    TX11Session display;
+    ProgramRun run; // no set list beside the program: it starts without one
+    const QString set = run.OwnFolder() + "/Edited.txt";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/Red Spheres.txt"), set));
+    QFile::setPermissions(set, QFile::ReadOwner | QFile::WriteOwner);
+    run.Start({set});
+
+    const auto window = display.WaitForWindow(run.Pid(), "Nebrivanta 6.8", WindowTimeout);
+    ASSERT_TRUE(window) << "no window titled \"Nebrivanta 6.8\"";
+    EXPECT_GE(RedPixelsInView(WaitForColour(display, *window, false, 50)), 50) << "the red set does not show";
+
+    // Rewritten in place, as an editor saves it; nobody touches the window.
+    QFile source(QStringLiteral(E2E_FIXTURES "/Green Spheres.txt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile edited(set);
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edited.write(source.readAll());
+    edited.close();
+
+    const QImage picture = WaitForColour(display, *window, true, 50);
+    EXPECT_GE(ColouredPixelsInView(picture, true), 50) << "the rewritten set's green spheres do not show";
+    EXPECT_LT(RedPixelsInView(picture), 50) << "the red set is still shown";
+
+    display.Close(*window);
+    EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+TEST(EndToEnd, ExportWritesThePictureOfASetAndEndsWithoutAWindow)
+{
+    ProgramRun run;
+    const QString set = run.OwnFolder() + "/Red Spheres.txt";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/Red Spheres.txt"), set));
+    const QString picture = run.OwnFolder() + "/red.png";
+    run.Start({"--export", picture, "--scale", "2", set});
+    ASSERT_EQ(run.WaitForExit(), 0);
+    const QImage written(picture);
+    EXPECT_EQ(written.size(), QSize(2 * 1306, 2 * 855));
+    EXPECT_GE(RedPixelsInView(written.convertToFormat(QImage::Format_RGB32)), 200);
+}
+
+TEST(EndToEnd, AnExportThatFailsEndsWithCode1AndTheErrorOnStandardError)
+{
+    ProgramRun run;
+    const QString picture = run.OwnFolder() + "/none.png";
+    run.Start({"--export", picture, run.OwnFolder() + "/Missing Set.txt"}, true);
+    EXPECT_EQ(run.WaitForExit(), 1);
+    const QString errors = run.ErrorOutput();
+    EXPECT_TRUE(errors.startsWith("nebrivanta: Cannot open file")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Missing Set.txt")) << errors.toStdString();
+    EXPECT_FALSE(QFile::exists(picture));
 }
 
 } // namespace
