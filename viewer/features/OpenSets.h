@@ -2,7 +2,9 @@
 // line, from File > Open... (a dialog filtered to set files), from File > Open Recent (the last ten,
 // kept in QSettings) and from files dropped on the window. An opened set is named as the set list
 // would name it, told apart by its folder when the selector already has that name; pressing Render
-// on it renders it from its own file. A file that does not read shows its error and changes nothing.
+// on it renders it from its own file (the press is taken from the button's mouse and key events:
+// BtnRender->click() from code still runs the specified handler, which knows listed sets only). A
+// file that does not read shows its error and changes nothing.
 #pragma once
 
 #include "SetSource.h"
