@@ -1,15 +1,56 @@
-// Entry point: the OpenGL format, the application, the animation timer, the main window and the
-// About window, then the event loop. An error at start-up is shown and ends the run with code 1.
+// Entry point: the OpenGL format, the application, the animation timer, the main window with its
+// menu bar, status bar and features, and the About window, then the event loop. Set files named on
+// the command line are opened into the window; --export writes a picture of one and ends. An error
+// at start-up is shown and ends the run with code 1.
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
 #include "viewer/About.h"
 #include "viewer/ErrorReporting.h"
 #include "viewer/Nebrivanta.h"
+#include "viewer/features/ExportPicture.h"
+#include "viewer/features/Features.h"
+#include "viewer/features/MainShell.h"
+#include "viewer/features/OpenSets.h"
+#include "viewer/features/SetSource.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
+
+namespace {
+
+// For --export, which has no window to show its errors in.
+void PrintError(const std::exception& error)
+{
+    const TErrorMessage message = ErrorMessageOf(error);
+    std::fprintf(stderr, "nebrivanta: %s\n", qPrintable(message.Text));
+    if (!message.Detail.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(message.Detail));
+}
+
+int ExportAndEnd(const QCommandLineParser& parser, const QCommandLineOption& exportOption,
+                 const QCommandLineOption& scaleOption, const QCommandLineOption& sizeOption)
+{
+    try {
+        const QStringList files = parser.positionalArguments();
+        if (files.size() != 1)
+            throw std::runtime_error("--export draws one set file: name exactly one");
+        const int scale = parser.isSet(scaleOption) ? ParseExportScale(parser.value(scaleOption)) : 1;
+        const QSize size = parser.isSet(sizeOption) ? ParseExportSize(parser.value(sizeOption)) : WindowStartSize;
+        ExportSetPicture(QDir::current().absoluteFilePath(files.first()),
+                         QDir::current().absoluteFilePath(parser.value(exportOption)), scale, size);
+        return 0;
+    } catch (const std::exception& error) {
+        PrintError(error);
+        return 1;
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -17,17 +58,48 @@ int main(int argc, char* argv[])
     QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
 
     QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Nebrivanta"));
+    QCoreApplication::setApplicationName(QStringLiteral("Nebrivanta"));
     TAnimationTimer animationTimer;
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Draws sets of galaxies as an interactive 3D scene."));
+    parser.addHelpOption();
+    const QCommandLineOption exportOption(
+        QStringLiteral("export"), QStringLiteral("Write a PNG picture of the set's first frame and end."),
+        QStringLiteral("OUT.png"));
+    const QCommandLineOption scaleOption(
+        QStringLiteral("scale"), QStringLiteral("With --export: 1, 2 or 4 times the size (default 1)."),
+        QStringLiteral("N"));
+    const QCommandLineOption sizeOption(
+        QStringLiteral("size"), QStringLiteral("With --export: the view's size (default 1306x855)."),
+        QStringLiteral("WxH"));
+    parser.addOptions({exportOption, scaleOption, sizeOption});
+    parser.addPositionalArgument(QStringLiteral("sets"), QStringLiteral("Galaxy set files to open."),
+                                 QStringLiteral("[SET.txt ...]"));
+    parser.process(application);
+    if (parser.isSet(exportOption))
+        return ExportAndEnd(parser, exportOption, scaleOption, sizeOption);
+
+    QStringList files;
+    for (const QString& file : parser.positionalArguments())
+        files.append(QDir::current().absoluteFilePath(file));
 
     std::unique_ptr<TForm1> form1;
     try {
-        form1 = std::make_unique<TForm1>();
+        form1 = MakeMainWindow(!files.isEmpty());
     } catch (const std::exception& error) {
         ShowError(error);
         return 1;
     }
     // Owned by the main window's widget tree; hidden until "About".
     form1->Form2 = new TForm2(form1.get());
-    form1->show();
+    TMainShell shell(std::move(form1));
+    const TFeatures features = AttachFeatures(shell);
+    // Each file that does not read has shown its error; with none read and no list, nothing is left
+    // to show.
+    if (!files.isEmpty() && features.Open->OpenFiles(files) == 0 && shell.Form().CBxGalaxySet->count() == 0)
+        return 1;
+    shell.show();
     return application.exec();
 }

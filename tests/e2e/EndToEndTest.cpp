@@ -53,7 +53,9 @@ public:
         file.write(text);
     }
 
-    void Start()
+    // arguments: the program's command line. captureErrors: keep its standard error for
+    // ErrorOutput() instead of passing it through.
+    void Start(const QStringList& arguments = {}, bool captureErrors = false)
     {
         Process.setWorkingDirectory(QDir::rootPath());
         // A runtime folder of its own, as a desktop session gives one (Qt warns without it).
@@ -63,8 +65,9 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtime);
         Process.setProcessEnvironment(environment);
-        Process.setProcessChannelMode(QProcess::ForwardedChannels);
-        Process.start(Program, {});
+        Process.setProcessChannelMode(captureErrors ? QProcess::ForwardedOutputChannel
+                                                    : QProcess::ForwardedChannels);
+        Process.start(Program, arguments);
         ASSERT_TRUE(Process.waitForStarted(10000)) << Process.errorString().toStdString();
     }
     long long Pid() const { return Process.processId(); }
@@ -76,6 +79,14 @@ public:
             return -1;
         return Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
     }
+    QString ErrorOutput() { return QString::fromLocal8Bit(Process.readAllStandardError()); }
+    // A folder of the run's own beside the program's, for a person's files.
+    QString OwnFolder()
+    {
+        const QString folder = Folder.filePath("own");
+        QDir().mkpath(folder);
+        return folder;
+    }
 
 private:
     QTemporaryDir Folder;
@@ -83,22 +94,22 @@ private:
     QProcess Process;
 };
 
-// Pixels of the view (below the toolbar) that read as a lit sphere or stem of the colour whose
-// channel is dominant: red or green.
-int PixelsInView(const QImage& picture, int (*dominant)(QRgb), int (*other1)(QRgb), int (*other2)(QRgb))
+// Pixels of the view (below the toolbar) that read as a lit sphere or stem of one colour: red, or
+// green when green is set.
+int ColouredPixelsInView(const QImage& picture, bool green = false)
 {
     int count = 0;
     for (int y = StripHeight; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb pixel = picture.pixel(x, y);
-            if (dominant(pixel) >= 60 && 3 * other1(pixel) < dominant(pixel) && 3 * other2(pixel) < dominant(pixel))
+            const int main = green ? qGreen(pixel) : qRed(pixel);
+            const int other = green ? qRed(pixel) : qGreen(pixel);
+            if (main >= 60 && 3 * other < main && 3 * qBlue(pixel) < main)
                 ++count;
         }
     }
     return count;
 }
-int RedPixelsInView(const QImage& picture) { return PixelsInView(picture, qRed, qGreen, qBlue); }
-int GreenPixelsInView(const QImage& picture) { return PixelsInView(picture, qGreen, qRed, qBlue); }
 
 // Looks at the window until picture satisfies done, for at most timeout; returns the last look.
 template <class Done>
@@ -110,6 +121,53 @@ QImage WaitForPicture(TX11Session& display, TX11Window window, Done done, std::c
         std::this_thread::sleep_for(250ms);
         picture = display.Grab(window);
     } while (!done(picture) && std::chrono::steady_clock::now() < deadline);
+    return picture;
+}
+
+int RedPixelsInView(const QImage& picture)
+{
+    return ColouredPixelsInView(picture);
+}
+int GreenPixelsInView(const QImage& picture)
+{
+    return ColouredPixelsInView(picture, true);
+}
+
+// Where the specified window's top edge lies in the program's main window: above its strip, whose
+// bottom is where the view's black background starts down the right edge.
+int WindowTop(const QImage& picture)
+{
+    const int x = picture.width() - 3;
+    for (int y = 0; y < picture.height(); ++y) {
+        if (picture.pixel(x, y) == qRgb(0, 0, 0))
+            return y - StripHeight;
+    }
+    return 0;
+}
+
+// The rows of the view's black background down the right edge of the window, where the scene
+// draws nothing: from under the toolbar strip to the window's bottom edge, or to the status bar
+// the program's main window has below it.
+int ViewRowsAtRightEdge(const QImage& picture)
+{
+    const int x = picture.width() - 3;
+    int rows = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        rows += picture.pixel(x, y) == qRgb(0, 0, 0);
+    return rows;
+}
+
+// Waits until the view shows at least minimum pixels of the colour, and gives the last picture.
+QImage WaitForColour(TX11Session& display, TX11Window window, bool green, int minimum)
+{
+    QImage picture;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(250ms);
+        picture = display.Grab(window);
+        if (ColouredPixelsInView(picture, green) >= minimum)
+            break;
+    }
     return picture;
 }
 
@@ -126,10 +184,18 @@ TEST(EndToEnd, ShowsTheFirstSetAndEndsWhenItsWindowIsClosed)
     ASSERT_TRUE(window) << "no window titled \"Nebrivanta 6.8\"";
 
     // The first frame can take a moment on a software rasteriser: look until the red set shows.
-    const QImage picture =
-        WaitForPicture(display, *window, [](const QImage& shown) { return RedPixelsInView(shown) >= 50; }, 30s);
-    EXPECT_EQ(picture.size(), QSize(1306, 855));
-    EXPECT_GE(RedPixelsInView(picture), 50) << "the first set's red spheres do not show";
+    int redPixels = 0;
+    QImage picture;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (redPixels < 50 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(250ms);
+        picture = display.Grab(*window);
+        redPixels = RedPixelsInView(picture);
+    }
+    // The window, 1306 x 855 and its toolbar strip 90 high, stands between the menu bar and the
+    // status bar of the program's main window.
+    EXPECT_EQ(QSize(picture.width(), StripHeight + ViewRowsAtRightEdge(picture)), QSize(1306, 855));
+    EXPECT_GE(redPixels, 50) << "the first set's red spheres do not show";
 
     display.Close(*window);
     EXPECT_EQ(run.WaitForExit(), 0);
@@ -148,14 +214,14 @@ TEST(EndToEnd, ALargeSetChosenInTheSelectorAndRenderedShows)
     run.Start();
     const auto window = display.WaitForWindow(run.Pid(), "Nebrivanta 6.8", WindowTimeout);
     ASSERT_TRUE(window);
-    ASSERT_GE(RedPixelsInView(WaitForPicture(
-                  display, *window, [](const QImage& shown) { return RedPixelsInView(shown) >= 50; }, 30s)),
-              50);
+    const QImage first = WaitForColour(display, *window, false, 50);
+    ASSERT_GE(RedPixelsInView(first), 50);
 
     // The wheel over the selector (5, 10, 365 x 22) picks the next set; then "Render" (5, 33).
-    display.Click(*window, 100, 21, 5);
+    const int top = WindowTop(first);
+    display.Click(*window, 100, top + 21, 5);
     std::this_thread::sleep_for(500ms);
-    display.Click(*window, 30, 58);
+    display.Click(*window, 30, top + 58);
     const QImage picture = WaitForPicture(
         display, *window,
         [](const QImage& shown) { return GreenPixelsInView(shown) >= 20000 && RedPixelsInView(shown) == 0; }, 60s);
@@ -181,6 +247,60 @@ TEST(EndToEnd, WithoutASetListShowsTheErrorAndEndsWithCode1)
 
     display.Close(*box);
     EXPECT_EQ(run.WaitForExit(), 1);
+}
+
+TEST(EndToEnd, FollowsASetGivenOnTheCommandLineAsItIsRewritten)
+{
+    TX11Session display;
+    ProgramRun run; // no set list beside the program: it starts without one
+    const QString set = run.OwnFolder() + "/Edited.txt";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/Red Spheres.txt"), set));
+    QFile::setPermissions(set, QFile::ReadOwner | QFile::WriteOwner);
+    run.Start({set});
+
+    const auto window = display.WaitForWindow(run.Pid(), "Nebrivanta 6.8", WindowTimeout);
+    ASSERT_TRUE(window) << "no window titled \"Nebrivanta 6.8\"";
+    EXPECT_GE(RedPixelsInView(WaitForColour(display, *window, false, 50)), 50) << "the red set does not show";
+
+    // Rewritten in place, as an editor saves it; nobody touches the window.
+    QFile source(QStringLiteral(E2E_FIXTURES "/Green Spheres.txt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile edited(set);
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edited.write(source.readAll());
+    edited.close();
+
+    const QImage picture = WaitForColour(display, *window, true, 50);
+    EXPECT_GE(ColouredPixelsInView(picture, true), 50) << "the rewritten set's green spheres do not show";
+    EXPECT_LT(RedPixelsInView(picture), 50) << "the red set is still shown";
+
+    display.Close(*window);
+    EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+TEST(EndToEnd, ExportWritesThePictureOfASetAndEndsWithoutAWindow)
+{
+    ProgramRun run;
+    const QString set = run.OwnFolder() + "/Red Spheres.txt";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/Red Spheres.txt"), set));
+    const QString picture = run.OwnFolder() + "/red.png";
+    run.Start({"--export", picture, "--scale", "2", set});
+    ASSERT_EQ(run.WaitForExit(), 0);
+    const QImage written(picture);
+    EXPECT_EQ(written.size(), QSize(2 * 1306, 2 * 855));
+    EXPECT_GE(RedPixelsInView(written.convertToFormat(QImage::Format_RGB32)), 200);
+}
+
+TEST(EndToEnd, AnExportThatFailsEndsWithCode1AndTheErrorOnStandardError)
+{
+    ProgramRun run;
+    const QString picture = run.OwnFolder() + "/none.png";
+    run.Start({"--export", picture, run.OwnFolder() + "/Missing Set.txt"}, true);
+    EXPECT_EQ(run.WaitForExit(), 1);
+    const QString errors = run.ErrorOutput();
+    EXPECT_TRUE(errors.startsWith("nebrivanta: Cannot open file")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Missing Set.txt")) << errors.toStdString();
+    EXPECT_FALSE(QFile::exists(picture));
 }
 
 } // namespace

@@ -1,0 +1,207 @@
+// Exported pictures: twice the scale is twice the size and the same picture, the dialog writes
+// what it is asked for, and a picture that cannot be written or made says why and loses nothing.
+#include "tests/features/FeatureWindow.h"
+#include "render/SceneView.h"
+#include "viewer/ViewerState.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// Mean difference per colour channel, in 0..255 levels over the lit blocks of 4 x 4 pixels, allowed
+// between a picture and the same picture drawn at twice the scale. They differ by about 7 (sharper
+// edges and texts); a picture drawn twice as large without the scale (texts and lines at their
+// window size) differs by over 30.
+constexpr double ScaleTolerance = 12.0;
+constexpr int LitLevel = 10; // grey level above which a pixel or block counts as lit
+
+// Each side x side block of pixels averaged into one: edges that fall a fraction of a pixel apart
+// at the two scales land in the same block.
+QImage Blocks(const QImage& picture, int side)
+{
+    QImage blocks(picture.width() / side, picture.height() / side, QImage::Format_RGB32);
+    const int count = side * side;
+    for (int y = 0; y < blocks.height(); ++y) {
+        for (int x = 0; x < blocks.width(); ++x) {
+            int red = 0, green = 0, blue = 0;
+            for (int dy = 0; dy < side; ++dy) {
+                for (int dx = 0; dx < side; ++dx) {
+                    const QRgb pixel = picture.pixel(side * x + dx, side * y + dy);
+                    red += qRed(pixel);
+                    green += qGreen(pixel);
+                    blue += qBlue(pixel);
+                }
+            }
+            blocks.setPixel(x, y, qRgb(red / count, green / count, blue / count));
+        }
+    }
+    return blocks;
+}
+
+// Over the pixels lit in either picture (the black between the objects would hide any difference).
+double MeanDifference(const QImage& first, const QImage& second)
+{
+    double sum = 0;
+    int lit = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb a = first.pixel(x, y);
+            const QRgb b = second.pixel(x, y);
+            if (qGray(a) <= LitLevel && qGray(b) <= LitLevel)
+                continue;
+            ++lit;
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    }
+    return lit ? sum / (3.0 * lit) : 0;
+}
+
+int LitPixels(const QImage& picture)
+{
+    int lit = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            lit += qGray(picture.pixel(x, y)) > LitLevel;
+    return lit;
+}
+
+class ExportPictureTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ShownErrorMessages().clear();
+        FixtureSet set;
+        set.Title = "Exported";
+        set.HasLegend = true;
+        set.Legend = {{"Red", "red galaxies"}, {"Yellow", "yellow galaxies"}};
+        set.Galaxies = FixtureGalaxies(12, "Red");
+        for (int index = 0; index < 12; index += 2)
+            set.Galaxies[index].Colour = "Yellow";
+        Program.WriteSet("Exported", set);
+        Program.WriteList({"Exported"});
+        Window = std::make_unique<TFeatureWindow>(Program);
+    }
+
+    FixtureDirectory Program;
+    QTemporaryDir Pictures;
+    std::unique_ptr<TFeatureWindow> Window;
+};
+
+TEST_F(ExportPictureTest, TwiceTheScaleIsTwiceTheSizeAndTheSamePicture)
+{
+    const QSize view(640, 400);
+    const QImage single = RenderScenePicture(Window->Form(), view, 1);
+    const QImage twice = RenderScenePicture(Window->Form(), view, 2);
+    ASSERT_EQ(single.size(), view);
+    ASSERT_EQ(twice.size(), view * 2);
+    EXPECT_GT(LitPixels(single), 5000) << "the scene is drawn, not an empty picture";
+    EXPECT_LT(MeanDifference(Blocks(single, 4), Blocks(twice, 8)), ScaleTolerance);
+    // The screen texts stay where the window puts them: the legend's first sphere.
+    const QColor legend = twice.pixelColor(2 * 35, 2 * 144);
+    EXPECT_GT(legend.red(), 100);
+    EXPECT_LT(legend.blue(), legend.red() / 2);
+}
+
+TEST_F(ExportPictureTest, TheDialogWritesThePictureAtTheScaleChosen)
+{
+    QAction* exportPicture = nullptr;
+    for (QAction* action : Window->Shell->findChildren<QAction*>())
+        if (action->text() == "&Export Picture...")
+            exportPicture = action;
+    ASSERT_NE(exportPicture, nullptr);
+    EXPECT_EQ(exportPicture->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportPicture->trigger();
+    auto* dialog = Window->Shell->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    auto* scale = dialog->findChild<QComboBox*>("Scale");
+    ASSERT_NE(scale, nullptr);
+    ASSERT_EQ(scale->count(), 3);
+    scale->setCurrentIndex(1);
+    dialog->setDirectory(Pictures.path());
+    dialog->selectFile(Pictures.filePath("view.png"));
+    static_cast<QDialog*>(dialog)->accept(); // as the dialog's button does
+
+    QImageReader written(Pictures.filePath("view.png"));
+    EXPECT_EQ(written.format(), "png");
+    EXPECT_EQ(written.size(), Window->Form().Viewport->size() * 2);
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
+TEST_F(ExportPictureTest, APictureThatCannotBeWrittenOrMadeSaysWhyAndLosesNothing)
+{
+    TForm1& form = Window->Form();
+    form.TBRotY->SetValue(40);
+    // A folder that is a file cannot hold a picture, whoever runs the test.
+    QFile blocker(Pictures.filePath("not a folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    struct Row {
+        const char* Name;
+        QString Path;
+        std::function<void(const QString&)> Export;
+        QString Message;
+    };
+    const Row rows[] = {
+        {"an unwritable folder", Pictures.filePath("not a folder/view.png"),
+         [this](const QString& path) { Window->Features.Export->Export(path, 2); }, "not a folder/view.png"},
+        {"over 16384 pixels a side", Pictures.filePath("huge.png"),
+         [&form](const QString& path) { WritePicture(RenderScenePicture(form, QSize(4200, 855), 4), path); },
+         "larger than 16384"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        try {
+            row.Export(row.Path);
+            ADD_FAILURE() << "the export succeeded";
+        } catch (const std::exception& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(row.Message)) << error.what();
+        }
+        EXPECT_FALSE(QFileInfo::exists(row.Path));
+        EXPECT_EQ(TitleText->Text(), "Exported");
+        EXPECT_EQ(Galaxies.GalaxyCount, 12);
+        EXPECT_FLOAT_EQ(form.Dummy1->RotationAngle.Y(), 40);
+    }
+    // The window exports as before.
+    Window->Features.Export->Export(Pictures.filePath("after.png"), 1);
+    EXPECT_EQ(QImageReader(Pictures.filePath("after.png")).size(), form.Viewport->size());
+}
+
+TEST(ExportOptionsTest, ScaleAndSizeValuesAreCheckedWithTheirOptionNamed)
+{
+    EXPECT_EQ(ParseExportScale("4"), 4);
+    EXPECT_EQ(ParseExportSize("800x600"), QSize(800, 600));
+    struct Row {
+        const char* Name;
+        bool Scale;
+        const char* Text;
+    };
+    const Row rows[] = {
+        {"scale 3", true, "3"}, {"scale 0", true, "0"}, {"scale word", true, "two"},
+        {"size without x", false, "800"}, {"size zero", false, "0x600"}, {"size too wide", false, "16385x10"},
+        {"size with spaces", false, " 800x600"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        try {
+            if (row.Scale)
+                ParseExportScale(row.Text);
+            else
+                ParseExportSize(row.Text);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(QString(error.what()).startsWith(row.Scale ? "--scale" : "--size")) << error.what();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// The main window as the program makes it, inside its shell with every feature attached, over a
+// fixture program directory; and the small waits the feature tests share.
+#pragma once
+
+#include "viewer/features/ExportPicture.h"
+#include "viewer/features/Features.h"
+#include "viewer/features/FollowSet.h"
+#include "viewer/features/MainShell.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/features/OpenSets.h"
+#include "tests/fixtures/SetFileText.h"
+#include "tests/viewer/ShownErrorMessages.h"
+
+#include <QStatusBar>
+#include <QTest>
+
+#include <memory>
+
+class TFeatureWindow {
+public:
+    // setFiles: started as with set files on the command line (without the list when there is
+    // none). Shown only where a test needs the screen.
+    explicit TFeatureWindow(const FixtureDirectory& program, bool setFiles = false, bool shown = false)
+        : Shell(std::make_unique<TMainShell>(MakeMainWindow(setFiles, program.Path()))),
+          Features(AttachFeatures(*Shell))
+    {
+        if (shown) {
+            Shell->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(Shell.get()));
+        }
+    }
+
+    TForm1& Form() const { return Shell->Form(); }
+    QString Status() const { return Shell->statusBar()->currentMessage(); }
+
+    std::unique_ptr<TMainShell> Shell;
+    TFeatures Features;
+};
+
+// The texts of the selector's entries, in order.
+inline QStringList SelectorEntries(const TForm1& form)
+{
+    QStringList entries;
+    for (int index = 0; index < form.CBxGalaxySet->count(); ++index)
+        entries.append(form.CBxGalaxySet->itemText(index));
+    return entries;
+}
+
+// A set file's text with its first declination made a word, which the reader refuses on that line.
+inline QByteArray WithBrokenDeclination(const QByteArray& text)
+{
+    const qsizetype line = text.indexOf("\nDeclination:") + 1;
+    const qsizetype end = text.indexOf('\n', line);
+    return text.left(line + 29) + "north" + text.mid(end);
+}

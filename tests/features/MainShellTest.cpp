@@ -1,0 +1,87 @@
+// The shell around the window: the window keeps its size and pixel places under the menu bar, the
+// menus stand in their order, and Help > About is the strip's About button.
+#include "viewer/About.h"
+#include "tests/features/FeatureWindow.h"
+#include "viewer/ViewerState.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList EntriesOf(const QMenu& menu)
+{
+    QStringList entries;
+    for (const QAction* action : menu.actions())
+        entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return entries;
+}
+
+TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusBar)
+{
+    FixtureDirectory program;
+    FixtureSet set;
+    set.HasLegend = true;
+    set.Legend = {{"Red", "first row"}};
+    set.Galaxies = FixtureGalaxies(3);
+    program.WriteSet("Legend", set);
+    program.WriteList({"Legend"});
+    TFeatureWindow window(program, false, true);
+    TForm1& form = window.Form();
+
+    EXPECT_EQ(window.Shell->windowTitle(), "Nebrivanta 6.8");
+    EXPECT_EQ(form.size(), QSize(1306, 855));
+    EXPECT_EQ(form.mapTo(window.Shell.get(), QPoint(0, 0)), QPoint(0, window.Shell->menuBar()->height()));
+    EXPECT_EQ(window.Shell->statusBar()->geometry().top(), window.Shell->menuBar()->height() + 855);
+    EXPECT_EQ(window.Shell->size(), QSize(1306, window.Shell->menuBar()->height() + 855
+                                                      + window.Shell->statusBar()->height()));
+
+    // The legend's first sphere where the window always draws it, seen through the shell.
+    const QImage shown = window.Shell->grab().toImage();
+    const QColor legend = shown.pixelColor(form.mapTo(window.Shell.get(), QPoint(35, 144)));
+    EXPECT_GT(legend.red(), 100);
+    EXPECT_LT(legend.green(), legend.red() / 2);
+
+    QStringList menus;
+    for (const QAction* action : window.Shell->menuBar()->actions())
+        menus.append(action->text());
+    EXPECT_EQ(menus, QStringList({"&File", "&View", "&Help"}));
+    EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[0]->menu()),
+              QStringList({"&Open...", "Open &Recent", "-", "&Reload", "-", "&Export Picture...", "-", "&Quit"}));
+    EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()), QStringList({"&Follow File Changes"}));
+}
+
+TEST(MainShellTest, MenusAddedLaterTakeTheirPlaceInTheBar)
+{
+    FixtureDirectory program;
+    TMainShell shell(MakeMainWindow(true, program.Path()));
+    shell.AddAction(TMainShell::TMenu::Go, new QAction(QStringLiteral("Find"), &shell));
+    shell.AddAction(TMainShell::TMenu::Edit, new QAction(QStringLiteral("Copy"), &shell));
+    shell.AddAction(TMainShell::TMenu::File, new QAction(QStringLiteral("Open"), &shell));
+    shell.AddAction(TMainShell::TMenu::Help, new QAction(QStringLiteral("Manual"), &shell));
+    QStringList menus;
+    for (const QAction* action : shell.menuBar()->actions())
+        menus.append(action->text());
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Go", "&Help"}));
+    EXPECT_EQ(EntriesOf(*shell.menuBar()->actions()[0]->menu()), QStringList({"Open", "-", "&Quit"}));
+    EXPECT_EQ(EntriesOf(*shell.menuBar()->actions()[3]->menu()), QStringList({"Manual", "&About Nebrivanta"}));
+}
+
+TEST(MainShellTest, HelpAboutShowsAndHidesTheAboutWindowAsTheStripButtonDoes)
+{
+    FixtureDirectory program;
+    TMainShell shell(MakeMainWindow(true, program.Path()));
+    shell.Form().Form2 = new TForm2(&shell.Form());
+    QAction* about = shell.menuBar()->actions().last()->menu()->actions().last();
+    ASSERT_EQ(about->text(), "&About Nebrivanta");
+    about->trigger();
+    EXPECT_TRUE(shell.Form().Form2->isVisible());
+    about->trigger();
+    EXPECT_FALSE(shell.Form().Form2->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+// Export: File > Export Picture... (Ctrl+E) writes a PNG of the 3D view, without the toolbar strip,
+// at 1, 2 or 4 times the view's size; `nebrivanta --export` writes one of a set's first frame. The
+// picture is drawn by a renderer of its own into one offscreen framebuffer, with the scale as its
+// device pixel ratio, so that line widths, texts and screen positions grow with it: the view as the
+// window shows it, only sharper. The window's own view is not disturbed.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+class TForm1;
+class TMainShell;
+
+inline constexpr int MaxPictureSide = 16384; // pixels a side; llvmpipe's framebuffers go that far
+
+// form's scene through its camera, as a view of logicalSize (window pixels) shows it, drawn at
+// scale device pixels per window pixel. Throws std::runtime_error when the picture would be larger
+// than MaxPictureSide or than the display's OpenGL allows a side, or when no OpenGL context or
+// memory can be had for it.
+QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale);
+
+// Writes picture to path as PNG, whole or not at all: when writing fails a file already there stays
+// as it was. Throws a message naming the path and the system's reason.
+void WritePicture(const QImage& picture, const QString& path);
+
+// What --export does: reads setFile as File > Open would (its map beside it first, then beside the
+// program) into a window that is never shown, and writes its first frame at size (window pixels,
+// WindowStartSize unless asked otherwise). Throws what goes wrong.
+void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size);
+
+// The values of --scale (1, 2 or 4) and --size (WxH); throw a message naming the option.
+int ParseExportScale(const QString& text);
+QSize ParseExportSize(const QString& text);
+
+class TExportPicture : public QObject {
+    Q_OBJECT
+public:
+    explicit TExportPicture(TMainShell& shell);
+
+    // Writes the view at its present size times scale to path.
+    void Export(const QString& path, int scale);
+    // File > Export Picture...: a dialog for the file and the scale, not waited for; Export runs
+    // when a file is chosen.
+    void AskWhereToExport();
+
+private:
+    TMainShell& Shell;
+    TForm1& Form;
+};

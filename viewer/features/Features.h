@@ -1,0 +1,29 @@
+// The behaviour beyond the specified window, attached to it once: the shell around it, and one
+// object per feature, each reaching the window only through its controls, the scene and the
+// viewer state. A new feature is one more line in AttachFeatures.
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+class TExportPicture;
+class TFollowSet;
+class TForm1;
+class TMainShell;
+class TOpenSets;
+
+// The features of one shell; owned by it (Qt's parent tree).
+struct TFeatures {
+    TOpenSets* Open = nullptr;
+    TFollowSet* Follow = nullptr;
+    TExportPicture* Export = nullptr;
+};
+TFeatures AttachFeatures(TMainShell& shell);
+
+// The main window for a start with setFiles given on the command line. Without files, or with a set
+// list in programDirectory, it starts as always (the list read, its first set rendered; an error
+// throws as start-up does). With files and no list, it starts without one: sized as start-up sizes
+// it, empty, its program directory set, for the files to be opened into. programDirectory empty
+// means the executable's folder.
+std::unique_ptr<TForm1> MakeMainWindow(bool setFiles, const QString& programDirectory = {});

@@ -1,0 +1,277 @@
+// Reloading the shown set by hand or when its files change, keeping the view as it was.
+#include "viewer/features/FollowSet.h"
+
+#include "catalogue/BackgroundMap.h"
+#include "catalogue/CatalogueError.h"
+#include "viewer/ErrorReporting.h"
+#include "viewer/features/MainShell.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/features/SetSource.h"
+#include "catalogue/TextLineReader.h"
+#include "viewer/ViewerState.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// What a reload keeps: the camera (the bars, and the pivot's angles where an animation has turned
+// it away from them), the animations' state, the switches and the size steps.
+struct TViewSettings {
+    double CameraZ = 0; // the zoom and grid-height bars, which the set's header would set anew
+    double GridHeight = 0;
+    float PivotX = 0; // degrees
+    float PivotY = 0;
+    bool SpinYRunning = false, SpinYPaused = false, RockXRunning = false, RockXPaused = false;
+    bool ZoomSweepRunning = false, GridSweepRunning = false;
+    bool SetShown = false; // a set is drawn, so its switches and steps are the person's to keep
+    bool LabelsOn = false, LinesOn = false, Legend = false, SecondGrid = false, MapOff = false;
+    SizeStep SphereStep = 0, LineStep = 0, LabelStep = 0;
+};
+
+TViewSettings CaptureView(const TForm1& form)
+{
+    TViewSettings view;
+    view.CameraZ = form.TBPositionZ->Value();
+    view.GridHeight = form.TBRaiseLowerGridAlongZ->Value();
+    view.PivotX = form.Dummy1->RotationAngle.X();
+    view.PivotY = form.Dummy1->RotationAngle.Y();
+    view.SpinYRunning = SpinYRunning;
+    view.SpinYPaused = SpinYPaused;
+    view.RockXRunning = RockXRunning;
+    view.RockXPaused = RockXPaused;
+    view.ZoomSweepRunning = ZoomSweepRunning;
+    view.GridSweepRunning = GridSweepRunning;
+    view.SetShown = TitleText != nullptr;
+    view.LabelsOn = Galaxies.LabelsOn;
+    view.LinesOn = Galaxies.LinesOn;
+    view.Legend = LegendVisible;
+    view.SecondGrid = form.Grid3D2->Visible();
+    view.MapOff = Galaxies.HasBackgroundMap && !form.Plane1->Visible();
+    view.SphereStep = CurrentSphereStep;
+    view.LineStep = CurrentLineStep;
+    view.LabelStep = CurrentLabelStep;
+    return view;
+}
+
+// One click moves a step by one, within 0 to 16.
+void StepTo(const SizeStep& step, SizeStep wanted, TButton* increase, TButton* decrease)
+{
+    for (int click = 0; step < wanted && click <= 16; ++click)
+        increase->click();
+    for (int click = 0; step > wanted && click <= 16; ++click)
+        decrease->click();
+}
+
+// Everything goes back through the controls and handlers that would have set it.
+void RestoreView(TForm1& form, const TViewSettings& view)
+{
+    // The render cleared the animations' flags, but nothing stopped them: they go on.
+    SpinYRunning = view.SpinYRunning;
+    SpinYPaused = view.SpinYPaused;
+    RockXRunning = view.RockXRunning;
+    RockXPaused = view.RockXPaused;
+    ZoomSweepRunning = view.ZoomSweepRunning;
+    GridSweepRunning = view.GridSweepRunning;
+
+    form.TBPositionZ->SetValue(view.CameraZ);
+    form.TBRaiseLowerGridAlongZ->SetValue(view.GridHeight);
+    // The render turned the pivot back to the bars; the spin and rock steps turn the labels after it.
+    if (form.Dummy1->RotationAngle.Y() != view.PivotY) {
+        form.Dummy1->RotationAngle.SetY(view.PivotY);
+        form.FloatAnimation1Process();
+    }
+    if (form.Dummy1->RotationAngle.X() != view.PivotX) {
+        form.Dummy1->RotationAngle.SetX(view.PivotX);
+        form.FloatAnimation2Process();
+    }
+
+    if (!view.SetShown)
+        return; // nothing was drawn: the new set shows as its file says
+    if (Galaxies.LabelsOn != view.LabelsOn)
+        form.BtnLabelsOnOff->click();
+    if (Galaxies.LinesOn != view.LinesOn)
+        form.BtnLinesOnOff->click();
+    if (LegendVisible != view.Legend)
+        form.BtnLegendOnOff->click();
+    if (form.Grid3D2->Visible() != view.SecondGrid)
+        form.BnZGridOnOff->click();
+    if (view.MapOff && Galaxies.HasBackgroundMap && form.Plane1->Visible())
+        form.BnBitmapOnOff->click();
+    StepTo(CurrentSphereStep, view.SphereStep, form.BnIncreaseGalaxySize, form.BnDecreaseGalaxySize);
+    StepTo(CurrentLineStep, view.LineStep, form.BnIncreaseLineWidth, form.BnDecreaseLineWidth);
+    StepTo(CurrentLabelStep, view.LabelStep, form.BnIncreaseLabelSize, form.BnDecreaseLabelSize);
+}
+
+// For the status bar, on one line: the file and line at fault, then the reason.
+QString FailureText(const std::exception& error)
+{
+    const TErrorMessage message = ErrorMessageOf(error);
+    QString where = QFileInfo(SetFilePath).fileName();
+    if (const auto* catalogueError = dynamic_cast<const CatalogueError*>(&error)) {
+        if (!catalogueError->File().empty())
+            where = QFileInfo(QFile::decodeName(catalogueError->File().c_str())).fileName();
+        if (catalogueError->Line() > 0)
+            where += QStringLiteral(", line %1").arg(catalogueError->Line());
+    }
+    return QStringLiteral("Not reloaded, the last good version stays: %1: %2").arg(where, message.Text);
+}
+
+// The files a shown set is read from: the set file, and its map description and picture when it
+// names a map that was found.
+QStringList SetFiles(const QString& mapDirectory)
+{
+    QStringList files{SetFilePath};
+    const std::string& description = Galaxies.BackgroundMapFile;
+    if (description.empty() || description == "none")
+        return files;
+    files.append(QFile::decodeName(description.c_str()));
+    try {
+        const BackgroundMapDescription map =
+            ParseBackgroundMapDescription(ReadFileBytes(description, MaxShortTextFileBytes), description);
+        files.append(mapDirectory + QFile::decodeName(map.PictureName.c_str()));
+    } catch (const std::exception&) {
+        // A description that does not read names no picture; it is watched itself.
+    }
+    return files;
+}
+
+} // namespace
+
+TFollowSet::TFollowSet(TMainShell& shell) : QObject(&shell), Shell(shell), Form(shell.Form())
+{
+    auto* reload = new QAction(QStringLiteral("&Reload"), this);
+    reload->setShortcut(Qt::Key_F5);
+    connect(reload, &QAction::triggered, this, Guarded([this](bool) { Reload(); }));
+    Shell.AddSeparator(TMainShell::TMenu::File);
+    Shell.AddAction(TMainShell::TMenu::File, reload);
+
+    FollowChanges = new QAction(QStringLiteral("&Follow File Changes"), this);
+    FollowChanges->setCheckable(true);
+    FollowChanges->setChecked(true);
+    connect(FollowChanges, &QAction::toggled, this, [this](bool on) {
+        if (on)
+            QuietTimer.start(); // a save made meanwhile shows now
+    });
+    Shell.AddAction(TMainShell::TMenu::View, FollowChanges);
+
+    Watcher = new QFileSystemWatcher(this);
+    QuietTimer.setSingleShot(true);
+    QuietTimer.setInterval(QuietTime);
+    connect(&QuietTimer, &QTimer::timeout, this, [this] { Guarded([this] { QuietNow(); })(); });
+    // Every write restarts the wait, so the file is read once the editor is done with it.
+    const auto restart = [this] {
+        if (FollowChanges->isChecked())
+            QuietTimer.start();
+    };
+    connect(Watcher, &QFileSystemWatcher::fileChanged, this, restart);
+    connect(Watcher, &QFileSystemWatcher::directoryChanged, this, restart);
+
+    // The listed sets are rendered by the Render button itself, from the program's folder.
+    connect(Form.BtnRender, &QAbstractButton::clicked, this,
+            [this] { WatchShownSet({SetFilePath, ProgramDirectory}); });
+    WatchShownSet({SetFilePath, ProgramDirectory});
+}
+
+void TFollowSet::WatchShownSet(const TSetSource& source)
+{
+    Watch(source.MapDirectory, {});
+}
+
+void TFollowSet::Watch(const QString& mapDirectory, const std::vector<TFileStamp>& readStamps)
+{
+    if (!Watcher->files().isEmpty())
+        Watcher->removePaths(Watcher->files());
+    if (!Watcher->directories().isEmpty())
+        Watcher->removePaths(Watcher->directories());
+    WatchedFiles = SetFilePath.isEmpty() ? QStringList() : SetFiles(mapDirectory);
+    ReadStamps = CurrentStamps();
+    for (TFileStamp& stamp : ReadStamps)
+        for (const TFileStamp& read : readStamps)
+            if (read.Path == stamp.Path)
+                stamp = read;
+    WatchAgain();
+}
+
+void TFollowSet::WatchAgain()
+{
+    // A save that replaces the file (write a copy, rename it over) ends the watch of the old one,
+    // and the folder's watch sees the new one arrive.
+    const QStringList watchedFiles = Watcher->files();
+    for (const QString& file : WatchedFiles) {
+        const QFileInfo info(file);
+        if (info.exists() && !watchedFiles.contains(file))
+            Watcher->addPath(file);
+        const QString folder = info.absolutePath();
+        if (QFileInfo(folder).isDir() && !Watcher->directories().contains(folder))
+            Watcher->addPath(folder);
+    }
+}
+
+std::vector<TFollowSet::TFileStamp> TFollowSet::CurrentStamps() const
+{
+    std::vector<TFileStamp> stamps;
+    for (const QString& file : WatchedFiles) {
+        TFileStamp stamp;
+        stamp.Path = file;
+        struct stat status {};
+        if (::stat(QFile::encodeName(file).constData(), &status) == 0) {
+            stamp.Exists = true;
+            stamp.Size = status.st_size;
+            stamp.Modified = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
+            stamp.Inode = status.st_ino;
+        }
+        stamps.push_back(stamp);
+    }
+    return stamps;
+}
+
+void TFollowSet::QuietNow()
+{
+    if (!FollowChanges->isChecked())
+        return;
+    if (SceneBusy(Form)) {
+        QuietTimer.start(); // a build or free is letting events through: after it
+        return;
+    }
+    WatchAgain();
+    if (CurrentStamps() != ReadStamps)
+        Reload();
+}
+
+bool TFollowSet::Reload()
+{
+    if (SetFilePath.isEmpty() || SceneBusy(Form))
+        return false;
+    // Stamped before the read: a write during it differs from these and is read once more.
+    const std::vector<TFileStamp> stamps = CurrentStamps();
+    ReadStamps = stamps;
+    TSetSource source;
+    try {
+        source = CheckSetSource(SetFilePath);
+    } catch (const std::exception& error) {
+        Shell.ShowStatus(FailureText(error));
+        return false;
+    }
+
+    const TViewSettings view = CaptureView(Form);
+    try {
+        ShowSetSource(Form, source);
+    } catch (const std::exception& error) {
+        // Changed again between the two reads: the scene is empty until the next good save.
+        Shell.ShowStatus(FailureText(error));
+        Watch(source.MapDirectory, stamps);
+        return false;
+    }
+    RestoreView(Form, view);
+    Watch(source.MapDirectory, stamps);
+    Shell.ShowStatus(QStringLiteral("Reloaded %1").arg(QFileInfo(source.File).fileName()), 5000);
+    return true;
+}

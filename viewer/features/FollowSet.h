@@ -1,0 +1,60 @@
+// Follow: File > Reload (F5) reads the shown set again, and while View > Follow file changes is on
+// (it is at start) a save of the shown set's file, its map description or its map picture reloads it
+// once the file has been quiet for a moment (editors write in several steps). A reload reads the new
+// file whole before it frees anything: a file that does not read leaves the last good scene as it
+// was and says why in the status bar, naming the file and the line. A reload keeps the camera,
+// running animations, the switches and the size steps as they were.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <vector>
+
+class QAction;
+class QFileSystemWatcher;
+class TForm1;
+class TMainShell;
+struct TSetSource;
+
+class TFollowSet : public QObject {
+    Q_OBJECT
+public:
+    // How long a watched file must stay unchanged before it is read, in milliseconds.
+    static constexpr int QuietTime = 200;
+
+    explicit TFollowSet(TMainShell& shell);
+
+    // Reads the shown set (SetFilePath) again. True when the new scene is shown.
+    bool Reload();
+    QAction* FollowAction() const { return FollowChanges; }
+
+public slots:
+    // source is shown now: watch it (and its map) from now on.
+    void WatchShownSet(const TSetSource& source);
+
+private:
+    struct TFileStamp {
+        QString Path;
+        bool Exists = false;
+        long long Size = 0;
+        long long Modified = 0; // nanoseconds since the epoch
+        unsigned long long Inode = 0;
+        bool operator==(const TFileStamp&) const = default;
+    };
+    std::vector<TFileStamp> CurrentStamps() const;
+    // Watches SetFilePath and the map files of the set read from mapDirectory; the files in
+    // readStamps are taken as read when they were stamped so, the others as read now.
+    void Watch(const QString& mapDirectory, const std::vector<TFileStamp>& readStamps);
+    void WatchAgain();
+    void QuietNow();
+
+    TMainShell& Shell;
+    TForm1& Form;
+    QAction* FollowChanges = nullptr;
+    QFileSystemWatcher* Watcher = nullptr;
+    QTimer QuietTimer;
+    QStringList WatchedFiles;           // the set file first, then its map's files
+    std::vector<TFileStamp> ReadStamps; // the watched files as they were at the last read
+};

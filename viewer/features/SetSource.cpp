@@ -1,0 +1,94 @@
+// Reading a set file from any folder with its map beside it or beside the program, and showing it.
+#include "viewer/features/SetSource.h"
+
+#include "catalogue/CatalogueError.h"
+#include "catalogue/GalaxySetReader.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+bool SameFolder(const QString& first, const QString& second)
+{
+    const QString canonicalFirst = QFileInfo(first).canonicalFilePath();
+    return !canonicalFirst.isEmpty() && canonicalFirst == QFileInfo(second).canonicalFilePath();
+}
+
+} // namespace
+
+QString SetNameOf(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(QStringLiteral(".txt")))
+        name.chop(4);
+    return name;
+}
+
+TSetSource ReadSetSource(const QString& path, GalaxySet& set)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const QString folder = QFileInfo(file).absolutePath() + QLatin1Char('/');
+    try {
+        ReadGalaxySet(PathBytes(file), PathBytes(folder), set);
+        return {file, folder};
+    } catch (const CatalogueError&) {
+        // The reader names the description it looked for once it has read the set's header.
+        const std::string& description = set.BackgroundMapFile;
+        const bool mapNotBesideSet = !description.empty() && description != "none"
+                                     && !QFileInfo::exists(QFile::decodeName(description.c_str()));
+        if (!mapNotBesideSet || ProgramDirectory.isEmpty() || SameFolder(folder, ProgramDirectory))
+            throw;
+    }
+    ReadGalaxySet(PathBytes(file), PathBytes(ProgramDirectory), set);
+    return {file, ProgramDirectory};
+}
+
+TSetSource CheckSetSource(const QString& path)
+{
+    // Over half a megabyte: not on the stack.
+    const auto set = std::make_unique<GalaxySet>();
+    return ReadSetSource(path, *set);
+}
+
+void ShowSetSource(TForm1& form, const TSetSource& source)
+{
+    form.FreeGalaxies();
+    SetFilePath = source.File;
+    // The reader looks for maps in ProgramDirectory; it stands for the map's folder during the read
+    // only, so that the list's sets and the program's own files are found where they always are.
+    struct TRestore {
+        QString Kept = ProgramDirectory;
+        ~TRestore() { ProgramDirectory = Kept; }
+    } restore;
+    ProgramDirectory = source.MapDirectory;
+    form.RenderGalaxies();
+}
+
+void StopForRender(TForm1& form)
+{
+    if (SpinYRunning)
+        form.BnEndAnimation->click();
+    if (RockXRunning)
+        form.BnEndXAnimation->click();
+    form.BnIncreaseGalaxySize->setText(QStringLiteral("+"));
+    form.BnIncreaseLineWidth->setText(QStringLiteral("+"));
+    form.BnIncreaseLabelSize->setText(QStringLiteral("+"));
+    form.BnDecreaseGalaxySize->setText(QStringLiteral("-"));
+    form.BnDecreaseLineWidth->setText(QStringLiteral("-"));
+    form.BnDecreaseLabelSize->setText(QStringLiteral("-"));
+}
+
+bool SceneBusy(const TForm1& form)
+{
+    return !form.BtnRender->isEnabled();
+}
