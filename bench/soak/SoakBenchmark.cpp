@@ -4,9 +4,10 @@
 // the display showed the set as a fresh start draws it. Then, in a process of its own, the peak
 // memory of the largest map the program accepts (8192 pixels a side). Runs from the folder the
 // sample data is copied to (build-bench/bin) and needs a display (bench/run starts Xvfb).
+#include "render/SceneView.h"
+#include "tests/fixtures/ShownPixels.h"
 #include "viewer/ErrorReporting.h"
 #include "viewer/Nebrivanta.h"
-#include "render/SceneView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,36 +44,15 @@ double StatusMegabytes(const char* field)
     return 0;
 }
 
-// The view's part of the window as the display shows it, once two looks in a row agree.
-QImage ShownView(TForm1& form)
-{
-    const QRect area(0, 100, form.width(), form.height() - 100);
-    QImage last;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        QTest::qWait(60);
-        QImage now = form.screen()->grabWindow(form.winId()).toImage().copy(area);
-        if (now == last)
-            break;
-        last = std::move(now);
-    }
-    return last.convertToFormat(QImage::Format_RGB32);
-}
-
 // Whether two pictures agree but for a few pixels (labels at the same depth may swap order).
 bool Alike(const QImage& a, const QImage& b)
 {
-    if (a.size() != b.size() || a.isNull())
-        return false;
-    long long differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            differing += std::abs(qGray(rowA[x]) - qGray(rowB[x])) > 8;
-    }
-    return differing < (long long)a.width() * a.height() / 200;
+    return testpixels::DifferingShare(a, b) < 0.005;
+}
+
+QImage ShownView(TForm1& form)
+{
+    return testpixels::ShownView(form, 60);
 }
 
 void CopySample(const QString& name, const QString& folder)

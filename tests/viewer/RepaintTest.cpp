@@ -2,55 +2,18 @@
 // the same set drawn at start-up. Sets of more than 100 galaxies go through the progress display,
 // which holds the view's repaints while it runs; the view must be drawn whole afterwards.
 #include "render/SceneView.h"
+#include "tests/fixtures/ShownPixels.h"
 #include "tests/viewer/fixtures/WindowUnderTest.h"
 #include "tests/viewer/ShownErrorMessages.h"
 
-#include <QElapsedTimer>
-#include <QScreen>
-
-#include <cstdlib>
 #include <map>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The 3D view's part of the window (below the toolbar strip, whose focus marks and progress
-// display differ between the two ways of getting there), as the display shows it, once two reads
-// in a row agree.
-QImage ShownView(TForm1& form)
-{
-    const QRect area(0, 100, form.width(), form.height() - 100);
-    QImage last;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        QTest::qWait(150);
-        QImage now = form.screen()->grabWindow(form.winId()).toImage().copy(area);
-        if (now == last)
-            break;
-        last = std::move(now);
-    }
-    return last.convertToFormat(QImage::Format_RGB32);
-}
-
-// Share of pixels that differ by more than a few levels in any channel.
-double DifferingShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1;
-    long long differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            if (std::abs(qRed(rowA[x]) - qRed(rowB[x])) > 8 || std::abs(qGreen(rowA[x]) - qGreen(rowB[x])) > 8 ||
-                std::abs(qBlue(rowA[x]) - qBlue(rowB[x])) > 8)
-                ++differing;
-        }
-    }
-    return double(differing) / double(a.width() * a.height());
-}
+using testpixels::DifferingShare;
+using testpixels::ShownView;
 
 // Pixels brighter than the black background.
 long long LitPixels(const QImage& image)

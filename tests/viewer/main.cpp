@@ -1,10 +1,13 @@
-// The viewer tests' main: one application object for every test (the windows are real widgets on
-// the test's display), and the error path recording its messages instead of showing them.
+// The main of the window tests (viewer and features): one application object for every test (the
+// windows are real widgets on the test's display), the error path recording its messages instead of
+// showing them, and the settings (recent files, switches) kept in a folder of the run's own.
 #include "render/SceneView.h"
 #include "tests/viewer/ShownErrorMessages.h"
 #include "viewer/ErrorReporting.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,11 @@ int main(int argc, char* argv[])
     // Before the application object exists, so that every OpenGL context takes it.
     QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
     QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Nebrivanta"));
+    QCoreApplication::setApplicationName(QStringLiteral("NebrivantaTests"));
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 
     SetErrorMessageHook([](const QString& message, const QString& detail) {
         ShownErrorMessages().append(message);
