@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <ranges>
 
 // The galaxy set the reader fills and the builder draws.
 extern GalaxySet Galaxies;
@@ -54,15 +53,33 @@ inline int LiveLegendCount()
     return std::clamp<std::int32_t>(Galaxies.LegendCount, 0, GalaxyCapacity);
 }
 
+// The indices 0 to Count - 1, for a range-for (std::views::iota would do, but clang 14 cannot
+// compile GCC 12's <ranges>, and the sanitizer build is made with clang).
+struct TIndexRange {
+    struct Iterator {
+        int Index;
+        int operator*() const { return Index; }
+        Iterator& operator++()
+        {
+            ++Index;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return Index != other.Index; }
+    };
+    int Count;
+    Iterator begin() const { return {0}; }
+    Iterator end() const { return {Count}; }
+};
+
 // Their indices, 0 to the count - 1.
-inline auto LiveGalaxyIndices()
+inline TIndexRange LiveGalaxyIndices()
 {
-    return std::views::iota(0, LiveGalaxyCount());
+    return {LiveGalaxyCount()};
 }
 
-inline auto LiveLegendIndices()
+inline TIndexRange LiveLegendIndices()
 {
-    return std::views::iota(0, LiveLegendCount());
+    return {LiveLegendCount()};
 }
 
 // Calls visit(object, index) for each object of a galaxy array (of a legend array) in the live
