@@ -143,10 +143,11 @@ void TSceneRenderer::UploadAtlas()
         [this](QSize size) {
             Gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.width(), size.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                              nullptr);
-            // Labels are mostly drawn smaller than their pictures (a label pixel is about half a
-            // screen pixel at the usual zoom): the nearest distance is then within a fraction of
-            // a pixel, and llvmpipe fetches one texel instead of four. Enlarged labels blend.
-            Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            // Distances are blended between texels whether a label is drawn smaller or larger
+            // than its picture. Labels are mostly shrunk (a label pixel is about half a screen
+            // pixel at the usual zoom), where a stroke is a pixel or two wide: the nearest
+            // texel's distance, up to half a texel off, drops or cuts such strokes.
+            Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
