@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -419,6 +420,78 @@ TEST_F(SceneViewGLTest, LabelDrawnAsALineLooksAsItDoesAsAQuad)
         }
     EXPECT_GT(lit, 400);
     EXPECT_LT(differing, lit / 20) << "upside down, shifted or cut off somewhere";
+}
+
+TEST_F(SceneViewGLTest, ScreenTextKeepsTheShapesQtDrawsAtItsSize)
+{
+    // Legend rows as the viewer makes them: about 11 pixels to the em, where a stroke is one pixel
+    // wide and a stroke lost or cut shows at once. The same texts drawn by QPainter at the same
+    // size and place are the reference.
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(48);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font);
+    QImage reference(ViewWidth, ViewHeight, QImage::Format_RGB32);
+    reference.fill(Qt::black);
+    QPainter painter(&reference);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::white);
+    std::vector<QRect> boxes;
+    const QString texts[] = {QStringLiteral("dwarf spheroidal"),
+                             QStringLiteral("Milky Way (its centre; the Sun is at the origin)")};
+    for (int row = 0; row < 2; ++row) {
+        const QString& text = texts[row];
+        auto& label = Make<TText3D>();
+        label.SetProjection(TProjection::Screen);
+        label.SetFontSize(23);
+        label.SetWordWrap(false);
+        label.SetText(text);
+        label.SetHeight(23);
+        label.SetWidth(6.0f * float(text.size()));
+        label.SetMaterialSource(&White);
+        label.SetSides(SideFront);
+        const QPointF centre(label.Width() / 2 + 52, 27 * (row + 1) + 117);
+        label.Position.SetPoint(float(centre.x()), float(centre.y()), 0);
+
+        const qreal width = metrics.horizontalAdvance(text);
+        const qreal height = metrics.ascent() + metrics.descent();
+        const qreal fit = std::min(label.Width() / width, label.Height() / height);
+        painter.save();
+        painter.translate(centre);
+        painter.scale(fit, fit);
+        painter.setFont(font);
+        painter.drawText(QPointF(-width / 2, -height / 2 + metrics.ascent()), text);
+        painter.restore();
+        boxes.push_back(QRectF(centre.x() - width * fit / 2, centre.y() - height * fit / 2, width * fit,
+                               height * fit).toAlignedRect().adjusted(-2, -2, 2, 2));
+    }
+    painter.end();
+    const QImage frame = Frame();
+
+    for (std::size_t row = 0; row < boxes.size(); ++row) {
+        SCOPED_TRACE(texts[row].toStdString());
+        // Where Qt lays ink down solidly the text must be bright; where Qt leaves a pixel and all
+        // its neighbours dark it must be dark. Edges may differ by the smoothing.
+        int ink = 0, missed = 0, stray = 0;
+        const QRect box = boxes[row];
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const int wanted = reference.pixelColor(x, y).lightness();
+                const int drawn = frame.pixelColor(x, y).lightness();
+                if (wanted >= 160) {
+                    ++ink;
+                    missed += drawn < 72 ? 1 : 0;
+                } else if (BrightestNear(reference, QPointF(x, y), 1) < 24) {
+                    stray += drawn > 96 ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(ink, 12 * int(texts[row].size()) / 2);
+        EXPECT_LE(missed, ink / 50) << "of " << ink << " ink pixels";
+        EXPECT_LE(stray, ink / 50) << "of " << ink << " ink pixels";
+    }
 }
 
 TEST_F(SceneViewGLTest, MapPictureTopLeftLiesAtTheGridsPlusXPlusYCorner)

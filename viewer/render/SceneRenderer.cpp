@@ -143,9 +143,10 @@ void TSceneRenderer::UploadAtlas()
         [this](QSize size) {
             Gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.width(), size.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                              nullptr);
-            // Labels are mostly drawn smaller than their pictures (a label pixel is about half a
-            // screen pixel at the usual zoom): the nearest distance is then within a fraction of
-            // a pixel, and llvmpipe fetches one texel instead of four. Enlarged labels blend.
+            // Scene labels are mostly drawn smaller than their pictures (a label pixel is about
+            // half a screen pixel at the usual zoom): there the nearest texel's distance is
+            // within half a texel, and llvmpipe fetches one texel instead of four for each of the
+            // thousands of labels. The screen texts blend (see Render). Enlarged labels blend.
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -225,7 +226,14 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     DrawPass(CameraPass, cameraView);
     // Screen objects lie over the scene, untouched by its depth.
     Gl->glClear(GL_DEPTH_BUFFER_BIT);
+    // The screen texts (legend, title, caption) are shrunk to about half their pictures, where a
+    // stroke is a pixel wide: the nearest texel's distance, up to half a texel off, drops or cuts
+    // such strokes ("h" as two dots). Blended, they stay whole; there are only a few of them.
+    Gl->glBindTexture(GL_TEXTURE_2D, AtlasTexture.Name());
+    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     DrawPass(ScreenPass, screenView);
+    Gl->glBindTexture(GL_TEXTURE_2D, AtlasTexture.Name());
+    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     Gl->glDisable(GL_BLEND);
 }
 
