@@ -133,7 +133,7 @@ int GreenPixelsInView(const QImage& picture)
     return ColouredPixelsInView(picture, true);
 }
 
-// Where the specified window's top edge lies in the program's main window: above its strip, whose
+// Where the toolbar window's top edge lies in the program's main window: above its strip, whose
 // bottom is where the view's black background starts down the right edge.
 int WindowTop(const QImage& picture)
 {

@@ -1,4 +1,4 @@
-// The behaviour beyond the specified window, attached to it once: the shell around it, and one
+// The behaviour beyond the toolbar window, attached to it once: the shell around it, and one
 // object per feature, each reaching the window only through its controls, the scene and the
 // viewer state. A new feature is one more line in AttachFeatures.
 #pragma once

@@ -1,4 +1,4 @@
-// The main window around the specified one: menu bar, status bar and their closing entries.
+// The main window around the toolbar window: menu bar, status bar and their closing entries.
 #include "viewer/features/MainShell.h"
 
 #include "viewer/Nebrivanta.h"

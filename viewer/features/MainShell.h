@@ -1,4 +1,4 @@
-// The program's main window: the specified window (TForm1) as its central widget, untouched in size,
+// The program's main window: the toolbar window (TForm1) as its central widget, untouched in size,
 // layout and pixel coordinates, with a menu bar above it and a status bar below it. Features put
 // their commands into the menus here; the shell itself knows none of them beyond Quit and About.
 #pragma once

@@ -3,7 +3,7 @@
 // kept in QSettings) and from files dropped on the window. An opened set is named as the set list
 // would name it, told apart by its folder when the selector already has that name; pressing Render
 // on it renders it from its own file (the press is taken from the button's mouse and key events:
-// BtnRender->click() from code still runs the specified handler, which knows listed sets only). A
+// BtnRender->click() from code still runs the window's own handler, which knows listed sets only). A
 // file that does not read shows its error and changes nothing.
 #pragma once
 
@@ -33,7 +33,7 @@ public:
     static constexpr int MaxRecentFiles = 10;
 
 signals:
-    // A set was rendered from source by this feature (the specified Render button renders the
+    // A set was rendered from source by this feature (the window's own Render handler renders the
     // listed sets itself).
     void SetShown(const TSetSource& source);
 
