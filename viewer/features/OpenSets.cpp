@@ -57,7 +57,8 @@ bool SameFile(const QString& first, const QString& second)
 
 } // namespace
 
-TOpenSets::TOpenSets(TMainShell& shell) : QObject(&shell), Shell(shell), Form(shell.Form())
+TOpenSets::TOpenSets(TMainShell& shell)
+    : QObject(&shell), Shell(shell), Form(shell.Form()), RenderButton(shell.Form().BtnRender)
 {
     auto* open = new QAction(QStringLiteral("&Open..."), this);
     open->setShortcut(QKeySequence::Open);
@@ -71,7 +72,7 @@ TOpenSets::TOpenSets(TMainShell& shell) : QObject(&shell), Shell(shell), Form(sh
 
     Shell.setAcceptDrops(true);
     Shell.installEventFilter(this);
-    Form.BtnRender->installEventFilter(this);
+    RenderButton->installEventFilter(this);
 }
 
 QStringList TOpenSets::RecentFiles()
@@ -161,21 +162,21 @@ void TOpenSets::RenderOpenedEntry()
 
 bool TOpenSets::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Form.BtnRender) {
+    if (watched == RenderButton) {
         // Render on an opened entry renders its own file; on a listed one the button does what it
         // always does. The click is taken where the button would take it: at the release.
         bool clicked = false;
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            clicked = mouse->button() == Qt::LeftButton && Form.BtnRender->isDown()
-                      && Form.BtnRender->rect().contains(mouse->position().toPoint());
+            clicked = mouse->button() == Qt::LeftButton && RenderButton->isDown()
+                      && RenderButton->rect().contains(mouse->position().toPoint());
         } else if (event->type() == QEvent::KeyRelease) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            clicked = key->key() == Qt::Key_Space && !key->isAutoRepeat() && Form.BtnRender->isDown();
+            clicked = key->key() == Qt::Key_Space && !key->isAutoRepeat() && RenderButton->isDown();
         }
         if (!clicked || !Form.CBxGalaxySet->itemData(Form.CBxGalaxySet->currentIndex(), FileRole).isValid())
             return false;
-        Form.BtnRender->setDown(false);
+        RenderButton->setDown(false);
         Guarded([this] { RenderOpenedEntry(); })();
         return true;
     }

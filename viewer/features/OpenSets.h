@@ -9,6 +9,7 @@
 
 #include "viewer/features/SetSource.h"
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QStringList>
 
@@ -51,5 +52,8 @@ private:
 
     TMainShell& Shell;
     TForm1& Form;
+    // The button watched, kept apart from the window: its last events come while the window is
+    // already being destroyed, when no member of the window may be read.
+    QAbstractButton* RenderButton;
     QMenu* RecentMenu = nullptr;
 };
