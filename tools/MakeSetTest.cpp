@@ -8,6 +8,7 @@
 #include "catalogue/SceneFitting.h"
 #include "catalogue/TextLineReader.h"
 #include "tests/fixtures/NamedRows.h"
+#include "tests/fixtures/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -31,26 +31,13 @@ namespace {
 using testrows::PrintTo; // parameter rows print as their names
 
 constexpr double ReadBackTolerance = 1e-7; // hours, degrees or the distance's unit
-constexpr int ProcessTimeoutMs = 60000;
 constexpr int Yellow = 4, Blue = 8, Red = 0, Green = 6, DefaultColour = 18;
 
-struct RunResult {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
+using testtools::RunResult;
 
 RunResult RunMakeSet(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(MAKE_SET_TOOL_PATH), arguments);
-    RunResult result;
-    if (!process.waitForFinished(ProcessTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.ExitCode = process.exitCode();
-    result.Out = process.readAllStandardOutput();
-    result.Err = process.readAllStandardError();
-    return result;
+    return testtools::RunTool(QStringLiteral(MAKE_SET_TOOL_PATH), arguments);
 }
 
 std::string FirstLine(const QByteArray& text)

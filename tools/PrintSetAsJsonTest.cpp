@@ -1,6 +1,7 @@
 // Runs the built nebrivanta-inspect over every bundled galaxy set and over small sets written here,
 // and checks its JSON, its exit codes and its messages, as a script using the tool would see them.
 #include "tests/fixtures/NamedRows.h"
+#include "tests/fixtures/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -29,25 +29,12 @@ using testrows::PrintTo; // parameter rows print as their names
 
 constexpr double FitSpan = 40;               // scene units given to a set's largest extent
 constexpr double PositionTolerance = 1e-9;   // scene units
-constexpr int ProcessTimeoutMs = 60000;
 
-struct RunResult {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
+using testtools::RunResult;
 
 RunResult RunInspect(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(INSPECT_TOOL_PATH), arguments);
-    RunResult result;
-    if (!process.waitForFinished(ProcessTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.ExitCode = process.exitCode();
-    result.Out = process.readAllStandardOutput();
-    result.Err = process.readAllStandardError();
-    return result;
+    return testtools::RunTool(QStringLiteral(INSPECT_TOOL_PATH), arguments);
 }
 
 QString SampleFile(const QString& name)
