@@ -35,6 +35,14 @@ struct TPoint3DDouble {
     double Z = 0;
 };
 
+// A galaxy record's numbers as read: the first angle in hours for equatorial sets (right ascension),
+// in degrees otherwise; the second angle in degrees; the distance in the file's unit.
+struct TRecordAsRead {
+    double FirstAngle = 0;
+    double SecondAngle = 0;
+    double Distance = 0;
+};
+
 // Everything one read of a galaxy set file produces. Strings are UTF-8. Entries at and beyond
 // the counts keep older values and are never read.
 struct GalaxySet {
@@ -63,6 +71,13 @@ struct GalaxySet {
     std::array<PaletteIndex, GalaxyCapacity> Colours{};
     std::array<VisibilityMode, GalaxyCapacity> LineModes{};
     std::array<VisibilityMode, GalaxyCapacity> LabelModes{};
+
+    // Each record's direction and distance as the file gives them, with the file's system and units,
+    // for telling where a galaxy lies in every system.
+    CoordinateSystem DataSystem = Equatorial;
+    DistanceUnit DataUnit = Mpc; // UnknownDistanceUnit when the file names no known unit
+    DistanceUnit DisplayUnit = Mpc;
+    std::array<TRecordAsRead, GalaxyCapacity> RecordsAsRead{};
 
     // Legend rows
     std::int32_t LegendCount = 0;

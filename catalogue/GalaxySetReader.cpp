@@ -152,6 +152,9 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
         set.BackgroundMapFile += TrimTrailing(mapValue);
         set.BackgroundMapFile += ".txt";
     }
+    set.DataSystem = dataSystem;
+    set.DataUnit = dataUnit;
+    set.DisplayUnit = displayUnit;
     reader.ReadLine(); // 20
     reader.ReadLine(); // 21
 
@@ -192,6 +195,8 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
         workspace->FirstAngles[count] = nextNumber();
         workspace->SecondAngles[count] = nextNumber();
         workspace->Distances[count] = nextNumber();
+        set.RecordsAsRead[count] = {workspace->FirstAngles[count], workspace->SecondAngles[count],
+                                    workspace->Distances[count]};
         set.Colours[count] = ParseColourName(TrimTrailing(LineValue(reader.ReadLine())));
         set.LineModes[count] = ParseVisibilityMode(TrimTrailing(LineValue(reader.ReadLine())));
         set.LabelModes[count] = ParseVisibilityMode(TrimTrailing(LineValue(reader.ReadLine())));

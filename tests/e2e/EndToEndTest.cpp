@@ -232,6 +232,45 @@ TEST(EndToEnd, ALargeSetChosenInTheSelectorAndRenderedShows)
     EXPECT_EQ(run.WaitForExit(), 0);
 }
 
+// As a person would: Ctrl+F, a part of a name typed in another case, Enter, Ctrl+C; the clipboard
+// then holds where that galaxy lies, one field a line.
+TEST(EndToEnd, FindsAGalaxyByNameAndCopiesItsDetails)
+{
+    FixtureSet set;
+    set.Galaxies = FixtureGalaxies(40, "Red");
+    set.Galaxies[17].Name = "NGC 224";
+    set.Galaxies[17].RightAscension = 0.5;
+    set.Galaxies[17].Declination = 41.25;
+    TX11Session display;
+    ProgramRun run;
+    run.WriteFile("Searched.txt", QByteArray::fromStdString(SetFileText(set)));
+    run.WriteList("Searched\n");
+    run.Start();
+    const auto window = display.WaitForWindow(run.Pid(), "Nebrivanta 6.8", WindowTimeout);
+    ASSERT_TRUE(window);
+    ASSERT_GE(RedPixelsInView(WaitForColour(display, *window, false, 50)), 50);
+
+    display.Focus(*window);
+    std::this_thread::sleep_for(300ms);
+    display.PressKey("f", true);
+    display.Type("ngc224");
+    display.PressKey("Return");
+    std::this_thread::sleep_for(1s); // the camera's turn towards it takes half a second
+    display.PressKey("c", true);
+    const std::optional<QString> copied = display.ClipboardText(10s);
+    ASSERT_TRUE(copied) << "nothing on the clipboard";
+    const QStringList lines = copied->split('\n');
+    ASSERT_EQ(lines.size(), 13) << copied->toStdString(); // twelve fields, each ended by a line break
+    EXPECT_EQ(lines[0], "Name\tNGC 224");
+    EXPECT_EQ(lines[1], "Right ascension (h)\t0.500000");
+    EXPECT_EQ(lines[2], "Declination (deg)\t41.250000");
+    EXPECT_TRUE(lines[3].startsWith("Galactic longitude (deg)\t")) << lines[3].toStdString();
+    EXPECT_EQ(lines[7], "Distance as read (Mpc)\t" + QString::number(set.Galaxies[17].Distance));
+
+    display.Close(*window);
+    EXPECT_EQ(run.WaitForExit(), 0);
+}
+
 TEST(EndToEnd, WithoutASetListShowsTheErrorAndEndsWithCode1)
 {
     TX11Session display;

@@ -4,10 +4,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <bit>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -186,4 +189,108 @@ void TX11Session::Click(TX11Window window, int x, int y, unsigned button)
     XTestFakeButtonEvent(Connection, button, True, CurrentTime);
     XTestFakeButtonEvent(Connection, button, False, 20);
     XFlush(Connection);
+}
+
+void TX11Session::Focus(TX11Window window)
+{
+    XRaiseWindow(Connection, window);
+    XSetInputFocus(Connection, window, RevertToParent, CurrentTime);
+    XFlush(Connection);
+}
+
+namespace {
+
+void RequireXTest(Display* display)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
+        throw std::runtime_error("The X server has no XTEST extension to type with");
+}
+
+// Presses (or releases) the key that makes symbol, with Shift where the symbol is the key's second.
+void FakeKey(Display* display, KeySym symbol, bool press)
+{
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    if (code == 0)
+        throw std::runtime_error("No key makes the symbol " + std::to_string(symbol));
+    const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != symbol &&
+                         XkbKeycodeToKeysym(display, code, 0, 1) == symbol;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    if (press && shifted)
+        XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, press ? True : False, CurrentTime);
+    if (!press && shifted)
+        XTestFakeKeyEvent(display, shift, False, CurrentTime);
+}
+
+} // namespace
+
+void TX11Session::PressKey(const char* keySymbol, bool control)
+{
+    RequireXTest(Connection);
+    const KeySym symbol = XStringToKeysym(keySymbol);
+    if (symbol == NoSymbol)
+        throw std::runtime_error(std::string("No key symbol named ") + keySymbol);
+    const KeyCode controlKey = XKeysymToKeycode(Connection, XK_Control_L);
+    if (control)
+        XTestFakeKeyEvent(Connection, controlKey, True, CurrentTime);
+    FakeKey(Connection, symbol, true);
+    FakeKey(Connection, symbol, false);
+    if (control)
+        XTestFakeKeyEvent(Connection, controlKey, False, CurrentTime);
+    XFlush(Connection);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+}
+
+void TX11Session::Type(const QString& text)
+{
+    RequireXTest(Connection);
+    for (const QChar character : text) {
+        // Latin-1 key symbols are the characters' own codes.
+        const KeySym symbol = character == QLatin1Char(' ') ? XK_space : KeySym(character.unicode());
+        FakeKey(Connection, symbol, true);
+        FakeKey(Connection, symbol, false);
+        XFlush(Connection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+}
+
+std::optional<QString> TX11Session::ClipboardText(std::chrono::milliseconds timeout)
+{
+    const Window requestor = XCreateSimpleWindow(Connection, DefaultRootWindow(Connection), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(Connection, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(Connection, "UTF8_STRING", False);
+    const Atom property = XInternAtom(Connection, "NEBRIVANTA_E2E_CLIPBOARD", False);
+    XConvertSelection(Connection, clipboard, utf8, property, requestor, CurrentTime);
+    XFlush(Connection);
+
+    std::optional<QString> text;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        XEvent event;
+        if (!XCheckTypedWindowEvent(Connection, requestor, SelectionNotify, &event)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (event.xselection.property == None)
+            break; // no owner, or no text
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(Connection, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                               &count, &remaining, &data) == Success && data) {
+            if (format == 8)
+                text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(count));
+            XFree(data);
+        }
+        break;
+    }
+    XDestroyWindow(Connection, requestor);
+    XFlush(Connection);
+    return text;
 }

@@ -49,10 +49,13 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
     QStringList menus;
     for (const QAction* action : window.Shell->menuBar()->actions())
         menus.append(action->text());
-    EXPECT_EQ(menus, QStringList({"&File", "&View", "&Help"}));
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Go", "&Help"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[0]->menu()),
               QStringList({"&Open...", "Open &Recent", "-", "&Reload", "-", "&Export Picture...", "-", "&Quit"}));
-    EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()), QStringList({"&Follow File Changes"}));
+    EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()), QStringList({"&Copy"}));
+    EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
+              QStringList({"&Follow File Changes", "Galaxy &details"}));
+    EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
 }
 
 TEST(MainShellTest, MenusAddedLaterTakeTheirPlaceInTheBar)

@@ -1,8 +1,11 @@
 // Attaching the features to the shell, and the main window for a start with files.
 #include "viewer/features/Features.h"
 
+#include "viewer/features/CameraControl.h"
 #include "viewer/features/ExportPicture.h"
+#include "viewer/features/FindByName.h"
 #include "viewer/features/FollowSet.h"
+#include "viewer/features/GalaxySelection.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
@@ -19,6 +22,10 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.Follow = new TFollowSet(shell);
     features.Export = new TExportPicture(shell);
     QObject::connect(features.Open, &TOpenSets::SetShown, features.Follow, &TFollowSet::WatchShownSet);
+    features.Selection = new TGalaxySelection(shell);
+    features.Camera = new TCameraControl(shell);
+    features.Find = new TFindByName(shell, *features.Selection, *features.Camera);
+    QObject::connect(features.Open, &TOpenSets::SetShown, features.Camera, &TCameraControl::RememberOpenedView);
     return features;
 }
 

@@ -7,9 +7,12 @@
 
 #include <memory>
 
+class TCameraControl;
 class TExportPicture;
+class TFindByName;
 class TFollowSet;
 class TForm1;
+class TGalaxySelection;
 class TMainShell;
 class TOpenSets;
 
@@ -18,6 +21,9 @@ struct TFeatures {
     TOpenSets* Open = nullptr;
     TFollowSet* Follow = nullptr;
     TExportPicture* Export = nullptr;
+    TGalaxySelection* Selection = nullptr;
+    TCameraControl* Camera = nullptr;
+    TFindByName* Find = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

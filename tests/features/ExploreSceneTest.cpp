@@ -1,0 +1,272 @@
+// Exploring the scene on the real main window in its shell: the mouse and the keys move the camera
+// through the track bars (whose handlers then turn the pivot, the labels and the value labels), a click
+// on a galaxy's pixel selects it, Ctrl+C copies its details, Render clears the selection, and Ctrl+F
+// finds a galaxy by name and brings it into view.
+#include "scene/FloatAnimation.h"
+#include "tests/features/FeatureWindow.h"
+#include "viewer/ViewerState.h"
+#include "viewer/features/CameraControl.h"
+#include "viewer/features/FindByName.h"
+#include "viewer/features/GalaxyDetails.h"
+#include "viewer/features/GalaxySelection.h"
+#include "viewer/features/ViewInput.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The view's events as a person's mouse and keyboard make them, at points of the projected frame.
+class TViewInput {
+public:
+    explicit TViewInput(TForm1& form) : Form(form) {}
+
+    QPointF ViewPoint(QPointF framePoint) const { return framePoint - ViewPointToFrame(Form, QPointF(0, 0)); }
+    void Mouse(QEvent::Type type, QPointF framePoint, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        const QPointF local = ViewPoint(framePoint);
+        QMouseEvent event(type, local, local, button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(ViewInputTarget(Form), &event);
+    }
+    void Click(QPointF at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Mouse(QEvent::MouseButtonPress, at, button, button);
+        Mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+    void Drag(QPointF from, QPointF to, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Mouse(QEvent::MouseButtonPress, from, button, button);
+        Mouse(QEvent::MouseMove, from + (to - from) / 2, Qt::NoButton, button);
+        Mouse(QEvent::MouseMove, to, Qt::NoButton, button);
+        Mouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton);
+    }
+    void Wheel(QPointF at, int angle)
+    {
+        const QPointF local = ViewPoint(at);
+        QWheelEvent event(local, local, QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(ViewInputTarget(Form), &event);
+    }
+    // Through the shortcut map, as typed.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QObject* target = ViewInputTarget(Form);
+        if (auto* window = qobject_cast<QWindow*>(target))
+            QTest::keyClick(window, Qt::Key(key), modifiers);
+        else
+            QTest::keyClick(qobject_cast<QWidget*>(target), Qt::Key(key), modifiers);
+    }
+
+private:
+    TForm1& Form;
+};
+
+// Where a galaxy's sphere centre shows in the projected frame.
+QPointF ShownAt(TForm1& form, int index)
+{
+    const TPoint3D at = GalaxySpheres[index]->Position.Point();
+    const auto shown = form.Camera1->ProjectToWindow(QVector3D(at.X, at.Y, at.Z), ViewFrameSize(form));
+    EXPECT_TRUE(shown);
+    return shown ? QPointF(shown->x(), shown->y()) : QPointF();
+}
+
+bool ViewHasFocus(TForm1& form)
+{
+    QObject* target = ViewInputTarget(form);
+    if (auto* window = qobject_cast<QWindow*>(target))
+        return QGuiApplication::focusWindow() == window;
+    return QApplication::focusWidget() == target;
+}
+
+class ExploreSceneTest : public ::testing::Test {
+protected:
+    // Six galaxies, "NGC 224" among them with its label never shown, and a legend row of their colour.
+    static std::unique_ptr<TFeatureWindow> ShownWindow(const FixtureDirectory& program)
+    {
+        FixtureSet set;
+        set.Title = "Explored";
+        set.Galaxies = FixtureGalaxies(6);
+        set.Galaxies[1].Name = "NGC 2240";
+        set.Galaxies[2].Name = "NGC 224";
+        set.Galaxies[2].LabelMode = "never";
+        set.HasLegend = true;
+        set.Legend = {{"Blue", "spiral"}};
+        program.WriteSet("Explored", set);
+        program.WriteList({"Explored"});
+        auto window = std::make_unique<TFeatureWindow>(program, false, true);
+        // Active, so that its shortcuts take keys.
+        window->Shell->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window->Shell.get()));
+        return window;
+    }
+    TForm1& Form() const { return Window->Form(); }
+    TGalaxySelection& Selection() const { return *Window->Features.Selection; }
+    // A point of the seen view where no galaxy and no label is.
+    QPointF Empty() const { return QPointF(40, ViewFrameSize(Form()).height() - 40); }
+
+    FixtureDirectory Program;
+    std::unique_ptr<TFeatureWindow> Window = ShownWindow(Program);
+    TViewInput Input{Window->Form()};
+};
+
+TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNothing)
+{
+    ASSERT_FALSE(GalaxyLabels[2]->Visible());
+    const QPointF galaxy = ShownAt(Form(), 2);
+    ASSERT_EQ(Selection().GalaxyAt(galaxy), 2);
+
+    Input.Click(galaxy);
+    EXPECT_EQ(Selection().Selected(), 2);
+    EXPECT_TRUE(GalaxyLabels[2]->Visible()) << "the selected galaxy's label shows whatever its mode";
+    EXPECT_GT(GalaxySpheres[2]->Scale.X(), 1.0f);
+    EXPECT_TRUE(Selection().DetailsPanel()->isVisible());
+    EXPECT_EQ(Selection().DetailsTable()->rowCount(), 12);
+    EXPECT_EQ(Selection().DetailsTable()->item(0, 1)->text(), "NGC 224");
+    EXPECT_EQ(Form().size(), QSize(1306, 855)) << "the panel does not take the view's room";
+    EXPECT_TRUE(Window->Status().contains("NGC 224"));
+
+    Input.Click(galaxy + QPointF(0, 25));
+    EXPECT_EQ(Selection().Selected(), std::nullopt);
+    EXPECT_FALSE(GalaxyLabels[2]->Visible()) << "its label follows its mode again";
+    EXPECT_FLOAT_EQ(GalaxySpheres[2]->Scale.X(), 1.0f);
+
+    // A press that moves under three pixels is still a click; Escape clears.
+    Input.Mouse(QEvent::MouseButtonPress, galaxy, Qt::LeftButton, Qt::LeftButton);
+    Input.Mouse(QEvent::MouseMove, galaxy + QPointF(2, 0), Qt::NoButton, Qt::LeftButton);
+    Input.Mouse(QEvent::MouseButtonRelease, galaxy + QPointF(2, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Selection().Selected(), 2);
+    EXPECT_EQ(Form().TBRotY->Value(), 0.0) << "a click turns nothing";
+    Input.Key(Qt::Key_Escape);
+    EXPECT_EQ(Selection().Selected(), std::nullopt);
+}
+
+TEST_F(ExploreSceneTest, HoverEnlargesTheGalaxyAndNamesItInTheStatusBar)
+{
+    const QPointF galaxy = ShownAt(Form(), 4);
+    Input.Mouse(QEvent::MouseMove, galaxy, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(Selection().Hovered(), 4);
+    EXPECT_EQ(Window->Status(), "G5");
+    EXPECT_GT(GalaxySpheres[4]->Scale.X(), 1.0f);
+    Input.Mouse(QEvent::MouseMove, Empty(), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(Selection().Hovered(), std::nullopt);
+    EXPECT_FLOAT_EQ(GalaxySpheres[4]->Scale.X(), 1.0f);
+}
+
+TEST_F(ExploreSceneTest, DragWheelAndKeysMoveTheirBarsAndTheBarsHandlersRun)
+{
+    Input.Drag(Empty(), Empty() + QPointF(50, 20));
+    EXPECT_DOUBLE_EQ(Form().TBRotY->Value(), 50 * TCameraControl::DegreesPerPixel);
+    EXPECT_DOUBLE_EQ(Form().TBRotX->Value(), 270 + 20 * TCameraControl::DegreesPerPixel);
+    EXPECT_EQ(Form().LbYRotValue->text(), "20.00");
+    EXPECT_EQ(Form().LbXRotValue->text(), "278.00");
+    EXPECT_FLOAT_EQ(GalaxyLabels[0]->RotationAngle.Y(), 20.0f) << "the labels turn with the pivot";
+    EXPECT_EQ(Selection().Selected(), std::nullopt) << "a drag is not a click";
+
+    Input.Drag(Empty(), Empty() + QPointF(0, -30), Qt::RightButton);
+    EXPECT_EQ(Form().LbRaiseLowerGridAlongZ->text(), "18.00");
+    EXPECT_FLOAT_EQ(Form().Dummy1->Position.Z(), 18.0f);
+
+    Input.Wheel(Empty(), 120);
+    EXPECT_EQ(Form().LbCameraZValue->text(), "-68.00");
+    EXPECT_FLOAT_EQ(Form().Camera1->Position.Z(), -68.0f);
+
+    Input.Key(Qt::Key_Left);
+    EXPECT_EQ(Form().LbYRotValue->text(), "15.00");
+    Input.Key(Qt::Key_Up);
+    EXPECT_EQ(Form().LbXRotValue->text(), "273.00");
+    Input.Key(Qt::Key_PageDown);
+    EXPECT_EQ(Form().LbRaiseLowerGridAlongZ->text(), "17.00");
+    Input.Key(Qt::Key_Minus);
+    EXPECT_EQ(Form().LbCameraZValue->text(), "-70.00");
+    Input.Key(Qt::Key_Plus);
+    EXPECT_EQ(Form().LbCameraZValue->text(), "-68.00");
+
+    // A turn past the bars' end comes round at the other.
+    Form().TBRotY->SetValue(358);
+    Input.Key(Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(Form().TBRotY->Value(), 3);
+
+    Input.Key(Qt::Key_Home);
+    EXPECT_EQ(Form().LbXRotValue->text(), "270.00");
+    EXPECT_EQ(Form().LbYRotValue->text(), "0.00");
+    EXPECT_EQ(Form().LbCameraZValue->text(), "-70.00");
+    EXPECT_EQ(Form().LbRaiseLowerGridAlongZ->text(), "15.00");
+}
+
+TEST_F(ExploreSceneTest, ADragDuringTheSpinPausesItAsItsButtonWould)
+{
+    Form().BnStartAnimation->click();
+    TAnimationClock::Instance().Advance(5);
+    const float spun = Form().Dummy1->RotationAngle.Y();
+    ASSERT_GT(spun, 0.0f);
+    Input.Drag(Empty(), Empty() + QPointF(10, 0));
+    EXPECT_TRUE(SpinYPaused);
+    EXPECT_EQ(Form().BnStartAnimation->text(), "Resume Y");
+    // The drag went on from the angle the spin had reached.
+    EXPECT_NEAR(Form().TBRotY->Value(), spun + 10 * TCameraControl::DegreesPerPixel, 0.5);
+    EXPECT_FLOAT_EQ(Form().Dummy1->RotationAngle.Y(), float(Form().TBRotY->Value()));
+}
+
+TEST_F(ExploreSceneTest, CtrlCCopiesTheSelectedGalaxysDetailsAndRenderClearsTheSelection)
+{
+    Input.Click(ShownAt(Form(), 3));
+    ASSERT_EQ(Selection().Selected(), 3);
+    QGuiApplication::clipboard()->clear();
+    Input.Key(Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied.toStdString(), GalaxyDetailsText(Galaxies, 3));
+    EXPECT_TRUE(copied.startsWith("Name\tG4\nRight ascension (h)\t21.000000\n")) << copied.toStdString();
+    EXPECT_TRUE(copied.endsWith("\nLegend\tspiral\n")) << copied.toStdString();
+
+    Form().BtnRender->click();
+    EXPECT_EQ(Selection().Selected(), std::nullopt);
+    EXPECT_FALSE(Selection().CopyAction()->isEnabled());
+    EXPECT_EQ(Selection().DetailsTable()->rowCount(), 0);
+    QGuiApplication::clipboard()->clear();
+    Input.Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+
+    // The new set's galaxy selects as before.
+    Input.Click(ShownAt(Form(), 3));
+    EXPECT_EQ(Selection().Selected(), 3);
+}
+
+TEST_F(ExploreSceneTest, FindSelectsTheBestMatchGivesTheViewTheKeysAndBringsTheGalaxyIntoView)
+{
+    // Close up and turned away, the galaxy is out of sight.
+    Form().TBPositionZ->SetValue(-10);
+    Form().TBRotY->SetValue(180);
+    TFindByName& find = *Window->Features.Find;
+    Input.Key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(find.Field()->hasFocus());
+    QTest::keyClicks(find.Field(), "ngc224");
+    QTest::keyClick(find.Field(), Qt::Key_Return);
+    EXPECT_EQ(Selection().Selected(), 2);
+    EXPECT_TRUE(ViewHasFocus(Form()));
+
+    QTest::qWait(TCameraControl::MoveDuration + 300);
+    const QPointF shown = ShownAt(Form(), 2);
+    EXPECT_TRUE(VisibleFrameArea(Form()).contains(shown.toPoint())) << shown.x() << ", " << shown.y();
+    EXPECT_NEAR(Form().LbCameraZValue->text().toDouble(), Form().TBPositionZ->Value(), 0.006);
+
+    // Ctrl+C then copies the galaxy found.
+    Input.Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Name\tNGC 224\n"));
+
+    find.Field()->setText("ngc 9999");
+    QTest::keyClick(find.Field(), Qt::Key_Return);
+    EXPECT_TRUE(Window->Status().contains("not found"));
+    EXPECT_EQ(Selection().Selected(), 2);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The search field, its completion and the find.
+#include "viewer/features/FindByName.h"
+
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
+#include "viewer/features/CameraControl.h"
+#include "viewer/features/GalaxySelection.h"
+#include "viewer/features/MainShell.h"
+#include "viewer/features/NameSearch.h"
+#include "viewer/features/ViewInput.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStringListModel>
+
+namespace {
+
+// The names of the shown set, and their search keys, in file order.
+QStringList ShownNames()
+{
+    QStringList names;
+    names.reserve(LiveGalaxyCount());
+    for (const int index : LiveGalaxyIndices())
+        names.append(
+            QString::fromUtf8(Galaxies.Names[index].data(), qsizetype(Galaxies.Names[index].size())));
+    return names;
+}
+
+QStringList KeysOf(const QStringList& names)
+{
+    QStringList keys;
+    keys.reserve(names.size());
+    for (const QString& name : names)
+        keys.append(SearchKey(name));
+    return keys;
+}
+
+} // namespace
+
+TFindByName::TFindByName(TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera)
+    : QObject(&shell), Shell(shell), Form(shell.Form()), Selection(selection), Camera(camera)
+{
+    SearchField = new QLineEdit(&Shell);
+    SearchField->setObjectName(QStringLiteral("FindGalaxy"));
+    SearchField->setPlaceholderText(QStringLiteral("Find galaxy (Ctrl+F)"));
+    SearchField->setClearButtonEnabled(true);
+    SearchField->setMinimumWidth(220);
+    // The bar may grow a little to hold the field: the shell grows with it, so that the window under
+    // the bar keeps its size.
+    const int barHeight = Shell.menuBar()->sizeHint().height();
+    Shell.menuBar()->setCornerWidget(SearchField, Qt::TopRightCorner);
+    Shell.resize(Shell.width(), Shell.height() + Shell.menuBar()->sizeHint().height() - barHeight);
+
+    Completions = new QStringListModel(this);
+    Completer = new QCompleter(Completions, this);
+    Completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    Completer->setCaseSensitivity(Qt::CaseInsensitive);
+    Completer->setMaxVisibleItems(MaxCompletions);
+    SearchField->setCompleter(Completer);
+    connect(SearchField, &QLineEdit::textEdited, this, &TFindByName::Complete);
+    connect(SearchField, &QLineEdit::returnPressed, this, [this] { FindAndShow(SearchField->text()); });
+
+    Find = new QAction(QStringLiteral("&Find galaxy..."), this);
+    Find->setShortcut(QKeySequence::Find);
+    Find->setStatusTip(QStringLiteral("Find a galaxy of the shown set by its name"));
+    connect(Find, &QAction::triggered, this, &TFindByName::StartSearch);
+    Shell.AddAction(TMainShell::TMenu::Go, Find);
+}
+
+void TFindByName::StartSearch()
+{
+    SearchField->setFocus(Qt::ShortcutFocusReason);
+    SearchField->selectAll();
+}
+
+void TFindByName::Complete(const QString& text)
+{
+    const QStringList names = ShownNames();
+    QStringList shown;
+    for (const int index : RankNameMatches(KeysOf(names), text)) {
+        if (!shown.contains(names[index]))
+            shown.append(names[index]);
+        if (shown.size() == MaxCompletions)
+            break;
+    }
+    Completions->setStringList(shown);
+    if (!shown.isEmpty())
+        Completer->complete();
+}
+
+bool TFindByName::FindAndShow(const QString& query)
+{
+    const std::vector<int> matches = RankNameMatches(KeysOf(ShownNames()), query);
+    if (matches.empty()) {
+        Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
+        return false;
+    }
+    const int index = matches.front();
+    if (Completer->popup())
+        Completer->popup()->hide();
+    Selection.Select(index);
+    FocusView(Form);
+    Camera.ShowGalaxy(index);
+    return true;
+}

@@ -1,0 +1,44 @@
+// Find a galaxy by name: Go > Find (Ctrl+F) puts the keyboard in a search field in the menu bar's
+// corner, which completes over the shown set's names (any part of a name, whatever the case and the
+// spaces). Enter selects the best match (an equal name, then one that begins so, then one that
+// contains it, then the first in file order), gives the keyboard back to the 3D view and moves the
+// camera until the galaxy is in view; "not found" goes to the status bar otherwise.
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QCompleter;
+class QLineEdit;
+class QStringListModel;
+class TCameraControl;
+class TForm1;
+class TGalaxySelection;
+class TMainShell;
+
+class TFindByName : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int MaxCompletions = 20;
+
+    TFindByName(TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera);
+
+    QLineEdit* Field() const { return SearchField; }
+    QAction* FindAction() const { return Find; }
+    // Focuses the field with its text selected.
+    void StartSearch();
+    // Selects and shows the best match of query; false (and "not found") when nothing matches.
+    bool FindAndShow(const QString& query);
+
+private:
+    void Complete(const QString& text);
+
+    TMainShell& Shell;
+    TForm1& Form;
+    TGalaxySelection& Selection;
+    TCameraControl& Camera;
+    QAction* Find = nullptr;
+    QLineEdit* SearchField = nullptr;
+    QCompleter* Completer = nullptr;
+    QStringListModel* Completions = nullptr;
+};

@@ -1,0 +1,61 @@
+// Which galaxy lies under a point of the view: its sphere or its drawn label, the nearest to the
+// camera where several overlap. Works on the CPU from the camera's own projection (the matrices the
+// renderer draws with), so what is picked is what is seen. The picking itself is pure; gathering the
+// targets reads the window's galaxy spheres and labels.
+#pragma once
+
+#include <QMatrix4x4>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <QVector3D>
+
+#include <optional>
+#include <vector>
+
+class TCamera;
+class TText3D;
+
+// One galaxy as the picker sees it, in scene coordinates.
+struct TPickTarget {
+    int Index = -1;
+    QVector3D Centre; // the sphere's centre
+    float Radius = 0; // the sphere's radius
+    bool SphereShown = false;
+    bool LabelShown = false;
+    QVector3D LabelCentre;
+    QVector3D LabelHalfRight; // from the label's centre to the middle of its right edge, as drawn
+    QVector3D LabelHalfDown;  // from the label's centre to the middle of its bottom edge, as drawn
+};
+
+// The camera's view of a frame: where a scene point shows, in the frame's pixels (x right, y down).
+struct TPickView {
+    TPickView(const TCamera& camera, QSize frameSize);
+    TPickView(const QMatrix4x4& projection, const QMatrix4x4& view, QSize frameSize);
+    QMatrix4x4 ViewProjection;
+    QSize Frame;
+    float PixelsPerUnitAtUnitDepth; // a length of 1 seen at depth 1, in pixels
+};
+
+// A sphere seen smaller than this radius, in pixels, is picked within this radius all the same.
+inline constexpr float MinimumPickRadius = 3.0f;
+
+// The index of the target under point (in the frame's pixels), the nearest to the eye where several
+// are; nothing when none is.
+std::optional<int> PickGalaxy(const std::vector<TPickTarget>& targets, const TPickView& view, QPointF point);
+
+// The targets of the galaxies shown now, from the window's galaxy spheres and labels (the viewer
+// state). A label's drawn extent is its text fitted into its box as the renderer fits it; the text's
+// proportions are measured once per text and kept.
+class TPickTargets {
+public:
+    const std::vector<TPickTarget>& Gather();
+    const std::vector<TPickTarget>& Targets() const { return List; }
+
+private:
+    // The width of a text over its height as laid out for drawing (0 for a text of spaces only).
+    float TextProportion(int index, const TText3D& label);
+    std::vector<TPickTarget> List;
+    std::vector<QString> MeasuredTexts;
+    std::vector<float> MeasuredProportions;
+};

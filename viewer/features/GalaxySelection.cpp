@@ -1,0 +1,405 @@
+// Hover, selection, the selection's marks in the scene, the details panel and the copy.
+#include "viewer/features/GalaxySelection.h"
+
+#include "render/SceneView.h"
+#include "viewer/Nebrivanta.h"
+#include "viewer/ViewerState.h"
+#include "viewer/features/GalaxyDetails.h"
+#include "viewer/features/MainShell.h"
+#include "viewer/features/SetSource.h"
+#include "viewer/features/ViewInput.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr float EnlargedScale = 1.5f;
+constexpr TAlphaColor MarkerColour = 0xFFFFE040; // a bright yellow, seen on every palette colour
+// The cross's arms reach this many sphere diameters across.
+constexpr float MarkerReach = 3.0f;
+constexpr int CheckInterval = 250; // milliseconds
+
+QString TextOf(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// Always and Never decide alone; FollowToggle follows the labels switch, as the builder shows them.
+bool LabelShownByItsMode(int index)
+{
+    switch (Galaxies.LabelModes[index]) {
+    case Always:
+        return true;
+    case Never:
+        return false;
+    default:
+        return Galaxies.LabelsOn;
+    }
+}
+
+bool FarEnough(QPoint from, QPoint to)
+{
+    const QPoint moved = to - from;
+    return moved.x() * moved.x() + moved.y() * moved.y() >= ClickDistance * ClickDistance;
+}
+
+} // namespace
+
+TGalaxySelection::TGalaxySelection(TMainShell& shell) : QObject(&shell), Shell(shell), Form(shell.Form())
+{
+    Copy = new QAction(QStringLiteral("&Copy"), this);
+    Copy->setShortcut(QKeySequence::Copy);
+    Copy->setStatusTip(QStringLiteral("Copy where the selected galaxy lies, as text"));
+    Copy->setEnabled(false);
+    connect(Copy, &QAction::triggered, this, &TGalaxySelection::CopyDetails);
+    Shell.AddAction(TMainShell::TMenu::Edit, Copy);
+
+    Panel = new QDockWidget(QStringLiteral("Galaxy"), &Shell);
+    Panel->setObjectName(QStringLiteral("GalaxyDetails"));
+    Panel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    auto* content = new QWidget(Panel);
+    auto* layout = new QVBoxLayout(content);
+    PanelTitle = new QLabel(content);
+    PanelTitle->setWordWrap(true);
+    PanelTitle->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Table = new QTableWidget(0, 2, content);
+    Table->horizontalHeader()->hide();
+    Table->verticalHeader()->hide();
+    Table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    Table->horizontalHeader()->setStretchLastSection(true);
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setSelectionMode(QAbstractItemView::NoSelection);
+    Table->setFocusPolicy(Qt::NoFocus);
+    Table->setWordWrap(false);
+    layout->addWidget(PanelTitle);
+    layout->addWidget(Table);
+    content->setMinimumWidth(360);
+    Panel->setWidget(content);
+    Panel->hide();
+    Shell.addDockWidget(Qt::RightDockWidgetArea, Panel);
+    Panel->hide();
+    QAction* showPanel = Panel->toggleViewAction();
+    showPanel->setText(QStringLiteral("Galaxy &details"));
+    Shell.AddAction(TMainShell::TMenu::View, showPanel);
+
+    if (QObject* input = ViewInputTarget(Form)) {
+        input->installEventFilter(this);
+        if (auto* widget = qobject_cast<QWidget*>(input))
+            widget->setMouseTracking(true);
+    }
+    // The view goes first when the window is torn down: the marks go with it, while the scene lives.
+    if (Form.Viewport)
+        connect(Form.Viewport, &QObject::destroyed, this, &TGalaxySelection::ReleaseSceneObjects);
+    // Render frees the set: the selection goes at once (and any other free is caught by the check).
+    connect(Form.BtnRender, &QAbstractButton::clicked, this, &TGalaxySelection::CheckSelection);
+    connect(Form.BtnLabelsOnOff, &QAbstractButton::clicked, this, &TGalaxySelection::CheckSelection);
+    for (QAbstractButton* sizeButton :
+         {(QAbstractButton*)Form.BnIncreaseGalaxySize, (QAbstractButton*)Form.BnDecreaseGalaxySize})
+        connect(sizeButton, &QAbstractButton::clicked, this, &TGalaxySelection::CheckSelection);
+    CheckTimer.setInterval(CheckInterval);
+    connect(&CheckTimer, &QTimer::timeout, this, &TGalaxySelection::CheckSelection);
+}
+
+TGalaxySelection::~TGalaxySelection()
+{
+    ReleaseSceneObjects();
+}
+
+void TGalaxySelection::ReleaseSceneObjects()
+{
+    if (SceneGone)
+        return;
+    CheckTimer.stop();
+    if (SelectedIndex >= 0 && Form.Viewport)
+        ClearSelection();
+    SetHover(std::nullopt);
+    for (auto& axis : MarkerAxes)
+        axis.reset();
+    MarkerMaterial.reset();
+    SelectionMark.reset();
+    SelectedIndex = -1;
+    HoveredIndex.reset();
+    HoveredSphere = nullptr;
+    SceneGone = true;
+}
+
+void TGalaxySelection::SetEnlarged(TSphere& sphere, bool enlarged)
+{
+    const float scale = enlarged ? EnlargedScale : 1.0f;
+    sphere.Scale.SetPoint(scale, scale, scale);
+}
+
+std::optional<int> TGalaxySelection::Selected()
+{
+    CheckSelection();
+    if (SelectedIndex < 0)
+        return std::nullopt;
+    return SelectedIndex;
+}
+
+void TGalaxySelection::CheckSelection()
+{
+    if (SelectedIndex < 0 || SceneGone)
+        return;
+    const bool live = SelectedIndex < LiveGalaxyCount() && GalaxySpheres[SelectedIndex] &&
+                      SelectionMark->Parent() == GalaxySpheres[SelectedIndex].get();
+    if (!live) {
+        // Its objects are gone: nothing of them is touched.
+        SelectedIndex = -1;
+        SelectionMark->SetParent(nullptr);
+        HideMarker();
+        Copy->setEnabled(false);
+        PanelTitle->setText(QStringLiteral("No galaxy selected"));
+        Table->setRowCount(0);
+        if (HoveredIndex &&
+            !(*HoveredIndex < LiveGalaxyCount() && GalaxySpheres[*HoveredIndex].get() == HoveredSphere)) {
+            HoveredIndex.reset();
+            HoveredSphere = nullptr;
+        }
+        CheckTimer.stop();
+        emit SelectionChanged();
+        return;
+    }
+    if (TText3D* label = GalaxyLabels[SelectedIndex].get(); label && !label->Visible())
+        label->SetVisible(true);
+    PlaceMarker(*GalaxySpheres[SelectedIndex]);
+}
+
+void TGalaxySelection::MakeMarker()
+{
+    if (SelectionMark || SceneGone)
+        return;
+    SelectionMark = std::make_unique<TDummy>(Form.Scene);
+    MarkerMaterial = std::make_unique<TLightMaterialSource>(Form.Scene, QStringLiteral("SelectionMarker"));
+    MarkerMaterial->SetDiffuse(MarkerColour);
+    MarkerMaterial->SetAmbient(MarkerColour);
+    MarkerMaterial->SetEmissive(0xFF806010);
+    MarkerMaterial->SetSpecular(0xFFFFFFFF);
+    for (auto& axis : MarkerAxes) {
+        axis = std::make_unique<TCylinder>(Form.Scene);
+        axis->SetMaterialSource(MarkerMaterial.get());
+        axis->SetVisible(false);
+    }
+}
+
+void TGalaxySelection::PlaceMarker(const TSphere& sphere)
+{
+    const TPoint3D centre = sphere.Position.Point();
+    const float diameter = sphere.Width();
+    const float length = diameter * MarkerReach;
+    const float thickness = std::max(diameter * 0.08f, 0.03f);
+    const float sizes[3][3] = {
+        {length, thickness, thickness}, {thickness, length, thickness}, {thickness, thickness, length}};
+    for (int axis = 0; axis < 3; ++axis) {
+        TCylinder& arm = *MarkerAxes[axis];
+        arm.Position.SetPoint(centre.X, centre.Y, centre.Z);
+        arm.SetWidth(sizes[axis][0]);
+        arm.SetHeight(sizes[axis][1]);
+        arm.SetDepth(sizes[axis][2]);
+        arm.SetVisible(true);
+    }
+}
+
+void TGalaxySelection::HideMarker()
+{
+    for (auto& axis : MarkerAxes)
+        if (axis)
+            axis->SetVisible(false);
+}
+
+void TGalaxySelection::Select(int index)
+{
+    if (SceneGone || index < 0 || index >= LiveGalaxyCount() || !GalaxySpheres[index])
+        return;
+    CheckSelection();
+    if (SelectedIndex == index)
+        return;
+    if (SelectedIndex >= 0)
+        ClearSelection();
+    MakeMarker();
+    TSphere& sphere = *GalaxySpheres[index];
+    SelectedIndex = index;
+    SelectionMark->SetParent(&sphere);
+    SetEnlarged(sphere, true);
+    if (TText3D* label = GalaxyLabels[index].get())
+        label->SetVisible(true);
+    PlaceMarker(sphere);
+    Copy->setEnabled(true);
+    FillPanel(index);
+    ShowPanel();
+    Shell.ShowStatus(QStringLiteral("Selected: ") + TextOf(Galaxies.Names[index]));
+    CheckTimer.start();
+    emit SelectionChanged();
+}
+
+void TGalaxySelection::ClearSelection()
+{
+    CheckSelection();
+    if (SelectedIndex < 0)
+        return;
+    const int index = SelectedIndex;
+    SelectedIndex = -1;
+    SelectionMark->SetParent(nullptr);
+    HideMarker();
+    if (HoveredIndex != index)
+        SetEnlarged(*GalaxySpheres[index], false);
+    if (TText3D* label = GalaxyLabels[index].get())
+        label->SetVisible(LabelShownByItsMode(index));
+    Copy->setEnabled(false);
+    PanelTitle->setText(QStringLiteral("No galaxy selected"));
+    Table->setRowCount(0);
+    CheckTimer.stop();
+    emit SelectionChanged();
+}
+
+std::optional<int> TGalaxySelection::GalaxyAt(QPointF framePoint)
+{
+    if (SceneGone || !Form.Camera1)
+        return std::nullopt;
+    const TPickView view(*Form.Camera1, ViewFrameSize(Form));
+    return PickGalaxy(Targets.Gather(), view, framePoint);
+}
+
+void TGalaxySelection::SetHover(std::optional<int> index)
+{
+    if (SceneGone)
+        return;
+    // The sphere hovered before is touched only while it is still the one of that index.
+    if (HoveredIndex && *HoveredIndex != index.value_or(-1)) {
+        const int before = *HoveredIndex;
+        if (before < LiveGalaxyCount() && GalaxySpheres[before].get() == HoveredSphere &&
+            before != SelectedIndex)
+            SetEnlarged(*GalaxySpheres[before], false);
+    }
+    if (index == HoveredIndex && (!index || GalaxySpheres[*index].get() == HoveredSphere))
+        return;
+    HoveredIndex = index;
+    HoveredSphere = index ? GalaxySpheres[*index].get() : nullptr;
+    if (index) {
+        SetEnlarged(*GalaxySpheres[*index], true);
+        Shell.ShowStatus(TextOf(Galaxies.Names[*index]));
+    } else {
+        Shell.ShowStatus(QString());
+    }
+}
+
+void TGalaxySelection::HoverAt(QPointF framePoint)
+{
+    SetHover(GalaxyAt(framePoint));
+}
+
+QString TGalaxySelection::DetailsText()
+{
+    const std::optional<int> index = Selected();
+    if (!index)
+        return {};
+    return TextOf(GalaxyDetailsText(Galaxies, *index));
+}
+
+void TGalaxySelection::CopyDetails()
+{
+    const QString text = DetailsText();
+    if (text.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(text);
+    Shell.ShowStatus(QStringLiteral("Copied the details of ") + TextOf(Galaxies.Names[SelectedIndex]), 3000);
+}
+
+void TGalaxySelection::FillPanel(int index)
+{
+    PanelTitle->setText(
+        QStringLiteral("<b>%1</b><br>%2")
+            .arg(TextOf(Galaxies.Names[index]).toHtmlEscaped(), TextOf(Galaxies.Title).toHtmlEscaped()));
+    std::vector<TDetailsField> fields = GalaxyDetailsFields(Galaxies, index);
+    // The panel shows right ascension and declination in sexagesimal form as well.
+    const Direction equatorial = EquatorialDirectionOf(Galaxies, index);
+    fields[1].Value += "   " + HoursSexagesimal(equatorial.Longitude / 15);
+    fields[2].Value += "   " + DegreesSexagesimal(equatorial.Latitude);
+    Table->setRowCount(int(fields.size()));
+    for (int row = 0; row < int(fields.size()); ++row) {
+        Table->setItem(row, 0, new QTableWidgetItem(TextOf(fields[row].Name)));
+        auto* value = new QTableWidgetItem(TextOf(fields[row].Value));
+        value->setToolTip(value->text());
+        Table->setItem(row, 1, value);
+    }
+    Table->resizeColumnsToContents();
+}
+
+void TGalaxySelection::ShowPanel()
+{
+    if (Panel->isVisible())
+        return;
+    // The first time it shows docked, the shell grows by its width, so the view keeps its size.
+    const QSize before = Shell.centralWidget()->size();
+    Panel->show();
+    if (!PanelPlaced && !Panel->isFloating()) {
+        PanelPlaced = true;
+        Shell.layout()->activate();
+        Shell.resize(Shell.size() + before - Shell.centralWidget()->size());
+        Shell.layout()->activate();
+    }
+}
+
+bool TGalaxySelection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != ViewInputTarget(Form) || SceneGone)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            Pressed = true;
+            Dragged = false;
+            PressPoint = mouse->position().toPoint();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (Pressed) {
+            if (FarEnough(PressPoint, mouse->position().toPoint()))
+                Dragged = true;
+        } else if (mouse->buttons() == Qt::NoButton && !SceneBusy(Form)) {
+            HoverAt(ViewPointToFrame(Form, mouse->position()));
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && Pressed) {
+            Pressed = false;
+            if (!Dragged && !FarEnough(PressPoint, mouse->position().toPoint()) && !SceneBusy(Form)) {
+                if (const auto index = GalaxyAt(ViewPointToFrame(Form, mouse->position())))
+                    Select(*index);
+                else
+                    ClearSelection();
+            }
+        }
+        break;
+    }
+    case QEvent::Leave:
+        if (!SceneBusy(Form))
+            SetHover(std::nullopt);
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            ClearSelection();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,99 @@
+// Pointing at and selecting galaxies in the 3D view. The galaxy under the mouse pointer (its sphere
+// or its drawn label, the nearest to the camera) is enlarged and named in the status bar; a click
+// selects it: it stays enlarged, a bright cross marks it, its label shows whatever its mode, and the
+// details panel (a dock beside the window, so that the view keeps its size) shows where it lies in
+// every system. A click on nothing or Escape clears the selection, and so does freeing its set.
+// Edit > Copy (Ctrl+C) puts the details on the clipboard as plain text.
+#pragma once
+
+#include "viewer/features/GalaxyPicking.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QTableWidget;
+class TCylinder;
+class TDummy;
+class TForm1;
+class TLightMaterialSource;
+class TMainShell;
+class TSphere;
+class TText3D;
+
+class TGalaxySelection : public QObject {
+    Q_OBJECT
+public:
+    explicit TGalaxySelection(TMainShell& shell);
+    ~TGalaxySelection() override;
+
+    // The selected galaxy's index; nothing when none is or its set has been freed since.
+    std::optional<int> Selected();
+    std::optional<int> Hovered() const { return HoveredIndex; }
+    void Select(int index);
+    void ClearSelection();
+
+    // The galaxy shown at a point of the projected frame.
+    std::optional<int> GalaxyAt(QPointF framePoint);
+    // Hover over a galaxy (or over nothing): enlarged and named in the status bar.
+    void HoverAt(QPointF framePoint);
+
+    // The selected galaxy's details as copied (empty when nothing is selected), and the copy.
+    QString DetailsText();
+    void CopyDetails();
+
+    QAction* CopyAction() const { return Copy; }
+    QDockWidget* DetailsPanel() const { return Panel; }
+    // The table of the details panel: field names and values.
+    QTableWidget* DetailsTable() const { return Table; }
+
+signals:
+    void SelectionChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Drops a selection whose set has been freed; re-shows a label a switch has hidden meanwhile.
+    void CheckSelection();
+    void SetHover(std::optional<int> index);
+    void MakeMarker();
+    void PlaceMarker(const TSphere& sphere);
+    void HideMarker();
+    void ReleaseSceneObjects();
+    void FillPanel(int index);
+    void ShowPanel();
+    static void SetEnlarged(TSphere& sphere, bool enlarged);
+
+    TMainShell& Shell;
+    TForm1& Form;
+    QAction* Copy = nullptr;
+    QDockWidget* Panel = nullptr;
+    QLabel* PanelTitle = nullptr;
+    QTableWidget* Table = nullptr;
+    QTimer CheckTimer;
+    TPickTargets Targets;
+
+    // The selection: the galaxy's index and a mark hung under its sphere, which the sphere's
+    // destruction (the set freed) sets loose.
+    int SelectedIndex = -1;
+    std::unique_ptr<TDummy> SelectionMark;
+    std::unique_ptr<TLightMaterialSource> MarkerMaterial;
+    std::unique_ptr<TCylinder> MarkerAxes[3];
+    bool SceneGone = false;
+
+    std::optional<int> HoveredIndex;
+    const TSphere* HoveredSphere = nullptr;
+
+    // A press that moves less than ClickDistance pixels before its release is a click.
+    QPoint PressPoint;
+    bool Pressed = false;
+    bool Dragged = false;
+    bool PanelPlaced = false;
+};
