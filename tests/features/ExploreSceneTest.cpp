@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTableWidget>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -130,8 +129,9 @@ TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNoth
     EXPECT_TRUE(GalaxyLabels[2]->Visible()) << "the selected galaxy's label shows whatever its mode";
     EXPECT_GT(GalaxySpheres[2]->Scale.X(), 1.0f);
     EXPECT_TRUE(Selection().DetailsPanel()->isVisible());
-    EXPECT_EQ(Selection().DetailsTable()->rowCount(), 12);
-    EXPECT_EQ(Selection().DetailsTable()->item(0, 1)->text(), "NGC 224");
+    const QString panel = Selection().PanelFields();
+    EXPECT_TRUE(panel.startsWith("Name\nNGC 224\nRight ascension (h)\n")) << panel.toStdString();
+    EXPECT_TRUE(panel.contains("Legend\nspiral")) << panel.toStdString();
     EXPECT_EQ(Form().size(), QSize(1306, 855)) << "the panel does not take the view's room";
     EXPECT_TRUE(Window->Status().contains("NGC 224"));
 
@@ -231,7 +231,7 @@ TEST_F(ExploreSceneTest, CtrlCCopiesTheSelectedGalaxysDetailsAndRenderClearsTheS
     Form().BtnRender->click();
     EXPECT_EQ(Selection().Selected(), std::nullopt);
     EXPECT_FALSE(Selection().CopyAction()->isEnabled());
-    EXPECT_EQ(Selection().DetailsTable()->rowCount(), 0);
+    EXPECT_EQ(Selection().PanelFields(), "");
     QGuiApplication::clipboard()->clear();
     Input.Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");

@@ -13,11 +13,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QTableWidget>
+#include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -25,10 +25,11 @@
 namespace {
 
 constexpr float EnlargedScale = 1.5f;
-constexpr TAlphaColor MarkerColour = 0xFFFFE040; // a bright yellow, seen on every palette colour
+constexpr TAlphaColor MarkerColour = 0xFFFFD000; // a bright yellow, seen on every palette colour
 // The cross's arms reach this many sphere diameters across.
 constexpr float MarkerReach = 3.0f;
 constexpr int CheckInterval = 250; // milliseconds
+constexpr int PanelWidth = 230;    // pixels
 
 QString TextOf(const std::string& utf8)
 {
@@ -73,18 +74,14 @@ TGalaxySelection::TGalaxySelection(TMainShell& shell) : QObject(&shell), Shell(s
     PanelTitle = new QLabel(content);
     PanelTitle->setWordWrap(true);
     PanelTitle->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Table = new QTableWidget(0, 2, content);
-    Table->horizontalHeader()->hide();
-    Table->verticalHeader()->hide();
-    Table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    Table->horizontalHeader()->setStretchLastSection(true);
-    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table->setSelectionMode(QAbstractItemView::NoSelection);
-    Table->setFocusPolicy(Qt::NoFocus);
-    Table->setWordWrap(false);
+    // Each field's name above its value: narrow enough to stand beside the window on a common screen.
+    Fields = new QLabel(content);
+    Fields->setTextFormat(Qt::RichText);
+    Fields->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Fields->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(PanelTitle);
-    layout->addWidget(Table);
-    content->setMinimumWidth(360);
+    layout->addWidget(Fields, 1);
+    content->setFixedWidth(PanelWidth);
     Panel->setWidget(content);
     Panel->hide();
     Shell.addDockWidget(Qt::RightDockWidgetArea, Panel);
@@ -161,7 +158,7 @@ void TGalaxySelection::CheckSelection()
         HideMarker();
         Copy->setEnabled(false);
         PanelTitle->setText(QStringLiteral("No galaxy selected"));
-        Table->setRowCount(0);
+        Fields->clear();
         if (HoveredIndex &&
             !(*HoveredIndex < LiveGalaxyCount() && GalaxySpheres[*HoveredIndex].get() == HoveredSphere)) {
             HoveredIndex.reset();
@@ -184,8 +181,8 @@ void TGalaxySelection::MakeMarker()
     MarkerMaterial = std::make_unique<TLightMaterialSource>(Form.Scene, QStringLiteral("SelectionMarker"));
     MarkerMaterial->SetDiffuse(MarkerColour);
     MarkerMaterial->SetAmbient(MarkerColour);
-    MarkerMaterial->SetEmissive(0xFF806010);
-    MarkerMaterial->SetSpecular(0xFFFFFFFF);
+    MarkerMaterial->SetEmissive(0xFFA07000); // lit from every side alike
+    MarkerMaterial->SetSpecular(MarkerColour);
     for (auto& axis : MarkerAxes) {
         axis = std::make_unique<TCylinder>(Form.Scene);
         axis->SetMaterialSource(MarkerMaterial.get());
@@ -198,7 +195,7 @@ void TGalaxySelection::PlaceMarker(const TSphere& sphere)
     const TPoint3D centre = sphere.Position.Point();
     const float diameter = sphere.Width();
     const float length = diameter * MarkerReach;
-    const float thickness = std::max(diameter * 0.08f, 0.03f);
+    const float thickness = std::max(diameter * 0.15f, 0.05f);
     const float sizes[3][3] = {
         {length, thickness, thickness}, {thickness, length, thickness}, {thickness, thickness, length}};
     for (int axis = 0; axis < 3; ++axis) {
@@ -258,7 +255,7 @@ void TGalaxySelection::ClearSelection()
         label->SetVisible(LabelShownByItsMode(index));
     Copy->setEnabled(false);
     PanelTitle->setText(QStringLiteral("No galaxy selected"));
-    Table->setRowCount(0);
+    Fields->clear();
     CheckTimer.stop();
     emit SelectionChanged();
 }
@@ -324,16 +321,14 @@ void TGalaxySelection::FillPanel(int index)
     std::vector<TDetailsField> fields = GalaxyDetailsFields(Galaxies, index);
     // The panel shows right ascension and declination in sexagesimal form as well.
     const Direction equatorial = EquatorialDirectionOf(Galaxies, index);
-    fields[1].Value += "   " + HoursSexagesimal(equatorial.Longitude / 15);
-    fields[2].Value += "   " + DegreesSexagesimal(equatorial.Latitude);
-    Table->setRowCount(int(fields.size()));
-    for (int row = 0; row < int(fields.size()); ++row) {
-        Table->setItem(row, 0, new QTableWidgetItem(TextOf(fields[row].Name)));
-        auto* value = new QTableWidgetItem(TextOf(fields[row].Value));
-        value->setToolTip(value->text());
-        Table->setItem(row, 1, value);
-    }
-    Table->resizeColumnsToContents();
+    fields[1].Value += "  (" + HoursSexagesimal(equatorial.Longitude / 15) + ")";
+    fields[2].Value += "  (" + DegreesSexagesimal(equatorial.Latitude) + ")";
+    QString html;
+    for (const TDetailsField& field : fields)
+        html += QStringLiteral(
+                    "<div style='color:#707070'>%1</div><div style='margin-bottom:6px'><b>%2</b></div>")
+                    .arg(TextOf(field.Name).toHtmlEscaped(), TextOf(field.Value).toHtmlEscaped());
+    Fields->setText(html);
 }
 
 void TGalaxySelection::ShowPanel()
@@ -348,7 +343,21 @@ void TGalaxySelection::ShowPanel()
         Shell.layout()->activate();
         Shell.resize(Shell.size() + before - Shell.centralWidget()->size());
         Shell.layout()->activate();
+        // Moved left as far as needed to stay on its screen.
+        if (const QScreen* screen = Shell.screen()) {
+            const QRect room = screen->availableGeometry();
+            const QRect frame = Shell.frameGeometry();
+            if (frame.right() > room.right())
+                Shell.move(std::max(room.left(), Shell.x() - (frame.right() - room.right())), Shell.y());
+        }
     }
+}
+
+QString TGalaxySelection::PanelFields() const
+{
+    QTextDocument document;
+    document.setHtml(Fields->text());
+    return document.toPlainText();
 }
 
 bool TGalaxySelection::eventFilter(QObject* watched, QEvent* event)

@@ -18,7 +18,6 @@
 class QAction;
 class QDockWidget;
 class QLabel;
-class QTableWidget;
 class TCylinder;
 class TDummy;
 class TForm1;
@@ -50,8 +49,9 @@ public:
 
     QAction* CopyAction() const { return Copy; }
     QDockWidget* DetailsPanel() const { return Panel; }
-    // The table of the details panel: field names and values.
-    QTableWidget* DetailsTable() const { return Table; }
+    // The fields the details panel shows, each name followed by its value on the next line (empty
+    // when nothing is selected).
+    QString PanelFields() const;
 
 signals:
     void SelectionChanged();
@@ -76,7 +76,7 @@ private:
     QAction* Copy = nullptr;
     QDockWidget* Panel = nullptr;
     QLabel* PanelTitle = nullptr;
-    QTableWidget* Table = nullptr;
+    QLabel* Fields = nullptr;
     QTimer CheckTimer;
     TPickTargets Targets;
 
