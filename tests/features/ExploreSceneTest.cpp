@@ -150,6 +150,24 @@ TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNoth
     EXPECT_EQ(Selection().Selected(), std::nullopt);
 }
 
+TEST_F(ExploreSceneTest, AClickOnAGalaxysDrawnLabelSelectsItButNotBeyondItsText)
+{
+    const TText3D& label = *GalaxyLabels[4];
+    ASSERT_TRUE(label.Visible());
+    const auto shownAt = [this](float x, float y, float z) {
+        const auto shown = Form().Camera1->ProjectToWindow(QVector3D(x, y, z), ViewFrameSize(Form()));
+        EXPECT_TRUE(shown);
+        return shown ? QPointF(shown->x(), shown->y()) : QPointF();
+    };
+    const TPoint3D at = label.Position.Point();
+    // Turned with the pivot (270 degrees about X), a label's width lies along the scene's x.
+    const float halfWidth = label.Width() * label.Scale.X() / 2;
+    Input.Click(shownAt(at.X + halfWidth * 0.8f, at.Y, at.Z));
+    EXPECT_EQ(Selection().Selected(), 4);
+    Input.Click(shownAt(at.X + halfWidth + 1.0f, at.Y, at.Z));
+    EXPECT_EQ(Selection().Selected(), std::nullopt);
+}
+
 TEST_F(ExploreSceneTest, HoverEnlargesTheGalaxyAndNamesItInTheStatusBar)
 {
     const QPointF galaxy = ShownAt(Form(), 4);

@@ -62,6 +62,9 @@ TFindByName::TFindByName(TMainShell& shell, TGalaxySelection& selection, TCamera
     SearchField->setCompleter(Completer);
     connect(SearchField, &QLineEdit::textEdited, this, &TFindByName::Complete);
     connect(SearchField, &QLineEdit::returnPressed, this, [this] { FindAndShow(SearchField->text()); });
+    // A completion clicked is found at once, as the name typed and Enter.
+    connect(Completer, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& name) { FindAndShow(name); });
 
     Find = new QAction(QStringLiteral("&Find galaxy..."), this);
     Find->setShortcut(QKeySequence::Find);

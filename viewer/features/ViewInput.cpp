@@ -4,6 +4,10 @@
 #include "render/SceneView.h"
 #include "viewer/Nebrivanta.h"
 
+#include <QWindow>
+
+#include <algorithm>
+
 QObject* ViewInputTarget(const TForm1& form)
 {
     return form.Viewport;
@@ -28,8 +32,11 @@ QRect VisibleFrameArea(const TForm1& form)
 
 void FocusView(TForm1& form)
 {
-    if (!form.Viewport)
-        return;
-    form.Viewport->setFocusPolicy(Qt::StrongFocus);
-    form.Viewport->setFocus(Qt::OtherFocusReason);
+    QObject* target = ViewInputTarget(form);
+    if (auto* window = qobject_cast<QWindow*>(target)) {
+        window->requestActivate();
+    } else if (auto* widget = qobject_cast<QWidget*>(target)) {
+        widget->setFocusPolicy(Qt::StrongFocus);
+        widget->setFocus(Qt::OtherFocusReason);
+    }
 }
