@@ -1,5 +1,5 @@
 // The main window's construction: the static 3D scene (camera rig, lights, grids, axis arrow, scale
-// bar, map plane, materials and the palette, animations), the toolbar strip over the view, and the
+// bar, map plane, materials and the palette, animations), the toolbar strip above the view, and the
 // wiring of every control to its handler through the one error guard.
 #include "viewer/Nebrivanta.h"
 
@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -215,8 +216,8 @@ TForm1::TForm1(TWithoutStartUp, const QString& programDirectory, QWidget* parent
     CreateStaticScene();
     Viewport = new TSceneView(Scene, *Camera1, this);
     Viewport->SetBackgroundColor(claBlack);
-    Viewport->setGeometry(rect());
     CreateToolbar();
+    PlaceStripAndView();
     ConnectHandlers();
 }
 
@@ -234,10 +235,20 @@ void TForm1::SelectPaletteMaterial(PaletteIndex index)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (Viewport)
-        Viewport->setGeometry(rect());
-    if (Layer3D1)
-        Layer3D1->setGeometry(0, 0, width(), StripHeight);
+    PlaceStripAndView();
+}
+
+void TForm1::PlaceStripAndView()
+{
+    if (!Viewport || !Layer3D1)
+        return;
+    // The strip is one row of groups high, or as many rows as the groups wrap to; the view takes
+    // the rest below it, projected as though it spanned the whole client area with the strip
+    // covering its top.
+    const int strip = std::max(StripHeight, FlowLayout1->heightForWidth(width()));
+    Layer3D1->setGeometry(0, 0, width(), strip);
+    Viewport->setGeometry(0, strip, width(), std::max(0, height() - strip));
+    Viewport->SetHiddenTop(strip);
 }
 
 void TForm1::CreateStaticScene()
@@ -333,8 +344,6 @@ void TForm1::CreateToolbar()
     QFont font = Layer3D1->font();
     font.setPixelSize(11);
     Layer3D1->setFont(font);
-    Layer3D1->setGeometry(0, 0, width(), StripHeight);
-
     FlowLayout1 = new TFlowLayout(Layer3D1);
     Layout1 = new TLayout(Layer3D1, 385, StripHeight);
     Layout2 = new TLayout(Layer3D1, 297, StripHeight);

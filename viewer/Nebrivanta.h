@@ -160,7 +160,7 @@ public:
     std::unique_ptr<TFloatAnimation> FloatAnimation3; // zoom sweep on Camera1's Position.Z
     std::unique_ptr<TFloatAnimation> FloatAnimation4; // grid sweep on Dummy1's Position.Z
 
-    // The viewport: the whole client area, under the toolbar strip.
+    // The viewport: the client area below the toolbar strip, projected as though the strip lay over it.
     TSceneView* Viewport = nullptr;
 
     // Toolbar strip and its groups (widgets, owned by Qt's parent tree)
@@ -258,12 +258,13 @@ public:
 
 protected:
     // ---- Nebrivanta.cpp
-    void resizeEvent(QResizeEvent* event) override; // the view fills the window, the strip its top
+    void resizeEvent(QResizeEvent* event) override; // the strip along the top, the view below it
 
 private:
     // ---- Nebrivanta.cpp
     void CreateStaticScene();
     void CreateToolbar();
+    void PlaceStripAndView();
     void ConnectHandlers();
     const QString RequestedProgramDirectory;
 

@@ -1,7 +1,9 @@
 // The viewer's hot paths on the real main window with the bundled 5800-galaxy set: building and
-// freeing its scene objects, a render through to the first drawn frame, and one step of the Y spin
-// over every label. Runs from the folder the sample data is copied to (build-bench/bin) and needs a
-// display (bench/run starts Xvfb). Prints one figure line per budget after the benchmarks.
+// freeing its scene objects and one step of the Y spin over every label; then, with the window
+// shown, its frames as a person sees them: the static scene's, the 5800 set's at rest and while the
+// spin turns it, the spin's stop to the full frame, Render to the first frame, and the program's
+// start to its first frame. Runs from the folder the sample data and the program are built into
+// (build-bench/bin) and needs a display (bench/run starts Xvfb). Prints the figures at the end.
 #include "catalogue/GalaxySetReader.h"
 #include "render/SceneView.h"
 #include "viewer/Nebrivanta.h"
@@ -12,12 +14,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include <QEventLoop>
+#include <QProcess>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <stdexcept>
 #include <memory>
 #include <vector>
 
@@ -31,8 +37,6 @@ std::unique_ptr<GalaxySet> ScratchSet; // the reads timed on their own, to take 
 // Milliseconds of each timed iteration, per figure.
 std::vector<double> ReadTimes;
 std::vector<double> RenderFreeTimes;
-std::vector<double> FrameTimes;
-std::vector<double> FrameRenderTimes; // the RenderGalaxies share of FrameTimes
 std::vector<double> SpinStepTimes;
 
 double Milliseconds(const QElapsedTimer& timer)
@@ -100,45 +104,205 @@ void SpinStep5800(benchmark::State& state)
     Form->FreeGalaxies();
 }
 
-// From the start of a render, read included, to the first frame finished on the GPU, with the
-// window on screen: the progress display's repaints are part of it.
-void RenderToFrame5800(benchmark::State& state)
-{
-    Form->show();
-    if (!QTest::qWaitForWindowExposed(Form)) {
-        state.SkipWithError("the window was never exposed");
-        return;
-    }
-    UseStressSet();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Form->FreeGalaxies();
-        Form->Viewport->repaint();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-
-        QElapsedTimer timer;
-        timer.start();
-        Form->RenderGalaxies();
-        FrameRenderTimes.push_back(Milliseconds(timer));
-        Form->Viewport->repaint();
-        Form->Viewport->makeCurrent();
-        QOpenGLContext::currentContext()->functions()->glFinish();
-        Form->Viewport->doneCurrent();
-        FrameTimes.push_back(Milliseconds(timer));
-    }
-    state.counters["galaxies"] = Galaxies.GalaxyCount;
-    state.counters["render_galaxies_ms"] = Median(FrameRenderTimes);
-    state.counters["first_frame_ms"] = Median(FrameTimes) - Median(FrameRenderTimes);
-}
-
 BENCHMARK(BuildFree5800)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(SpinStep5800)->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK(RenderToFrame5800)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void PrintFigure(const char* name, double value, double budget)
 {
     std::printf("figure %s %.3f ms budget <= %g %s\n", name, value, budget, value <= budget ? "ok" : "over");
+}
+
+// ---- Frames as a person sees them: the real window shown, its view drawing on its own.
+
+// Runs the event loop until the view has put a frame on the screen that satisfies accept (any
+// frame without one); false after timeoutMs.
+bool WaitForFrame(int timeoutMs, const std::function<bool()>& accept = {})
+{
+    QEventLoop loop;
+    bool seen = false;
+    const auto connection = QObject::connect(Form->Viewport, &TSceneView::frameSwapped, &loop, [&] {
+        if (!accept || accept()) {
+            seen = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return seen;
+}
+
+void Settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Frames of the window's static scene alone, each drawn at once and timed to the screen.
+double EmptyFrameMs()
+{
+    Form->FreeGalaxies();
+    Settle(300);
+    std::vector<double> times;
+    for (int i = 0; i < 40; ++i) {
+        Form->Viewport->DrawNow();
+        times.push_back(Form->Viewport->Frames().LastFrameMs);
+    }
+    return Median(times);
+}
+
+struct TMotionFigures {
+    double FullMs = 0;         // a 5800 frame at rest
+    double Fps = 0;            // frames on screen a second while the spin runs
+    double ReducedShare = 0;   // of those frames
+    double MeanScale = 0;      // of those frames
+    double StillMs = 0;        // the spin stopped to the full frame on screen
+};
+
+TMotionFigures Motion5800()
+{
+    TMotionFigures figures;
+    UseStressSet();
+    Form->RenderGalaxies();
+    WaitForFrame(5000);
+    Settle(300);
+    std::vector<double> full;
+    for (int i = 0; i < 10; ++i) {
+        Form->Viewport->DrawNow();
+        full.push_back(Form->Viewport->Frames().LastFrameMs);
+    }
+    figures.FullMs = Median(full);
+
+    // The spin drives the motion, as a user's click on its button does.
+    int frames = 0;
+    int reduced = 0;
+    double scales = 0;
+    const auto counter = QObject::connect(Form->Viewport, &TSceneView::frameSwapped, [&] {
+        ++frames;
+        const double scale = Form->Viewport->Frames().LastScale;
+        reduced += scale < 1;
+        scales += scale;
+    });
+    Form->BnStartAnimationClick();
+    Settle(500);
+    frames = reduced = 0;
+    scales = 0;
+    QElapsedTimer timer;
+    timer.start();
+    Settle(4000);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    QObject::disconnect(counter);
+    figures.Fps = frames / seconds;
+    figures.ReducedShare = frames ? double(reduced) / frames : 0;
+    figures.MeanScale = frames ? scales / frames : 0;
+    Form->BnEndAnimationClick();
+    Settle(300);
+
+    // From the stop of the spin to its full frame on the screen.
+    std::vector<double> still;
+    for (int i = 0; i < 7; ++i) {
+        Form->BnStartAnimationClick();
+        Settle(400);
+        QElapsedTimer stop;
+        stop.start();
+        Form->BnEndAnimationClick();
+        if (WaitForFrame(2000, [] { return Form->Viewport->Frames().LastScale >= 1; }))
+            still.push_back(Milliseconds(stop));
+        Settle(200);
+    }
+    figures.StillMs = Median(still);
+    return figures;
+}
+
+// From the click on Render, with the 5800 set chosen and a small set shown, to the first frame
+// of the 5800 set on the screen: its read, its build, the progress display and the frame.
+double RenderToFrame5800Ms()
+{
+    const int stress = Form->CBxGalaxySet->findText(QString::fromUtf8(StressSetName));
+    if (stress < 0)
+        return -1;
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        Form->CBxGalaxySet->setCurrentIndex(0);
+        Form->BtnRenderClick();
+        WaitForFrame(5000);
+        Settle(300);
+        Form->CBxGalaxySet->setCurrentIndex(stress);
+        QElapsedTimer timer;
+        timer.start();
+        Form->BtnRenderClick();
+        if (WaitForFrame(5000))
+            times.push_back(Milliseconds(timer));
+        Settle(300);
+    }
+    return Median(times);
+}
+
+// From the start of the program's process to its first set on the screen, as a person sees it:
+// the screen is read again and again below the menu bar and the strip until it settles, and the
+// first reading equal to the settled one counts. -1 when the program never settled.
+double StartToFirstFrameMs()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/nebrivanta");
+    if (!QFile::exists(program))
+        return -1;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area(0, 130, 1306, 700);
+    const auto look = [&] {
+        const QImage image = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        return qHashBits(image.constBits(), std::size_t(image.sizeInBytes()));
+    };
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        const std::size_t before = look();
+        QProcess process;
+        process.setWorkingDirectory(QCoreApplication::applicationDirPath());
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, {});
+        if (!process.waitForStarted(5000))
+            return -1;
+        std::vector<std::pair<double, std::size_t>> readings;
+        int sameInARow = 0;
+        while (timer.elapsed() < 8000 && sameInARow < 100) {
+            const std::size_t now = look();
+            const double at = Milliseconds(timer);
+            sameInARow = !readings.empty() && readings.back().second == now && now != before ? sameInARow + 1 : 0;
+            readings.emplace_back(at, now);
+        }
+        process.terminate();
+        process.waitForFinished(5000);
+        if (sameInARow < 100)
+            continue;
+        const std::size_t settled = readings.back().second;
+        for (const auto& [at, reading] : readings) {
+            if (reading == settled) {
+                times.push_back(at);
+                break;
+            }
+        }
+        Settle(300);
+    }
+    return times.empty() ? -1 : Median(times);
+}
+
+double PeakMemoryMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void PrintBudget(const char* name, double value, const char* unit, const char* op, double budget, bool ok)
+{
+    std::printf("figure %s %.2f %s budget %s %g %s\n", name, value, unit, op, budget, ok ? "ok" : "over");
 }
 
 } // namespace
@@ -156,6 +320,29 @@ int main(int argc, char* argv[])
         auto form = std::make_unique<TForm1>(); // renders the list's first set from this folder
         Form = form.get();
         benchmark::RunSpecifiedBenchmarks();
+
+        // The frames, with the window on the screen at the size start-up gives it.
+        Form->show();
+        if (!QTest::qWaitForWindowExposed(Form))
+            throw std::runtime_error("The window was never shown.");
+        Settle(500);
+        const double empty = EmptyFrameMs();
+        const TMotionFigures motion = Motion5800();
+        const double renderToFrame = RenderToFrame5800Ms();
+        const double memory = PeakMemoryMegabytes();
+        Form->hide();
+        Settle(300);
+        const double start = StartToFirstFrameMs();
+
+        std::printf("figure frame_5800_full_ms %.2f ms\n", motion.FullMs);
+        std::printf("figure frame_5800_reduced_share %.0f %%  (mean scale %.2f)\n", motion.ReducedShare * 100,
+                    motion.MeanScale);
+        PrintBudget("frame_5800_fps", motion.Fps, "fps", ">=", 60, motion.Fps >= 60);
+        PrintBudget("frame_5800_still_ms", motion.StillMs, "ms", "<=", 50, motion.StillMs <= 50);
+        PrintBudget("frame_empty_ms", empty, "ms", "<=", 8, empty <= 8);
+        PrintBudget("render_to_frame_5800_ms", renderToFrame, "ms", "<=", 150, renderToFrame >= 0 && renderToFrame <= 150);
+        PrintBudget("start_to_first_frame_ms", start, "ms", "<=", 500, start >= 0 && start <= 500);
+        PrintBudget("peak_memory_5800_mb", memory, "MB", "<=", 200, memory >= 0 && memory <= 200);
         Form = nullptr;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
@@ -165,8 +352,6 @@ int main(int argc, char* argv[])
 
     if (!RenderFreeTimes.empty())
         PrintFigure("build_free_5800_ms", Median(RenderFreeTimes) - Median(ReadTimes), 20);
-    if (!FrameTimes.empty())
-        PrintFigure("render_to_frame_5800_ms", Median(FrameTimes), 250);
     if (!SpinStepTimes.empty())
         PrintFigure("spin_step_5800_ms", Median(SpinStepTimes), 1);
     return 0;

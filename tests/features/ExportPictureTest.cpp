@@ -133,7 +133,7 @@ TEST_F(ExportPictureTest, TheDialogWritesThePictureAtTheScaleChosen)
 
     QImageReader written(Pictures.filePath("view.png"));
     EXPECT_EQ(written.format(), "png");
-    EXPECT_EQ(written.size(), Window->Form().Viewport->size() * 2);
+    EXPECT_EQ(written.size(), Window->Form().Viewport->FrameSize() * 2);
     EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
 }
 
@@ -173,7 +173,7 @@ TEST_F(ExportPictureTest, APictureThatCannotBeWrittenOrMadeSaysWhyAndLosesNothin
     }
     // The window exports as before.
     Window->Features.Export->Export(Pictures.filePath("after.png"), 1);
-    EXPECT_EQ(QImageReader(Pictures.filePath("after.png")).size(), form.Viewport->size());
+    EXPECT_EQ(QImageReader(Pictures.filePath("after.png")).size(), form.Viewport->FrameSize());
 }
 
 TEST(ExportOptionsTest, ScaleAndSizeValuesAreCheckedWithTheirOptionNamed)

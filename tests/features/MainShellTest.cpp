@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -40,11 +41,13 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
     EXPECT_EQ(window.Shell->size(), QSize(1306, window.Shell->menuBar()->height() + 855
                                                       + window.Shell->statusBar()->height()));
 
-    // The legend's first sphere where the window always draws it, seen through the shell.
-    const QImage shown = window.Shell->grab().toImage();
-    const QColor legend = shown.pixelColor(form.mapTo(window.Shell.get(), QPoint(35, 144)));
-    EXPECT_GT(legend.red(), 100);
-    EXPECT_LT(legend.green(), legend.red() / 2);
+    // The legend's first sphere where the window always draws it, seen on the screen in the shell.
+    const QPoint legendAt = form.mapTo(window.Shell.get(), QPoint(35, 144));
+    const auto legend = [&] {
+        return window.Shell->screen()->grabWindow(window.Shell->winId()).toImage().pixelColor(legendAt);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(legend().red() > 100, 5000);
+    EXPECT_LT(legend().green(), legend().red() / 2);
 
     QStringList menus;
     for (const QAction* action : window.Shell->menuBar()->actions())

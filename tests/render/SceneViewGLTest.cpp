@@ -4,12 +4,15 @@
 #include "render/PassView.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
+#include "scene/FloatAnimation.h"
 #include "scene/Object3D.h"
+#include "tests/fixtures/ShownPixels.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -103,6 +106,8 @@ protected:
     }
 
     void LookStraightDown() { Pivot.RotationAngle.SetPoint(180, 0, 0); }
+    void MakeGalaxies();
+    QImage Shown() const;
 
     QImage Frame()
     {
@@ -112,7 +117,7 @@ protected:
             View->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(View.get()));
         }
-        QImage frame = View->grabFramebuffer();
+        QImage frame = View->GrabFramebuffer();
         EXPECT_EQ(frame.size(), QSize(ViewWidth, ViewHeight));
         const QString folder = qEnvironmentVariable("NEBRIVANTA_RENDER_TEST_OUTPUT");
         if (!folder.isEmpty()) {
@@ -541,7 +546,7 @@ TEST_F(SceneViewGLTest, RepaintsOnlyWhenTheSceneChangesAndRebuildsOnlyWhatChange
     auto& sphere = Make<TSphere>();
     sphere.SetMaterialSource(&Red);
     Frame();
-    QSignalSpy frames(View.get(), &QOpenGLWidget::frameSwapped);
+    QSignalSpy frames(View.get(), &TSceneView::frameSwapped);
     // Showing the window can bring a late expose, and with it a frame, when the machine is busy:
     // wait until 300 ms pass without one (5 s at the most) before counting.
     for (int quiet = 0, waited = 0; quiet < 3 && waited < 50; ++waited) {
@@ -571,5 +576,122 @@ TEST_F(SceneViewGLTest, RepaintsOnlyWhenTheSceneChangesAndRebuildsOnlyWhatChange
     EXPECT_EQ(hidden.Spheres, 0u);
 }
 
-} // namespace
+// A small scene of spheres, stems and labels around a grid, with a screen text over it.
+void SceneViewGLTest::MakeGalaxies()
+{
+    MakeGrid();
+    for (int i = 0; i < 12; ++i) {
+        const float x = float(i % 4) * 10 - 15;
+        const float y = float(i / 4) * 10 - 10;
+        auto& sphere = Make<TSphere>();
+        sphere.SetMaterialSource(i % 2 ? &Red : &Blue);
+        sphere.Position.SetPoint(x, y, 4);
+        auto& label = Make<TText3D>();
+        label.SetText(QStringLiteral("NGC %1").arg(100 + i));
+        label.SetWidth(7 / 2.2f);
+        label.SetHeight(1);
+        label.SetSides(SideFront);
+        label.SetMaterialSource(&White);
+        label.Position.SetPoint(x, y, 6);
+        label.RotationAngle.SetPoint(270, 0, 0);
+    }
+    auto& title = Make<TText3D>();
+    title.SetProjection(TProjection::Screen);
+    title.SetText(QStringLiteral("Twelve galaxies"));
+    title.SetWidth(200);
+    title.SetHeight(20);
+    title.SetMaterialSource(&White);
+    title.Position.SetPoint(120, 30, 0);
+}
 
+// What the display shows of the view.
+QImage SceneViewGLTest::Shown() const
+{
+    return View->screen()->grabWindow(View->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(SceneViewGLTest, FramesInMotionAreDrawnSmallerAndTheFrameAtRestIsTheFullOne)
+{
+    MakeGalaxies();
+    const QImage neverMoved = Frame().convertToFormat(QImage::Format_RGB32);
+    View->SetMovingFrameBudget(0.001); // every frame in motion is over it
+    std::vector<double> scales;
+    QObject::connect(View.get(), &TSceneView::frameSwapped, View.get(),
+                     [&] { scales.push_back(View->Frames().LastScale); });
+    QSignalSpy frames(View.get(), &TSceneView::frameSwapped);
+
+    // Changes close together, as a dragged track bar makes them, and back to where they started.
+    // Every reduced frame still shows the labels (white, the brightest pixels here).
+    const auto bright = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qGray(image.pixel(x, y)) > 128 ? 1 : 0;
+        return count;
+    };
+    const int brightAtRest = bright(neverMoved);
+    for (const float angle : {5.0f, 10.0f, 15.0f, 20.0f, 10.0f, 0.0f}) {
+        Pivot.RotationAngle.SetY(angle);
+        ASSERT_TRUE(frames.wait(2000));
+        if (View->Frames().LastScale < 1)
+            EXPECT_GT(bright(Shown()), brightAtRest / 3) << "at " << angle << " degrees";
+    }
+    const QImage moving = Shown();
+    EXPECT_GT(View->Frames().ReducedFrames, 0u);
+    EXPECT_LT(View->Frames().LastScale, 1);
+    for (double scale : scales)
+        EXPECT_GE(scale, 0.5);
+    EXPECT_GT(testpixels::DifferingShare(moving, neverMoved), 0.0) << "the screen showed a reduced frame";
+
+    // Once the changes stop, one full frame follows, and it is the frame of a view that never moved.
+    scales.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(View->Frames().LastScale, 1.0, 2000);
+    EXPECT_EQ(scales, std::vector<double>{1.0});
+    EXPECT_EQ(Shown(), neverMoved);
+    QTest::qWait(200);
+    EXPECT_EQ(scales, std::vector<double>{1.0}) << "and nothing after it";
+}
+
+TEST_F(SceneViewGLTest, AnAnimationsFramesAreReducedUntilItStopsAndItsLastIsFull)
+{
+    MakeGalaxies();
+    Frame();
+    View->SetMovingFrameBudget(0.001);
+    TAnimationTimer timer;
+    TFloatAnimation spin(Pivot, "RotationAngle.Y");
+    spin.StartValue = 0;
+    spin.StopValue = 360;
+    spin.SetDuration(20);
+    spin.Loop = true;
+    std::vector<double> scales;
+    QObject::connect(View.get(), &TSceneView::frameSwapped, View.get(),
+                     [&] { scales.push_back(View->Frames().LastScale); });
+
+    spin.SetEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(scales.size() >= 5, 5000);
+    EXPECT_TRUE(std::all_of(scales.begin(), scales.end(), [](double scale) { return scale < 1; }))
+        << "every frame while the animation runs is reduced";
+
+    scales.clear();
+    spin.SetEnabled(false); // puts the angle to its stop value: the last change
+    QTRY_VERIFY_WITH_TIMEOUT(!scales.empty(), 2000);
+    QTest::qWait(200);
+    EXPECT_EQ(scales, std::vector<double>{1.0}) << "the animation's last change is drawn once, in full";
+    EXPECT_EQ(Shown(), View->GrabFramebuffer().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(SceneViewGLTest, AViewBelowAStripShowsTheLowerPartOfTheWholeFrame)
+{
+    MakeGalaxies();
+    const QImage whole = Frame();
+    constexpr int Strip = 90;
+    View->SetHiddenTop(Strip);
+    View->resize(ViewWidth, ViewHeight - Strip);
+    EXPECT_EQ(View->FrameSize(), QSize(ViewWidth, ViewHeight));
+    QTRY_COMPARE(View->InputWindow()->height(), ViewHeight - Strip);
+    const QImage below = View->GrabFramebuffer();
+    EXPECT_EQ(below, whole.copy(0, Strip, ViewWidth, ViewHeight - Strip));
+    QTRY_COMPARE_WITH_TIMEOUT(Shown(), below.convertToFormat(QImage::Format_RGB32), 2000);
+}
+
+} // namespace

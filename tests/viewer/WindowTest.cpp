@@ -318,6 +318,10 @@ TEST_F(WindowTest, StripRowsItsGroupsAndWrapsTheLastAtTheDeclaredWidth)
                                                  {682, 0, 241, 90},
                                                  {923, 0, 210, 90},
                                                  {0, 90, 130, 90}}));
+    // The strip grows to hold the second row, and the view stays below it.
+    EXPECT_EQ(Form.Layer3D1->geometry(), QRect(0, 0, 1137, 180));
+    EXPECT_EQ(Form.Viewport->geometry(), QRect(0, 180, 1137, 800 - 180));
+    EXPECT_EQ(Form.Viewport->FrameSize(), QSize(1137, 800));
 
     Form.resize(1306, 855);
     QTRY_COMPARE(Form.Layer3D1->width(), 1306);
@@ -327,7 +331,10 @@ TEST_F(WindowTest, StripRowsItsGroupsAndWrapsTheLastAtTheDeclaredWidth)
                                                  {923, 0, 210, 90},
                                                  {1133, 0, 130, 90}}));
     EXPECT_EQ(Form.Layer3D1->geometry(), QRect(0, 0, 1306, 90));
-    EXPECT_EQ(Form.Viewport->geometry(), QRect(0, 0, 1306, 855));
+    // The view lies below the strip and is projected as though it filled the window under it.
+    EXPECT_EQ(Form.Viewport->geometry(), QRect(0, 90, 1306, 855 - 90));
+    EXPECT_EQ(Form.Viewport->FrameOffset(), QPoint(0, 90));
+    EXPECT_EQ(Form.Viewport->FrameSize(), QSize(1306, 855));
 }
 
 TEST(TrackBarTest, KeepsExactValuesClampsAndSignalsOnlyRealChanges)

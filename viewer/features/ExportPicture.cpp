@@ -177,7 +177,7 @@ void TExportPicture::Export(const QString& path, int scale)
 {
     if (SceneBusy(Form))
         return;
-    WritePicture(RenderScenePicture(Form, Form.Viewport->size(), scale), path);
+    WritePicture(RenderScenePicture(Form, Form.Viewport->FrameSize(), scale), path);
     Shell.ShowStatus(QStringLiteral("Exported %1").arg(QDir::toNativeSeparators(path)), 5000);
 }
 
@@ -196,7 +196,7 @@ void TExportPicture::AskWhereToExport()
 
     auto* scales = new QComboBox(dialog);
     scales->setObjectName(QStringLiteral("Scale"));
-    const QSize view = Form.Viewport->size();
+    const QSize view = Form.Viewport->FrameSize();
     for (int scale : ExportScales)
         if (Fits(view * scale, MaxPictureSide))
             scales->addItem(QStringLiteral("%1 x  (%2 x %3 pixels)").arg(scale).arg(view.width() * scale).arg(view.height() * scale),

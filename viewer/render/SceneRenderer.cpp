@@ -181,7 +181,13 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
                             TAlphaColor background)
 {
     Q_ASSERT_X(Gl, "TSceneRenderer::Render", "Initialize() must run first");
-    const unsigned changes = scene.Changes() | (NeedsRebuild ? unsigned(ChangeContent | ChangeTransform) : 0u);
+    // Placements depend on the viewport too (what is a pixel wide, where the window's corners
+    // are): a frame of another size or scale than the last places everything again.
+    const bool viewportChanged = size != LastSize || pixelRatio != LastPixelRatio;
+    LastSize = size;
+    LastPixelRatio = pixelRatio;
+    const unsigned changes = scene.Changes() | (NeedsRebuild ? unsigned(ChangeContent | ChangeTransform) : 0u) |
+                             (viewportChanged ? unsigned(ChangeTransform) : 0u);
     // The marks are read now, and a whole rebuild stays due until this frame's lists and matrices
     // are made: should anything below throw, no batch keeps a list the scene may since have
     // emptied, and the scene still asks for the next repaint.

@@ -84,6 +84,8 @@ private:
     TPass CameraPass;
     TPass ScreenPass;
     bool NeedsRebuild = true;
+    QSize LastSize;          // of the last frame's viewport
+    qreal LastPixelRatio = 0; // of the last frame
     std::size_t RebuildCount = 0;
     std::size_t TransformUpdateCount = 0;
 };

@@ -1,12 +1,21 @@
-// The scene's OpenGL widget: context set-up, the repaint hook, and the one cleanup path.
+// The scene's view: a native OpenGL window in a container widget, its context, the repaint hook,
+// the reduced frames of a moving scene, and the one cleanup path.
 #include "render/SceneView.h"
 
 #include "render/SceneRenderer.h"
+#include "scene/FloatAnimation.h"
 #include "scene/Object3D.h"
 
+#include <QEvent>
+#include <QExposeEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QOpenGLVersionFunctionsFactory>
+#include <QWindow>
 
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -43,22 +52,49 @@ QSurfaceFormat SceneSurfaceFormat()
     return format;
 }
 
+// The native window the view draws in: it only hands its expose and update requests to the view.
+class TSceneSurface : public QWindow {
+public:
+    explicit TSceneSurface(TSceneView& view) : View(view)
+    {
+        setSurfaceType(QSurface::OpenGLSurface);
+        setFormat(SceneSurfaceFormat());
+    }
+
+protected:
+    void exposeEvent(QExposeEvent*) override
+    {
+        if (isExposed())
+            View.Paint(false);
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            View.Paint(true);
+            return true;
+        }
+        return QWindow::event(event);
+    }
+
+private:
+    TSceneView& View;
+};
+
 TSceneView::TSceneView(TScene& scene, TCamera& camera, QWidget* parent)
-    : QOpenGLWidget(parent), Scene(scene), Camera(camera)
+    : QWidget(parent), Scene(scene), Camera(camera)
 {
-    setFormat(SceneSurfaceFormat());
-    Scene.OnChanged = [this] {
-        if (RepaintHolds == 0)
-            update();
-    };
+    Clock.start();
+    Surface = new TSceneSurface(*this);
+    Container = QWidget::createWindowContainer(Surface, this);
+    Container->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(Container);
+    Scene.OnChanged = [this] { ChangeArrived(); };
+    Settle.setInterval(16);
+    connect(&Settle, &QTimer::timeout, this, &TSceneView::SettleTick);
 }
 
 TSceneView::~TSceneView()
 {
-    // The base class destroys the context after this body has run, when this is no longer a
-    // TSceneView: its end must not reach Cleanup then. Released here, while the view is whole.
-    if (QOpenGLContext* current = context())
-        disconnect(current, &QOpenGLContext::aboutToBeDestroyed, this, &TSceneView::Cleanup);
     Cleanup();
     Scene.OnChanged = nullptr;
 }
@@ -68,7 +104,7 @@ void TSceneView::SetBackgroundColor(unsigned argb)
     if (BackgroundColor == argb)
         return;
     BackgroundColor = argb;
-    update();
+    RequestFrame();
 }
 
 void TSceneView::HoldRepaints()
@@ -80,20 +116,68 @@ void TSceneView::ReleaseRepaints()
 {
     Q_ASSERT(RepaintHolds > 0);
     if (RepaintHolds > 0 && --RepaintHolds == 0)
-        update();
+        RequestFrame();
 }
 
-void TSceneView::initializeGL()
+void TSceneView::SetHiddenTop(int hiddenTop)
 {
-    // A context made again (the widget moved to another window) starts from nothing: the old
-    // one announced its end through aboutToBeDestroyed, and Cleanup let go of everything then.
-    Q_ASSERT_X(!SceneRenderer, "TSceneView::initializeGL", "the previous context's resources were not released");
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TSceneView::Cleanup, Qt::UniqueConnection);
-    auto* gl = QOpenGLVersionFunctionsFactory::get<GlFunctions>(context());
+    hiddenTop = std::max(0, hiddenTop);
+    if (HiddenTop == hiddenTop)
+        return;
+    HiddenTop = hiddenTop;
+    RequestFrame();
+}
+
+QWindow* TSceneView::InputWindow() const
+{
+    return Surface;
+}
+
+void TSceneView::RequestFrame()
+{
+    Surface->requestUpdate();
+}
+
+void TSceneView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Container->setGeometry(rect());
+}
+
+void TSceneView::ChangeArrived()
+{
+    LastChangeAt = Clock.elapsed();
+    if (RepaintHolds == 0)
+        RequestFrame();
+}
+
+bool TSceneView::MakeCurrent()
+{
+    QSurface* surface = Surface->handle() ? static_cast<QSurface*>(Surface) : nullptr;
+    if (!surface) {
+        if (!Offscreen) {
+            Offscreen = std::make_unique<QOffscreenSurface>(Surface->screen());
+            Offscreen->setFormat(SceneSurfaceFormat());
+            Offscreen->create();
+        }
+        surface = Offscreen.get();
+    }
+    if (!Context) {
+        auto context = std::make_unique<QOpenGLContext>();
+        context->setFormat(SceneSurfaceFormat());
+        if (!context->create())
+            return false;
+        Context = std::move(context);
+    }
+    if (!Context->makeCurrent(surface))
+        return false;
+    if (SceneRenderer)
+        return true;
+    auto* gl = QOpenGLVersionFunctionsFactory::get<GlFunctions>(Context.get());
     if (!gl || !gl->initializeOpenGLFunctions())
         qFatal("Nebrivanta needs OpenGL 3.3 in the core profile, which this display does not offer.");
-    // No exception may leave a Qt virtual: a program that does not compile is a broken build,
-    // so the message goes out the fatal way.
+    // No exception may leave a Qt event handler: a program that does not compile is a broken
+    // build, so the message goes out the fatal way.
     try {
         auto renderer = std::make_unique<TSceneRenderer>();
         renderer->Initialize(*gl);
@@ -101,36 +185,152 @@ void TSceneView::initializeGL()
     } catch (const std::exception& error) {
         qFatal("%s", error.what());
     }
+    return true;
 }
 
-void TSceneView::resizeGL(int, int)
+void TSceneView::Paint(bool reduceAllowed)
 {
-    // The projections are made from the widget's size on every frame.
-}
-
-void TSceneView::paintGL()
-{
-    if (!SceneRenderer)
+    if (!Surface->isExposed() || !MakeCurrent())
         return;
-    // No exception may leave a Qt virtual. The renderer raises none of its own (texts beyond its
-    // pictures' room are left out); should memory run out, the frame is not drawn, the next
+    QElapsedTimer timer;
+    timer.start();
+
+    // A frame is part of a motion when it only moves things (nothing made, freed or recoloured)
+    // and an animation runs, or the change came soon after the last frame's. A motion an
+    // animation drove ends with the animation: its last change (a stop puts the value to its end)
+    // is drawn in full at once.
+    const unsigned changes = Scene.Changes();
+    const bool animating = TAnimationClock::Instance().HasRunning();
+    const bool moving = reduceAllowed && changes == ChangeTransform &&
+                        (animating || (!PreviousFrameAnimated && PreviousChangeAt >= 0 &&
+                                       LastChangeAt - PreviousChangeAt < MotionGapMs));
+    const double scale = Detail.NextScale(moving);
+    if (changes != 0) {
+        PreviousChangeAt = LastChangeAt;
+        PreviousFrameAnimated = animating;
+    }
+
+    // No exception may leave a Qt event handler. The renderer raises none of its own (texts beyond
+    // its pictures' room are left out); should memory run out, the frame is not drawn, the next
     // one starts from scratch, and the message is given once rather than on every frame.
     try {
-        SceneRenderer->Render(Scene, Camera, size(), devicePixelRatioF(), BackgroundColor);
+        DrawScaled(scale);
     } catch (const std::exception& error) {
         if (LastRenderError != error.what()) {
             LastRenderError = error.what();
             qWarning("%s", error.what());
         }
     }
+    Context->swapBuffers(Surface);
+
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    Detail.Record(scale, ms);
+    Record.LastScale = scale;
+    Record.LastFrameMs = ms;
+    LastFrameReduced = scale < 1;
+    if (LastFrameReduced) {
+        ++Record.ReducedFrames;
+        AnimationWasRunning = animating;
+        Settle.start();
+    } else {
+        ++Record.FullFrames;
+        Record.FullFrameMs = ms;
+        Settle.stop();
+    }
+    emit frameSwapped();
+}
+
+void TSceneView::DrawScaled(double scale)
+{
+    const qreal ratio = Surface->devicePixelRatio();
+    if (scale >= 1) {
+        Context->functions()->glBindFramebuffer(GL_FRAMEBUFFER, Context->defaultFramebufferObject());
+        SceneRenderer->Render(Scene, Camera, FrameSize(), ratio, BackgroundColor);
+        return;
+    }
+    // Drawn into a smaller picture with the frame's rows above the view cut off as on screen,
+    // then stretched over the window.
+    const qreal reducedRatio = ratio * scale;
+    const QSize picture(std::max(1, int(std::lround(width() * reducedRatio))),
+                        std::max(1, int(std::lround(height() * reducedRatio))));
+    if (!Reduced || Reduced->size() != picture)
+        Reduced = std::make_unique<QOpenGLFramebufferObject>(picture, QOpenGLFramebufferObject::Depth);
+    Reduced->bind();
+    SceneRenderer->Render(Scene, Camera, FrameSize(), reducedRatio, BackgroundColor);
+    Reduced->release();
+    const QSize window(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+    QOpenGLFramebufferObject::blitFramebuffer(nullptr, QRect(QPoint(), window), Reduced.get(), QRect(QPoint(), picture),
+                                              GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+void TSceneView::SettleTick()
+{
+    // After a reduced frame: the full one comes once the motion has ended, that is at once when
+    // the animation that drove it has stopped, else once no change came for a while. A change
+    // still waiting for its frame means the motion goes on.
+    const bool animating = TAnimationClock::Instance().HasRunning();
+    const bool animationEnded = AnimationWasRunning && !animating;
+    AnimationWasRunning = animating;
+    if (Scene.Changes() != 0 || !LastFrameReduced)
+        return;
+    const qint64 quiet = Clock.elapsed() - LastChangeAt;
+    if (animationEnded || quiet >= (animating ? MotionGapMs : SettleMs)) {
+        Settle.stop();
+        if (!Surface->isExposed())
+            return;
+        Paint(false);
+    }
+}
+
+void TSceneView::DrawNow()
+{
+    Paint(false);
+}
+
+QImage TSceneView::GrabFramebuffer()
+{
+    if (!MakeCurrent())
+        return {};
+    const qreal ratio = Surface->devicePixelRatio();
+    const QSize picture(std::max(1, int(std::lround(width() * ratio))), std::max(1, int(std::lround(height() * ratio))));
+    // On screen, the frame is drawn where the window's frames are, in its back buffer, and read
+    // back without being shown: the drawing then goes exactly as a frame's does (llvmpipe has drawn
+    // labels that are wide lines differently into a picture of our own right after a window frame).
+    // Off screen, into a picture of our own.
+    std::unique_ptr<QOpenGLFramebufferObject> offscreen;
+    auto* gl = Context->functions();
+    if (Surface->isExposed()) {
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, Context->defaultFramebufferObject());
+    } else {
+        offscreen = std::make_unique<QOpenGLFramebufferObject>(picture, QOpenGLFramebufferObject::Depth);
+        offscreen->bind();
+    }
+    try {
+        SceneRenderer->Render(Scene, Camera, FrameSize(), ratio, BackgroundColor);
+    } catch (const std::exception& error) {
+        qWarning("%s", error.what());
+    }
+    QImage image(picture, QImage::Format_RGBA8888);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glReadPixels(0, 0, picture.width(), picture.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    if (offscreen)
+        offscreen->release();
+    image = image.mirrored().convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 void TSceneView::Cleanup()
 {
-    if (!SceneRenderer)
+    Settle.stop();
+    if (!SceneRenderer && !Reduced)
         return;
-    makeCurrent();
-    SceneRenderer->Release();
+    if (Context && MakeCurrent()) {
+        Reduced.reset();
+        if (SceneRenderer)
+            SceneRenderer->Release();
+        Context->doneCurrent();
+    }
+    Reduced.reset();
     SceneRenderer.reset();
-    doneCurrent();
 }

@@ -1,32 +1,47 @@
 // The OpenGL 3.3 core view of one TScene: draws the object tree with one draw per kind of object,
-// screen-projected objects in a second pass over the scene. The only widget that
-// includes OpenGL; through its TSceneRenderer it owns every GPU resource.
+// screen-projected objects in a second pass over the scene. The only widget that includes OpenGL;
+// through its TSceneRenderer it owns every GPU resource.
+//
+// The drawing surface is a native window of its own inside the widget (a window container), so
+// frames go to the screen directly instead of through a composition pass of the whole top-level
+// window. Mouse, wheel and key events over the view therefore arrive at InputWindow(), not at the
+// widget.
 #pragma once
 
-#include <QOpenGLWidget>
+#include "render/FrameDetail.h"
+
+#include <QElapsedTimer>
+#include <QImage>
 #include <QSurfaceFormat>
+#include <QTimer>
+#include <QWidget>
 
 #include <memory>
 #include <string>
 
-class TScene;
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+class QWindow;
 class TCamera;
+class TScene;
 class TSceneRenderer;
+class TSceneSurface;
 
 // The OpenGL format of the scene view: 3.3 core, a depth buffer, no multisampling (it costs several
 // times a frame on a software rasteriser, and the renderer smooths its own edges), and not
 // forward-compatible, so that lines may be wider than a pixel (slim cylinders and labels square to
 // the screen are drawn as wide lines, which a software rasteriser fills as one primitive instead of
 // two triangles). Programs set it as the default before the application object exists, so that
-// every context, the window's own among them, takes it.
+// every context takes it.
 QSurfaceFormat SceneSurfaceFormat();
 
-class TSceneView : public QOpenGLWidget {
+class TSceneView : public QWidget {
     Q_OBJECT
 public:
     // The scene and the camera must outlive the view. The view repaints when the scene reports a
-    // change (it takes TScene::OnChanged, and clears it again when it goes) or on resize; never
-    // in a busy loop. Multisampling stays off: the shaders smooth their own edges.
+    // change (it takes TScene::OnChanged, and clears it again when it goes), when it is shown and
+    // on resize; never in a busy loop.
     TSceneView(TScene& scene, TCamera& camera, QWidget* parent = nullptr);
     ~TSceneView() override;
 
@@ -38,23 +53,88 @@ public:
     void ReleaseRepaints();
     bool RepaintsHeld() const { return RepaintHolds > 0; }
 
-    // The renderer, once initializeGL has run (nullptr before), for tests and benchmarks.
+    // The frame the scene is projected into may reach above the view: a window whose toolbar
+    // covers the top of its client area shows the view below the toolbar, projected as though it
+    // spanned the whole client area. hiddenTop: the frame's rows above the view, logical pixels.
+    void SetHiddenTop(int hiddenTop);
+    // View-local point + FrameOffset() = the point in the frame, the coordinates of
+    // TCamera::ProjectToWindow with FrameSize().
+    QPoint FrameOffset() const { return {0, HiddenTop}; }
+    QSize FrameSize() const { return size() + QSize(0, HiddenTop); }
+
+    // The native window the view draws in: it receives the view's mouse, wheel and key events
+    // (event filters go on it, and test events are sent to it).
+    QWindow* InputWindow() const;
+
+    // Schedules a frame (several requests before it is drawn make one).
+    void RequestFrame();
+    // Draws a frame at once, at full resolution, if the view is on screen; returns when it is there.
+    void DrawNow();
+    // The scene as the view shows it at rest, at full resolution, drawn off screen: what a frame
+    // drawn now at rest puts on the screen. Empty when no OpenGL context can be made.
+    QImage GrabFramebuffer();
+
+    // The renderer, once the first frame or grab has made it (nullptr before), for tests and
+    // benchmarks.
     const TSceneRenderer* Renderer() const { return SceneRenderer.get(); }
 
+    // Frames drawn while the scene moves: see TFrameDetail. The budget is what a frame in motion
+    // may cost before it is drawn smaller (tests make it tiny to force the reduced frames).
+    void SetMovingFrameBudget(double ms) { Detail.SetBudget(ms); }
+    struct TFrameRecord {
+        std::size_t FullFrames = 0;
+        std::size_t ReducedFrames = 0;
+        double LastScale = 1;      // of the last frame drawn
+        double LastFrameMs = 0;    // start of its drawing to the screen
+        double FullFrameMs = 0;    // the last full frame's
+    };
+    const TFrameRecord& Frames() const { return Record; }
+
+    // How long after the last change of a motion without a running animation the full frame
+    // comes (an animation's end brings it at once).
+    static constexpr int SettleMs = 50;
+    // Changes of placement closer together than this are one motion.
+    static constexpr int MotionGapMs = 150;
+
+signals:
+    // A frame reached the screen.
+    void frameSwapped();
+
 protected:
-    void initializeGL() override;
-    void resizeGL(int width, int height) override;
-    void paintGL() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Releases every GPU resource with the context current; reached from the destructor and
-    // from the context's aboutToBeDestroyed (the context can go before the widget, for example
-    // when the widget moves to another window). Safe to run twice.
+    friend class TSceneSurface;
+    void ChangeArrived();
+    void Paint(bool reduceAllowed);
+    void SettleTick();
+    // Makes the context current on the surface (the window when it exists, else an off-screen
+    // one), making the context and the renderer on first use. False when no context can be made.
+    bool MakeCurrent();
+    void DrawScaled(double scale);
+    // Releases every GPU resource with the context current. Safe to run twice.
     void Cleanup();
+
     TScene& Scene;
     TCamera& Camera;
+    TSceneSurface* Surface = nullptr; // owned by the container below
+    QWidget* Container = nullptr;
+    std::unique_ptr<QOpenGLContext> Context;
+    std::unique_ptr<QOffscreenSurface> Offscreen;
+    std::unique_ptr<QOpenGLFramebufferObject> Reduced; // the picture of reduced frames
+    std::unique_ptr<TSceneRenderer> SceneRenderer;
     unsigned BackgroundColor = 0xFF000000;
     int RepaintHolds = 0;
-    std::unique_ptr<TSceneRenderer> SceneRenderer;
+    int HiddenTop = 0;
     std::string LastRenderError;
+
+    TFrameDetail Detail;
+    TFrameRecord Record;
+    QElapsedTimer Clock;          // since the view was made
+    qint64 LastChangeAt = -1;     // when the changes the next frame draws began
+    qint64 PreviousChangeAt = -1; // when the changes the last frame drew began
+    bool PreviousFrameAnimated = false; // an animation ran when the last frame with changes was drawn
+    bool LastFrameReduced = false;
+    bool AnimationWasRunning = false;
+    QTimer Settle; // watches, after a reduced frame, for the motion's end
 };
