@@ -2,6 +2,7 @@
 // through the track bars (whose handlers then turn the pivot, the labels and the value labels), a click
 // on a galaxy's pixel selects it, Ctrl+C copies its details, Render clears the selection, and Ctrl+F
 // finds a galaxy by name and brings it into view.
+#include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
 #include "tests/features/FeatureWindow.h"
 #include "viewer/ViewerState.h"
@@ -79,12 +80,10 @@ QPointF ShownAt(TForm1& form, int index)
     return shown ? QPointF(shown->x(), shown->y()) : QPointF();
 }
 
+// Keys typed now go to the view (through the window it draws in).
 bool ViewHasFocus(TForm1& form)
 {
-    QObject* target = ViewInputTarget(form);
-    if (auto* window = qobject_cast<QWindow*>(target))
-        return QGuiApplication::focusWindow() == window;
-    return QApplication::focusWidget() == target;
+    return form.Viewport->hasFocus();
 }
 
 class ExploreSceneTest : public ::testing::Test {

@@ -90,11 +90,9 @@ TGalaxySelection::TGalaxySelection(TMainShell& shell) : QObject(&shell), Shell(s
     showPanel->setText(QStringLiteral("Galaxy &details"));
     Shell.AddAction(TMainShell::TMenu::View, showPanel);
 
-    if (QObject* input = ViewInputTarget(Form)) {
+    // The view's window gets every move of the pointer over it, pressed or not.
+    if (QObject* input = ViewInputTarget(Form))
         input->installEventFilter(this);
-        if (auto* widget = qobject_cast<QWidget*>(input))
-            widget->setMouseTracking(true);
-    }
     // The view goes first when the window is torn down: the marks go with it, while the scene lives.
     if (Form.Viewport)
         connect(Form.Viewport, &QObject::destroyed, this, &TGalaxySelection::ReleaseSceneObjects);

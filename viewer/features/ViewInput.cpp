@@ -1,4 +1,5 @@
-// The view's input: the view widget fills the toolbar window, so its points are frame points.
+// The view's input: the view draws in a native window of its own below the toolbar strip, which
+// receives its events; the scene is projected into the toolbar window's whole client area.
 #include "viewer/features/ViewInput.h"
 
 #include "render/SceneView.h"
@@ -6,37 +7,29 @@
 
 #include <QWindow>
 
-#include <algorithm>
-
 QObject* ViewInputTarget(const TForm1& form)
 {
-    return form.Viewport;
+    return form.Viewport ? form.Viewport->InputWindow() : nullptr;
 }
 
 QPointF ViewPointToFrame(const TForm1& form, QPointF viewPoint)
 {
-    return viewPoint + QPointF(form.Viewport->mapTo(&form, QPoint(0, 0)));
+    return viewPoint + QPointF(form.Viewport->FrameOffset());
 }
 
 QSize ViewFrameSize(const TForm1& form)
 {
-    return form.size();
+    return form.Viewport->FrameSize();
 }
 
 QRect VisibleFrameArea(const TForm1& form)
 {
-    const QSize frame = ViewFrameSize(form);
-    const int top = form.Layer3D1 ? form.Layer3D1->geometry().bottom() + 1 : 0;
-    return QRect(0, top, frame.width(), std::max(frame.height() - top, 0));
+    return QRect(form.Viewport->FrameOffset(), form.Viewport->size());
 }
 
 void FocusView(TForm1& form)
 {
-    QObject* target = ViewInputTarget(form);
-    if (auto* window = qobject_cast<QWindow*>(target)) {
-        window->requestActivate();
-    } else if (auto* widget = qobject_cast<QWidget*>(target)) {
-        widget->setFocusPolicy(Qt::StrongFocus);
-        widget->setFocus(Qt::OtherFocusReason);
-    }
+    // The view hands its focus on to the window it draws in.
+    if (form.Viewport)
+        form.Viewport->setFocus(Qt::OtherFocusReason);
 }
