@@ -71,8 +71,9 @@ struct TProbeRig {
 
 TCameraControl::TCameraControl(TMainShell& shell) : QObject(&shell), Form(shell.Form())
 {
-    if (QObject* input = ViewInputTarget(Form))
-        input->installEventFilter(this);
+    Input = ViewInputTarget(Form);
+    if (Input)
+        Input->installEventFilter(this);
     Move.setParent(this);
     Move.setDuration(MoveDuration);
     Move.setStartValue(0.0);
@@ -198,11 +199,20 @@ TCameraControl::TBars TCameraControl::ShowGalaxy(int index)
 
 bool TCameraControl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != ViewInputTarget(Form))
+    if (watched != Input)
         return QObject::eventFilter(watched, event);
-    // While a build or a free lets events through, only a drag's end is taken.
-    if (SceneBusy(Form) && event->type() != QEvent::MouseButtonRelease)
-        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        // While a build or a free lets events through, only a drag's end is taken.
+        if (SceneBusy(Form))
+            return QObject::eventFilter(watched, event);
+        break;
+    default:
+        break;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QVariantAnimation>
 
 class TForm1;
@@ -55,6 +56,7 @@ private:
     static void TurnBar(TTrackBar& bar, double degrees);
 
     TForm1& Form;
+    QPointer<QObject> Input; // where the view's events arrive
     double OpenedX = 270, OpenedY = 0, OpenedZ = 0;
     QVariantAnimation Move;
     TBars MoveFrom, MoveTo;

@@ -83,7 +83,6 @@ TGalaxySelection::TGalaxySelection(TMainShell& shell) : QObject(&shell), Shell(s
     layout->addWidget(Fields, 1);
     content->setFixedWidth(PanelWidth);
     Panel->setWidget(content);
-    Panel->hide();
     Shell.addDockWidget(Qt::RightDockWidgetArea, Panel);
     Panel->hide();
     QAction* showPanel = Panel->toggleViewAction();
@@ -91,8 +90,9 @@ TGalaxySelection::TGalaxySelection(TMainShell& shell) : QObject(&shell), Shell(s
     Shell.AddAction(TMainShell::TMenu::View, showPanel);
 
     // The view's window gets every move of the pointer over it, pressed or not.
-    if (QObject* input = ViewInputTarget(Form))
-        input->installEventFilter(this);
+    Input = ViewInputTarget(Form);
+    if (Input)
+        Input->installEventFilter(this);
     // The view goes first when the window is torn down: the marks go with it, while the scene lives.
     if (Form.Viewport)
         connect(Form.Viewport, &QObject::destroyed, this, &TGalaxySelection::ReleaseSceneObjects);
@@ -113,12 +113,11 @@ TGalaxySelection::~TGalaxySelection()
 
 void TGalaxySelection::ReleaseSceneObjects()
 {
+    // The window is being torn down (its galaxies go next) or this feature goes: only our own
+    // objects are released, and no widget is touched, as the shell may be half destroyed.
     if (SceneGone)
         return;
     CheckTimer.stop();
-    if (SelectedIndex >= 0 && Form.Viewport)
-        ClearSelection();
-    SetHover(std::nullopt);
     for (auto& axis : MarkerAxes)
         axis.reset();
     MarkerMaterial.reset();
@@ -360,7 +359,7 @@ QString TGalaxySelection::PanelFields() const
 
 bool TGalaxySelection::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != ViewInputTarget(Form) || SceneGone)
+    if (SceneGone || watched != Input)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

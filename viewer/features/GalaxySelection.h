@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -73,6 +74,7 @@ private:
 
     TMainShell& Shell;
     TForm1& Form;
+    QPointer<QObject> Input; // where the view's events arrive
     QAction* Copy = nullptr;
     QDockWidget* Panel = nullptr;
     QLabel* PanelTitle = nullptr;
