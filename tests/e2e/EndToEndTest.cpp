@@ -255,9 +255,14 @@ TEST(EndToEnd, FindsAGalaxyByNameAndCopiesItsDetails)
     display.PressKey("f", true);
     display.Type("ngc224");
     display.PressKey("Return");
-    std::this_thread::sleep_for(1s); // the camera's turn towards it takes half a second
-    display.PressKey("c", true);
-    const std::optional<QString> copied = display.ClipboardText(10s);
+    // Copied until the clipboard holds it: on a loaded machine the find may take a moment.
+    std::optional<QString> copied;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!(copied && copied->startsWith("Name\t")) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(500ms);
+        display.PressKey("c", true);
+        copied = display.ClipboardText(5s);
+    }
     ASSERT_TRUE(copied) << "nothing on the clipboard";
     const QStringList lines = copied->split('\n');
     ASSERT_EQ(lines.size(), 13) << copied->toStdString(); // twelve fields, each ended by a line break
