@@ -86,7 +86,8 @@ TSceneView::TSceneView(TScene& scene, TCamera& camera, QWidget* parent)
     Clock.start();
     Surface = new TSceneSurface(*this);
     Container = QWidget::createWindowContainer(Surface, this);
-    Container->setFocusPolicy(Qt::StrongFocus);
+    // A click gives the view the keyboard; Tab keeps going round the strip's controls only.
+    Container->setFocusPolicy(Qt::ClickFocus);
     setFocusProxy(Container);
     Scene.OnChanged = [this] { ChangeArrived(); };
     Settle.setInterval(16);
