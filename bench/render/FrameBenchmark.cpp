@@ -345,23 +345,22 @@ int main(int argc, char* argv[])
         ? qEnvironmentVariable("NEBRIVANTA_BENCH_OUT")
         : QStringLiteral(NEBRIVANTA_BENCH_OUT_DIR);
     QDir().mkpath(folder);
-    // A frame in motion as the screen shows it (drawn smaller and stretched), then the frame at rest.
+    // The frame at rest, at the pose the benchmarks started from; then frames in motion, and one
+    // of them as the screen shows it (drawn smaller and stretched).
+    DrawFrame();
+    const QString picture = folder + QStringLiteral("/frame-5800.png");
+    if (!View->GrabFramebuffer().save(picture))
+        std::fprintf(stderr, "Could not write %s\n", qPrintable(picture));
     for (int i = 0; i < 12; ++i) {
         Bench->Turn(0.9f);
         DrawFrame();
     }
     const QString turning = folder + QStringLiteral("/frame-5800-turning.png");
     if (View->Frames().LastScale >= 1)
-        std::fprintf(stderr, "The frames in motion were drawn at full size.\n");
+        std::fprintf(stderr, "The frames in motion were drawn at full size (%zu full, %zu reduced, full frame %.1f ms).\n",
+                     View->Frames().FullFrames, View->Frames().ReducedFrames, View->Frames().FullFrameMs);
     if (!View->screen()->grabWindow(View->winId()).save(turning))
         std::fprintf(stderr, "Could not write %s\n", qPrintable(turning));
-    QElapsedTimer settle;
-    settle.start();
-    while (View->Frames().LastScale < 1 && settle.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const QString picture = folder + QStringLiteral("/frame-5800.png");
-    if (!View->GrabFramebuffer().save(picture))
-        std::fprintf(stderr, "Could not write %s\n", qPrintable(picture));
 
     if (GalaxyFrameSeconds > 0 && EmptyFrameSeconds > 0) {
         const double ratio = GalaxyFrameSeconds / EmptyFrameSeconds;

@@ -6,6 +6,8 @@
 // (build-bench/bin) and needs a display (bench/run starts Xvfb). Prints the figures at the end.
 #include "catalogue/GalaxySetReader.h"
 #include "render/SceneView.h"
+#include "tests/e2e/X11Windows.h"
+#include "scene/FloatAnimation.h"
 #include "viewer/Nebrivanta.h"
 #include "viewer/ViewerState.h"
 
@@ -16,13 +18,13 @@
 #include <QFile>
 #include <QEventLoop>
 #include <QProcess>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <memory>
 #include <vector>
@@ -248,15 +250,9 @@ double StartToFirstFrameMs()
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/nebrivanta");
     if (!QFile::exists(program))
         return -1;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area(0, 130, 1306, 700);
-    const auto look = [&] {
-        const QImage image = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-        return qHashBits(image.constBits(), std::size_t(image.sizeInBytes()));
-    };
+    TX11Session display;
     std::vector<double> times;
     for (int run = 0; run < 3; ++run) {
-        const std::size_t before = look();
         QProcess process;
         process.setWorkingDirectory(QCoreApplication::applicationDirPath());
         QElapsedTimer timer;
@@ -264,17 +260,31 @@ double StartToFirstFrameMs()
         process.start(program, {});
         if (!process.waitForStarted(5000))
             return -1;
+        // What the window shows below its menu bar and strip, read until it stays the same for
+        // half a second.
         std::vector<std::pair<double, std::size_t>> readings;
-        int sameInARow = 0;
-        while (timer.elapsed() < 8000 && sameInARow < 100) {
-            const std::size_t now = look();
+        std::optional<TX11Window> window;
+        double sameSince = -1;
+        while (timer.elapsed() < 10000) {
+            if (!window)
+                window = display.FindWindow(process.processId(), QStringLiteral("Nebrivanta 6.8"));
+            if (!window)
+                continue;
+            const QImage shown = display.Grab(*window);
+            if (shown.height() <= 140)
+                continue;
+            const QImage view = shown.copy(0, 140, shown.width(), shown.height() - 140);
+            const std::size_t reading = qHashBits(view.constBits(), std::size_t(view.sizeInBytes()));
             const double at = Milliseconds(timer);
-            sameInARow = !readings.empty() && readings.back().second == now && now != before ? sameInARow + 1 : 0;
-            readings.emplace_back(at, now);
+            if (readings.empty() || readings.back().second != reading)
+                sameSince = at;
+            readings.emplace_back(at, reading);
+            if (at - sameSince > 500)
+                break;
         }
         process.terminate();
         process.waitForFinished(5000);
-        if (sameInARow < 100)
+        if (readings.empty() || readings.back().first - sameSince <= 500)
             continue;
         const std::size_t settled = readings.back().second;
         for (const auto& [at, reading] : readings) {
@@ -283,7 +293,6 @@ double StartToFirstFrameMs()
                 break;
             }
         }
-        Settle(300);
     }
     return times.empty() ? -1 : Median(times);
 }
@@ -316,6 +325,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
 
     ScratchSet = std::make_unique<GalaxySet>();
+    TAnimationTimer animationTimer; // drives the animations from the event loop, as the program's does
     try {
         auto form = std::make_unique<TForm1>(); // renders the list's first set from this folder
         Form = form.get();

@@ -86,7 +86,8 @@ TSceneView::TSceneView(TScene& scene, TCamera& camera, QWidget* parent)
     Clock.start();
     Surface = new TSceneSurface(*this);
     Container = QWidget::createWindowContainer(Surface, this);
-    Container->setFocusPolicy(Qt::StrongFocus);
+    // A click gives the view the keyboard; Tab keeps going round the strip's controls only.
+    Container->setFocusPolicy(Qt::ClickFocus);
     setFocusProxy(Container);
     Scene.OnChanged = [this] { ChangeArrived(); };
     Settle.setInterval(16);
@@ -196,19 +197,15 @@ void TSceneView::Paint(bool reduceAllowed)
     timer.start();
 
     // A frame is part of a motion when it only moves things (nothing made, freed or recoloured)
-    // and an animation runs, or the change came soon after the last frame's. A motion an
-    // animation drove ends with the animation: its last change (a stop puts the value to its end)
-    // is drawn in full at once.
+    // and an animation runs, or the change came soon after the last frame that drew a change was
+    // on the screen. A motion an animation drove ends with the animation: its last change (a stop
+    // puts the value to its end) is drawn in full at once.
     const unsigned changes = Scene.Changes();
     const bool animating = TAnimationClock::Instance().HasRunning();
     const bool moving = reduceAllowed && changes == ChangeTransform &&
-                        (animating || (!PreviousFrameAnimated && PreviousChangeAt >= 0 &&
-                                       LastChangeAt - PreviousChangeAt < MotionGapMs));
+                        (animating || (!PreviousFrameAnimated && PreviousChangeShownAt >= 0 &&
+                                       LastChangeAt - PreviousChangeShownAt < MotionGapMs));
     const double scale = Detail.NextScale(moving);
-    if (changes != 0) {
-        PreviousChangeAt = LastChangeAt;
-        PreviousFrameAnimated = animating;
-    }
 
     // No exception may leave a Qt event handler. The renderer raises none of its own (texts beyond
     // its pictures' room are left out); should memory run out, the frame is not drawn, the next
@@ -224,6 +221,10 @@ void TSceneView::Paint(bool reduceAllowed)
     Context->swapBuffers(Surface);
 
     const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (changes != 0) {
+        PreviousChangeShownAt = Clock.elapsed();
+        PreviousFrameAnimated = animating;
+    }
     Detail.Record(scale, ms);
     Record.LastScale = scale;
     Record.LastFrameMs = ms;

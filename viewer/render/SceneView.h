@@ -93,7 +93,7 @@ public:
     // How long after the last change of a motion without a running animation the full frame
     // comes (an animation's end brings it at once).
     static constexpr int SettleMs = 50;
-    // Changes of placement closer together than this are one motion.
+    // A change of placement this soon after the last change was on the screen goes on its motion.
     static constexpr int MotionGapMs = 150;
 
 signals:
@@ -131,8 +131,8 @@ private:
     TFrameDetail Detail;
     TFrameRecord Record;
     QElapsedTimer Clock;          // since the view was made
-    qint64 LastChangeAt = -1;     // when the changes the next frame draws began
-    qint64 PreviousChangeAt = -1; // when the changes the last frame drew began
+    qint64 LastChangeAt = -1;          // when the changes the next frame draws began
+    qint64 PreviousChangeShownAt = -1; // when the last frame that drew changes was on the screen
     bool PreviousFrameAnimated = false; // an animation ran when the last frame with changes was drawn
     bool LastFrameReduced = false;
     bool AnimationWasRunning = false;
