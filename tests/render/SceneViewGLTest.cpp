@@ -1,6 +1,7 @@
 // Pixel tests of TSceneView: a scene rigged like the main window's (a pivot at (0, 0, 15) turned
 // (270, 0, 0) with the camera 70 behind it), drawn at 1306 x 855, grabbed and checked where each
 // feature must land. Set NEBRIVANTA_RENDER_TEST_OUTPUT to a folder to keep the frames as PNGs.
+#include "render/LabelPlacement.h"
 #include "render/PassView.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
@@ -123,6 +124,41 @@ protected:
         return frame;
     }
 
+    // count galaxy-like labels crowded into the middle of the view, square to the screen as the
+    // viewer turns them, at different depths; they overlap each other many times over.
+    std::vector<TText3D*> MakeLabelCrowd(int count)
+    {
+        std::vector<TText3D*> labels;
+        for (int i = 0; i < count; ++i) {
+            auto& label = Make<TText3D>();
+            label.SetText(QStringLiteral("Galaxy %1").arg(i));
+            label.SetWidth(float(label.Text().size()) / 2.2f);
+            label.SetHeight(1);
+            label.SetWordWrap(false);
+            label.SetSides(SideFront);
+            label.SetMaterialSource(&White);
+            label.RotationAngle.SetPoint(270, 0, 0);
+            label.Position.SetPoint(float((i * 37) % 41 - 20), float((i * 11) % 9 - 4), float((i * 7) % 12));
+            labels.push_back(&label);
+        }
+        return labels;
+    }
+
+    // Tidy labels on a clock the test moves by hand.
+    void SetTidy(bool on, const TText3D* always = nullptr)
+    {
+        TTidyLabelSettings settings;
+        settings.On = on;
+        settings.Clock = [this] { return NowMs; };
+        settings.RankLabels = [always](const std::vector<const TText3D*>& texts,
+                                       std::vector<TLabelRank>& ranks) {
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                if (texts[i] == always)
+                    ranks[i] = TLabelRank::Always;
+        };
+        View->SetTidyLabels(settings);
+    }
+
     // Where the camera shows a world point, in window pixels.
     QPointF Project(const QVector3D& world) const
     {
@@ -143,6 +179,7 @@ protected:
     std::vector<std::unique_ptr<TObject3D>> Objects;
     std::unique_ptr<TSceneView> View; // goes first: it reads everything above
     int FrameCount = 0;
+    double NowMs = 1000;
 };
 
 TEST_F(SceneViewGLTest, GridDrawsMarkedLinesStrongerAndNoLineAtItsEdge)
@@ -492,6 +529,90 @@ TEST_F(SceneViewGLTest, ScreenTextKeepsTheShapesQtDrawsAtItsSize)
         EXPECT_LE(missed, ink / 50) << "of " << ink << " ink pixels";
         EXPECT_LE(stray, ink / 50) << "of " << ink << " ink pixels";
     }
+}
+
+TEST_F(SceneViewGLTest, TidyLabelsShowNoneOverAnotherButAlwaysOnesAndStayPutOverADegree)
+{
+    const std::vector<TText3D*> crowd = MakeLabelCrowd(80);
+    const TText3D* always = crowd[5];
+    // Off the crowd, hidden as a label whose mode is Never is.
+    auto& hidden = Make<TText3D>();
+    hidden.SetText(QStringLiteral("Hidden"));
+    hidden.SetWidth(3);
+    hidden.SetHeight(1);
+    hidden.SetMaterialSource(&White);
+    hidden.RotationAngle.SetPoint(270, 0, 0);
+    hidden.Position.SetPoint(0, 0, -14);
+    hidden.SetVisible(false);
+    Frame();
+    SetTidy(true, always);
+    Frame();
+    NowMs += TLabelPlacement::FadeMs;
+    const QImage frame = Frame();
+
+    const TLabelPlacement& placement = View->Renderer()->LabelPlacement();
+    ASSERT_EQ(placement.Count(), crowd.size());
+    for (std::size_t i = 0; i < placement.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(placement.Alpha(i), placement.Shown(i) ? 1.0f : 0.0f) << "the fades are over";
+        if (!placement.Shown(i))
+            continue;
+        for (std::size_t j = i + 1; j < placement.Count(); ++j) {
+            if (placement.Shown(j)) {
+                EXPECT_FALSE(placement.Rect(i).intersects(placement.Rect(j))) << "covers label " << j;
+            }
+        }
+    }
+    const auto shownIndices = [&] {
+        std::vector<std::size_t> shown;
+        for (std::size_t i = 0; i < placement.Count(); ++i)
+            if (placement.Shown(i))
+                shown.push_back(i);
+        return shown;
+    };
+    const std::vector<std::size_t> before = shownIndices();
+    EXPECT_GT(before.size(), 5u);
+    EXPECT_LT(before.size(), crowd.size() / 2);
+    for (std::size_t i = 0; i < placement.Count(); ++i) {
+        if (placement.Key(i) == always) {
+            EXPECT_TRUE(placement.Shown(i)) << "an Always label shows";
+        }
+    }
+    EXPECT_EQ(View->Renderer()->Statistics().LabelsDrawn, before.size());
+    int litWhereHidden = 0;
+    const QPointF hiddenCentre = Project(QVector3D(0, 0, -14));
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -25; dx <= 25; ++dx)
+            litWhereHidden += PixelAt(frame, hiddenCentre + QPointF(dx, dy)).lightness() > 96;
+    EXPECT_EQ(litWhereHidden, 0) << "a hidden label never shows";
+
+    // A degree of turning, and the next pass: the labels shown stay shown.
+    Pivot.RotationAngle.SetPoint(270, 1, 0);
+    for (TText3D* label : crowd)
+        label->RotationAngle.SetPoint(270, 1, 0);
+    NowMs += TLabelPlacement::PassIntervalMs;
+    Frame();
+    const std::vector<std::size_t> after = shownIndices();
+    for (const std::size_t index : before)
+        EXPECT_NE(std::find(after.begin(), after.end(), index), after.end()) << "label " << index << " went";
+}
+
+TEST_F(SceneViewGLTest, TidyLabelsOffDrawsTheLabelsAsBefore)
+{
+    MakeLabelCrowd(80);
+    const QImage untidy = Frame();
+    const TSceneRenderer::TStatistics untidyCounts = View->Renderer()->Statistics();
+    SetTidy(true);
+    Frame();
+    NowMs += TLabelPlacement::FadeMs;
+    const QImage tidy = Frame();
+    EXPECT_LT(View->Renderer()->Statistics().LabelsDrawn, untidyCounts.LabelsDrawn);
+    EXPECT_NE(tidy, untidy);
+    SetTidy(false);
+    const QImage again = Frame();
+    EXPECT_EQ(View->Renderer()->Statistics().LabelsDrawn, untidyCounts.LabelsDrawn);
+    EXPECT_EQ(View->Renderer()->Statistics().LabelLines, untidyCounts.LabelLines);
+    EXPECT_TRUE(again == untidy) << "every label back, drawn to the pixel as before";
 }
 
 TEST_F(SceneViewGLTest, MapPictureTopLeftLiesAtTheGridsPlusXPlusYCorner)

@@ -206,6 +206,8 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
         ++TransformUpdateCount;
     }
     NeedsRebuild = false;
+    if (Tidy.On || FadesApplied)
+        TidyCameraLabels(cameraView, size, changes);
     UploadAtlas();
 
     // Every piece of state the passes rely on is set here: QPainter may share the context.
@@ -237,6 +239,57 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     Gl->glDisable(GL_BLEND);
 }
 
+void TSceneRenderer::SetTidyLabels(TTidyLabelSettings settings)
+{
+    const bool switchedOn = settings.On && !Tidy.On;
+    Tidy = std::move(settings);
+    if (switchedOn)
+        Placement.Reset();
+    Placement.SetExcludedTop(Tidy.ExcludedTop);
+    if (!SteadyClock.isValid())
+        SteadyClock.start();
+}
+
+bool TSceneRenderer::LabelsSettling() const
+{
+    return Tidy.On && (MovedSincePlacement || Placement.Fading());
+}
+
+void TSceneRenderer::TidyCameraLabels(const TPassView& cameraView, QSize size, unsigned changes)
+{
+    TTextBatch& texts = CameraPass.Texts;
+    if (!Tidy.On) {
+        texts.ApplyFades(nullptr);
+        FadesApplied = false;
+        return;
+    }
+    const double now = Tidy.Clock ? Tidy.Clock() : double(SteadyClock.nsecsElapsed()) / 1e6;
+    MovedSincePlacement = MovedSincePlacement || changes != 0;
+    // A new list of labels or a new window is placed at once; a moving view at most every
+    // PassIntervalMs, its labels carried along meanwhile as they were placed.
+    const bool newLabels = (changes & ChangeContent) || Placement.Count() != texts.LabelCount();
+    if (newLabels || size != PlacedSize || !Placement.HasPlaced()
+        || (MovedSincePlacement && Placement.PassDue(now))) {
+        texts.LabelCandidates(cameraView, Candidates);
+        CandidateTexts.resize(Candidates.size());
+        for (std::size_t i = 0; i < Candidates.size(); ++i)
+            CandidateTexts[i] = texts.Text(i);
+        CandidateRanks.assign(Candidates.size(), TLabelRank::Tidied);
+        if (Tidy.RankLabels)
+            Tidy.RankLabels(CandidateTexts, CandidateRanks);
+        for (std::size_t i = 0; i < Candidates.size(); ++i)
+            Candidates[i].Rank = CandidateRanks[i];
+        Placement.Place(Candidates, QSizeF(size), now);
+        PlacedSize = size;
+        MovedSincePlacement = false;
+    }
+    const bool wasFading = Placement.Fading();
+    Placement.Advance(now);
+    if (changes || wasFading || !FadesApplied)
+        texts.ApplyFades(&Placement);
+    FadesApplied = true;
+}
+
 TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
 {
     TStatistics statistics;
@@ -245,6 +298,8 @@ TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
     statistics.CylinderLines = CameraPass.Cylinders.LineCount() + ScreenPass.Cylinders.LineCount();
     statistics.CylinderBands = CameraPass.Cylinders.BandCount() + ScreenPass.Cylinders.BandCount();
     statistics.Labels = CameraPass.Texts.LabelCount() + ScreenPass.Texts.LabelCount();
+    statistics.LabelsDrawn = CameraPass.Texts.LineCount() + CameraPass.Texts.QuadCount()
+                           + ScreenPass.Texts.LineCount() + ScreenPass.Texts.QuadCount();
     statistics.LabelLines = CameraPass.Texts.LineCount() + ScreenPass.Texts.LineCount();
     statistics.Rebuilds = RebuildCount;
     statistics.TransformUpdates = TransformUpdateCount;

@@ -97,6 +97,8 @@ void TSceneView::initializeGL()
     try {
         auto renderer = std::make_unique<TSceneRenderer>();
         renderer->Initialize(*gl);
+        if (TidyLabels)
+            renderer->SetTidyLabels(*TidyLabels);
         SceneRenderer = std::move(renderer);
     } catch (const std::exception& error) {
         qFatal("%s", error.what());
@@ -133,4 +135,17 @@ void TSceneView::Cleanup()
     SceneRenderer->Release();
     SceneRenderer.reset();
     doneCurrent();
+}
+
+void TSceneView::SetTidyLabels(const TTidyLabelSettings& settings)
+{
+    TidyLabels = std::make_unique<TTidyLabelSettings>(settings);
+    if (SceneRenderer)
+        SceneRenderer->SetTidyLabels(settings);
+    update();
+}
+
+bool TSceneView::LabelsSettling() const
+{
+    return SceneRenderer && SceneRenderer->LabelsSettling();
 }

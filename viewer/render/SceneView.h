@@ -12,6 +12,7 @@
 class TScene;
 class TCamera;
 class TSceneRenderer;
+struct TTidyLabelSettings;
 
 // The OpenGL format of the scene view: 3.3 core, a depth buffer, no multisampling (it costs several
 // times a frame on a software rasteriser, and the renderer smooths its own edges), and not
@@ -41,6 +42,13 @@ public:
     // The renderer, once initializeGL has run (nullptr before), for tests and benchmarks.
     const TSceneRenderer* Renderer() const { return SceneRenderer.get(); }
 
+    // Tidy labels, forwarded to the renderer (see TSceneRenderer::SetTidyLabels); kept until the
+    // renderer exists. LabelsSettling: a fade runs or a placement is due, so RepaintLabels is
+    // worth calling again soon.
+    void SetTidyLabels(const TTidyLabelSettings& settings);
+    bool LabelsSettling() const;
+    void RepaintLabels() { update(); }
+
 protected:
     void initializeGL() override;
     void resizeGL(int width, int height) override;
@@ -56,5 +64,6 @@ private:
     unsigned BackgroundColor = 0xFF000000;
     int RepaintHolds = 0;
     std::unique_ptr<TSceneRenderer> SceneRenderer;
+    std::unique_ptr<TTidyLabelSettings> TidyLabels;
     std::string LastRenderError;
 };
