@@ -531,6 +531,73 @@ TEST_F(SceneViewGLTest, ScreenTextKeepsTheShapesQtDrawsAtItsSize)
     }
 }
 
+TEST_F(SceneViewGLTest, ScreenTextIsAsSharpAsTheTextQtPaintsInTheWindow)
+{
+    // A title and a legend row as the viewer makes them, bold and regular, against the same texts
+    // painted by QPainter at the same size and place: pixel for pixel alike, not a blurred copy.
+    const auto text = [&](const QString& value, float size, QPointF centre, TFontStyle style) {
+        auto& label = Make<TText3D>();
+        label.SetProjection(TProjection::Screen);
+        label.SetFontSize(size);
+        label.SetFontStyle(style);
+        label.SetWordWrap(false);
+        label.SetText(value);
+        label.SetHeight(size);
+        label.SetWidth(6.0f * float(value.size()));
+        label.SetMaterialSource(&White);
+        label.SetSides(SideFront);
+        label.Position.SetPoint(float(centre.x()), float(centre.y()), 0);
+        return &label;
+    };
+    const TText3D* texts[] = {
+        text(QStringLiteral("The Local Group and its neighbours"), 24, QPointF(137, 110), TFontStyle::Bold),
+        text(QStringLiteral("dwarf spheroidal"), 23, QPointF(100.5, 171.25), TFontStyle::Regular)};
+    const QImage frame = Frame();
+
+    for (const TText3D* label : texts) {
+        SCOPED_TRACE(label->Text().toStdString());
+        TFont3D font = label->Font();
+        QFont qtFont(QStringLiteral("Sans Serif"));
+        qtFont.setStyleHint(QFont::SansSerif);
+        qtFont.setPixelSize(48);
+        qtFont.setWeight(font.Style == TFontStyle::Bold ? QFont::Bold : QFont::Normal);
+        qtFont.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF metrics(qtFont);
+        const qreal width = metrics.horizontalAdvance(label->Text());
+        const qreal height = metrics.ascent() + metrics.descent();
+        const qreal fit = std::min(label->Width() / width, label->Height() / height);
+        const QPointF centre(label->Position.X(), label->Position.Y());
+        QImage reference(ViewWidth, ViewHeight, QImage::Format_RGB32);
+        reference.fill(Qt::black);
+        QPainter painter(&reference);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.setPen(Qt::white);
+        painter.setFont(qtFont);
+        painter.translate(centre);
+        painter.scale(fit, fit);
+        painter.drawText(QPointF(-width / 2, -height / 2 + metrics.ascent()), label->Text());
+        painter.end();
+        const QRect box = QRectF(centre.x() - width * fit / 2, centre.y() - height * fit / 2, width * fit,
+                                 height * fit)
+                              .toAlignedRect()
+                              .adjusted(-3, -3, 3, 3);
+        int ink = 0;
+        double difference = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const int wanted = reference.pixelColor(x, y).lightness();
+                ink += wanted > 128;
+                difference += std::abs(wanted - frame.pixelColor(x, y).lightness());
+            }
+        }
+        ASSERT_GT(ink, 100);
+        // Per ink pixel, the lightness by which the two differ in all the box: 0 when Qt's own
+        // pixels are drawn; texts scaled from distance fields differ by 80 to 100.
+        constexpr double ExactTextTolerance = 8;
+        EXPECT_LT(difference / ink, ExactTextTolerance);
+    }
+}
+
 TEST_F(SceneViewGLTest, TidyLabelsShowNoneOverAnotherButAlwaysOnesAndStayPutOverADegree)
 {
     const std::vector<TText3D*> crowd = MakeLabelCrowd(80);

@@ -11,6 +11,7 @@
 #include "render/LabelPlacement.h"
 #include "render/PassView.h"
 #include "render/PlaneBatch.h"
+#include "render/ScreenTextBatch.h"
 #include "render/SphereBatch.h"
 #include "render/TextBatch.h"
 
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> LineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TextLineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TextQuadProgram;
+    std::unique_ptr<QOpenGLShaderProgram> ScreenTextProgram;
     float MaxLineWidth = 1; // device pixels
     TGlBuffer Corners;
     TGlTexture AtlasTexture;
@@ -98,6 +100,7 @@ private:
     TGlyphAtlas Atlas;
     TPass CameraPass;
     TPass ScreenPass;
+    TScreenTextBatch ScreenTexts; // the screen pass's texts
     TTidyLabelSettings Tidy;
     TLabelPlacement Placement;
     std::vector<TLabelCandidate> Candidates;
