@@ -178,7 +178,13 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
     // Lines and text are see-through: tested against the solids, hiding nothing themselves.
     Gl->glDepthMask(GL_FALSE);
     pass.Grids.Draw(*Gl, *LineProgram, view);
+    // Tidied labels are placed to be read: no sphere in front hides them.
+    const bool overSolids = &pass == &CameraPass && Tidy.On;
+    if (overSolids)
+        Gl->glDisable(GL_DEPTH_TEST);
     pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, view, AtlasTexture.Name(), AtlasSize);
+    if (overSolids)
+        Gl->glEnable(GL_DEPTH_TEST);
     Gl->glDepthMask(GL_TRUE);
 }
 
@@ -271,6 +277,8 @@ void TSceneRenderer::TidyCameraLabels(const TPassView& cameraView, QSize size, u
     const bool newLabels = (changes & ChangeContent) || Placement.Count() != texts.LabelCount();
     if (newLabels || size != PlacedSize || !Placement.HasPlaced()
         || (MovedSincePlacement && Placement.PassDue(now))) {
+        QElapsedTimer passTime;
+        passTime.start();
         texts.LabelCandidates(cameraView, Candidates);
         CandidateTexts.resize(Candidates.size());
         for (std::size_t i = 0; i < Candidates.size(); ++i)
@@ -283,6 +291,8 @@ void TSceneRenderer::TidyCameraLabels(const TPassView& cameraView, QSize size, u
         Placement.Place(Candidates, QSizeF(size), now);
         PlacedSize = size;
         MovedSincePlacement = false;
+        ++PlacementCount;
+        LastPlacementMs = double(passTime.nsecsElapsed()) / 1e6;
     }
     const bool wasFading = Placement.Fading();
     Placement.Advance(now);
@@ -303,6 +313,8 @@ TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
     statistics.LabelLines = CameraPass.Texts.LineCount();
     statistics.Rebuilds = RebuildCount;
     statistics.TransformUpdates = TransformUpdateCount;
+    statistics.LabelPlacements = PlacementCount;
+    statistics.LabelPlacementMs = LastPlacementMs;
     statistics.TextureUploads = CameraPass.Planes.TextureUploads() + ScreenPass.Planes.TextureUploads();
     return statistics;
 }

@@ -62,6 +62,8 @@ public:
         std::size_t Rebuilds = 0;        // content rebuilds so far
         std::size_t TransformUpdates = 0; // placement updates so far
         int TextureUploads = 0;           // map pictures sent to the GPU so far
+        std::size_t LabelPlacements = 0;  // tidy-label passes so far
+        double LabelPlacementMs = 0;      // the last one: rectangles, ranks and placing
     };
     TStatistics Statistics() const;
 
@@ -109,6 +111,8 @@ private:
     QElapsedTimer SteadyClock;
     QSize PlacedSize;
     bool MovedSincePlacement = false;
+    std::size_t PlacementCount = 0;
+    double LastPlacementMs = 0;
     bool FadesApplied = false; // the camera pass's texts carry a placement's fades
     bool NeedsRebuild = true;
     std::size_t RebuildCount = 0;
