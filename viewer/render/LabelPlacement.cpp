@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -104,7 +105,9 @@ void TLabelPlacement::Place(const std::vector<TLabelCandidate>& candidates, QSiz
     for (std::vector<int>& cell : Cells)
         cell.clear();
 
-    // Always labels are shown whatever they cover, and the others keep clear of them.
+    // Always labels are shown whatever they cover, and the others keep clear of them. The rest go
+    // favoured first, then the ones shown last time (so that a label stays where it still fits),
+    // then the others; within each, taller on the screen first, then nearer.
     Order.clear();
     for (std::size_t i = 0; i < Labels.size(); ++i) {
         TLabelState& label = Labels[i];
@@ -114,28 +117,16 @@ void TLabelPlacement::Place(const std::vector<TLabelCandidate>& candidates, QSiz
         } else if (label.Rank == TLabelRank::Untidied) {
             label.Shown = true;
         } else if (Fits(label.Rect, window)) {
-            Order.push_back(int(i));
+            const int group = label.Rank == TLabelRank::Favoured ? 0 : label.WasShown ? 1 : 2;
+            Order.push_back({group, float(-label.Rect.height()), label.Distance, int(i)});
         }
     }
-    // Favoured first, then the ones shown last time (so that a label stays where it still fits),
-    // then the rest; within each, taller on the screen first, then nearer.
-    const auto group = [](const TLabelState& label) {
-        return label.Rank == TLabelRank::Favoured ? 0 : label.WasShown ? 1 : 2;
-    };
-    std::sort(Order.begin(), Order.end(), [&](int a, int b) {
-        const TLabelState& first = Labels[std::size_t(a)];
-        const TLabelState& second = Labels[std::size_t(b)];
-        const int firstGroup = group(first);
-        const int secondGroup = group(second);
-        if (firstGroup != secondGroup)
-            return firstGroup < secondGroup;
-        if (first.Rect.height() != second.Rect.height())
-            return first.Rect.height() > second.Rect.height();
-        if (first.Distance != second.Distance)
-            return first.Distance < second.Distance;
-        return a < b;
+    std::sort(Order.begin(), Order.end(), [](const TOrderKey& a, const TOrderKey& b) {
+        return std::tie(a.Group, a.NegativeHeight, a.Distance, a.Index)
+            < std::tie(b.Group, b.NegativeHeight, b.Distance, b.Index);
     });
-    for (const int index : Order) {
+    for (const TOrderKey& key : Order) {
+        const int index = key.Index;
         TLabelState& label = Labels[std::size_t(index)];
         if (Free(label.Rect.adjusted(-Margin, -Margin, Margin, Margin))) {
             label.Shown = true;

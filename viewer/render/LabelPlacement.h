@@ -86,7 +86,13 @@ private:
     void Occupy(int index);
 
     std::vector<TLabelState> Labels;
-    std::vector<int> Order; // scratch: the placing order
+    struct TOrderKey {
+        int Group; // favoured, shown last time, the others
+        float NegativeHeight;
+        float Distance;
+        int Index;
+    };
+    std::vector<TOrderKey> Order; // scratch: the placing order
     // The screen grid index of placed labels: each cell lists the labels reaching into it.
     std::vector<std::vector<int>> Cells;
     int Columns = 0;
