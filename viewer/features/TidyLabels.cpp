@@ -2,6 +2,7 @@
 // repaints while labels fade.
 #include "viewer/features/TidyLabels.h"
 
+#include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "viewer/Nebrivanta.h"
 #include "viewer/ViewerState.h"
@@ -82,6 +83,12 @@ void TTidyLabels::Apply()
 
 void TTidyLabels::Settle()
 {
-    if (Form.Viewport && Form.Viewport->LabelsSettling())
+    if (!Form.Viewport || !Form.Viewport->Renderer())
+        return;
+    // The view's renderer is made with its context, after the switch may have been set, and made
+    // anew with a new context: either starts untidy.
+    if (!Form.Viewport->Renderer()->TidyLabels())
+        Apply();
+    else if (Form.Viewport->LabelsSettling())
         Form.Viewport->RepaintLabels();
 }

@@ -35,6 +35,8 @@ public:
 
 private:
     void Apply();
+    // While tidy is on, every SettleInterval: repaints while labels settle, and gives the switch
+    // to a renderer that lacks it.
     void Settle();
 
     TForm1& Form;

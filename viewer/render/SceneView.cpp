@@ -97,8 +97,6 @@ void TSceneView::initializeGL()
     try {
         auto renderer = std::make_unique<TSceneRenderer>();
         renderer->Initialize(*gl);
-        if (TidyLabels)
-            renderer->SetTidyLabels(*TidyLabels);
         SceneRenderer = std::move(renderer);
     } catch (const std::exception& error) {
         qFatal("%s", error.what());
@@ -139,7 +137,6 @@ void TSceneView::Cleanup()
 
 void TSceneView::SetTidyLabels(const TTidyLabelSettings& settings)
 {
-    TidyLabels = std::make_unique<TTidyLabelSettings>(settings);
     if (SceneRenderer)
         SceneRenderer->SetTidyLabels(settings);
     update();

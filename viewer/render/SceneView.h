@@ -42,9 +42,9 @@ public:
     // The renderer, once initializeGL has run (nullptr before), for tests and benchmarks.
     const TSceneRenderer* Renderer() const { return SceneRenderer.get(); }
 
-    // Tidy labels, forwarded to the renderer (see TSceneRenderer::SetTidyLabels); kept until the
-    // renderer exists. LabelsSettling: a fade runs or a placement is due, so RepaintLabels is
-    // worth calling again soon.
+    // Tidy labels, forwarded to the renderer (see TSceneRenderer::SetTidyLabels); a renderer made
+    // later (a new context) starts with them off. LabelsSettling: a fade runs or a placement is
+    // due, so RepaintLabels is worth calling again soon.
     void SetTidyLabels(const TTidyLabelSettings& settings);
     bool LabelsSettling() const;
     void RepaintLabels() { update(); }
@@ -64,6 +64,5 @@ private:
     unsigned BackgroundColor = 0xFF000000;
     int RepaintHolds = 0;
     std::unique_ptr<TSceneRenderer> SceneRenderer;
-    std::unique_ptr<TTidyLabelSettings> TidyLabels;
     std::string LastRenderError;
 };
