@@ -59,6 +59,7 @@ void TScreenTextBatch::Update(const TPassView& pass)
     Vertices.reserve(6 * Texts.size());
     bool painted = false;
     for (TText& text : Texts) {
+        text.Drawn = false;
         const TTextLayout& layout = *text.Layout;
         const QMatrix4x4 matrix = TextMatrix(*text.Text, layout.Width, layout.Height);
         // Device pixels of the framebuffer, y down, as the screen pass's window pixels are.
@@ -73,6 +74,7 @@ void TScreenTextBatch::Update(const TPassView& pass)
         const int pad = int(std::ceil(0.25f * float(TGlyphAtlas::EmSize) * scale)) + 1;
         const QPointF topLeft = centre - QPointF(layout.Width * scale / 2, layout.Height * scale / 2);
         text.TopLeft = QPoint(int(std::floor(topLeft.x())) - pad, int(std::floor(topLeft.y())) - pad);
+        text.Drawn = true;
         const TFont3D& font = text.Text->Font();
         if (text.PaintedScale == scale && text.PaintedFractionX == fractionX && text.PaintedFractionY == fractionY
             && text.PaintedText == text.Text->Text() && text.PaintedFamily == font.Family
@@ -111,16 +113,16 @@ void TScreenTextBatch::Update(const TPassView& pass)
         QPainter painter(&Picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         int row = 0;
-        for (const TText& text : Texts) {
+        for (TText& text : Texts) {
             painter.drawImage(0, row, text.Image);
+            text.Row = row;
             row += text.Image.height() + 1;
         }
         painter.end();
         PictureDirty = true;
     }
-    int row = 0;
     for (const TText& text : Texts) {
-        if (text.Image.isNull() || text.PaintedScale < 0)
+        if (!text.Drawn)
             continue;
         const TLightMaterialSource* material = text.Text->MaterialSource();
         const TAlphaColor color = material ? material->Diffuse() : 0xFFFFFFFF;
@@ -130,7 +132,7 @@ void TScreenTextBatch::Update(const TPassView& pass)
         const float right = float(text.TopLeft.x() + text.Image.width()) / ratio;
         const float bottom = float(text.TopLeft.y() + text.Image.height()) / ratio;
         const float u0 = 0, u1 = float(text.Image.width());
-        const float v0 = float(row), v1 = float(row + text.Image.height());
+        const float v0 = float(text.Row), v1 = float(text.Row + text.Image.height());
         const auto vertex = [&](float x, float y, float u, float v) {
             Vertices.push_back({{x, y, z},
                                 {u, v},
@@ -143,7 +145,6 @@ void TScreenTextBatch::Update(const TPassView& pass)
         vertex(left, bottom, u0, v1);
         vertex(right, top, u1, v0);
         vertex(right, bottom, u1, v1);
-        row += text.Image.height() + 1;
     }
     VerticesDirty = true;
 }

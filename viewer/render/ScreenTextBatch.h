@@ -50,6 +50,8 @@ private:
         float PaintedFractionX = -1, PaintedFractionY = -1;
         QImage Image;
         QPoint TopLeft; // device pixels of the framebuffer, y down
+        int Row = 0;    // where its picture starts in Pictures()
+        bool Drawn = false; // it has a size this frame
     };
     std::vector<TText> Texts;
     std::vector<TVertex> Vertices;
