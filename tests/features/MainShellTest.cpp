@@ -55,7 +55,8 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
     EXPECT_EQ(menus, QStringList({"&File", "&View", "&Help"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[0]->menu()),
               QStringList({"&Open...", "Open &Recent", "-", "&Reload", "-", "&Export Picture...", "-", "&Quit"}));
-    EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()), QStringList({"&Follow File Changes"}));
+    EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()),
+              QStringList({"&Follow File Changes", "&Tidy Labels"}));
 }
 
 TEST(MainShellTest, MenusAddedLaterTakeTheirPlaceInTheBar)

@@ -7,6 +7,7 @@
 #include "viewer/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
 #include "viewer/features/SetSource.h"
+#include "viewer/features/TidyLabels.h"
 #include "viewer/ViewerState.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.Open = new TOpenSets(shell);
     features.Follow = new TFollowSet(shell);
     features.Export = new TExportPicture(shell);
+    features.Tidy = new TTidyLabels(shell);
     QObject::connect(features.Open, &TOpenSets::SetShown, features.Follow, &TFollowSet::WatchShownSet);
     return features;
 }

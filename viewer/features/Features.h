@@ -12,12 +12,14 @@ class TFollowSet;
 class TForm1;
 class TMainShell;
 class TOpenSets;
+class TTidyLabels;
 
 // The features of one shell; owned by it (Qt's parent tree).
 struct TFeatures {
     TOpenSets* Open = nullptr;
     TFollowSet* Follow = nullptr;
     TExportPicture* Export = nullptr;
+    TTidyLabels* Tidy = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 
