@@ -279,6 +279,7 @@ void MeasureFrames(benchmark::State& state, bool turn, double* seconds)
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = ProcessCpuSeconds();
+    const std::size_t reducedBefore = View->Frames().ReducedFrames;
     std::int64_t frames = 0;
     for (auto _ : state) {
         if (turn)
@@ -288,6 +289,7 @@ void MeasureFrames(benchmark::State& state, bool turn, double* seconds)
     }
     const double perFrame = double(timer.nsecsElapsed()) * 1e-9 / double(std::max<std::int64_t>(frames, 1));
     state.counters["fps"] = 1.0 / perFrame;
+    state.counters["reduced"] = double(View->Frames().ReducedFrames - reducedBefore) / double(std::max<std::int64_t>(frames, 1));
     state.counters["cpu_ms_all_threads"] = (ProcessCpuSeconds() - cpuStart) * 1e3 / double(std::max<std::int64_t>(frames, 1));
     if (seconds)
         *seconds = perFrame;
