@@ -3,7 +3,9 @@
 // builder makes them. Every frame turns the view a little, as the spin animation does (the pivot
 // and every label take a new angle), and waits until the frame has been swapped to the window; the
 // frames that turn are the view's frames in motion. Writes the 5,800-galaxy frame at rest and one
-// in motion as the screen shows it.
+// in motion as the screen shows it. With tidy labels: the frame turning, one placement pass, how
+// many labels a settled tidy frame shows and how many of the untidy frame's labels overlap another;
+// the tidy frame as a picture.
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
@@ -16,12 +18,14 @@
 #include <QFile>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -54,6 +58,7 @@ struct TBenchScene {
     std::unique_ptr<TCamera> Camera1;
     std::vector<std::unique_ptr<TObject3D>> Static;
     std::vector<TText3D*> TurningTexts; // turn with the pivot
+    std::vector<const TText3D*> StaticTexts; // the direction and scale-bar labels, never tidied
     std::vector<std::unique_ptr<TObject3D>> Galaxies;
 
     ~TBenchScene()
@@ -101,6 +106,7 @@ struct TBenchScene {
         label.SetMaterialSource(Labels);
         label.SetText(text);
         TurningTexts.push_back(&label);
+        StaticTexts.push_back(&label);
         return label;
     }
 
@@ -273,6 +279,7 @@ void MeasureFrames(benchmark::State& state, bool turn, double* seconds)
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = ProcessCpuSeconds();
+    const std::size_t reducedBefore = View->Frames().ReducedFrames;
     std::int64_t frames = 0;
     for (auto _ : state) {
         if (turn)
@@ -282,6 +289,7 @@ void MeasureFrames(benchmark::State& state, bool turn, double* seconds)
     }
     const double perFrame = double(timer.nsecsElapsed()) * 1e-9 / double(std::max<std::int64_t>(frames, 1));
     state.counters["fps"] = 1.0 / perFrame;
+    state.counters["reduced"] = double(View->Frames().ReducedFrames - reducedBefore) / double(std::max<std::int64_t>(frames, 1));
     state.counters["cpu_ms_all_threads"] = (ProcessCpuSeconds() - cpuStart) * 1e3 / double(std::max<std::int64_t>(frames, 1));
     if (seconds)
         *seconds = perFrame;
@@ -311,10 +319,129 @@ void BM_Frame5800GalaxiesStill(benchmark::State& state)
     MeasureFrames(state, false, nullptr);
 }
 
+// Tidy labels as the viewer switches them: the direction and scale-bar labels left as they are.
+void SetTidy(bool on)
+{
+    TTidyLabelSettings settings;
+    settings.On = on;
+    settings.ExcludedTop = 90; // the window's toolbar strip lies over the top of the view
+    settings.RankLabels = [](const std::vector<const TText3D*>& texts, std::vector<TLabelRank>& ranks) {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (std::find(Bench->StaticTexts.begin(), Bench->StaticTexts.end(), texts[i]) != Bench->StaticTexts.end())
+                ranks[i] = TLabelRank::Untidied;
+    };
+    View->SetTidyLabels(settings);
+}
+
+// Draws until the labels have settled (the last pass made and the fades over), 3 s at the most.
+void SettleLabels()
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+        DrawFrame();
+    } while (View->LabelsSettling() && waited.elapsed() < 3000);
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::vector<double> PlacementPassMs; // the passes made while turning, tidy
+double TidyFrameSeconds = 0;
+
+void BM_Frame5800GalaxiesTurningTidy(benchmark::State& state)
+{
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    SetTidy(true);
+    SettleLabels();
+    std::size_t passes = View->Renderer()->Statistics().LabelPlacements;
+    QElapsedTimer timer;
+    timer.start();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        Bench->Turn(0.9f);
+        DrawFrame();
+        ++frames;
+        const TSceneRenderer::TStatistics statistics = View->Renderer()->Statistics();
+        if (statistics.LabelPlacements != passes)
+            PlacementPassMs.push_back(statistics.LabelPlacementMs);
+        passes = statistics.LabelPlacements;
+    }
+    TidyFrameSeconds = double(timer.nsecsElapsed()) * 1e-9 / double(std::max<std::int64_t>(frames, 1));
+    state.counters["fps"] = 1.0 / TidyFrameSeconds;
+    state.counters["passes"] = double(PlacementPassMs.size());
+    SetTidy(false);
+    DrawFrame();
+}
+
+// The placing alone, over the 5,800 labels' rectangles of two frames 0.9 degrees apart in turn (as
+// when the view turns, most labels keep their places).
+void BM_LabelPlacementPass5800(benchmark::State& state)
+{
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    SetTidy(true);
+    SettleLabels();
+    const auto candidates = [] {
+        const TLabelPlacement& placement = View->Renderer()->LabelPlacement();
+        std::vector<TLabelCandidate> list(placement.Count());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i] = {placement.Key(i), placement.Rect(i), 0, placement.Rank(i)};
+        return list;
+    };
+    const std::vector<TLabelCandidate> first = candidates();
+    Bench->Turn(0.9f);
+    DrawFrame();
+    SettleLabels();
+    const std::vector<TLabelCandidate> second = candidates();
+    Bench->Turn(-0.9f);
+    SetTidy(false);
+    DrawFrame();
+    TLabelPlacement placement;
+    placement.SetExcludedTop(90);
+    double now = 0;
+    for (auto _ : state) {
+        placement.Place((std::int64_t(now) / 150) % 2 ? second : first, QSizeF(ViewWidth, ViewHeight), now);
+        now += 150;
+    }
+    state.counters["labels"] = double(first.size());
+}
+
 BENCHMARK(BM_FrameEmptySceneStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameEmptySceneTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesTurning)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame5800GalaxiesTurningTidy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelPlacementPass5800)->Unit(benchmark::kMillisecond);
+
+// Of the labels an untidy frame draws in the window, the share in percent whose rectangle
+// overlaps another's; from the rectangles of the last tidy pass (which are every label's).
+double OverlappingPercent(const TLabelPlacement& placement)
+{
+    const QRectF window(0, 0, ViewWidth, ViewHeight);
+    std::vector<QRectF> drawn;
+    for (std::size_t i = 0; i < placement.Count(); ++i)
+        if (placement.Rank(i) != TLabelRank::Untidied && !placement.Rect(i).isEmpty()
+            && placement.Rect(i).intersects(window))
+            drawn.push_back(placement.Rect(i));
+    std::sort(drawn.begin(), drawn.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+    std::vector<bool> overlaps(drawn.size(), false);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t j = i + 1; j < drawn.size() && drawn[j].left() < drawn[i].right(); ++j)
+            if (drawn[i].intersects(drawn[j]))
+                overlaps[i] = overlaps[j] = true;
+    const auto count = std::count(overlaps.begin(), overlaps.end(), true);
+    return drawn.empty() ? 0 : 100.0 * double(count) / double(drawn.size());
+}
 
 void PrintFigure(const char* name, double value, const char* unit, const char* op, double budget, bool ok)
 {
@@ -366,6 +493,30 @@ int main(int argc, char* argv[])
         const double ratio = GalaxyFrameSeconds / EmptyFrameSeconds;
         PrintFigure("frame_5800_vs_empty", ratio, "x", "<=", 3, ratio <= 3);
     }
+
+    // A settled tidy frame, as a picture and as counts.
+    SetTidy(true);
+    SettleLabels();
+    const QString tidyPicture = folder + QStringLiteral("/frame-5800-tidy.png");
+    if (!View->GrabFramebuffer().save(tidyPicture))
+        std::fprintf(stderr, "Could not write %s\n", qPrintable(tidyPicture));
+    const TLabelPlacement& placement = View->Renderer()->LabelPlacement();
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < placement.Count(); ++i)
+        shown += placement.Shown(i) && placement.Rank(i) != TLabelRank::Untidied;
+    const double overlapping = OverlappingPercent(placement);
+    SetTidy(false);
+    DrawFrame();
+    if (!PlacementPassMs.empty()) {
+        const double passMs = Median(PlacementPassMs);
+        PrintFigure("label_placement_5800_ms", passMs, "ms", "<=", 2, passMs <= 2);
+    }
+    if (TidyFrameSeconds > 0) {
+        const double fps = 1.0 / TidyFrameSeconds;
+        PrintFigure("frame_5800_tidy_fps", fps, "fps", ">=", 60, fps >= 60);
+    }
+    std::printf("figure labels_shown_tidy_5800 %zu labels\n", shown);
+    std::printf("figure labels_overlapping_untidy_5800_pct %.1f %%\n", overlapping);
     std::fflush(stdout);
 
     View.reset();

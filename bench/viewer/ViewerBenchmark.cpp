@@ -220,12 +220,14 @@ TMotionFigures Motion5800()
 
 // From the click on Render, with the 5800 set chosen and a small set shown, to the first frame
 // of the 5800 set on the screen: its read, its build, the progress display and the frame.
-double RenderToFrame5800Ms()
+double RenderToFrame5800Ms(double& clickMs, double& frameMs)
 {
     const int stress = Form->CBxGalaxySet->findText(QString::fromUtf8(StressSetName));
     if (stress < 0)
         return -1;
     std::vector<double> times;
+    std::vector<double> clicks; // the handler's own share: read, build, progress display
+    std::vector<double> frames; // the first frame's drawing, made from the new objects
     for (int i = 0; i < 5; ++i) {
         Form->CBxGalaxySet->setCurrentIndex(0);
         Form->BtnRenderClick();
@@ -235,10 +237,15 @@ double RenderToFrame5800Ms()
         QElapsedTimer timer;
         timer.start();
         Form->BtnRenderClick();
-        if (WaitForFrame(5000))
+        clicks.push_back(Milliseconds(timer));
+        if (WaitForFrame(5000)) {
             times.push_back(Milliseconds(timer));
+            frames.push_back(Form->Viewport->Frames().LastFrameMs);
+        }
         Settle(300);
     }
+    clickMs = Median(clicks);
+    frameMs = Median(frames);
     return Median(times);
 }
 
@@ -338,7 +345,9 @@ int main(int argc, char* argv[])
         Settle(500);
         const double empty = EmptyFrameMs();
         const TMotionFigures motion = Motion5800();
-        const double renderToFrame = RenderToFrame5800Ms();
+        double renderClick = 0;
+        double renderFrame = 0;
+        const double renderToFrame = RenderToFrame5800Ms(renderClick, renderFrame);
         const double memory = PeakMemoryMegabytes();
         Form->hide();
         Settle(300);
@@ -350,6 +359,8 @@ int main(int argc, char* argv[])
         PrintBudget("frame_5800_fps", motion.Fps, "fps", ">=", 60, motion.Fps >= 60);
         PrintBudget("frame_5800_still_ms", motion.StillMs, "ms", "<=", 50, motion.StillMs <= 50);
         PrintBudget("frame_empty_ms", empty, "ms", "<=", 8, empty <= 8);
+        std::printf("figure render_click_5800_ms %.2f ms  (the first frame after it: %.2f ms to draw)\n", renderClick,
+                    renderFrame);
         PrintBudget("render_to_frame_5800_ms", renderToFrame, "ms", "<=", 150, renderToFrame >= 0 && renderToFrame <= 150);
         PrintBudget("start_to_first_frame_ms", start, "ms", "<=", 500, start >= 0 && start <= 500);
         PrintBudget("peak_memory_5800_mb", memory, "MB", "<=", 200, memory >= 0 && memory <= 200);

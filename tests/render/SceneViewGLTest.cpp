@@ -1,6 +1,7 @@
 // Pixel tests of TSceneView: a scene rigged like the main window's (a pivot at (0, 0, 15) turned
 // (270, 0, 0) with the camera 70 behind it), drawn at 1306 x 855, grabbed and checked where each
 // feature must land. Set NEBRIVANTA_RENDER_TEST_OUTPUT to a folder to keep the frames as PNGs.
+#include "render/LabelPlacement.h"
 #include "render/PassView.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
@@ -128,6 +129,41 @@ protected:
         return frame;
     }
 
+    // count galaxy-like labels crowded into the middle of the view, square to the screen as the
+    // viewer turns them, at different depths; they overlap each other many times over.
+    std::vector<TText3D*> MakeLabelCrowd(int count)
+    {
+        std::vector<TText3D*> labels;
+        for (int i = 0; i < count; ++i) {
+            auto& label = Make<TText3D>();
+            label.SetText(QStringLiteral("Galaxy %1").arg(i));
+            label.SetWidth(float(label.Text().size()) / 2.2f);
+            label.SetHeight(1);
+            label.SetWordWrap(false);
+            label.SetSides(SideFront);
+            label.SetMaterialSource(&White);
+            label.RotationAngle.SetPoint(270, 0, 0);
+            label.Position.SetPoint(float((i * 37) % 41 - 20), float((i * 11) % 9 - 4), float((i * 7) % 12));
+            labels.push_back(&label);
+        }
+        return labels;
+    }
+
+    // Tidy labels on a clock the test moves by hand.
+    void SetTidy(bool on, const TText3D* always = nullptr)
+    {
+        TTidyLabelSettings settings;
+        settings.On = on;
+        settings.Clock = [this] { return NowMs; };
+        settings.RankLabels = [always](const std::vector<const TText3D*>& texts,
+                                       std::vector<TLabelRank>& ranks) {
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                if (texts[i] == always)
+                    ranks[i] = TLabelRank::Always;
+        };
+        View->SetTidyLabels(settings);
+    }
+
     // Where the camera shows a world point, in window pixels.
     QPointF Project(const QVector3D& world) const
     {
@@ -148,6 +184,7 @@ protected:
     std::vector<std::unique_ptr<TObject3D>> Objects;
     std::unique_ptr<TSceneView> View; // goes first: it reads everything above
     int FrameCount = 0;
+    double NowMs = 1000;
 };
 
 TEST_F(SceneViewGLTest, GridDrawsMarkedLinesStrongerAndNoLineAtItsEdge)
@@ -497,6 +534,157 @@ TEST_F(SceneViewGLTest, ScreenTextKeepsTheShapesQtDrawsAtItsSize)
         EXPECT_LE(missed, ink / 50) << "of " << ink << " ink pixels";
         EXPECT_LE(stray, ink / 50) << "of " << ink << " ink pixels";
     }
+}
+
+TEST_F(SceneViewGLTest, ScreenTextIsAsSharpAsTheTextQtPaintsInTheWindow)
+{
+    // A title and a legend row as the viewer makes them, bold and regular, against the same texts
+    // painted by QPainter at the same size and place: pixel for pixel alike, not a blurred copy.
+    const auto text = [&](const QString& value, float size, QPointF centre, TFontStyle style) {
+        auto& label = Make<TText3D>();
+        label.SetProjection(TProjection::Screen);
+        label.SetFontSize(size);
+        label.SetFontStyle(style);
+        label.SetWordWrap(false);
+        label.SetText(value);
+        label.SetHeight(size);
+        label.SetWidth(6.0f * float(value.size()));
+        label.SetMaterialSource(&White);
+        label.SetSides(SideFront);
+        label.Position.SetPoint(float(centre.x()), float(centre.y()), 0);
+        return &label;
+    };
+    const TText3D* texts[] = {
+        text(QStringLiteral("The Local Group and its neighbours"), 24, QPointF(137, 110), TFontStyle::Bold),
+        text(QStringLiteral("dwarf spheroidal"), 23, QPointF(100.5, 171.25), TFontStyle::Regular)};
+    const QImage frame = Frame();
+
+    for (const TText3D* label : texts) {
+        SCOPED_TRACE(label->Text().toStdString());
+        TFont3D font = label->Font();
+        QFont qtFont(QStringLiteral("Sans Serif"));
+        qtFont.setStyleHint(QFont::SansSerif);
+        qtFont.setPixelSize(48);
+        qtFont.setWeight(font.Style == TFontStyle::Bold ? QFont::Bold : QFont::Normal);
+        qtFont.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF metrics(qtFont);
+        const qreal width = metrics.horizontalAdvance(label->Text());
+        const qreal height = metrics.ascent() + metrics.descent();
+        const qreal fit = std::min(label->Width() / width, label->Height() / height);
+        const QPointF centre(label->Position.X(), label->Position.Y());
+        QImage reference(ViewWidth, ViewHeight, QImage::Format_RGB32);
+        reference.fill(Qt::black);
+        QPainter painter(&reference);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.setPen(Qt::white);
+        painter.setFont(qtFont);
+        painter.translate(centre);
+        painter.scale(fit, fit);
+        painter.drawText(QPointF(-width / 2, -height / 2 + metrics.ascent()), label->Text());
+        painter.end();
+        const QRect box = QRectF(centre.x() - width * fit / 2, centre.y() - height * fit / 2, width * fit,
+                                 height * fit)
+                              .toAlignedRect()
+                              .adjusted(-3, -3, 3, 3);
+        int ink = 0;
+        double difference = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const int wanted = reference.pixelColor(x, y).lightness();
+                ink += wanted > 128;
+                difference += std::abs(wanted - frame.pixelColor(x, y).lightness());
+            }
+        }
+        ASSERT_GT(ink, 100);
+        // Per ink pixel, the lightness by which the two differ in all the box: 0 when Qt's own
+        // pixels are drawn; texts scaled from distance fields differ by 80 to 100.
+        constexpr double ExactTextTolerance = 8;
+        EXPECT_LT(difference / ink, ExactTextTolerance);
+    }
+}
+
+TEST_F(SceneViewGLTest, TidyLabelsShowNoneOverAnotherButAlwaysOnesAndStayPutOverADegree)
+{
+    const std::vector<TText3D*> crowd = MakeLabelCrowd(80);
+    const TText3D* always = crowd[5];
+    // Off the crowd, hidden as a label whose mode is Never is.
+    auto& hidden = Make<TText3D>();
+    hidden.SetText(QStringLiteral("Hidden"));
+    hidden.SetWidth(3);
+    hidden.SetHeight(1);
+    hidden.SetMaterialSource(&White);
+    hidden.RotationAngle.SetPoint(270, 0, 0);
+    hidden.Position.SetPoint(0, 0, -14);
+    hidden.SetVisible(false);
+    Frame();
+    SetTidy(true, always);
+    Frame();
+    NowMs += TLabelPlacement::FadeMs;
+    const QImage frame = Frame();
+
+    const TLabelPlacement& placement = View->Renderer()->LabelPlacement();
+    ASSERT_EQ(placement.Count(), crowd.size());
+    for (std::size_t i = 0; i < placement.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(placement.Alpha(i), placement.Shown(i) ? 1.0f : 0.0f) << "the fades are over";
+        if (!placement.Shown(i))
+            continue;
+        for (std::size_t j = i + 1; j < placement.Count(); ++j) {
+            if (placement.Shown(j)) {
+                EXPECT_FALSE(placement.Rect(i).intersects(placement.Rect(j))) << "covers label " << j;
+            }
+        }
+    }
+    const auto shownIndices = [&] {
+        std::vector<std::size_t> shown;
+        for (std::size_t i = 0; i < placement.Count(); ++i)
+            if (placement.Shown(i))
+                shown.push_back(i);
+        return shown;
+    };
+    const std::vector<std::size_t> before = shownIndices();
+    EXPECT_GT(before.size(), 5u);
+    EXPECT_LT(before.size(), crowd.size() / 2);
+    for (std::size_t i = 0; i < placement.Count(); ++i) {
+        if (placement.Key(i) == always) {
+            EXPECT_TRUE(placement.Shown(i)) << "an Always label shows";
+        }
+    }
+    EXPECT_EQ(View->Renderer()->Statistics().LabelsDrawn, before.size());
+    int litWhereHidden = 0;
+    const QPointF hiddenCentre = Project(QVector3D(0, 0, -14));
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -25; dx <= 25; ++dx)
+            litWhereHidden += PixelAt(frame, hiddenCentre + QPointF(dx, dy)).lightness() > 96;
+    EXPECT_EQ(litWhereHidden, 0) << "a hidden label never shows";
+
+    // A degree of turning, and the next pass: the labels shown stay shown.
+    Pivot.RotationAngle.SetPoint(270, 1, 0);
+    for (TText3D* label : crowd)
+        label->RotationAngle.SetPoint(270, 1, 0);
+    NowMs += TLabelPlacement::PassIntervalMs;
+    Frame();
+    const std::vector<std::size_t> after = shownIndices();
+    for (const std::size_t index : before)
+        EXPECT_NE(std::find(after.begin(), after.end(), index), after.end()) << "label " << index << " went";
+}
+
+TEST_F(SceneViewGLTest, TidyLabelsOffDrawsTheLabelsAsBefore)
+{
+    MakeLabelCrowd(80);
+    const QImage untidy = Frame();
+    const TSceneRenderer::TStatistics untidyCounts = View->Renderer()->Statistics();
+    SetTidy(true);
+    Frame();
+    NowMs += TLabelPlacement::FadeMs;
+    const QImage tidy = Frame();
+    EXPECT_LT(View->Renderer()->Statistics().LabelsDrawn, untidyCounts.LabelsDrawn);
+    EXPECT_NE(tidy, untidy);
+    SetTidy(false);
+    const QImage again = Frame();
+    EXPECT_EQ(View->Renderer()->Statistics().LabelsDrawn, untidyCounts.LabelsDrawn);
+    EXPECT_EQ(View->Renderer()->Statistics().LabelLines, untidyCounts.LabelLines);
+    EXPECT_TRUE(again == untidy) << "every label back, drawn to the pixel as before";
 }
 
 TEST_F(SceneViewGLTest, MapPictureTopLeftLiesAtTheGridsPlusXPlusYCorner)

@@ -10,6 +10,7 @@
 #include "viewer/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
 #include "viewer/features/SetSource.h"
+#include "viewer/features/TidyLabels.h"
 #include "viewer/ViewerState.h"
 
 #include <QCoreApplication>
@@ -21,11 +22,15 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.Open = new TOpenSets(shell);
     features.Follow = new TFollowSet(shell);
     features.Export = new TExportPicture(shell);
+    features.Tidy = new TTidyLabels(shell);
     QObject::connect(features.Open, &TOpenSets::SetShown, features.Follow, &TFollowSet::WatchShownSet);
     features.Selection = new TGalaxySelection(shell);
     features.Camera = new TCameraControl(shell);
     features.Find = new TFindByName(shell, *features.Selection, *features.Camera);
     QObject::connect(features.Open, &TOpenSets::SetShown, features.Camera, &TCameraControl::RememberOpenedView);
+    // The selected galaxy's label is placed first when labels are tidied.
+    QObject::connect(features.Selection, &TGalaxySelection::SelectionChanged, features.Tidy,
+                     [features] { features.Tidy->SetFavouredLabel(features.Selection->SelectedLabel()); });
     return features;
 }
 

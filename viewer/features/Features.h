@@ -15,12 +15,14 @@ class TForm1;
 class TGalaxySelection;
 class TMainShell;
 class TOpenSets;
+class TTidyLabels;
 
 // The features of one shell; owned by it (Qt's parent tree).
 struct TFeatures {
     TOpenSets* Open = nullptr;
     TFollowSet* Follow = nullptr;
     TExportPicture* Export = nullptr;
+    TTidyLabels* Tidy = nullptr;
     TGalaxySelection* Selection = nullptr;
     TCameraControl* Camera = nullptr;
     TFindByName* Find = nullptr;

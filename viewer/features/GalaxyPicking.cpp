@@ -1,6 +1,7 @@
 // Picking a galaxy from the camera's projection.
 #include "viewer/features/GalaxyPicking.h"
 
+#include "render/LabelPlacement.h"
 #include "scene/Object3D.h"
 #include "viewer/ViewerState.h"
 
@@ -126,8 +127,15 @@ float TPickTargets::TextProportion(int index, const TText3D& label)
     return MeasuredProportions[index];
 }
 
-const std::vector<TPickTarget>& TPickTargets::Gather()
+const std::vector<TPickTarget>& TPickTargets::Gather(const TLabelPlacement* tidied)
 {
+    // A label the tidy placement leaves out (or has faded more than half away) is not seen.
+    ShownLabels.clear();
+    if (tidied) {
+        for (std::size_t i = 0; i < tidied->Count(); ++i)
+            if (tidied->Shown(i) && tidied->Alpha(i) >= 0.5f)
+                ShownLabels.insert(tidied->Key(i));
+    }
     List.clear();
     List.reserve(std::size_t(LiveGalaxyCount()));
     // Labels all turn with the camera's pivot: the rotation is made once for each set of angles.

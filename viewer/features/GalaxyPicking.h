@@ -11,9 +11,11 @@
 #include <QVector3D>
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class TCamera;
+class TLabelPlacement;
 class TText3D;
 
 // One galaxy as the picker sees it, in scene coordinates.
@@ -46,10 +48,11 @@ std::optional<int> PickGalaxy(const std::vector<TPickTarget>& targets, const TPi
 
 // The targets of the galaxies shown now, from the window's galaxy spheres and labels (the viewer
 // state). A label's drawn extent is its text fitted into its box as the renderer fits it; the text's
-// proportions are measured once per text and kept.
+// proportions are measured once per text and kept. While the renderer tidies the labels, only those
+// its last placement shows count (tidied: that placement; nullptr when labels are not tidied).
 class TPickTargets {
 public:
-    const std::vector<TPickTarget>& Gather();
+    const std::vector<TPickTarget>& Gather(const TLabelPlacement* tidied = nullptr);
     const std::vector<TPickTarget>& Targets() const { return List; }
 
 private:
@@ -58,4 +61,5 @@ private:
     std::vector<TPickTarget> List;
     std::vector<QString> MeasuredTexts;
     std::vector<float> MeasuredProportions;
+    std::unordered_set<const void*> ShownLabels; // of the tidy placement, rebuilt at each gather
 };

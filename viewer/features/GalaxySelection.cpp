@@ -1,6 +1,7 @@
 // Hover, selection, the selection's marks in the scene, the details panel and the copy.
 #include "viewer/features/GalaxySelection.h"
 
+#include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "viewer/Nebrivanta.h"
 #include "viewer/ViewerState.h"
@@ -257,12 +258,20 @@ void TGalaxySelection::ClearSelection()
     emit SelectionChanged();
 }
 
+const TText3D* TGalaxySelection::SelectedLabel()
+{
+    const std::optional<int> index = Selected();
+    return index ? GalaxyLabels[*index].get() : nullptr;
+}
+
 std::optional<int> TGalaxySelection::GalaxyAt(QPointF framePoint)
 {
-    if (SceneGone || !Form.Camera1)
+    if (SceneGone || !Form.Camera1 || !Form.Viewport)
         return std::nullopt;
     const TPickView view(*Form.Camera1, ViewFrameSize(Form));
-    return PickGalaxy(Targets.Gather(), view, framePoint);
+    const TSceneRenderer* renderer = Form.Viewport->Renderer();
+    const bool tidied = renderer && renderer->TidyLabels();
+    return PickGalaxy(Targets.Gather(tidied ? &renderer->LabelPlacement() : nullptr), view, framePoint);
 }
 
 void TGalaxySelection::SetHover(std::optional<int> index)

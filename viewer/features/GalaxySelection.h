@@ -38,6 +38,8 @@ public:
     std::optional<int> Hovered() const { return HoveredIndex; }
     void Select(int index);
     void ClearSelection();
+    // The selected galaxy's label (nullptr when none is selected).
+    const TText3D* SelectedLabel();
 
     // The galaxy shown at a point of the projected frame.
     std::optional<int> GalaxyAt(QPointF framePoint);

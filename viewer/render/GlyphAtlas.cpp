@@ -16,6 +16,9 @@ namespace {
 // Glyph outlines are filled at this many times the atlas resolution, and the distances measured
 // there, so that an outline is placed to a fraction of an atlas pixel.
 constexpr int Supersampling = 4;
+
+} // namespace
+
 QFont QtFontFor(const TFont3D& font)
 {
     QFont qtFont;
@@ -30,6 +33,8 @@ QFont QtFontFor(const TFont3D& font)
     qtFont.setHintingPreference(QFont::PreferNoHinting);
     return qtFont;
 }
+
+namespace {
 
 QString FaceKey(const QRawFont& font)
 {
@@ -285,6 +290,7 @@ TTextLayout TGlyphAtlas::BuildLayout(const QString& text, const TFont3D& font)
         }
     }
     layout.Height = ascent + descent;
+    layout.Ascent = ascent;
 
     const float startX = -layout.Width / 2;
     const float baseline = -layout.Height / 2 + ascent;

@@ -6,6 +6,7 @@
 
 #include "scene/Object3D.h"
 
+#include <QFont>
 #include <QImage>
 #include <QRawFont>
 #include <QString>
@@ -27,10 +28,14 @@ struct TTextLayout {
     std::vector<TGlyphQuad> Glyphs;
     float Width = 0;  // layout units: the advance width of the text
     float Height = 0; // layout units: its line height (ascent + descent)
+    float Ascent = 0; // layout units: from the top of the line to the baseline
     // The text's own picture: where it lies in layout units, and in label-picture pixels.
     float X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
     std::uint16_t U0 = 0, V0 = 0, U1 = 0, V1 = 0;
 };
+
+// The Qt font that layouts are made in, at EmSize pixels, unhinted.
+QFont QtFontFor(const TFont3D& font);
 
 class TGlyphAtlas {
 public:

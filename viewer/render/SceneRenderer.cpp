@@ -45,6 +45,7 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     TextLineProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
                                         QByteArrayLiteral("#define AS_LINE 1\n"));
     TextQuadProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"));
+    ScreenTextProgram = LoadShaderProgram(QStringLiteral("screentext.vert"), QStringLiteral("screentext.frag"));
 
     // Slim cylinders are wide lines where the context draws them: not in a forward-compatible
     // context, and only as wide as its range goes.
@@ -62,6 +63,7 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     Atlas.ResendPictures();
     CreatePass(CameraPass);
     CreatePass(ScreenPass);
+    ScreenTexts.Create(gl);
     // A new context holds nothing of the scene yet.
     NeedsRebuild = true;
 }
@@ -72,6 +74,7 @@ void TSceneRenderer::Release()
         return;
     ReleasePass(CameraPass);
     ReleasePass(ScreenPass);
+    ScreenTexts.Release(*Gl);
     Corners.Release(*Gl);
     AtlasTexture.Release(*Gl);
     SphereProgram.reset();
@@ -83,6 +86,7 @@ void TSceneRenderer::Release()
     LineProgram.reset();
     TextLineProgram.reset();
     TextQuadProgram.reset();
+    ScreenTextProgram.reset();
     Gl = nullptr;
 }
 
@@ -126,12 +130,13 @@ void TSceneRenderer::Collect(const TScene& scene)
         pass.Cones.Collect(std::move(lists[i].Cones));
         pass.Planes.Collect(std::move(lists[i].Planes));
         pass.Grids.Collect(std::move(lists[i].Grids));
-        pass.Texts.Collect(lists[i].Texts, Atlas);
         pass.Lights = std::move(lists[i].Lights);
     }
+    // Scene labels are drawn from distances; the screen's texts from pictures Qt paints at their size.
+    CameraPass.Texts.Collect(lists[0].Texts, Atlas);
+    ScreenTexts.Collect(lists[1].Texts, Atlas);
     Atlas.EndUse();
     CameraPass.Texts.UpdatePictures();
-    ScreenPass.Texts.UpdatePictures();
     ++RebuildCount;
 }
 
@@ -146,7 +151,7 @@ void TSceneRenderer::UploadAtlas()
             // Scene labels are mostly drawn smaller than their pictures (a label pixel is about
             // half a screen pixel at the usual zoom): there the nearest texel's distance is
             // within half a texel, and llvmpipe fetches one texel instead of four for each of the
-            // thousands of labels. The screen texts blend (see Render). Enlarged labels blend.
+            // thousands of labels. Enlarged labels blend.
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -173,7 +178,13 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
     // Lines and text are see-through: tested against the solids, hiding nothing themselves.
     Gl->glDepthMask(GL_FALSE);
     pass.Grids.Draw(*Gl, *LineProgram, view);
+    // Tidied labels are placed to be read: no sphere in front hides them.
+    const bool overSolids = &pass == &CameraPass && Tidy.On;
+    if (overSolids)
+        Gl->glDisable(GL_DEPTH_TEST);
     pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, view, AtlasTexture.Name(), AtlasSize);
+    if (overSolids)
+        Gl->glEnable(GL_DEPTH_TEST);
     Gl->glDepthMask(GL_TRUE);
 }
 
@@ -208,10 +219,11 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
             pass->Planes.UpdateTransforms();
         }
         CameraPass.Texts.UpdateTransforms(cameraView);
-        ScreenPass.Texts.UpdateTransforms(screenView);
         ++TransformUpdateCount;
     }
     NeedsRebuild = false;
+    if (Tidy.On || FadesApplied)
+        TidyCameraLabels(cameraView, size, changes);
     UploadAtlas();
 
     // Every piece of state the passes rely on is set here: QPainter may share the context.
@@ -232,15 +244,67 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     DrawPass(CameraPass, cameraView);
     // Screen objects lie over the scene, untouched by its depth.
     Gl->glClear(GL_DEPTH_BUFFER_BIT);
-    // The screen texts (legend, title, caption) are shrunk to about half their pictures, where a
-    // stroke is a pixel wide: the nearest texel's distance, up to half a texel off, drops or cuts
-    // such strokes ("h" as two dots). Blended, they stay whole; there are only a few of them.
-    Gl->glBindTexture(GL_TEXTURE_2D, AtlasTexture.Name());
-    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     DrawPass(ScreenPass, screenView);
-    Gl->glBindTexture(GL_TEXTURE_2D, AtlasTexture.Name());
-    Gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    Gl->glDepthMask(GL_FALSE);
+    ScreenTexts.Update(screenView);
+    ScreenTexts.Draw(*Gl, *ScreenTextProgram, screenView);
+    Gl->glDepthMask(GL_TRUE);
     Gl->glDisable(GL_BLEND);
+}
+
+void TSceneRenderer::SetTidyLabels(TTidyLabelSettings settings)
+{
+    const bool switchedOn = settings.On && !Tidy.On;
+    Tidy = std::move(settings);
+    if (switchedOn)
+        Placement.Reset();
+    Placement.SetExcludedTop(Tidy.ExcludedTop);
+    if (!SteadyClock.isValid())
+        SteadyClock.start();
+}
+
+bool TSceneRenderer::LabelsSettling() const
+{
+    return Tidy.On && (MovedSincePlacement || Placement.Fading());
+}
+
+void TSceneRenderer::TidyCameraLabels(const TPassView& cameraView, QSize size, unsigned changes)
+{
+    TTextBatch& texts = CameraPass.Texts;
+    if (!Tidy.On) {
+        texts.ApplyFades(nullptr);
+        FadesApplied = false;
+        return;
+    }
+    const double now = Tidy.Clock ? Tidy.Clock() : double(SteadyClock.nsecsElapsed()) / 1e6;
+    MovedSincePlacement = MovedSincePlacement || changes != 0;
+    // A new list of labels or a new window is placed at once; a moving view at most every
+    // PassIntervalMs, its labels carried along meanwhile as they were placed.
+    const bool newLabels = (changes & ChangeContent) || Placement.Count() != texts.LabelCount();
+    if (newLabels || size != PlacedSize || !Placement.HasPlaced()
+        || (MovedSincePlacement && Placement.PassDue(now))) {
+        QElapsedTimer passTime;
+        passTime.start();
+        texts.LabelCandidates(cameraView, Candidates);
+        CandidateTexts.resize(Candidates.size());
+        for (std::size_t i = 0; i < Candidates.size(); ++i)
+            CandidateTexts[i] = texts.Text(i);
+        CandidateRanks.assign(Candidates.size(), TLabelRank::Tidied);
+        if (Tidy.RankLabels)
+            Tidy.RankLabels(CandidateTexts, CandidateRanks);
+        for (std::size_t i = 0; i < Candidates.size(); ++i)
+            Candidates[i].Rank = CandidateRanks[i];
+        Placement.Place(Candidates, QSizeF(size), now);
+        PlacedSize = size;
+        MovedSincePlacement = false;
+        ++PlacementCount;
+        LastPlacementMs = double(passTime.nsecsElapsed()) / 1e6;
+    }
+    const bool wasFading = Placement.Fading();
+    Placement.Advance(now);
+    if (changes || wasFading || !FadesApplied)
+        texts.ApplyFades(&Placement);
+    FadesApplied = true;
 }
 
 TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
@@ -250,10 +314,13 @@ TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
     statistics.Cylinders = CameraPass.Cylinders.Count() + ScreenPass.Cylinders.Count();
     statistics.CylinderLines = CameraPass.Cylinders.LineCount() + ScreenPass.Cylinders.LineCount();
     statistics.CylinderBands = CameraPass.Cylinders.BandCount() + ScreenPass.Cylinders.BandCount();
-    statistics.Labels = CameraPass.Texts.LabelCount() + ScreenPass.Texts.LabelCount();
-    statistics.LabelLines = CameraPass.Texts.LineCount() + ScreenPass.Texts.LineCount();
+    statistics.Labels = CameraPass.Texts.LabelCount() + ScreenTexts.LabelCount();
+    statistics.LabelsDrawn = CameraPass.Texts.LineCount() + CameraPass.Texts.QuadCount() + ScreenTexts.LabelCount();
+    statistics.LabelLines = CameraPass.Texts.LineCount();
     statistics.Rebuilds = RebuildCount;
     statistics.TransformUpdates = TransformUpdateCount;
+    statistics.LabelPlacements = PlacementCount;
+    statistics.LabelPlacementMs = LastPlacementMs;
     statistics.TextureUploads = CameraPass.Planes.TextureUploads() + ScreenPass.Planes.TextureUploads();
     return statistics;
 }

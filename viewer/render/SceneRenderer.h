@@ -8,11 +8,14 @@
 #include "render/GlResources.h"
 #include "render/GlyphAtlas.h"
 #include "render/GridBatch.h"
+#include "render/LabelPlacement.h"
 #include "render/PassView.h"
 #include "render/PlaneBatch.h"
+#include "render/ScreenTextBatch.h"
 #include "render/SphereBatch.h"
 #include "render/TextBatch.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLShaderProgram>
 
 #include <memory>
@@ -36,6 +39,17 @@ public:
     // the bound framebuffer. size: the viewport in logical pixels.
     void Render(TScene& scene, const TCamera& camera, QSize size, qreal pixelRatio, TAlphaColor background);
 
+    // Tidy labels (see TTidyLabelSettings): from the next frame on, the camera pass's labels are
+    // placed so that none covers another and fade in and out; switched off, every label is drawn
+    // again exactly as before. Switching on starts from every label shown.
+    void SetTidyLabels(TTidyLabelSettings settings);
+    bool TidyLabels() const { return Tidy.On; }
+    // Whether a later frame would draw the labels otherwise (a fade runs, or the view has moved
+    // since the last placement): the view's owner repaints again soon while this holds.
+    bool LabelsSettling() const;
+    // The last placement, by the camera pass's labels' order, for tests and benchmarks.
+    const TLabelPlacement& LabelPlacement() const { return Placement; }
+
     // What the last frame drew, for tests and benchmarks.
     struct TStatistics {
         std::size_t Spheres = 0;
@@ -43,10 +57,13 @@ public:
         std::size_t CylinderLines = 0; // slim cylinders drawn as wide lines
         std::size_t CylinderBands = 0; // slim cylinders drawn as bands
         std::size_t Labels = 0;
+        std::size_t LabelsDrawn = 0; // of Labels: not turned away, nor left out by tidying
         std::size_t LabelLines = 0; // labels drawn as wide lines
         std::size_t Rebuilds = 0;        // content rebuilds so far
         std::size_t TransformUpdates = 0; // placement updates so far
         int TextureUploads = 0;           // map pictures sent to the GPU so far
+        std::size_t LabelPlacements = 0;  // tidy-label passes so far
+        double LabelPlacementMs = 0;      // the last one: rectangles, ranks and placing
     };
     TStatistics Statistics() const;
 
@@ -65,6 +82,7 @@ private:
     void Collect(const TScene& scene);
     void DrawPass(TPass& pass, const TPassView& view);
     void UploadAtlas();
+    void TidyCameraLabels(const TPassView& cameraView, QSize size, unsigned changes);
 
     GlFunctions* Gl = nullptr;
     std::unique_ptr<QOpenGLShaderProgram> SphereProgram;
@@ -76,6 +94,7 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> LineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TextLineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TextQuadProgram;
+    std::unique_ptr<QOpenGLShaderProgram> ScreenTextProgram;
     float MaxLineWidth = 1; // device pixels
     TGlBuffer Corners;
     TGlTexture AtlasTexture;
@@ -83,6 +102,18 @@ private:
     TGlyphAtlas Atlas;
     TPass CameraPass;
     TPass ScreenPass;
+    TScreenTextBatch ScreenTexts; // the screen pass's texts
+    TTidyLabelSettings Tidy;
+    TLabelPlacement Placement;
+    std::vector<TLabelCandidate> Candidates;
+    std::vector<const TText3D*> CandidateTexts;
+    std::vector<TLabelRank> CandidateRanks;
+    QElapsedTimer SteadyClock;
+    QSize PlacedSize;
+    bool MovedSincePlacement = false;
+    std::size_t PlacementCount = 0;
+    double LastPlacementMs = 0;
+    bool FadesApplied = false; // the camera pass's texts carry a placement's fades
     bool NeedsRebuild = true;
     QSize LastSize;          // of the last frame's viewport
     qreal LastPixelRatio = 0; // of the last frame

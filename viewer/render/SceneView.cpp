@@ -335,3 +335,15 @@ void TSceneView::Cleanup()
     Reduced.reset();
     SceneRenderer.reset();
 }
+
+void TSceneView::SetTidyLabels(const TTidyLabelSettings& settings)
+{
+    if (SceneRenderer)
+        SceneRenderer->SetTidyLabels(settings);
+    RequestFrame();
+}
+
+bool TSceneView::LabelsSettling() const
+{
+    return SceneRenderer && SceneRenderer->LabelsSettling();
+}

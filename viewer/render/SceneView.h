@@ -27,6 +27,7 @@ class TCamera;
 class TScene;
 class TSceneRenderer;
 class TSceneSurface;
+struct TTidyLabelSettings;
 
 // The OpenGL format of the scene view: 3.3 core, a depth buffer, no multisampling (it costs several
 // times a frame on a software rasteriser, and the renderer smooths its own edges), and not
@@ -95,6 +96,13 @@ public:
     static constexpr int SettleMs = 50;
     // A change of placement this soon after the last change was on the screen goes on its motion.
     static constexpr int MotionGapMs = 150;
+
+    // Tidy labels, forwarded to the renderer (see TSceneRenderer::SetTidyLabels); a renderer made
+    // later (a new context) starts with them off. LabelsSettling: a fade runs or a placement is
+    // due, so RepaintLabels is worth calling again soon.
+    void SetTidyLabels(const TTidyLabelSettings& settings);
+    bool LabelsSettling() const;
+    void RepaintLabels() { RequestFrame(); }
 
 signals:
     // A frame reached the screen.

@@ -61,7 +61,7 @@ void TTextBatch::Create(GlFunctions& gl, float maxLineWidth)
     UnsignedShortAttribute(gl, 1, 3, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
     ByteColorAttribute(gl, 2, sizeof(TPictureVertex), offsetof(TPictureVertex, Color), 0);
     gl.glBindVertexArray(0);
-    CornersDirty = PicturesDirty = true;
+    CornersDirty = IndicesDirty = PicturesDirty = true;
 }
 
 void TTextBatch::Release(GlFunctions& gl)
@@ -89,12 +89,15 @@ void TTextBatch::UpdatePictures()
     std::erase_if(Labels, [](const TLabel& label) { return label.Layout->U1 == label.Layout->U0; });
     Pictures.clear();
     Pictures.reserve(4 * Labels.size());
+    BaseAlpha.clear();
+    BaseAlpha.reserve(Labels.size());
     for (const TLabel& label : Labels) {
         const TTextLayout& layout = *label.Layout;
         const TLightMaterialSource* material = label.Text->MaterialSource();
         const TAlphaColor color = material ? material->Diffuse() : 0xFFFFFFFF;
         const std::uint8_t rgba[4] = {std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color),
                                       std::uint8_t(color >> 24)};
+        BaseAlpha.push_back(rgba[3]);
         // Top left, top right, bottom left, bottom right; each knows the row of the other in
         // its column.
         for (const auto& [u, v, otherV] : {std::tuple{layout.U0, layout.V0, layout.V1},
@@ -109,11 +112,7 @@ void TTextBatch::UpdatePictures()
 void TTextBatch::UpdateTransforms(const TPassView& pass)
 {
     Corners.resize(4 * Labels.size());
-    QuadIndices.clear();
-    LineIndices.clear();
-    LineRuns.Clear();
-    // Line labels by width, for one draw per width; the order among labels of one width stays.
-    std::vector<std::pair<int, GLuint>> lines;
+    Shapes.resize(Labels.size());
     TCornerVertex* corner = Corners.data();
     for (std::size_t i = 0; i < Labels.size(); ++i, corner += 4) {
         const TLabel& label = Labels[i];
@@ -126,6 +125,7 @@ void TTextBatch::UpdateTransforms(const TPassView& pass)
         const bool seesFront = pass.SeesFront(origin, -QVector3D::crossProduct(across, down));
         if ((label.Text->Sides() & (seesFront ? SideFront : SideBack)) == 0) {
             std::fill(corner, corner + 4, TCornerVertex{origin, {}});
+            Shapes[i] = TurnedAway;
             continue;
         }
         const QVector3D left = origin + across * layout.X0;
@@ -135,15 +135,33 @@ void TTextBatch::UpdateTransforms(const TPassView& pass)
         corner[1] = {right + down * layout.Y0, height};
         corner[2] = {left + down * layout.Y1, -height};
         corner[3] = {right + down * layout.Y1, -height};
-        const GLuint first = GLuint(4 * i);
+        Shapes[i] = AsQuad;
         float heightPixels = 0;
         if (LabelSquareToScreen(pass, corner[0].Corner, corner[1].Corner, corner[2].Corner, heightPixels)) {
             // The line holds the label's rows; its ends are its left and right edges.
             const float width = std::ceil(heightPixels + 0.25f);
-            if (width <= MaxLineWidth) {
-                lines.emplace_back(int(width), first);
-                continue;
-            }
+            if (width <= MaxLineWidth)
+                Shapes[i] = int(width);
+        }
+    }
+    BuildIndices(nullptr);
+    CornersDirty = true;
+}
+
+void TTextBatch::BuildIndices(const TLabelPlacement* placement)
+{
+    QuadIndices.clear();
+    LineIndices.clear();
+    LineRuns.Clear();
+    // Line labels by width, for one draw per width; the order among labels of one width stays.
+    std::vector<std::pair<int, GLuint>> lines;
+    for (std::size_t i = 0; i < Labels.size(); ++i) {
+        if (Shapes[i] == TurnedAway || (placement && placement->Alpha(i) <= 0))
+            continue;
+        const GLuint first = GLuint(4 * i);
+        if (Shapes[i] != AsQuad) {
+            lines.emplace_back(Shapes[i], first);
+            continue;
         }
         for (GLuint index : {0u, 1u, 2u, 2u, 1u, 3u})
             QuadIndices.push_back(first + index);
@@ -154,7 +172,57 @@ void TTextBatch::UpdateTransforms(const TPassView& pass)
         LineIndices.push_back(first);
         LineIndices.push_back(first + 1);
     }
-    CornersDirty = true;
+}
+
+void TTextBatch::ApplyFades(const TLabelPlacement* placement)
+{
+    Q_ASSERT_X(!placement || placement->Count() == Labels.size(), "TTextBatch::ApplyFades",
+               "the placement is of other labels");
+    BuildIndices(placement);
+    IndicesDirty = true;
+    for (std::size_t i = 0; i < Labels.size(); ++i) {
+        const float fade = placement ? placement->Alpha(i) : 1.0f;
+        const auto alpha = std::uint8_t(std::lround(float(BaseAlpha[i]) * fade));
+        std::uint8_t& corner0 = Pictures[4 * i].Color[3];
+        if (corner0 == alpha)
+            continue;
+        for (std::size_t corner = 0; corner < 4; ++corner)
+            Pictures[4 * i + corner].Color[3] = alpha;
+        PicturesDirty = true;
+    }
+}
+
+void TTextBatch::LabelCandidates(const TPassView& pass, std::vector<TLabelCandidate>& candidates) const
+{
+    candidates.resize(Labels.size());
+    const QMatrix4x4 viewProjection = pass.Projection * pass.View;
+    const float ratio = pass.DevicePixelRatio > 0 ? pass.DevicePixelRatio : 1.0f;
+    for (std::size_t i = 0; i < Labels.size(); ++i) {
+        TLabelCandidate& candidate = candidates[i];
+        candidate.Key = Labels[i].Text;
+        candidate.Rect = QRectF();
+        candidate.Distance = 0;
+        if (Shapes[i] == TurnedAway)
+            continue;
+        float left = 0, right = 0, top = 0, bottom = 0;
+        bool inFront = true;
+        for (std::size_t c = 0; c < 4 && inFront; ++c) {
+            const QVector4D clip = viewProjection * QVector4D(Corners[4 * i + c].Corner, 1);
+            inFront = clip.w() > 0 && clip.z() > -clip.w();
+            const QVector2D device = pass.WindowPixels(clip);
+            const float x = device.x() / ratio;
+            const float y = (pass.FramebufferSize.y() - device.y()) / ratio;
+            left = c == 0 ? x : std::min(left, x);
+            right = c == 0 ? x : std::max(right, x);
+            top = c == 0 ? y : std::min(top, y);
+            bottom = c == 0 ? y : std::max(bottom, y);
+        }
+        if (!inFront || !std::isfinite(left + right + top + bottom))
+            continue;
+        candidate.Rect = QRectF(QPointF(left, top), QPointF(right, bottom));
+        const QVector3D middle = (Corners[4 * i].Corner + Corners[4 * i + 3].Corner) * 0.5f;
+        candidate.Distance = pass.Orthographic ? 0 : (middle - pass.EyeWorld).length();
+    }
 }
 
 void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& quadProgram,
@@ -162,8 +230,9 @@ void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenG
 {
     if (Labels.empty())
         return;
-    if (CornersDirty) {
+    if (CornersDirty)
         UploadBuffer(gl, GL_ARRAY_BUFFER, CornerBuffer, Corners.data(), Corners.size() * sizeof(TCornerVertex));
+    if (CornersDirty || IndicesDirty) {
         gl.glBindVertexArray(VertexArray.Name());
         UploadBuffer(gl, GL_ELEMENT_ARRAY_BUFFER, QuadIndexBuffer, QuadIndices.data(), QuadIndices.size() * sizeof(GLuint));
         UploadBuffer(gl, GL_ELEMENT_ARRAY_BUFFER, LineIndexBuffer, LineIndices.data(), LineIndices.size() * sizeof(GLuint));
@@ -171,7 +240,7 @@ void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenG
     }
     if (PicturesDirty)
         UploadBuffer(gl, GL_ARRAY_BUFFER, PictureBuffer, Pictures.data(), Pictures.size() * sizeof(TPictureVertex));
-    CornersDirty = PicturesDirty = false;
+    CornersDirty = IndicesDirty = PicturesDirty = false;
 
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, labelPicture);

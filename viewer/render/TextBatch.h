@@ -10,6 +10,7 @@
 
 #include "render/GlResources.h"
 #include "render/GlyphAtlas.h"
+#include "render/LabelPlacement.h"
 #include "render/PassView.h"
 
 #include <vector>
@@ -27,7 +28,16 @@ public:
     void Collect(const std::vector<const TText3D*>& texts, TGlyphAtlas& atlas);
     void UpdatePictures();
     // Each label's corners, which labels show the side they are seen from, and which are lines.
+    // Every label is drawn as its text's colour says until ApplyFades is given a placement.
     void UpdateTransforms(const TPassView& pass);
+    // Tidy labels: draws each label with its fade from placement, whose labels must be this
+    // batch's in its order (LabelCandidates made after the last Collect), and leaves out those
+    // faded away; nullptr draws them all as UpdateTransforms does. Run after UpdateTransforms.
+    void ApplyFades(const TLabelPlacement* placement);
+    // Each label's rectangle on the screen of pass (window pixels, y down; empty where it is not
+    // drawn or not wholly in front of the eye), its distance from the eye and its text as key.
+    void LabelCandidates(const TPassView& pass, std::vector<TLabelCandidate>& candidates) const;
+    const TText3D* Text(std::size_t index) const { return Labels[index].Text; }
     // lineProgram and quadProgram: the text shaders built as lines and as quads. labelPicture: the
     // texture holding the atlas's label picture, of pictureSize pixels.
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& quadProgram,
@@ -54,8 +64,16 @@ private:
         const TText3D* Text;
         const TTextLayout* Layout;
     };
+    void BuildIndices(const TLabelPlacement* placement);
+
+    // How a label is drawn: its side turned away, as a quad, or as a line of that width.
+    static constexpr int TurnedAway = 0;
+    static constexpr int AsQuad = -1;
+
     float MaxLineWidth = 1;
     std::vector<TLabel> Labels;
+    std::vector<int> Shapes;            // per label: TurnedAway, AsQuad or a line width
+    std::vector<std::uint8_t> BaseAlpha; // per label: its colour's alpha
     std::vector<TCornerVertex> Corners; // four per label
     std::vector<TPictureVertex> Pictures;
     std::vector<GLuint> QuadIndices;
@@ -66,7 +84,8 @@ private:
     TGlBuffer PictureBuffer;
     TGlBuffer QuadIndexBuffer;
     TGlBuffer LineIndexBuffer;
-    bool CornersDirty = true;
+    bool CornersDirty = true; // the indices go with the corners
+    bool IndicesDirty = true;
     bool PicturesDirty = true;
 };
 

@@ -1,0 +1,103 @@
+// View > Tidy Labels on the real window: off at first, remembered between runs, and ranking the
+// galaxies' labels by their modes while the direction and scale-bar labels stay untidied.
+#include "viewer/features/TidyLabels.h"
+#include "render/SceneRenderer.h"
+#include "render/SceneView.h"
+#include "tests/features/FeatureWindow.h"
+#include "viewer/ViewerState.h"
+
+#include <QAction>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TidyLabelsTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ShownErrorMessages().clear();
+        QSettings().clear();
+        FixtureSet set;
+        set.Title = "Crowded";
+        set.Galaxies = FixtureGalaxies(30);
+        // Two galaxies nearly on one spot, so that their labels cover each other.
+        set.Galaxies[0].LabelMode = "always";
+        set.Galaxies[1].LabelMode = "never";
+        set.Galaxies[2].RightAscension = set.Galaxies[0].RightAscension;
+        set.Galaxies[2].Declination = set.Galaxies[0].Declination;
+        set.Galaxies[2].Distance = set.Galaxies[0].Distance;
+        Program.WriteSet("Crowded", set);
+        Program.WriteList({"Crowded"});
+    }
+
+    FixtureDirectory Program;
+};
+
+TEST_F(TidyLabelsTest, OffAtFirstSwitchedFromTheViewMenuAndRememberedBetweenRuns)
+{
+    {
+        TFeatureWindow window(Program);
+        QAction* tidy = window.Features.Tidy->TidyAction();
+        EXPECT_FALSE(tidy->isChecked());
+        EXPECT_EQ(tidy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+        EXPECT_TRUE(window.Shell->findChildren<QAction*>().contains(tidy));
+        tidy->trigger();
+        EXPECT_TRUE(tidy->isChecked());
+    }
+    {
+        TFeatureWindow window(Program);
+        EXPECT_TRUE(window.Features.Tidy->TidyAction()->isChecked()) << "remembered";
+        window.Features.Tidy->TidyAction()->trigger();
+    }
+    TFeatureWindow window(Program);
+    EXPECT_FALSE(window.Features.Tidy->TidyAction()->isChecked());
+}
+
+TEST_F(TidyLabelsTest, GalaxyLabelsAreRankedByTheirModesAndNoOtherTextIsTidied)
+{
+    TFeatureWindow window(Program);
+    const TForm1& form = window.Form();
+    std::vector<const TText3D*> texts = {GalaxyLabels[0].get(), GalaxyLabels[2].get(), GalaxyLabels[3].get(),
+                                         form.Text3D1.get(),    form.Text3D2.get(),    TitleText.get()};
+    std::vector<TLabelRank> ranks;
+    TTidyLabels::RankLabels(texts, ranks, GalaxyLabels[3].get());
+    EXPECT_EQ(ranks,
+              (std::vector<TLabelRank>{TLabelRank::Always, TLabelRank::Tidied, TLabelRank::Favoured,
+                                       TLabelRank::Untidied, TLabelRank::Untidied, TLabelRank::Untidied}));
+}
+
+TEST_F(TidyLabelsTest, OnTheWindowNoTidiedLabelCoversAnotherNorTheToolbarStrip)
+{
+    TFeatureWindow window(Program, false, true);
+    TForm1& form = window.Form();
+    window.Features.Tidy->TidyAction()->trigger();
+    // The view settles by itself: a pass, then the fades.
+    QTest::qWait(int(2 * TLabelPlacement::FadeMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Viewport->LabelsSettling(), 5000);
+    const TLabelPlacement& placement = form.Viewport->Renderer()->LabelPlacement();
+    EXPECT_EQ(placement.ExcludedTopPixels(), 90.0f) << "the strip's height over the view";
+    ASSERT_GT(placement.Count(), 0u);
+    std::size_t always = 0;
+    for (std::size_t i = 0; i < placement.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(placement.Key(i), GalaxyLabels[1].get())
+            << "a label hidden by its mode is not drawn at all";
+        if (placement.Key(i) == GalaxyLabels[0].get()) {
+            ++always;
+            EXPECT_TRUE(placement.Shown(i));
+        }
+        if (!placement.Shown(i) || placement.Rank(i) != TLabelRank::Tidied)
+            continue;
+        EXPECT_GE(placement.Rect(i).top(), 90.0);
+        for (std::size_t j = 0; j < placement.Count(); ++j) {
+            if (j != i && placement.Shown(j) && placement.Rank(j) != TLabelRank::Untidied) {
+                EXPECT_FALSE(placement.Rect(i).intersects(placement.Rect(j))) << "covers label " << j;
+            }
+        }
+    }
+    EXPECT_EQ(always, 1u);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// The tidy-label placement: a greedy pass in priority order against a grid of placed rectangles.
+#include "render/LabelPlacement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+constexpr float CellSize = 64; // window pixels
+
+} // namespace
+
+void TLabelPlacement::Reset()
+{
+    Labels.clear();
+    Placed = false;
+    Fresh = true;
+}
+
+void TLabelPlacement::TakeCandidates(const std::vector<TLabelCandidate>& candidates)
+{
+    // The same labels as last time (the usual case while the view moves) keep their states by
+    // index; after a change of the scene's texts each finds its own again by key.
+    bool same = candidates.size() == Labels.size();
+    for (std::size_t i = 0; same && i < candidates.size(); ++i)
+        same = candidates[i].Key == Labels[i].Key;
+    if (!same) {
+        std::unordered_map<const void*, TLabelState> previous;
+        previous.reserve(Labels.size());
+        for (const TLabelState& label : Labels)
+            previous.emplace(label.Key, label);
+        Labels.assign(candidates.size(), TLabelState{});
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            TLabelState& label = Labels[i];
+            label.Key = candidates[i].Key;
+            if (const auto found = previous.find(label.Key); found != previous.end()) {
+                label.Alpha = found->second.Alpha;
+                label.Shown = found->second.Shown;
+            } else {
+                // New labels fade in, unless tidying has just begun and they are all on screen.
+                label.Alpha = Fresh ? 1 : 0;
+                label.Shown = Fresh;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        TLabelState& label = Labels[i];
+        label.Rect = candidates[i].Rect;
+        label.Distance = candidates[i].Distance;
+        label.Rank = candidates[i].Rank;
+        label.WasShown = label.Shown;
+        label.Shown = false;
+    }
+}
+
+bool TLabelPlacement::Fits(const QRectF& rect, QSizeF window) const
+{
+    return !rect.isEmpty() && rect.height() >= ReadableHeight && rect.top() >= ExcludedTop &&
+           rect.right() > 0 && rect.left() < window.width() && rect.top() < window.height() &&
+           rect.bottom() > 0;
+}
+
+bool TLabelPlacement::Free(const QRectF& grown) const
+{
+    const int left = std::clamp(int(std::floor(grown.left() / CellSize)), 0, Columns - 1);
+    const int right = std::clamp(int(std::floor(grown.right() / CellSize)), 0, Columns - 1);
+    const int top = std::clamp(int(std::floor(grown.top() / CellSize)), 0, Rows - 1);
+    const int bottom = std::clamp(int(std::floor(grown.bottom() / CellSize)), 0, Rows - 1);
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column)
+            for (const int other : Cells[std::size_t(row * Columns + column)])
+                if (Labels[std::size_t(other)].Rect.intersects(grown))
+                    return false;
+    return true;
+}
+
+void TLabelPlacement::Occupy(int index)
+{
+    const QRectF& rect = Labels[std::size_t(index)].Rect;
+    if (rect.isEmpty())
+        return;
+    const int left = std::clamp(int(std::floor(rect.left() / CellSize)), 0, Columns - 1);
+    const int right = std::clamp(int(std::floor(rect.right() / CellSize)), 0, Columns - 1);
+    const int top = std::clamp(int(std::floor(rect.top() / CellSize)), 0, Rows - 1);
+    const int bottom = std::clamp(int(std::floor(rect.bottom() / CellSize)), 0, Rows - 1);
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column)
+            Cells[std::size_t(row * Columns + column)].push_back(index);
+}
+
+void TLabelPlacement::Place(const std::vector<TLabelCandidate>& candidates, QSizeF window, double nowMs)
+{
+    if (!Placed)
+        LastAdvanceMs = nowMs;
+    TakeCandidates(candidates);
+    Placed = true;
+    Fresh = false;
+    LastPassMs = nowMs;
+
+    Columns = std::max(1, int(std::ceil(window.width() / CellSize)));
+    Rows = std::max(1, int(std::ceil(window.height() / CellSize)));
+    if (Cells.size() != std::size_t(Columns * Rows))
+        Cells.assign(std::size_t(Columns * Rows), {});
+    for (std::vector<int>& cell : Cells)
+        cell.clear();
+
+    // Always labels are shown whatever they cover, and the others keep clear of them. The rest go
+    // favoured first, then the ones shown last time (so that a label stays where it still fits),
+    // then the others; within each, taller on the screen first, then nearer.
+    Order.clear();
+    for (std::size_t i = 0; i < Labels.size(); ++i) {
+        TLabelState& label = Labels[i];
+        if (label.Rank == TLabelRank::Always) {
+            label.Shown = true;
+            Occupy(int(i));
+        } else if (label.Rank == TLabelRank::Untidied) {
+            label.Shown = true;
+        } else if (Fits(label.Rect, window)) {
+            const int group = label.Rank == TLabelRank::Favoured ? 0 : label.WasShown ? 1 : 2;
+            Order.push_back({group, float(-label.Rect.height()), label.Distance, int(i)});
+        }
+    }
+    std::sort(Order.begin(), Order.end(), [](const TOrderKey& a, const TOrderKey& b) {
+        return std::tie(a.Group, a.NegativeHeight, a.Distance, a.Index)
+            < std::tie(b.Group, b.NegativeHeight, b.Distance, b.Index);
+    });
+    for (const TOrderKey& key : Order) {
+        const int index = key.Index;
+        TLabelState& label = Labels[std::size_t(index)];
+        if (Free(label.Rect.adjusted(-Margin, -Margin, Margin, Margin))) {
+            label.Shown = true;
+            Occupy(index);
+        }
+    }
+}
+
+void TLabelPlacement::Advance(double nowMs)
+{
+    const float step = float(std::max(0.0, nowMs - LastAdvanceMs) / FadeMs);
+    LastAdvanceMs = std::max(LastAdvanceMs, nowMs);
+    for (TLabelState& label : Labels) {
+        if (label.Rank == TLabelRank::Always || label.Rank == TLabelRank::Untidied)
+            label.Alpha = 1;
+        else if (label.Shown)
+            label.Alpha = std::min(1.0f, label.Alpha + step);
+        else
+            label.Alpha = std::max(0.0f, label.Alpha - step);
+    }
+}
+
+bool TLabelPlacement::Fading() const
+{
+    return std::any_of(Labels.begin(), Labels.end(),
+                       [](const TLabelState& label) { return label.Alpha != (label.Shown ? 1.0f : 0.0f); });
+}
+
+std::size_t TLabelPlacement::ShownCount() const
+{
+    return std::size_t(
+        std::count_if(Labels.begin(), Labels.end(), [](const TLabelState& label) { return label.Shown; }));
+}
