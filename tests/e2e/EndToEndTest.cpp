@@ -218,7 +218,15 @@ TEST(EndToEnd, ALargeSetChosenInTheSelectorAndRenderedShows)
     ASSERT_GE(RedPixelsInView(first), 50);
 
     // The wheel over the selector (5, 10, 365 x 22) picks the next set; then "Render" (5, 33).
-    const int top = WindowTop(first);
+    // The view is a window of its own and can show its first frame before the menu bar and the
+    // strip are painted: the strip's place is read once it is there.
+    QImage painted = first;
+    for (int look = 0; look < 40 && WindowTop(painted) < 0; ++look) {
+        std::this_thread::sleep_for(250ms);
+        painted = display.Grab(*window);
+    }
+    const int top = WindowTop(painted);
+    ASSERT_GE(top, 0) << "the toolbar strip was never painted";
     display.Click(*window, 100, top + 21, 5);
     std::this_thread::sleep_for(500ms);
     display.Click(*window, 30, top + 58);
