@@ -6,6 +6,7 @@
 #include "scene/FloatAnimation.h"
 #include "scene/Object3D.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QExposeEvent>
 #include <QOffscreenSurface>
@@ -70,6 +71,7 @@ protected:
     bool event(QEvent* event) override
     {
         if (event->type() == QEvent::UpdateRequest) {
+            View.FramePosted = false;
             View.Paint(true);
             return true;
         }
@@ -136,7 +138,13 @@ QWindow* TSceneView::InputWindow() const
 
 void TSceneView::RequestFrame()
 {
-    Surface->requestUpdate();
+    // Posted rather than asked of the platform (QWindow::requestUpdate), which waits a further
+    // 5 ms on X11 before it delivers the request: the frame comes as soon as the event loop is
+    // free. Requests before it is drawn make one frame.
+    if (FramePosted)
+        return;
+    FramePosted = true;
+    QCoreApplication::postEvent(Surface, new QEvent(QEvent::UpdateRequest));
 }
 
 void TSceneView::resizeEvent(QResizeEvent* event)

@@ -141,6 +141,7 @@ private:
     QElapsedTimer Clock;          // since the view was made
     qint64 LastChangeAt = -1;          // when the changes the next frame draws began
     qint64 PreviousChangeShownAt = -1; // when the last frame that drew changes was on the screen
+    bool FramePosted = false; // a frame request waits in the event queue
     bool PreviousFrameAnimated = false; // an animation ran when the last frame with changes was drawn
     bool LastFrameReduced = false;
     bool AnimationWasRunning = false;
