@@ -2,6 +2,7 @@
 // galaxies' spheres and labels gathered as they stand, then the nearest one under the point found.
 // Points alternate between the middle of the view, where many galaxies overlap, and a corner where
 // none is. Prints the figure pick_5800_us (the median) after the benchmark.
+#include "bench/Median.h"
 #include "render/SceneView.h"
 #include "viewer/Nebrivanta.h"
 #include "viewer/ViewerState.h"
@@ -22,14 +23,6 @@ namespace {
 TForm1* Form = nullptr;
 std::vector<double> PickTimes; // microseconds
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 void HoverPick5800(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 // in motion as the screen shows it. With tidy labels: the frame turning, one placement pass, how
 // many labels a settled tidy frame shows and how many of the untidy frame's labels overlap another;
 // the tidy frame as a picture.
+#include "bench/Median.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
@@ -346,13 +347,6 @@ void SettleLabels()
     } while (View->LabelsSettling() && waited.elapsed() < 3000);
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 std::vector<double> PlacementPassMs; // the passes made while turning, tidy
 double TidyFrameSeconds = 0;
@@ -485,7 +479,7 @@ int main(int argc, char* argv[])
     const QString turning = folder + QStringLiteral("/frame-5800-turning.png");
     if (View->Frames().LastScale >= 1)
         std::fprintf(stderr, "The frames in motion were drawn at full size (%zu full, %zu reduced, full frame %.1f ms).\n",
-                     View->Frames().FullFrames, View->Frames().ReducedFrames, View->Frames().FullFrameMs);
+                     View->Frames().FullFrames, View->Frames().ReducedFrames, View->FullFrameMs());
     if (!View->screen()->grabWindow(View->winId()).save(turning))
         std::fprintf(stderr, "Could not write %s\n", qPrintable(turning));
 

@@ -4,6 +4,7 @@
 // spin turns it, the spin's stop to the full frame, Render to the first frame, and the program's
 // start to its first frame. Runs from the folder the sample data and the program are built into
 // (build-bench/bin) and needs a display (bench/run starts Xvfb). Prints the figures at the end.
+#include "bench/Median.h"
 #include "catalogue/GalaxySetReader.h"
 #include "render/SceneView.h"
 #include "tests/e2e/X11Windows.h"
@@ -46,14 +47,6 @@ double Milliseconds(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 void UseStressSet()
 {

@@ -236,14 +236,12 @@ void TSceneView::Paint(bool reduceAllowed)
     Detail.Record(scale, ms);
     Record.LastScale = scale;
     Record.LastFrameMs = ms;
-    LastFrameReduced = scale < 1;
-    if (LastFrameReduced) {
+    if (scale < 1) {
         ++Record.ReducedFrames;
         AnimationWasRunning = animating;
         Settle.start();
     } else {
         ++Record.FullFrames;
-        Record.FullFrameMs = ms;
         Settle.stop();
     }
     emit frameSwapped();
@@ -280,7 +278,7 @@ void TSceneView::SettleTick()
     const bool animating = TAnimationClock::Instance().HasRunning();
     const bool animationEnded = AnimationWasRunning && !animating;
     AnimationWasRunning = animating;
-    if (Scene.Changes() != 0 || !LastFrameReduced)
+    if (Scene.Changes() != 0 || Record.LastScale >= 1)
         return;
     const qint64 quiet = Clock.elapsed() - LastChangeAt;
     if (animationEnded || quiet >= (animating ? MotionGapMs : SettleMs)) {

@@ -87,9 +87,9 @@ public:
         std::size_t ReducedFrames = 0;
         double LastScale = 1;      // of the last frame drawn
         double LastFrameMs = 0;    // start of its drawing to the screen
-        double FullFrameMs = 0;    // the last full frame's
     };
     const TFrameRecord& Frames() const { return Record; }
+    double FullFrameMs() const { return Detail.FullFrameMs(); } // the last full frame's
 
     // How long after the last change of a motion without a running animation the full frame
     // comes (an animation's end brings it at once).
@@ -143,7 +143,6 @@ private:
     qint64 PreviousChangeShownAt = -1; // when the last frame that drew changes was on the screen
     bool FramePosted = false; // a frame request waits in the event queue
     bool PreviousFrameAnimated = false; // an animation ran when the last frame with changes was drawn
-    bool LastFrameReduced = false;
     bool AnimationWasRunning = false;
     QTimer Settle; // watches, after a reduced frame, for the motion's end
 };
