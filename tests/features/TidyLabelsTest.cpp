@@ -1,6 +1,8 @@
 // View > Tidy Labels on the real window: off at first, remembered between runs, and ranking the
 // galaxies' labels by their modes while the direction and scale-bar labels stay untidied.
 #include "viewer/features/TidyLabels.h"
+#include "viewer/features/ExportPicture.h"
+#include "viewer/features/GalaxyPicking.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "tests/features/FeatureWindow.h"
@@ -10,6 +12,8 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +32,11 @@ public:
         set.Galaxies[2].RightAscension = set.Galaxies[0].RightAscension;
         set.Galaxies[2].Declination = set.Galaxies[0].Declination;
         set.Galaxies[2].Distance = set.Galaxies[0].Distance;
+        // A third one there whose label must show: it is moved aside.
+        set.Galaxies[4].LabelMode = "always";
+        set.Galaxies[4].RightAscension = set.Galaxies[0].RightAscension;
+        set.Galaxies[4].Declination = set.Galaxies[0].Declination;
+        set.Galaxies[4].Distance = set.Galaxies[0].Distance;
         Program.WriteSet("Crowded", set);
         Program.WriteList({"Crowded"});
     }
@@ -98,6 +107,80 @@ TEST_F(TidyLabelsTest, OnTheWindowNoTidiedLabelCoversAnotherNorTheToolbarStrip)
         }
     }
     EXPECT_EQ(always, 1u);
+}
+
+TEST_F(TidyLabelsTest, AGalaxyIsPickedByItsLabelWhereTidyingDrawsItAndNotWhereItHidesIt)
+{
+    TFeatureWindow window(Program, false, true);
+    TForm1& form = window.Form();
+    window.Features.Tidy->TidyAction()->trigger();
+    QTest::qWait(int(2 * TLabelPlacement::FadeMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Viewport->LabelsSettling(), 5000);
+    const TLabelPlacement& placement = form.Viewport->Renderer()->LabelPlacement();
+    const TPickView view(*form.Camera1, form.Viewport->FrameSize());
+    TPickTargets targets;
+    const std::vector<TPickTarget>& seen = targets.Gather(&placement);
+    int moved = 0, hidden = 0;
+    for (std::size_t i = 0; i < placement.Count(); ++i) {
+        const auto target = std::find_if(seen.begin(), seen.end(), [&](const TPickTarget& candidate) {
+            return GalaxyLabels[std::size_t(candidate.Index)].get() == placement.Key(i);
+        });
+        if (target == seen.end())
+            continue; // not a galaxy's label
+        SCOPED_TRACE(target->Index);
+        TPickTarget labelOnly = *target;
+        labelOnly.SphereShown = false;
+        const QRectF drawn = placement.Rect(i);
+        if (!placement.Shown(i)) {
+            ++hidden;
+            EXPECT_FALSE(target->LabelShown);
+        } else if (!placement.Offset(i).isNull() && !drawn.contains(placement.OwnRect(i).center())) {
+            ++moved;
+            EXPECT_EQ(PickGalaxy({labelOnly}, view, drawn.center()), target->Index);
+            EXPECT_EQ(PickGalaxy({labelOnly}, view, placement.OwnRect(i).center()), std::nullopt);
+        }
+    }
+    EXPECT_GE(moved, 1) << "the third galaxy's label on the first one's spot";
+    EXPECT_GE(hidden, 1) << "the second galaxy's label there";
+}
+
+TEST_F(TidyLabelsTest, AnExportedPictureShowsTheLabelsAsTidyingPlacesThem)
+{
+    TFeatureWindow window(Program, false, true);
+    TForm1& form = window.Form();
+    const QSize frame = form.Viewport->FrameSize();
+    const QImage untidy = RenderScenePicture(form, frame, 1);
+    window.Features.Tidy->TidyAction()->trigger();
+    QTest::qWait(int(2 * TLabelPlacement::FadeMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Viewport->LabelsSettling(), 5000);
+    const QImage tidy = RenderScenePicture(form, frame, 1);
+    const TLabelPlacement& placement = form.Viewport->Renderer()->LabelPlacement();
+
+    const auto lit = [](const QImage& picture, const QRectF& rect) {
+        int count = 0;
+        for (int y = int(rect.top()) + 1; y < int(rect.bottom()); ++y)
+            for (int x = int(rect.left()) + 1; x < int(rect.right()); ++x)
+                count += qGray(picture.pixel(x, y)) > 96;
+        return count;
+    };
+    // Where a label moved aside is drawn: its ink in the picture, more than untidied labels left.
+    int moved = 0, inked = 0;
+    for (std::size_t i = 0; i < placement.Count(); ++i)
+        if (!placement.Offset(i).isNull()) {
+            ++moved;
+            inked += lit(tidy, placement.Rect(i)) - lit(untidy, placement.Rect(i)) > 20;
+        }
+    EXPECT_GE(moved, 1);
+    EXPECT_EQ(inked, moved);
+    // Where labels the tidying leaves out covered each other, less ink.
+    int before = 0, after = 0;
+    for (std::size_t i = 0; i < placement.Count(); ++i)
+        if (!placement.Shown(i)) {
+            before += lit(untidy, placement.OwnRect(i));
+            after += lit(tidy, placement.OwnRect(i));
+        }
+    EXPECT_LT(after, before);
+    EXPECT_EQ(form.Viewport->Renderer()->LabelPlacement().Count(), placement.Count()) << "the view untouched";
 }
 
 } // namespace

@@ -1,11 +1,13 @@
-// TLabelPlacement without a window: which labels a pass shows, in which order they win, what is
-// kept from one pass to the next, and how the fades run.
+// TLabelPlacement without a window: which labels a pass shows, in which order they win, where the
+// ones that must show go when their place is taken, what is kept from one pass to the next, and how
+// the fades run.
 #include "render/LabelPlacement.h"
 
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -58,12 +60,12 @@ TEST(LabelPlacementTest, ShownLabelsCoverNoOtherAndEveryLabelLeftOutHitsAShownOn
             if (j == i || !placement.Shown(j))
                 continue;
             const bool bothAlways = always && labels[j].Rank == TLabelRank::Always;
-            const QRectF grown = labels[i].Rect.adjusted(-TLabelPlacement::Margin, -TLabelPlacement::Margin,
-                                                         TLabelPlacement::Margin, TLabelPlacement::Margin);
+            const QRectF grown = placement.Rect(i).adjusted(-TLabelPlacement::Margin, -TLabelPlacement::Margin,
+                                                            TLabelPlacement::Margin, TLabelPlacement::Margin);
             if (placement.Shown(i) && !bothAlways) {
-                EXPECT_FALSE(grown.intersects(labels[j].Rect)) << "covers label " << j;
+                EXPECT_FALSE(grown.intersects(placement.Rect(j))) << "covers label " << j;
             }
-            hitsShown = hitsShown || grown.intersects(labels[j].Rect);
+            hitsShown = hitsShown || grown.intersects(placement.Rect(j));
         }
         if (!placement.Shown(i) && windowRect.contains(labels[i].Rect)) {
             EXPECT_TRUE(hitsShown) << "left out though it had room";
@@ -110,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 Label(1, Middle.translated(5, 2), TLabelRank::Tidied, 10), false, true},
                       TPairCase{"FavouredWinsOverTaller", Label(0, Middle, TLabelRank::Favoured),
                                 Label(1, Taller), true, false},
-                      TPairCase{"AlwaysWinsOverFavoured", Label(0, Middle, TLabelRank::Always),
-                                Label(1, Taller, TLabelRank::Favoured), true, false},
+                      TPairCase{"FavouredGoesAsideForAlways", Label(0, Middle, TLabelRank::Always),
+                                Label(1, Taller, TLabelRank::Favoured), true, true},
                       TPairCase{"AlwaysCoversAlways", Label(0, Middle, TLabelRank::Always),
                                 Label(1, Taller, TLabelRank::Always), true, true},
                       TPairCase{"UntidiedIsNeitherHiddenNorInTheWay", Label(0, Middle, TLabelRank::Untidied),
@@ -139,6 +141,61 @@ TEST(LabelPlacementTest, ALabelShownStaysWhileItFitsAndNewOnesTakeTheirOrder)
     // in the list may change without losing what each was.
     placement.Place({Label(1, Taller), Label(0, QRectF(-100, 300, 60, 12))}, Window, 400);
     EXPECT_EQ(ShownOf(placement), (std::vector<bool>{true, false}));
+}
+
+TEST(LabelPlacementTest, AHeapOfAlwaysLabelsIsSpreadAroundItsPlaceWithinReachAndTheWindow)
+{
+    // Ten Always labels on one spot (a group of galaxies seen from afar), and a tidied one there.
+    const QRectF spot(360, 120, 80, 12);
+    std::vector<TLabelCandidate> labels;
+    for (int i = 0; i < 10; ++i)
+        labels.push_back(Label(i, spot, TLabelRank::Always, float(i)));
+    labels.push_back(Label(10, spot.translated(30, 0)));
+    TLabelPlacement placement;
+    placement.SetExcludedTop(90);
+    placement.Place(labels, Window, 0);
+
+    EXPECT_EQ(placement.Offset(0), QPointF()) << "the nearest keeps its place";
+    EXPECT_EQ(placement.Offset(1), QPointF(0, -(spot.height() + TLabelPlacement::Margin)))
+        << "the next goes a row up, the nearest free place";
+    EXPECT_FALSE(placement.Shown(10));
+    const QRectF window(QPointF(0, 90), QPointF(Window.width(), Window.height()));
+    for (std::size_t i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(placement.Shown(i));
+        EXPECT_EQ(placement.Rect(i), placement.OwnRect(i).translated(placement.Offset(i)));
+        EXPECT_TRUE(window.contains(placement.Rect(i))) << "in the window, clear of the strip";
+        EXPECT_LE(std::abs(placement.Offset(i).y()),
+                  TLabelPlacement::AsideRows * (spot.height() + TLabelPlacement::Margin) + 1e-3);
+        EXPECT_LE(std::abs(placement.Offset(i).x()),
+                  TLabelPlacement::AsideHalfWidths * (spot.width() + TLabelPlacement::Margin) / 2 + 1e-3);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(placement.Rect(i).intersects(placement.Rect(j))) << "covers label " << j;
+    }
+}
+
+TEST(LabelPlacementTest, ALabelMovedAsideStaysThereWhileItFitsAndWithoutRoomAlwaysStaysAndFavouredGoes)
+{
+    const float row = float(Middle.height()) + TLabelPlacement::Margin;
+    const auto atop = Label(1, Middle.translated(0, -row), TLabelRank::Always, 2);
+    const auto moved = Label(2, Middle, TLabelRank::Always, 3);
+    TLabelPlacement placement;
+    // Its place and the row above are taken: it goes a row down.
+    placement.Place({Label(0, Middle, TLabelRank::Always, 1), atop, moved}, Window, 0);
+    ASSERT_EQ(placement.Offset(1), QPointF());
+    ASSERT_EQ(placement.Offset(2), QPointF(0, row));
+    // The row above is free again, but it stays below, carried along with the view.
+    placement.Place({Label(0, Middle.translated(2, 0), TLabelRank::Always, 1), moved}, Window, 200);
+    EXPECT_EQ(placement.Offset(1), QPointF(0, row));
+
+    // A window with no place aside: the Always label covers the other, the Favoured one is left out.
+    const QSizeF small(100, 40);
+    const QRectF filling(10, 14, 80, 12);
+    placement.Place({Label(0, filling, TLabelRank::Always, 1), Label(2, filling, TLabelRank::Always, 2),
+                     Label(3, filling, TLabelRank::Favoured)},
+                    small, 400);
+    EXPECT_EQ(ShownOf(placement), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(placement.Offset(1), QPointF());
 }
 
 TEST(LabelPlacementTest, LabelsFadeInAndOutOverTheFadeTime)

@@ -152,13 +152,17 @@ protected:
     // Tidy labels on a clock the test moves by hand.
     void SetTidy(bool on, const TText3D* always = nullptr)
     {
+        SetTidy(on, std::vector<const TText3D*>{always});
+    }
+    void SetTidy(bool on, std::vector<const TText3D*> always)
+    {
         TTidyLabelSettings settings;
         settings.On = on;
         settings.Clock = [this] { return NowMs; };
         settings.RankLabels = [always](const std::vector<const TText3D*>& texts,
                                        std::vector<TLabelRank>& ranks) {
             for (std::size_t i = 0; i < texts.size(); ++i)
-                if (texts[i] == always)
+                if (std::find(always.begin(), always.end(), texts[i]) != always.end())
                     ranks[i] = TLabelRank::Always;
         };
         View->SetTidyLabels(settings);
@@ -669,6 +673,59 @@ TEST_F(SceneViewGLTest, TidyLabelsShowNoneOverAnotherButAlwaysOnesAndStayPutOver
         EXPECT_NE(std::find(after.begin(), after.end(), index), after.end()) << "label " << index << " went";
 }
 
+TEST_F(SceneViewGLTest, AlwaysLabelsOnOneSpotAreDrawnAboveAndBelowItWithALeaderToTheirPlace)
+{
+    std::vector<const TText3D*> heap;
+    for (const char* name : {"Leo I", "Leo II", "Leo T"}) {
+        auto& label = Make<TText3D>();
+        label.SetText(QString::fromLatin1(name));
+        label.SetWidth(3);
+        label.SetHeight(1);
+        label.SetSides(SideFront);
+        label.SetMaterialSource(&White);
+        label.RotationAngle.SetPoint(270, 0, 0);
+        label.Position.SetPoint(0, 0, 2);
+        heap.push_back(&label);
+    }
+    Frame();
+    SetTidy(true, heap);
+    const QImage frame = Frame();
+
+    const TLabelPlacement& placement = View->Renderer()->LabelPlacement();
+    ASSERT_EQ(placement.Count(), heap.size());
+    const auto lit = [&](const QRectF& rect) {
+        int count = 0;
+        for (int y = int(rect.top()) + 1; y < int(rect.bottom()); ++y)
+            for (int x = int(rect.left()) + 1; x < int(rect.right()); ++x)
+                count += PixelAt(frame, QPointF(x, y)).lightness() > 96;
+        return count;
+    };
+    const QRectF spot = placement.OwnRect(0);
+    ASSERT_GT(spot.height(), 10.0);
+    const double row = spot.height() + TLabelPlacement::Margin;
+    std::vector<double> rows;
+    for (std::size_t i = 0; i < placement.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(placement.Shown(i));
+        EXPECT_EQ(placement.Offset(i).x(), 0.0);
+        rows.push_back(placement.Offset(i).y() / row);
+        EXPECT_GT(lit(placement.Rect(i)), 20) << "drawn where it was placed";
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<double>{-1, 0, 1}));
+    // The leader of the label below crosses the dark margin under the label on the spot.
+    EXPECT_EQ(View->Renderer()->Statistics().LabelLeaders, 2u);
+    int leader = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+        leader += PixelAt(frame, QPointF(spot.center().x() + dx, spot.bottom() + 1.5)).lightness() > 96;
+    EXPECT_GE(leader, 1);
+    EXPECT_LE(leader, 3) << "a thin line";
+
+    SetTidy(false);
+    Frame();
+    EXPECT_EQ(View->Renderer()->Statistics().LabelLeaders, 0u);
+}
+
 TEST_F(SceneViewGLTest, TidyLabelsOffDrawsTheLabelsAsBefore)
 {
     MakeLabelCrowd(80);
@@ -821,8 +878,9 @@ TEST_F(SceneViewGLTest, FramesInMotionAreDrawnSmallerAndTheFrameAtRestIsTheFullO
     for (const float angle : {5.0f, 10.0f, 15.0f, 20.0f, 10.0f, 0.0f}) {
         Pivot.RotationAngle.SetY(angle);
         ASSERT_TRUE(frames.wait(2000));
-        if (View->Frames().LastScale < 1)
+        if (View->Frames().LastScale < 1) {
             EXPECT_GT(bright(Shown()), brightAtRest / 3) << "at " << angle << " degrees";
+        }
     }
     const QImage moving = Shown();
     EXPECT_GT(View->Frames().ReducedFrames, 0u);

@@ -103,6 +103,13 @@ QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale)
         ~TRelease() { Renderer.Release(); }
     } release{renderer};
     renderer.Initialize(*gl);
+    // Labels tidied in the view are tidied in the picture, where the view placed them, settled.
+    if (const TSceneRenderer* view = form.Viewport ? form.Viewport->Renderer() : nullptr; view && view->TidyLabels()) {
+        TTidyLabelSettings tidy = view->TidyLabelSettings();
+        tidy.Settled = true;
+        tidy.ExcludedTop = 0; // the picture has no strip over its top
+        renderer.SetTidyLabels(std::move(tidy), view->LabelPlacement());
+    }
     // The renderer takes the scene's change marks as it draws; the view's own renderer has not seen
     // them yet, so they are given back.
     struct TKeepChanges {

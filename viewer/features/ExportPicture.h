@@ -2,7 +2,8 @@
 // at 1, 2 or 4 times the view's size; `nebrivanta --export` writes one of a set's first frame. The
 // picture is drawn by a renderer of its own into one offscreen framebuffer, with the scale as its
 // device pixel ratio, so that line widths, texts and screen positions grow with it: the view as the
-// window shows it, only sharper. The window's own view is not disturbed.
+// window shows it, only sharper. Labels tidied in the view are tidied in the picture too, going on
+// from the view's placement, without fades. The window's own view is not disturbed.
 #pragma once
 
 #include <QImage>

@@ -129,12 +129,18 @@ float TPickTargets::TextProportion(int index, const TText3D& label)
 
 const std::vector<TPickTarget>& TPickTargets::Gather(const TLabelPlacement* tidied)
 {
-    // A label the tidy placement leaves out (or has faded more than half away) is not seen.
+    // A label the tidy placement leaves out (or has faded more than half away) is not seen; one it
+    // moves aside is seen where it is drawn.
     ShownLabels.clear();
     if (tidied) {
-        for (std::size_t i = 0; i < tidied->Count(); ++i)
-            if (tidied->Shown(i) && tidied->Alpha(i) >= 0.5f)
-                ShownLabels.insert(tidied->Key(i));
+        for (std::size_t i = 0; i < tidied->Count(); ++i) {
+            if (!tidied->Shown(i) || tidied->Alpha(i) < 0.5f)
+                continue;
+            const QRectF& own = tidied->OwnRect(i);
+            const QPointF offset = tidied->Offset(i);
+            ShownLabels.emplace(tidied->Key(i), own.isEmpty() ? QPointF()
+                                                              : QPointF(offset.x() / own.width(), offset.y() / own.height()));
+        }
     }
     List.clear();
     List.reserve(std::size_t(LiveGalaxyCount()));
@@ -157,9 +163,10 @@ const std::vector<TPickTarget>& TPickTargets::Gather(const TLabelPlacement* tidi
                                   sphere->Depth() * std::fabs(scale.Z)}) /
                         2;
 
-        if (const TText3D* label = GalaxyLabels[index].get(); label && label->VisibleInScene() &&
-                                                              label->Projection() == TProjection::Camera &&
-                                                              !label->Text().trimmed().isEmpty()) {
+        const TText3D* label = GalaxyLabels[index].get();
+        const auto tidyPlace = tidied && label ? ShownLabels.find(label) : ShownLabels.end();
+        if (label && label->VisibleInScene() && label->Projection() == TProjection::Camera &&
+            !label->Text().trimmed().isEmpty() && (!tidied || tidyPlace != ShownLabels.end())) {
             const float proportion = TextProportion(index, *label);
             const float width = label->Width();
             const float height = label->Height();
@@ -188,6 +195,10 @@ const std::vector<TPickTarget>& TPickTargets::Gather(const TLabelPlacement* tidi
                     target.LabelCentre = QVector3D(at.X, at.Y, at.Z);
                     halfRight = rotation.mapVector(halfRight);
                     halfDown = rotation.mapVector(halfDown);
+                }
+                if (tidied) {
+                    const QPointF across = tidyPlace->second; // in widths and heights of the label
+                    target.LabelCentre += halfRight * float(2 * across.x()) + halfDown * float(2 * across.y());
                 }
                 target.LabelHalfRight = halfRight;
                 target.LabelHalfDown = halfDown;

@@ -11,7 +11,7 @@
 #include <QVector3D>
 
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 class TCamera;
@@ -61,5 +61,7 @@ private:
     std::vector<TPickTarget> List;
     std::vector<QString> MeasuredTexts;
     std::vector<float> MeasuredProportions;
-    std::unordered_set<const void*> ShownLabels; // of the tidy placement, rebuilt at each gather
+    // Of the tidy placement, rebuilt at each gather: the labels it shows, each with how far it is
+    // moved aside, in widths and heights of its own place.
+    std::unordered_map<const void*, QPointF> ShownLabels;
 };

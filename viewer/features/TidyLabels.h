@@ -1,8 +1,8 @@
 // Tidy labels: View > Tidy Labels (Ctrl+L) shows the galaxies' labels so that none covers another,
 // placed by priority and faded in and out as the view moves (TLabelPlacement does the placing, the
 // renderer the drawing). Off at first; the choice is remembered between runs. Labels whose mode is
-// Always are always shown; the legend, the title and caption, the direction and scale-bar labels
-// are never tidied.
+// Always are always shown, moved aside with a leader line when their own place is taken; the
+// legend, the title and caption, the direction and scale-bar labels are never tidied.
 #pragma once
 
 #include "render/LabelPlacement.h"

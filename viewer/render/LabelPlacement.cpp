@@ -1,4 +1,5 @@
 // The tidy-label placement: a greedy pass in priority order against a grid of placed rectangles.
+// Labels that must show try the places around their own, nearest first.
 #include "render/LabelPlacement.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ void TLabelPlacement::TakeCandidates(const std::vector<TLabelCandidate>& candida
             if (const auto found = previous.find(label.Key); found != previous.end()) {
                 label.Alpha = found->second.Alpha;
                 label.Shown = found->second.Shown;
+                label.Offset = found->second.Offset;
             } else {
                 // New labels fade in, unless tidying has just begun and they are all on screen.
                 label.Alpha = Fresh ? 1 : 0;
@@ -51,6 +53,9 @@ void TLabelPlacement::TakeCandidates(const std::vector<TLabelCandidate>& candida
         label.Rank = candidates[i].Rank;
         label.WasShown = label.Shown;
         label.Shown = false;
+        label.LastOffset = label.Offset;
+        label.Offset = QPointF();
+        label.Drawn = label.Rect;
     }
 }
 
@@ -70,14 +75,14 @@ bool TLabelPlacement::Free(const QRectF& grown) const
     for (int row = top; row <= bottom; ++row)
         for (int column = left; column <= right; ++column)
             for (const int other : Cells[std::size_t(row * Columns + column)])
-                if (Labels[std::size_t(other)].Rect.intersects(grown))
+                if (Labels[std::size_t(other)].Drawn.intersects(grown))
                     return false;
     return true;
 }
 
 void TLabelPlacement::Occupy(int index)
 {
-    const QRectF& rect = Labels[std::size_t(index)].Rect;
+    const QRectF& rect = Labels[std::size_t(index)].Drawn;
     if (rect.isEmpty())
         return;
     const int left = std::clamp(int(std::floor(rect.left() / CellSize)), 0, Columns - 1);
@@ -105,19 +110,18 @@ void TLabelPlacement::Place(const std::vector<TLabelCandidate>& candidates, QSiz
     for (std::vector<int>& cell : Cells)
         cell.clear();
 
-    // Always labels are shown whatever they cover, and the others keep clear of them. The rest go
-    // favoured first, then the ones shown last time (so that a label stays where it still fits),
-    // then the others; within each, taller on the screen first, then nearer.
+    // Always labels first, then the favoured, then the ones shown last time (so that a label stays
+    // where it still fits), then the others; within each, taller on the screen first, then nearer.
     Order.clear();
     for (std::size_t i = 0; i < Labels.size(); ++i) {
         TLabelState& label = Labels[i];
-        if (label.Rank == TLabelRank::Always) {
+        if (label.Rank == TLabelRank::Untidied) {
             label.Shown = true;
-            Occupy(int(i));
-        } else if (label.Rank == TLabelRank::Untidied) {
-            label.Shown = true;
-        } else if (Fits(label.Rect, window)) {
-            const int group = label.Rank == TLabelRank::Favoured ? 0 : label.WasShown ? 1 : 2;
+            continue;
+        }
+        const bool always = label.Rank == TLabelRank::Always;
+        if (always || Fits(label.Rect, window)) {
+            const int group = always ? 0 : label.Rank == TLabelRank::Favoured ? 1 : label.WasShown ? 2 : 3;
             Order.push_back({group, float(-label.Rect.height()), label.Distance, int(i)});
         }
     }
@@ -128,11 +132,69 @@ void TLabelPlacement::Place(const std::vector<TLabelCandidate>& candidates, QSiz
     for (const TOrderKey& key : Order) {
         const int index = key.Index;
         TLabelState& label = Labels[std::size_t(index)];
-        if (Free(label.Rect.adjusted(-Margin, -Margin, Margin, Margin))) {
+        switch (label.Rank) {
+        case TLabelRank::Always:
+            // Shown whatever it covers when no place is free.
+            FindRoom(label, window);
             label.Shown = true;
-            Occupy(index);
+            break;
+        case TLabelRank::Favoured:
+            label.Shown = FindRoom(label, window);
+            break;
+        default:
+            label.Shown = Free(label.Rect.adjusted(-Margin, -Margin, Margin, Margin));
+            break;
         }
+        if (label.Shown)
+            Occupy(index);
     }
+}
+
+bool TLabelPlacement::FindRoom(TLabelState& label, QSizeF window)
+{
+    const QRectF& own = label.Rect;
+    const auto freeAt = [&](QPointF offset) {
+        const QRectF rect = own.translated(offset);
+        if (!Free(rect.adjusted(-Margin, -Margin, Margin, Margin)))
+            return false;
+        label.Offset = offset;
+        label.Drawn = rect;
+        return true;
+    };
+    // Nowhere to go for a label behind the eye or off the screen.
+    if (own.isEmpty() || !QRectF(QPointF(0, 0), window).intersects(own))
+        return false;
+    // Its own place, when it is free and clear of the excluded top.
+    if (own.top() >= ExcludedTop && freeAt(QPointF()))
+        return true;
+    // A place aside lies wholly in the window, below the excluded top.
+    const auto inWindow = [&](QPointF offset) {
+        const QRectF rect = own.translated(offset);
+        return rect.left() >= 0 && rect.right() <= window.width() && rect.top() >= ExcludedTop &&
+               rect.bottom() <= window.height();
+    };
+    if (!label.LastOffset.isNull() && inWindow(label.LastOffset) && freeAt(label.LastOffset))
+        return true;
+    const float rowStep = float(own.height()) + Margin;
+    const float sideStep = (float(own.width()) + Margin) / 2;
+    AsideSteps.clear();
+    for (int row = -AsideRows; row <= AsideRows; ++row)
+        for (int side = -AsideHalfWidths; side <= AsideHalfWidths; ++side)
+            if (row != 0 || side != 0) {
+                const QPointF offset(side * sideStep, row * rowStep);
+                AsideSteps.emplace_back(float(offset.x() * offset.x() + offset.y() * offset.y()), offset);
+            }
+    // Nearest first; among equals, above before below and left before right, so that the choice
+    // does not depend on the sort.
+    std::sort(AsideSteps.begin(), AsideSteps.end(), [](const auto& a, const auto& b) {
+        return std::tuple(a.first, a.second.y(), a.second.x()) < std::tuple(b.first, b.second.y(), b.second.x());
+    });
+    for (const auto& [distance, offset] : AsideSteps)
+        if (inWindow(offset) && freeAt(offset))
+            return true;
+    label.Offset = QPointF();
+    label.Drawn = own;
+    return false;
 }
 
 void TLabelPlacement::Advance(double nowMs)
@@ -147,6 +209,12 @@ void TLabelPlacement::Advance(double nowMs)
         else
             label.Alpha = std::max(0.0f, label.Alpha - step);
     }
+}
+
+void TLabelPlacement::EndFades()
+{
+    for (TLabelState& label : Labels)
+        label.Alpha = label.Shown ? 1.0f : 0.0f;
 }
 
 bool TLabelPlacement::Fading() const

@@ -182,6 +182,7 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
     const bool overSolids = &pass == &CameraPass && Tidy.On;
     if (overSolids)
         Gl->glDisable(GL_DEPTH_TEST);
+    pass.Texts.DrawLeaders(*Gl, *LineProgram, view);
     pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, view, AtlasTexture.Name(), AtlasSize);
     if (overSolids)
         Gl->glEnable(GL_DEPTH_TEST);
@@ -263,6 +264,13 @@ void TSceneRenderer::SetTidyLabels(TTidyLabelSettings settings)
         SteadyClock.start();
 }
 
+void TSceneRenderer::SetTidyLabels(TTidyLabelSettings settings, const TLabelPlacement& placement)
+{
+    SetTidyLabels(std::move(settings));
+    if (Tidy.On)
+        Placement = placement;
+}
+
 bool TSceneRenderer::LabelsSettling() const
 {
     return Tidy.On && (MovedSincePlacement || Placement.Fading());
@@ -272,7 +280,7 @@ void TSceneRenderer::TidyCameraLabels(const TPassView& cameraView, QSize size, u
 {
     TTextBatch& texts = CameraPass.Texts;
     if (!Tidy.On) {
-        texts.ApplyFades(nullptr);
+        texts.ApplyFades(nullptr, cameraView);
         FadesApplied = false;
         return;
     }
@@ -281,8 +289,9 @@ void TSceneRenderer::TidyCameraLabels(const TPassView& cameraView, QSize size, u
     // A new list of labels or a new window is placed at once; a moving view at most every
     // PassIntervalMs, its labels carried along meanwhile as they were placed.
     const bool newLabels = (changes & ChangeContent) || Placement.Count() != texts.LabelCount();
-    if (newLabels || size != PlacedSize || !Placement.HasPlaced()
-        || (MovedSincePlacement && Placement.PassDue(now))) {
+    const bool pass = newLabels || size != PlacedSize || !Placement.HasPlaced()
+                      || (MovedSincePlacement && Placement.PassDue(now));
+    if (pass) {
         QElapsedTimer passTime;
         passTime.start();
         texts.LabelCandidates(cameraView, Candidates);
@@ -302,8 +311,11 @@ void TSceneRenderer::TidyCameraLabels(const TPassView& cameraView, QSize size, u
     }
     const bool wasFading = Placement.Fading();
     Placement.Advance(now);
-    if (changes || wasFading || !FadesApplied)
-        texts.ApplyFades(&Placement);
+    if (Tidy.Settled)
+        Placement.EndFades();
+    // A pass may move labels aside without fading any.
+    if (changes || pass || wasFading || !FadesApplied)
+        texts.ApplyFades(&Placement, cameraView);
     FadesApplied = true;
 }
 
@@ -317,6 +329,7 @@ TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
     statistics.Labels = CameraPass.Texts.LabelCount() + ScreenTexts.LabelCount();
     statistics.LabelsDrawn = CameraPass.Texts.LineCount() + CameraPass.Texts.QuadCount() + ScreenTexts.LabelCount();
     statistics.LabelLines = CameraPass.Texts.LineCount();
+    statistics.LabelLeaders = CameraPass.Texts.LeaderCount();
     statistics.Rebuilds = RebuildCount;
     statistics.TransformUpdates = TransformUpdateCount;
     statistics.LabelPlacements = PlacementCount;

@@ -44,10 +44,14 @@ public:
     // again exactly as before. Switching on starts from every label shown.
     void SetTidyLabels(TTidyLabelSettings settings);
     bool TidyLabels() const { return Tidy.On; }
+    const TTidyLabelSettings& TidyLabelSettings() const { return Tidy; }
+    // Tidy labels on, going on from placement (another renderer's of the same scene): the labels
+    // it shows keep their places first, as in the frame it was made for.
+    void SetTidyLabels(TTidyLabelSettings settings, const TLabelPlacement& placement);
     // Whether a later frame would draw the labels otherwise (a fade runs, or the view has moved
     // since the last placement): the view's owner repaints again soon while this holds.
     bool LabelsSettling() const;
-    // The last placement, by the camera pass's labels' order, for tests and benchmarks.
+    // The last placement, by the camera pass's labels' order.
     const TLabelPlacement& LabelPlacement() const { return Placement; }
 
     // What the last frame drew, for tests and benchmarks.
@@ -58,7 +62,8 @@ public:
         std::size_t CylinderBands = 0; // slim cylinders drawn as bands
         std::size_t Labels = 0;
         std::size_t LabelsDrawn = 0; // of Labels: not turned away, nor left out by tidying
-        std::size_t LabelLines = 0; // labels drawn as wide lines
+        std::size_t LabelLines = 0;
+        std::size_t LabelLeaders = 0; // lines from labels moved aside to their own places // labels drawn as wide lines
         std::size_t Rebuilds = 0;        // content rebuilds so far
         std::size_t TransformUpdates = 0; // placement updates so far
         int TextureUploads = 0;           // map pictures sent to the GPU so far

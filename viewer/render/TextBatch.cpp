@@ -45,6 +45,16 @@ bool LabelSquareToScreen(const TPassView& pass, const QVector3D& topLeft, const 
         && width >= 1 && heightPixels > 0 && std::isfinite(width) && std::isfinite(heightPixels);
 }
 
+QPointF TTextBatch::WindowPoint(const TPassView& pass, const QMatrix4x4& viewProjection, const QVector3D& world,
+                                bool& inFront)
+{
+    const QVector4D clip = viewProjection * QVector4D(world, 1);
+    inFront = inFront && clip.w() > 0 && clip.z() > -clip.w();
+    const float ratio = pass.DevicePixelRatio > 0 ? pass.DevicePixelRatio : 1.0f;
+    const QVector2D device = pass.WindowPixels(clip);
+    return {device.x() / ratio, (pass.FramebufferSize.y() - device.y()) / ratio};
+}
+
 void TTextBatch::Create(GlFunctions& gl, float maxLineWidth)
 {
     MaxLineWidth = maxLineWidth;
@@ -61,7 +71,14 @@ void TTextBatch::Create(GlFunctions& gl, float maxLineWidth)
     UnsignedShortAttribute(gl, 1, 3, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
     ByteColorAttribute(gl, 2, sizeof(TPictureVertex), offsetof(TPictureVertex, Color), 0);
     gl.glBindVertexArray(0);
-    CornersDirty = IndicesDirty = PicturesDirty = true;
+    LeaderArray.Create(gl);
+    LeaderBuffer.Create(gl);
+    gl.glBindVertexArray(LeaderArray.Name());
+    gl.glBindBuffer(GL_ARRAY_BUFFER, LeaderBuffer.Name());
+    FloatAttribute(gl, 0, 3, sizeof(TGridBatch::TLineVertex), offsetof(TGridBatch::TLineVertex, Position), 0);
+    ByteColorAttribute(gl, 1, sizeof(TGridBatch::TLineVertex), offsetof(TGridBatch::TLineVertex, Color), 0);
+    gl.glBindVertexArray(0);
+    CornersDirty = IndicesDirty = PicturesDirty = LeadersDirty = true;
 }
 
 void TTextBatch::Release(GlFunctions& gl)
@@ -71,6 +88,8 @@ void TTextBatch::Release(GlFunctions& gl)
     PictureBuffer.Release(gl);
     QuadIndexBuffer.Release(gl);
     LineIndexBuffer.Release(gl);
+    LeaderArray.Release(gl);
+    LeaderBuffer.Release(gl);
 }
 
 void TTextBatch::Collect(const std::vector<const TText3D*>& texts, TGlyphAtlas& atlas)
@@ -174,7 +193,7 @@ void TTextBatch::BuildIndices(const TLabelPlacement* placement)
     }
 }
 
-void TTextBatch::ApplyFades(const TLabelPlacement* placement)
+void TTextBatch::ApplyFades(const TLabelPlacement* placement, const TPassView& pass)
 {
     Q_ASSERT_X(!placement || placement->Count() == Labels.size(), "TTextBatch::ApplyFades",
                "the placement is of other labels");
@@ -190,13 +209,69 @@ void TTextBatch::ApplyFades(const TLabelPlacement* placement)
             Pictures[4 * i + corner].Color[3] = alpha;
         PicturesDirty = true;
     }
+    MoveAside(placement, pass);
+}
+
+void TTextBatch::MoveAside(const TLabelPlacement* placement, const TPassView& pass)
+{
+    const bool wereMoved = LabelsMoved;
+    LabelsMoved = false;
+    LeadersDirty = LeadersDirty || !Leaders.empty();
+    Leaders.clear();
+    if (placement) {
+        const QMatrix4x4 viewProjection = pass.Projection * pass.View;
+        for (std::size_t i = 0; i < Labels.size(); ++i) {
+            const QPointF offset = placement->Offset(i);
+            if (offset.isNull() || Shapes[i] == TurnedAway || placement->Alpha(i) <= 0)
+                continue;
+            // The label's plane as the window shows it: its top left corner, and where its top and
+            // left edges run. A point of the window is mapped back into that plane along them.
+            const QVector3D topLeft = Corners[4 * i].Corner;
+            const QVector3D across = Corners[4 * i + 1].Corner - topLeft;
+            const QVector3D down = Corners[4 * i + 2].Corner - topLeft;
+            bool inFront = true;
+            const QPointF origin = WindowPoint(pass, viewProjection, topLeft, inFront);
+            const QPointF acrossOnScreen = WindowPoint(pass, viewProjection, topLeft + across, inFront) - origin;
+            const QPointF downOnScreen = WindowPoint(pass, viewProjection, topLeft + down, inFront) - origin;
+            const double determinant =
+                acrossOnScreen.x() * downOnScreen.y() - acrossOnScreen.y() * downOnScreen.x();
+            if (!inFront || !(std::abs(determinant) > 1e-6))
+                continue;
+            const auto inPlane = [&](QPointF step) {
+                const double s = (step.x() * downOnScreen.y() - step.y() * downOnScreen.x()) / determinant;
+                const double t = (acrossOnScreen.x() * step.y() - acrossOnScreen.y() * step.x()) / determinant;
+                return across * float(s) + down * float(t);
+            };
+            if (!LabelsMoved) {
+                MovedCorners = Corners;
+                LabelsMoved = true;
+            }
+            const QVector3D shift = inPlane(offset);
+            for (std::size_t corner = 0; corner < 4; ++corner)
+                MovedCorners[4 * i + corner].Corner += shift;
+            // From the foot of its own place to the nearest point of where it is drawn.
+            const QRectF& own = placement->OwnRect(i);
+            const QRectF& drawn = placement->Rect(i);
+            const QPointF foot(own.center().x(), own.bottom());
+            const QPointF end(std::clamp(foot.x(), drawn.left(), drawn.right()),
+                              std::clamp(foot.y(), drawn.top(), drawn.bottom()));
+            const QVector3D from = topLeft + inPlane(foot - origin);
+            const QVector3D to = topLeft + inPlane(end - origin);
+            const std::uint8_t* rgba = Pictures[4 * i].Color;
+            const auto leaderAlpha = std::uint8_t(rgba[3] * 3 / 5);
+            for (const QVector3D& point : {from, to})
+                Leaders.push_back({{point.x(), point.y(), point.z()}, {rgba[0], rgba[1], rgba[2], leaderAlpha}});
+        }
+    }
+    LeadersDirty = LeadersDirty || !Leaders.empty();
+    if (LabelsMoved || wereMoved)
+        CornersDirty = true;
 }
 
 void TTextBatch::LabelCandidates(const TPassView& pass, std::vector<TLabelCandidate>& candidates) const
 {
     candidates.resize(Labels.size());
     const QMatrix4x4 viewProjection = pass.Projection * pass.View;
-    const float ratio = pass.DevicePixelRatio > 0 ? pass.DevicePixelRatio : 1.0f;
     for (std::size_t i = 0; i < Labels.size(); ++i) {
         TLabelCandidate& candidate = candidates[i];
         candidate.Key = Labels[i].Text;
@@ -204,14 +279,12 @@ void TTextBatch::LabelCandidates(const TPassView& pass, std::vector<TLabelCandid
         candidate.Distance = 0;
         if (Shapes[i] == TurnedAway)
             continue;
-        float left = 0, right = 0, top = 0, bottom = 0;
+        qreal left = 0, right = 0, top = 0, bottom = 0;
         bool inFront = true;
         for (std::size_t c = 0; c < 4 && inFront; ++c) {
-            const QVector4D clip = viewProjection * QVector4D(Corners[4 * i + c].Corner, 1);
-            inFront = clip.w() > 0 && clip.z() > -clip.w();
-            const QVector2D device = pass.WindowPixels(clip);
-            const float x = device.x() / ratio;
-            const float y = (pass.FramebufferSize.y() - device.y()) / ratio;
+            const QPointF point = WindowPoint(pass, viewProjection, Corners[4 * i + c].Corner, inFront);
+            const qreal x = point.x();
+            const qreal y = point.y();
             left = c == 0 ? x : std::min(left, x);
             right = c == 0 ? x : std::max(right, x);
             top = c == 0 ? y : std::min(top, y);
@@ -230,8 +303,10 @@ void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenG
 {
     if (Labels.empty())
         return;
-    if (CornersDirty)
-        UploadBuffer(gl, GL_ARRAY_BUFFER, CornerBuffer, Corners.data(), Corners.size() * sizeof(TCornerVertex));
+    if (CornersDirty) {
+        const std::vector<TCornerVertex>& corners = LabelsMoved ? MovedCorners : Corners;
+        UploadBuffer(gl, GL_ARRAY_BUFFER, CornerBuffer, corners.data(), corners.size() * sizeof(TCornerVertex));
+    }
     if (CornersDirty || IndicesDirty) {
         gl.glBindVertexArray(VertexArray.Name());
         UploadBuffer(gl, GL_ELEMENT_ARRAY_BUFFER, QuadIndexBuffer, QuadIndices.data(), QuadIndices.size() * sizeof(GLuint));
@@ -263,5 +338,19 @@ void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenG
             gl.glDrawElements(GL_LINES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(first * sizeof(GLuint)));
         });
     }
+    gl.glBindVertexArray(0);
+}
+
+void TTextBatch::DrawLeaders(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, const TPassView& pass)
+{
+    if (LeadersDirty && !Leaders.empty())
+        UploadBuffer(gl, GL_ARRAY_BUFFER, LeaderBuffer, Leaders.data(), Leaders.size() * sizeof(TGridBatch::TLineVertex));
+    LeadersDirty = false;
+    if (Leaders.empty())
+        return;
+    lineProgram.bind();
+    pass.Apply(lineProgram);
+    gl.glBindVertexArray(LeaderArray.Name());
+    gl.glDrawArrays(GL_LINES, 0, GLsizei(Leaders.size()));
     gl.glBindVertexArray(0);
 }

@@ -10,6 +10,7 @@
 
 #include "render/GlResources.h"
 #include "render/GlyphAtlas.h"
+#include "render/GridBatch.h"
 #include "render/LabelPlacement.h"
 #include "render/PassView.h"
 
@@ -32,8 +33,10 @@ public:
     void UpdateTransforms(const TPassView& pass);
     // Tidy labels: draws each label with its fade from placement, whose labels must be this
     // batch's in its order (LabelCandidates made after the last Collect), and leaves out those
-    // faded away; nullptr draws them all as UpdateTransforms does. Run after UpdateTransforms.
-    void ApplyFades(const TLabelPlacement* placement);
+    // faded away; a label the placement moved aside is drawn there, in the plane of its own
+    // place, with a leader line from the foot of its own place (pass: the view it was placed in).
+    // nullptr draws them all as UpdateTransforms does. Run after UpdateTransforms.
+    void ApplyFades(const TLabelPlacement* placement, const TPassView& pass);
     // Each label's rectangle on the screen of pass (window pixels, y down; empty where it is not
     // drawn or not wholly in front of the eye), its distance from the eye and its text as key.
     void LabelCandidates(const TPassView& pass, std::vector<TLabelCandidate>& candidates) const;
@@ -42,6 +45,9 @@ public:
     // texture holding the atlas's label picture, of pictureSize pixels.
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& quadProgram,
               const TPassView& pass, GLuint labelPicture, QSize pictureSize);
+    // The leader lines of the labels moved aside, with the grid lines' program.
+    void DrawLeaders(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, const TPassView& pass);
+    std::size_t LeaderCount() const { return Leaders.size() / 2; }
 
     std::size_t LabelCount() const { return Labels.size(); }
     // Of the last placement: how many labels are drawn as lines, and how many as quads.
@@ -65,6 +71,12 @@ private:
         const TTextLayout* Layout;
     };
     void BuildIndices(const TLabelPlacement* placement);
+    // Of ApplyFades: the corners and leader lines of the labels placement moves aside.
+    void MoveAside(const TLabelPlacement* placement, const TPassView& pass);
+    // Where pass shows a world point, window pixels, y down; inFront turns false (and stays so)
+    // where the point is not in front of the eye.
+    static QPointF WindowPoint(const TPassView& pass, const QMatrix4x4& viewProjection, const QVector3D& world,
+                               bool& inFront);
 
     // How a label is drawn: its side turned away, as a quad, or as a line of that width.
     static constexpr int TurnedAway = 0;
@@ -74,7 +86,10 @@ private:
     std::vector<TLabel> Labels;
     std::vector<int> Shapes;            // per label: TurnedAway, AsQuad or a line width
     std::vector<std::uint8_t> BaseAlpha; // per label: its colour's alpha
-    std::vector<TCornerVertex> Corners; // four per label
+    std::vector<TCornerVertex> Corners; // four per label, each label on its own place
+    std::vector<TCornerVertex> MovedCorners; // Corners with the labels moved aside, when there are
+    bool LabelsMoved = false;                // and whether there are
+    std::vector<TGridBatch::TLineVertex> Leaders; // two per label moved aside
     std::vector<TPictureVertex> Pictures;
     std::vector<GLuint> QuadIndices;
     std::vector<GLuint> LineIndices;
@@ -84,6 +99,9 @@ private:
     TGlBuffer PictureBuffer;
     TGlBuffer QuadIndexBuffer;
     TGlBuffer LineIndexBuffer;
+    TGlVertexArray LeaderArray;
+    TGlBuffer LeaderBuffer;
+    bool LeadersDirty = true;
     bool CornersDirty = true; // the indices go with the corners
     bool IndicesDirty = true;
     bool PicturesDirty = true;
