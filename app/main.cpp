@@ -33,7 +33,8 @@ void PrintError(const std::exception& error)
 }
 
 int ExportAndEnd(const QCommandLineParser& parser, const QCommandLineOption& exportOption,
-                 const QCommandLineOption& scaleOption, const QCommandLineOption& sizeOption)
+                 const QCommandLineOption& scaleOption, const QCommandLineOption& sizeOption,
+                 const QCommandLineOption& tidyOption)
 {
     try {
         const QStringList files = parser.positionalArguments();
@@ -42,7 +43,8 @@ int ExportAndEnd(const QCommandLineParser& parser, const QCommandLineOption& exp
         const int scale = parser.isSet(scaleOption) ? ParseExportScale(parser.value(scaleOption)) : 1;
         const QSize size = parser.isSet(sizeOption) ? ParseExportSize(parser.value(sizeOption)) : WindowStartSize;
         ExportSetPicture(QDir::current().absoluteFilePath(files.first()),
-                         QDir::current().absoluteFilePath(parser.value(exportOption)), scale, size);
+                         QDir::current().absoluteFilePath(parser.value(exportOption)), scale, size,
+                         parser.isSet(tidyOption));
         return 0;
     } catch (const std::exception& error) {
         PrintError(error);
@@ -74,12 +76,14 @@ int main(int argc, char* argv[])
     const QCommandLineOption sizeOption(
         QStringLiteral("size"), QStringLiteral("With --export: the view's size (default 1306x855)."),
         QStringLiteral("WxH"));
-    parser.addOptions({exportOption, scaleOption, sizeOption});
+    const QCommandLineOption tidyOption(
+        QStringLiteral("tidy-labels"), QStringLiteral("With --export: show the labels so that none covers another."));
+    parser.addOptions({exportOption, scaleOption, sizeOption, tidyOption});
     parser.addPositionalArgument(QStringLiteral("sets"), QStringLiteral("Galaxy set files to open."),
                                  QStringLiteral("[SET.txt ...]"));
     parser.process(application);
     if (parser.isSet(exportOption))
-        return ExportAndEnd(parser, exportOption, scaleOption, sizeOption);
+        return ExportAndEnd(parser, exportOption, scaleOption, sizeOption, tidyOption);
 
     QStringList files;
     for (const QString& file : parser.positionalArguments())

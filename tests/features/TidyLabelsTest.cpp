@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,23 @@ TEST_F(TidyLabelsTest, AnExportedPictureShowsTheLabelsAsTidyingPlacesThem)
         }
     EXPECT_LT(after, before);
     EXPECT_EQ(form.Viewport->Renderer()->LabelPlacement().Count(), placement.Count()) << "the view untouched";
+}
+
+TEST_F(TidyLabelsTest, ExportWithTidyLabelsWritesTheSetsFirstFrameTidied)
+{
+    QTemporaryDir pictures;
+    const QString set = Program.Path() + QStringLiteral("Crowded.txt");
+    const QString untidyPath = pictures.filePath(QStringLiteral("untidy.png"));
+    const QString tidyPath = pictures.filePath(QStringLiteral("tidy.png"));
+    ExportSetPicture(set, untidyPath, 1, QSize(640, 400));
+    ExportSetPicture(set, tidyPath, 1, QSize(640, 400), true);
+    const QImage untidy(untidyPath);
+    const QImage tidy(tidyPath);
+    ASSERT_EQ(tidy.size(), QSize(640, 400));
+    EXPECT_EQ(untidy.size(), tidy.size());
+    EXPECT_NE(tidy, untidy);
+    // The labels' half of the difference: the legend and caption are never tidied.
+    EXPECT_EQ(tidy.copy(0, 0, 300, 40), untidy.copy(0, 0, 300, 40));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "viewer/features/SetSource.h"
+#include "viewer/features/TidyLabels.h"
 #include "viewer/ViewerState.h"
 
 #include <QComboBox>
@@ -45,7 +46,7 @@ bool Fits(QSize pixels, int limit)
 
 } // namespace
 
-QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale)
+QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale, const TTidyLabelSettings* tidyLabels)
 {
     const QSize pixels = logicalSize * scale;
     if (logicalSize.isEmpty() || scale < 1)
@@ -104,7 +105,10 @@ QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale)
     } release{renderer};
     renderer.Initialize(*gl);
     // Labels tidied in the view are tidied in the picture, where the view placed them, settled.
-    if (const TSceneRenderer* view = form.Viewport ? form.Viewport->Renderer() : nullptr; view && view->TidyLabels()) {
+    if (tidyLabels) {
+        renderer.SetTidyLabels(*tidyLabels);
+    } else if (const TSceneRenderer* view = form.Viewport ? form.Viewport->Renderer() : nullptr;
+               view && view->TidyLabels()) {
         TTidyLabelSettings tidy = view->TidyLabelSettings();
         tidy.Settled = true;
         tidy.ExcludedTop = 0; // the picture has no strip over its top
@@ -144,12 +148,18 @@ void WritePicture(const QImage& picture, const QString& path)
         Fail(QStringLiteral("Cannot write the picture \"%1\": %2").arg(shown, file.errorString()));
 }
 
-void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size)
+void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels)
 {
     TForm1 form(TForm1::TWithoutStartUp{});
     ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     ShowSetSource(form, CheckSetSource(setFile));
-    WritePicture(RenderScenePicture(form, size, scale), output);
+    TTidyLabelSettings tidy;
+    tidy.On = true;
+    tidy.Settled = true;
+    tidy.RankLabels = [](const std::vector<const TText3D*>& texts, std::vector<TLabelRank>& ranks) {
+        TTidyLabels::RankLabels(texts, ranks);
+    };
+    WritePicture(RenderScenePicture(form, size, scale, tidyLabels ? &tidy : nullptr), output);
 }
 
 int ParseExportScale(const QString& text)

@@ -13,14 +13,16 @@
 
 class TForm1;
 class TMainShell;
+struct TTidyLabelSettings;
 
 inline constexpr int MaxPictureSide = 16384; // pixels a side; llvmpipe's framebuffers go that far
 
 // form's scene through its camera, as a view of logicalSize (window pixels) shows it, drawn at
-// scale device pixels per window pixel. Throws std::runtime_error when the picture would be larger
-// than MaxPictureSide or than the display's OpenGL allows a side, or when no OpenGL context or
-// memory can be had for it.
-QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale);
+// scale device pixels per window pixel. Labels are tidied as the form's view tidies them, or with
+// tidyLabels where given. Throws std::runtime_error when the picture would be larger than
+// MaxPictureSide or than the display's OpenGL allows a side, or when no OpenGL context or memory
+// can be had for it.
+QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale, const TTidyLabelSettings* tidyLabels = nullptr);
 
 // Writes picture to path as PNG, whole or not at all: when writing fails a file already there stays
 // as it was. Throws a message naming the path and the system's reason.
@@ -28,8 +30,9 @@ void WritePicture(const QImage& picture, const QString& path);
 
 // What --export does: reads setFile as File > Open would (its map beside it first, then beside the
 // program) into a window that is never shown, and writes its first frame at size (window pixels,
-// WindowStartSize unless asked otherwise). Throws what goes wrong.
-void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size);
+// WindowStartSize unless asked otherwise), its labels tidied as View > Tidy Labels does when
+// tidyLabels (--tidy-labels). Throws what goes wrong.
+void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels = false);
 
 // The values of --scale (1, 2 or 4) and --size (WxH); throw a message naming the option.
 int ParseExportScale(const QString& text);
