@@ -198,6 +198,23 @@ TEST(LabelPlacementTest, ALabelMovedAsideStaysThereWhileItFitsAndWithoutRoomAlwa
     EXPECT_EQ(placement.Offset(1), QPointF());
 }
 
+TEST(LabelPlacementTest, ALabelMovedAsideKeepsClearOfTheSpheresNearByElseTakesTheNearestFreePlace)
+{
+    const float row = float(Middle.height()) + TLabelPlacement::Margin;
+    const std::vector<TLabelCandidate> heap = {Label(0, Middle, TLabelRank::Always, 1),
+                                               Label(1, Middle, TLabelRank::Always, 2)};
+    // A sphere over the row above: the row below is as near and clear.
+    const QRectF aboveSphere(Middle.center().x() - 5, Middle.top() - row, 10, 10);
+    TLabelPlacement placement;
+    placement.Place(heap, Window, 0, {aboveSphere});
+    EXPECT_EQ(placement.Offset(1), QPointF(0, row));
+    // Spheres over every place within reach: the nearest place free of labels, sphere or not.
+    TLabelPlacement crowded;
+    crowded.Place(heap, Window, 0, {Middle.adjusted(-200, -100, 200, 100)});
+    EXPECT_EQ(crowded.Offset(1), QPointF(0, -row));
+    EXPECT_TRUE(crowded.Shown(1));
+}
+
 TEST(LabelPlacementTest, LabelsFadeInAndOutOverTheFadeTime)
 {
     TLabelPlacement placement;

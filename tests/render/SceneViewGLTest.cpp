@@ -673,7 +673,7 @@ TEST_F(SceneViewGLTest, TidyLabelsShowNoneOverAnotherButAlwaysOnesAndStayPutOver
         EXPECT_NE(std::find(after.begin(), after.end(), index), after.end()) << "label " << index << " went";
 }
 
-TEST_F(SceneViewGLTest, AlwaysLabelsOnOneSpotAreDrawnAboveAndBelowItWithALeaderToTheirPlace)
+TEST_F(SceneViewGLTest, AlwaysLabelsOnOneSpotAreDrawnAroundItWithALeaderAndClearOfASphere)
 {
     std::vector<const TText3D*> heap;
     for (const char* name : {"Leo I", "Leo II", "Leo T"}) {
@@ -724,6 +724,31 @@ TEST_F(SceneViewGLTest, AlwaysLabelsOnOneSpotAreDrawnAboveAndBelowItWithALeaderT
     SetTidy(false);
     Frame();
     EXPECT_EQ(View->Renderer()->Statistics().LabelLeaders, 0u);
+
+    // Tidied anew with a sphere on the row above: the label that went there goes where it is clear
+    // of it (one moved aside before stays where it was while that is free of labels).
+    auto& sphere = Make<TSphere>();
+    const QVector3D above(0, 0, 3.2f);
+    sphere.Position.SetPoint(above.x(), above.y(), above.z());
+    sphere.SetWidth(0.6f);
+    sphere.SetHeight(0.6f);
+    sphere.SetDepth(0.6f);
+    sphere.SetMaterialSource(&White);
+    SetTidy(true, heap);
+    Frame();
+    const QPointF centre = Project(above);
+    const double radius = Project(above + QVector3D(0.3f, 0, 0)).x() - centre.x();
+    const QRectF square(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    ASSERT_TRUE(square.intersects(spot.translated(0, -row))) << "the sphere lies on the row above";
+    for (std::size_t i = 0; i < placement.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(placement.Shown(i));
+        if (!placement.Offset(i).isNull()) {
+            EXPECT_FALSE(placement.Rect(i).intersects(square));
+        }
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(placement.Rect(i).intersects(placement.Rect(j))) << "covers label " << j;
+    }
 }
 
 TEST_F(SceneViewGLTest, TidyLabelsOffDrawsTheLabelsAsBefore)

@@ -66,14 +66,41 @@ bool TLabelPlacement::Fits(const QRectF& rect, QSizeF window) const
            rect.bottom() > 0;
 }
 
+namespace {
+
+// The cells of a grid of columns x rows cells of CellSize that rect reaches into, clamped to it.
+struct TCellSpan {
+    int Left, Right, Top, Bottom;
+};
+
+TCellSpan CellsOf(const QRectF& rect, int columns, int rows)
+{
+    return {std::clamp(int(std::floor(rect.left() / CellSize)), 0, columns - 1),
+            std::clamp(int(std::floor(rect.right() / CellSize)), 0, columns - 1),
+            std::clamp(int(std::floor(rect.top() / CellSize)), 0, rows - 1),
+            std::clamp(int(std::floor(rect.bottom() / CellSize)), 0, rows - 1)};
+}
+
+} // namespace
+
+bool TLabelPlacement::ClearOfAvoided(const QRectF& rect) const
+{
+    if (!Avoid || Avoid->empty())
+        return true;
+    const TCellSpan span = CellsOf(rect, Columns, Rows);
+    for (int row = span.Top; row <= span.Bottom; ++row)
+        for (int column = span.Left; column <= span.Right; ++column)
+            for (const int other : AvoidCells[std::size_t(row * Columns + column)])
+                if ((*Avoid)[std::size_t(other)].intersects(rect))
+                    return false;
+    return true;
+}
+
 bool TLabelPlacement::Free(const QRectF& grown) const
 {
-    const int left = std::clamp(int(std::floor(grown.left() / CellSize)), 0, Columns - 1);
-    const int right = std::clamp(int(std::floor(grown.right() / CellSize)), 0, Columns - 1);
-    const int top = std::clamp(int(std::floor(grown.top() / CellSize)), 0, Rows - 1);
-    const int bottom = std::clamp(int(std::floor(grown.bottom() / CellSize)), 0, Rows - 1);
-    for (int row = top; row <= bottom; ++row)
-        for (int column = left; column <= right; ++column)
+    const TCellSpan span = CellsOf(grown, Columns, Rows);
+    for (int row = span.Top; row <= span.Bottom; ++row)
+        for (int column = span.Left; column <= span.Right; ++column)
             for (const int other : Cells[std::size_t(row * Columns + column)])
                 if (Labels[std::size_t(other)].Drawn.intersects(grown))
                     return false;
@@ -85,16 +112,14 @@ void TLabelPlacement::Occupy(int index)
     const QRectF& rect = Labels[std::size_t(index)].Drawn;
     if (rect.isEmpty())
         return;
-    const int left = std::clamp(int(std::floor(rect.left() / CellSize)), 0, Columns - 1);
-    const int right = std::clamp(int(std::floor(rect.right() / CellSize)), 0, Columns - 1);
-    const int top = std::clamp(int(std::floor(rect.top() / CellSize)), 0, Rows - 1);
-    const int bottom = std::clamp(int(std::floor(rect.bottom() / CellSize)), 0, Rows - 1);
-    for (int row = top; row <= bottom; ++row)
-        for (int column = left; column <= right; ++column)
+    const TCellSpan span = CellsOf(rect, Columns, Rows);
+    for (int row = span.Top; row <= span.Bottom; ++row)
+        for (int column = span.Left; column <= span.Right; ++column)
             Cells[std::size_t(row * Columns + column)].push_back(index);
 }
 
-void TLabelPlacement::Place(const std::vector<TLabelCandidate>& candidates, QSizeF window, double nowMs)
+void TLabelPlacement::Place(const std::vector<TLabelCandidate>& candidates, QSizeF window, double nowMs,
+                            const std::vector<QRectF>& avoid)
 {
     if (!Placed)
         LastAdvanceMs = nowMs;
@@ -109,6 +134,26 @@ void TLabelPlacement::Place(const std::vector<TLabelCandidate>& candidates, QSiz
         Cells.assign(std::size_t(Columns * Rows), {});
     for (std::vector<int>& cell : Cells)
         cell.clear();
+    AvoidCells.resize(Cells.size());
+    for (std::vector<int>& cell : AvoidCells)
+        cell.clear();
+    // Only the labels moved aside look at what to avoid: it is indexed only when one may be.
+    Avoid = nullptr;
+    const bool mayMove = std::any_of(candidates.begin(), candidates.end(), [](const TLabelCandidate& candidate) {
+        return candidate.Rank == TLabelRank::Always || candidate.Rank == TLabelRank::Favoured;
+    });
+    if (mayMove && !avoid.empty()) {
+        Avoid = &avoid;
+        const QRectF windowRect(QPointF(0, 0), window);
+        for (std::size_t i = 0; i < avoid.size(); ++i) {
+            if (avoid[i].isEmpty() || !avoid[i].intersects(windowRect))
+                continue;
+            const TCellSpan span = CellsOf(avoid[i], Columns, Rows);
+            for (int row = span.Top; row <= span.Bottom; ++row)
+                for (int column = span.Left; column <= span.Right; ++column)
+                    AvoidCells[std::size_t(row * Columns + column)].push_back(int(i));
+        }
+    }
 
     // Always labels first, then the favoured, then the ones shown last time (so that a label stays
     // where it still fits), then the others; within each, taller on the screen first, then nearer.
@@ -148,6 +193,7 @@ void TLabelPlacement::Place(const std::vector<TLabelCandidate>& candidates, QSiz
         if (label.Shown)
             Occupy(index);
     }
+    Avoid = nullptr;
 }
 
 bool TLabelPlacement::FindRoom(TLabelState& label, QSizeF window)
@@ -173,6 +219,7 @@ bool TLabelPlacement::FindRoom(TLabelState& label, QSizeF window)
         return rect.left() >= 0 && rect.right() <= window.width() && rect.top() >= ExcludedTop &&
                rect.bottom() <= window.height();
     };
+    // Where it was, so that it does not hop while the view turns.
     if (!label.LastOffset.isNull() && inWindow(label.LastOffset) && freeAt(label.LastOffset))
         return true;
     const float rowStep = float(own.height()) + Margin;
@@ -189,9 +236,19 @@ bool TLabelPlacement::FindRoom(TLabelState& label, QSizeF window)
     std::sort(AsideSteps.begin(), AsideSteps.end(), [](const auto& a, const auto& b) {
         return std::tuple(a.first, a.second.y(), a.second.x()) < std::tuple(b.first, b.second.y(), b.second.x());
     });
-    for (const auto& [distance, offset] : AsideSteps)
-        if (inWindow(offset) && freeAt(offset))
-            return true;
+    // Clear of the spheres too where that is near (so that it hides no galaxy, yet stays by its
+    // own), else the nearest place free of labels.
+    const float nearBy = float(AvoidRows) * rowStep;
+    for (const bool clearOfAvoided : {true, false}) {
+        if (clearOfAvoided && !Avoid)
+            continue;
+        for (const auto& [distance, offset] : AsideSteps) {
+            if (clearOfAvoided && distance > nearBy * nearBy)
+                break;
+            if (inWindow(offset) && (!clearOfAvoided || ClearOfAvoided(own.translated(offset))) && freeAt(offset))
+                return true;
+        }
+    }
     label.Offset = QPointF();
     label.Drawn = own;
     return false;

@@ -42,6 +42,8 @@ public:
     // up or down, and in halves of its width to either side.
     static constexpr int AsideRows = 8;
     static constexpr int AsideHalfWidths = 4;
+    // Places aside clear of what to avoid are sought within this many rows' distance.
+    static constexpr int AvoidRows = 3;
 
     // The band along the top of the window, in window pixels, that no tidied label may reach into
     // (where the toolbar strip lies over the view).
@@ -58,11 +60,13 @@ public:
     // label is shown when its rectangle, grown by Margin, overlaps no label already placed, lies at
     // least partly in the window, clear of the excluded top, and is ReadableHeight tall.
     // An Always or Favoured label whose own place is taken (or under the excluded top) goes to the
-    // nearest free place wholly in the window, within AsideRows and AsideHalfWidths, trying where
-    // it was last time first; with none free, an Always label stays on its own place, covering
-    // what it covers, and a Favoured one is not shown.
+    // nearest free place wholly in the window, within AsideRows and AsideHalfWidths: where it was
+    // last time when that is still free, else the nearest place within AvoidRows rows' distance
+    // clear of avoid too (the spheres on the screen), else the nearest free one. With none free, an Always label stays on its own
+    // place, covering what it covers, and a Favoured one is not shown.
     // Fades run on from where they were: call Advance before drawing.
-    void Place(const std::vector<TLabelCandidate>& candidates, QSizeF window, double nowMs);
+    void Place(const std::vector<TLabelCandidate>& candidates, QSizeF window, double nowMs,
+               const std::vector<QRectF>& avoid = {});
     // Moves every fade on to nowMs.
     void Advance(double nowMs);
     // Ends every fade: each label fully shown or gone.
@@ -102,6 +106,7 @@ private:
     void TakeCandidates(const std::vector<TLabelCandidate>& candidates);
     bool Fits(const QRectF& rect, QSizeF window) const;
     bool Free(const QRectF& grown) const;
+    bool ClearOfAvoided(const QRectF& rect) const;
     void Occupy(int index);
     // For an Always or Favoured label: the place it goes to, or false where none is free.
     bool FindRoom(TLabelState& label, QSizeF window);
@@ -117,6 +122,9 @@ private:
     // The screen grid index of placed labels: each cell lists the labels reaching into it.
     std::vector<std::vector<int>> Cells;
     std::vector<std::pair<float, QPointF>> AsideSteps; // scratch: places aside, by distance
+    // The grid index of the rectangles to avoid, for the pass that runs.
+    const std::vector<QRectF>* Avoid = nullptr;
+    std::vector<std::vector<int>> AvoidCells;
     int Columns = 0;
     int Rows = 0;
     float ExcludedTop = 0;

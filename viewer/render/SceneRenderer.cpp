@@ -303,7 +303,12 @@ void TSceneRenderer::TidyCameraLabels(const TPassView& cameraView, QSize size, u
             Tidy.RankLabels(CandidateTexts, CandidateRanks);
         for (std::size_t i = 0; i < Candidates.size(); ++i)
             Candidates[i].Rank = CandidateRanks[i];
-        Placement.Place(Candidates, QSizeF(size), now);
+        // Labels moved aside keep clear of the spheres where they can.
+        SphereSquares.clear();
+        if (std::any_of(CandidateRanks.begin(), CandidateRanks.end(),
+                        [](TLabelRank rank) { return rank == TLabelRank::Always || rank == TLabelRank::Favoured; }))
+            CameraPass.Spheres.ScreenSquares(cameraView, SphereSquares);
+        Placement.Place(Candidates, QSizeF(size), now, SphereSquares);
         PlacedSize = size;
         MovedSincePlacement = false;
         ++PlacementCount;

@@ -113,6 +113,7 @@ private:
     std::vector<TLabelCandidate> Candidates;
     std::vector<const TText3D*> CandidateTexts;
     std::vector<TLabelRank> CandidateRanks;
+    std::vector<QRectF> SphereSquares; // of the camera pass, for the labels moved aside
     QElapsedTimer SteadyClock;
     QSize PlacedSize;
     bool MovedSincePlacement = false;

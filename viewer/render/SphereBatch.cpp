@@ -4,6 +4,7 @@
 #include <QOpenGLShaderProgram>
 
 #include <algorithm>
+#include <cmath>
 
 void TSphereBatch::Create(GlFunctions& gl)
 {
@@ -68,6 +69,28 @@ void TSphereBatch::UpdateTransforms(const TPassView& pass)
                          Materials[index]};
     }
     VerticesDirty = true;
+}
+
+void TSphereBatch::ScreenSquares(const TPassView& pass, std::vector<QRectF>& squares) const
+{
+    squares.clear();
+    squares.reserve(Vertices.size() / 4);
+    const QMatrix4x4 viewProjection = pass.Projection * pass.View;
+    const float ratio = pass.DevicePixelRatio > 0 ? pass.DevicePixelRatio : 1.0f;
+    // A length of 1 at a distance of 1 in front of the eye, in window pixels (for a perspective
+    // projection; an orthographic one keeps it whatever the distance, w being 1).
+    const float pixelsPerUnit = pass.Projection(1, 1) * pass.FramebufferSize.y() / 2 / ratio;
+    for (std::size_t i = 0; i < Vertices.size(); i += 4) {
+        const float* placement = Vertices[i].CenterRadius;
+        const QVector4D clip = viewProjection * QVector4D(placement[0], placement[1], placement[2], 1);
+        if (!(clip.w() > 0))
+            continue;
+        const QVector2D device = pass.WindowPixels(clip);
+        const QPointF centre(device.x() / ratio, (pass.FramebufferSize.y() - device.y()) / ratio);
+        const float radius = placement[3] * pixelsPerUnit / clip.w();
+        if (std::isfinite(radius) && std::isfinite(centre.x()) && std::isfinite(centre.y()))
+            squares.emplace_back(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    }
 }
 
 void TSphereBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass)

@@ -21,6 +21,9 @@ public:
     void UpdateTransforms(const TPassView& pass);
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass);
     std::size_t Count() const { return Objects.size(); }
+    // The square each sphere in front of the eye covers on pass's screen (window pixels, y down),
+    // as placed by the last UpdateTransforms.
+    void ScreenSquares(const TPassView& pass, std::vector<QRectF>& squares) const;
 
     struct TVertex {
         float Corner[2];       // -1..1 across the quad
