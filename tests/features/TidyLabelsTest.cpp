@@ -42,6 +42,17 @@ public:
         Program.WriteList({"Crowded"});
     }
 
+    // Switches tidy labels on in window and waits until the view has settled by itself: a pass,
+    // then the fades.
+    static const TLabelPlacement& TidyAndSettle(TFeatureWindow& window)
+    {
+        TForm1& form = window.Form();
+        window.Features.Tidy->TidyAction()->trigger();
+        QTest::qWait(int(2 * TLabelPlacement::FadeMs));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!form.Viewport->LabelsSettling(), 5000); }();
+        return form.Viewport->Renderer()->LabelPlacement();
+    }
+
     FixtureDirectory Program;
 };
 
@@ -81,12 +92,7 @@ TEST_F(TidyLabelsTest, GalaxyLabelsAreRankedByTheirModesAndNoOtherTextIsTidied)
 TEST_F(TidyLabelsTest, OnTheWindowNoTidiedLabelCoversAnotherNorTheToolbarStrip)
 {
     TFeatureWindow window(Program, false, true);
-    TForm1& form = window.Form();
-    window.Features.Tidy->TidyAction()->trigger();
-    // The view settles by itself: a pass, then the fades.
-    QTest::qWait(int(2 * TLabelPlacement::FadeMs));
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Viewport->LabelsSettling(), 5000);
-    const TLabelPlacement& placement = form.Viewport->Renderer()->LabelPlacement();
+    const TLabelPlacement& placement = TidyAndSettle(window);
     EXPECT_EQ(placement.ExcludedTopPixels(), 90.0f) << "the strip's height over the view";
     ASSERT_GT(placement.Count(), 0u);
     std::size_t always = 0;
@@ -114,10 +120,7 @@ TEST_F(TidyLabelsTest, AGalaxyIsPickedByItsLabelWhereTidyingDrawsItAndNotWhereIt
 {
     TFeatureWindow window(Program, false, true);
     TForm1& form = window.Form();
-    window.Features.Tidy->TidyAction()->trigger();
-    QTest::qWait(int(2 * TLabelPlacement::FadeMs));
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Viewport->LabelsSettling(), 5000);
-    const TLabelPlacement& placement = form.Viewport->Renderer()->LabelPlacement();
+    const TLabelPlacement& placement = TidyAndSettle(window);
     const TPickView view(*form.Camera1, form.Viewport->FrameSize());
     TPickTargets targets;
     const std::vector<TPickTarget>& seen = targets.Gather(&placement);
@@ -151,11 +154,8 @@ TEST_F(TidyLabelsTest, AnExportedPictureShowsTheLabelsAsTidyingPlacesThem)
     TForm1& form = window.Form();
     const QSize frame = form.Viewport->FrameSize();
     const QImage untidy = RenderScenePicture(form, frame, 1);
-    window.Features.Tidy->TidyAction()->trigger();
-    QTest::qWait(int(2 * TLabelPlacement::FadeMs));
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Viewport->LabelsSettling(), 5000);
+    const TLabelPlacement& placement = TidyAndSettle(window);
     const QImage tidy = RenderScenePicture(form, frame, 1);
-    const TLabelPlacement& placement = form.Viewport->Renderer()->LabelPlacement();
 
     const auto lit = [](const QImage& picture, const QRectF& rect) {
         int count = 0;
