@@ -3,6 +3,7 @@
 #include "viewer/features/TidyLabels.h"
 #include "viewer/features/ExportPicture.h"
 #include "viewer/features/GalaxyPicking.h"
+#include "viewer/features/GalaxySelection.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "tests/features/FeatureWindow.h"
@@ -87,6 +88,54 @@ TEST_F(TidyLabelsTest, GalaxyLabelsAreRankedByTheirModesAndNoOtherTextIsTidied)
     EXPECT_EQ(ranks,
               (std::vector<TLabelRank>{TLabelRank::Always, TLabelRank::Tidied, TLabelRank::Favoured,
                                        TLabelRank::Untidied, TLabelRank::Untidied, TLabelRank::Untidied}));
+    // A hovered galaxy's label as well as the selected one's.
+    TTidyLabels::RankLabels(texts, ranks, GalaxyLabels[3].get(), GalaxyLabels[2].get());
+    EXPECT_EQ(ranks[1], TLabelRank::Favoured);
+    EXPECT_EQ(ranks[2], TLabelRank::Favoured);
+}
+
+TEST_F(TidyLabelsTest, AHoveredGalaxysLabelLeftOutByTidyingComesForward)
+{
+    // Two galaxies side by side whose long names cover each other.
+    FixtureSet set;
+    set.Title = "Pair";
+    set.Galaxies = FixtureGalaxies(3);
+    set.Galaxies[0].Name = "The First Of Two Galaxies Side By Side";
+    set.Galaxies[1].Name = "The Second Of Two Galaxies Side By Side";
+    for (FixtureGalaxy& galaxy : set.Galaxies) {
+        galaxy.RightAscension = 6;
+        galaxy.Declination = 0;
+    }
+    set.Galaxies[2].RightAscension = 18; // across the scene, which is fitted to the set
+    set.Galaxies[1].RightAscension = 6.02;
+    set.Galaxies[1].Distance = 1;
+    Program.WriteSet("Pair", set);
+    Program.WriteList({"Pair"});
+    TFeatureWindow window(Program, false, true);
+    TForm1& form = window.Form();
+    const TLabelPlacement& placement = TidyAndSettle(window);
+    const auto placed = [&](int galaxy) {
+        for (std::size_t i = 0; i < placement.Count(); ++i)
+            if (placement.Key(i) == GalaxyLabels[std::size_t(galaxy)].get())
+                return i;
+        ADD_FAILURE() << "galaxy " << galaxy << "'s label is not placed";
+        return std::size_t(0);
+    };
+    const int left = placement.Shown(placed(0)) ? 1 : 0; // the one left out
+    ASSERT_FALSE(placement.Shown(placed(left)));
+    ASSERT_TRUE(placement.Shown(placed(1 - left)));
+
+    const QVector3D centre = GalaxySpheres[std::size_t(left)]->AbsoluteMatrix().map(QVector3D());
+    const auto point = form.Camera1->ProjectToWindow(centre, form.Viewport->FrameSize());
+    ASSERT_TRUE(point);
+    window.Features.Selection->HoverAt(point->toPointF());
+    ASSERT_EQ(window.Features.Selection->Hovered(), left);
+    QTest::qWait(int(2 * TLabelPlacement::FadeMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Viewport->LabelsSettling(), 5000);
+    EXPECT_EQ(placement.Rank(placed(left)), TLabelRank::Favoured);
+    EXPECT_TRUE(placement.Shown(placed(left)));
+    EXPECT_EQ(placement.Alpha(placed(left)), 1.0f);
+    EXPECT_FALSE(placement.Shown(placed(1 - left))) << "it gives way";
 }
 
 TEST_F(TidyLabelsTest, OnTheWindowNoTidiedLabelCoversAnotherNorTheToolbarStrip)

@@ -28,9 +28,12 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.Camera = new TCameraControl(shell);
     features.Find = new TFindByName(shell, *features.Selection, *features.Camera);
     QObject::connect(features.Open, &TOpenSets::SetShown, features.Camera, &TCameraControl::RememberOpenedView);
-    // The selected galaxy's label is placed first when labels are tidied.
-    QObject::connect(features.Selection, &TGalaxySelection::SelectionChanged, features.Tidy,
-                     [features] { features.Tidy->SetFavouredLabel(features.Selection->SelectedLabel()); });
+    // The selected and the hovered galaxy's labels are placed first when labels are tidied.
+    const auto favour = [features] {
+        features.Tidy->SetFavouredLabels(features.Selection->SelectedLabel(), features.Selection->HoveredLabel());
+    };
+    QObject::connect(features.Selection, &TGalaxySelection::SelectionChanged, features.Tidy, favour);
+    QObject::connect(features.Selection, &TGalaxySelection::HoverChanged, features.Tidy, favour);
     return features;
 }
 

@@ -295,6 +295,16 @@ void TGalaxySelection::SetHover(std::optional<int> index)
     } else {
         Shell.ShowStatus(QString());
     }
+    emit HoverChanged();
+}
+
+const TText3D* TGalaxySelection::HoveredLabel() const
+{
+    // Only while the galaxy of that index is still the one hovered (its set not freed since).
+    if (SceneGone || !HoveredIndex || *HoveredIndex >= LiveGalaxyCount() ||
+        GalaxySpheres[*HoveredIndex].get() != HoveredSphere)
+        return nullptr;
+    return GalaxyLabels[*HoveredIndex].get();
 }
 
 void TGalaxySelection::HoverAt(QPointF framePoint)

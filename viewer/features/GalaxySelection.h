@@ -40,6 +40,8 @@ public:
     void ClearSelection();
     // The selected galaxy's label (nullptr when none is selected).
     const TText3D* SelectedLabel();
+    // The hovered galaxy's label (nullptr when none is hovered).
+    const TText3D* HoveredLabel() const;
 
     // The galaxy shown at a point of the projected frame.
     std::optional<int> GalaxyAt(QPointF framePoint);
@@ -58,6 +60,7 @@ public:
 
 signals:
     void SelectionChanged();
+    void HoverChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

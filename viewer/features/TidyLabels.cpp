@@ -30,16 +30,17 @@ TTidyLabels::TTidyLabels(TMainShell& shell) : QObject(&shell), Form(shell.Form()
     Action->setChecked(QSettings().value(QLatin1String(SettingKey), false).toBool());
 }
 
-void TTidyLabels::SetFavouredLabel(const TText3D* label)
+void TTidyLabels::SetFavouredLabels(const TText3D* selected, const TText3D* hovered)
 {
-    if (Favoured == label)
+    if (Favoured == selected && AlsoFavoured == hovered)
         return;
-    Favoured = label;
+    Favoured = selected;
+    AlsoFavoured = hovered;
     Apply();
 }
 
 void TTidyLabels::RankLabels(const std::vector<const TText3D*>& texts, std::vector<TLabelRank>& ranks,
-                             const TText3D* favoured)
+                             const TText3D* favoured, const TText3D* alsoFavoured)
 {
     std::unordered_map<const TText3D*, int> galaxies;
     galaxies.reserve(std::size_t(LiveGalaxyCount()));
@@ -52,7 +53,7 @@ void TTidyLabels::RankLabels(const std::vector<const TText3D*>& texts, std::vect
             ranks[i] = TLabelRank::Untidied;
         else if (Galaxies.LabelModes[std::size_t(found->second)] == Always)
             ranks[i] = TLabelRank::Always;
-        else if (texts[i] == favoured)
+        else if (texts[i] == favoured || (alsoFavoured && texts[i] == alsoFavoured))
             ranks[i] = TLabelRank::Favoured;
         else
             ranks[i] = TLabelRank::Tidied;
@@ -65,9 +66,9 @@ void TTidyLabels::Apply()
         return;
     TTidyLabelSettings settings;
     settings.On = Action->isChecked();
-    settings.RankLabels = [favoured = Favoured](const std::vector<const TText3D*>& texts,
-                                                std::vector<TLabelRank>& ranks) {
-        RankLabels(texts, ranks, favoured);
+    settings.RankLabels = [favoured = Favoured, alsoFavoured = AlsoFavoured](const std::vector<const TText3D*>& texts,
+                                                                         std::vector<TLabelRank>& ranks) {
+        RankLabels(texts, ranks, favoured, alsoFavoured);
     };
     // The toolbar strip hides the top of the frame the view is projected into: no tidied label
     // goes under it (frame point = view point + FrameOffset).

@@ -25,13 +25,14 @@ public:
     explicit TTidyLabels(TMainShell& shell);
 
     QAction* TidyAction() const { return Action; }
-    // The label placed before all others (a selected or hovered galaxy's); nullptr for none.
-    void SetFavouredLabel(const TText3D* label);
+    // The labels placed before all others but Always ones: the selected and the hovered galaxy's
+    // (nullptr for none).
+    void SetFavouredLabels(const TText3D* selected, const TText3D* hovered);
 
     // The ranks of the view's camera-pass texts: a galaxy's label is Always when its mode is,
-    // Favoured when it is the favoured one, Tidied otherwise; any other text is not tidied.
+    // Favoured when it is a favoured one, Tidied otherwise; any other text is not tidied.
     static void RankLabels(const std::vector<const TText3D*>& texts, std::vector<TLabelRank>& ranks,
-                           const TText3D* favoured = nullptr);
+                           const TText3D* favoured = nullptr, const TText3D* alsoFavoured = nullptr);
 
 private:
     void Apply();
@@ -43,4 +44,5 @@ private:
     QAction* Action = nullptr;
     QTimer SettleTimer;
     const TText3D* Favoured = nullptr;
+    const TText3D* AlsoFavoured = nullptr;
 };

@@ -259,6 +259,8 @@ void TSceneRenderer::SetTidyLabels(TTidyLabelSettings settings)
     Tidy = std::move(settings);
     if (switchedOn)
         Placement.Reset();
+    // The ranks may have changed (a galaxy selected or hovered): a pass is due.
+    MovedSincePlacement = true;
     Placement.SetExcludedTop(Tidy.ExcludedTop);
     if (!SteadyClock.isValid())
         SteadyClock.start();
