@@ -184,10 +184,12 @@ TEST(EndToEnd, ShowsTheFirstSetAndEndsWhenItsWindowIsClosed)
     ASSERT_TRUE(window) << "no window titled \"Nebrivanta 6.8\"";
 
     // The first frame can take a moment on a software rasteriser: look until the red set shows.
+    // The view is a window of its own and can show its first frame before the menu bar, the strip
+    // and the status bar are painted: look until they are there too.
     int redPixels = 0;
     QImage picture;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (redPixels < 50 && std::chrono::steady_clock::now() < deadline) {
+    while ((redPixels < 50 || WindowTop(picture) < 0) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(250ms);
         picture = display.Grab(*window);
         redPixels = RedPixelsInView(picture);
