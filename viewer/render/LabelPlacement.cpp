@@ -81,6 +81,15 @@ TCellSpan CellsOf(const QRectF& rect, int columns, int rows)
             std::clamp(int(std::floor(rect.bottom() / CellSize)), 0, rows - 1)};
 }
 
+// Lists index in every cell of cells (a grid of columns x rows) that rect reaches into.
+void AddToCells(std::vector<std::vector<int>>& cells, const QRectF& rect, int index, int columns, int rows)
+{
+    const TCellSpan span = CellsOf(rect, columns, rows);
+    for (int row = span.Top; row <= span.Bottom; ++row)
+        for (int column = span.Left; column <= span.Right; ++column)
+            cells[std::size_t(row * columns + column)].push_back(index);
+}
+
 } // namespace
 
 bool TLabelPlacement::ClearOfAvoided(const QRectF& rect) const
@@ -110,12 +119,8 @@ bool TLabelPlacement::Free(const QRectF& grown) const
 void TLabelPlacement::Occupy(int index)
 {
     const QRectF& rect = Labels[std::size_t(index)].Drawn;
-    if (rect.isEmpty())
-        return;
-    const TCellSpan span = CellsOf(rect, Columns, Rows);
-    for (int row = span.Top; row <= span.Bottom; ++row)
-        for (int column = span.Left; column <= span.Right; ++column)
-            Cells[std::size_t(row * Columns + column)].push_back(index);
+    if (!rect.isEmpty())
+        AddToCells(Cells, rect, index, Columns, Rows);
 }
 
 void TLabelPlacement::Place(const std::vector<TLabelCandidate>& candidates, QSizeF window, double nowMs,
@@ -137,23 +142,13 @@ void TLabelPlacement::Place(const std::vector<TLabelCandidate>& candidates, QSiz
     AvoidCells.resize(Cells.size());
     for (std::vector<int>& cell : AvoidCells)
         cell.clear();
-    // Only the labels moved aside look at what to avoid: it is indexed only when one may be.
-    Avoid = nullptr;
-    const bool mayMove = std::any_of(candidates.begin(), candidates.end(), [](const TLabelCandidate& candidate) {
-        return candidate.Rank == TLabelRank::Always || candidate.Rank == TLabelRank::Favoured;
-    });
-    if (mayMove && !avoid.empty()) {
-        Avoid = &avoid;
-        const QRectF windowRect(QPointF(0, 0), window);
-        for (std::size_t i = 0; i < avoid.size(); ++i) {
-            if (avoid[i].isEmpty() || !avoid[i].intersects(windowRect))
-                continue;
-            const TCellSpan span = CellsOf(avoid[i], Columns, Rows);
-            for (int row = span.Top; row <= span.Bottom; ++row)
-                for (int column = span.Left; column <= span.Right; ++column)
-                    AvoidCells[std::size_t(row * Columns + column)].push_back(int(i));
-        }
-    }
+    // Only the labels moved aside look at what to avoid (the renderer gives it only to a pass
+    // that has such labels).
+    Avoid = avoid.empty() ? nullptr : &avoid;
+    const QRectF windowRect(QPointF(0, 0), window);
+    for (std::size_t i = 0; i < avoid.size(); ++i)
+        if (!avoid[i].isEmpty() && avoid[i].intersects(windowRect))
+            AddToCells(AvoidCells, avoid[i], int(i), Columns, Rows);
 
     // Always labels first, then the favoured, then the ones shown last time (so that a label stays
     // where it still fits), then the others; within each, taller on the screen first, then nearer.
