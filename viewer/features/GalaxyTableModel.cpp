@@ -25,6 +25,13 @@ QString NumberText(double value)
 
 bool IsDigit(QChar character) { return character >= u'0' && character <= u'9'; }
 
+QChar FoldedCase(QChar character)
+{
+    if (character.unicode() < 128)
+        return character >= u'A' && character <= u'Z' ? QChar(character.unicode() + 32) : character;
+    return character.toCaseFolded();
+}
+
 // Natural order: case aside, and runs of digits compared by their value, leading zeros aside.
 int NaturalCompare(QStringView a, QStringView b)
 {
@@ -50,8 +57,8 @@ int NaturalCompare(QStringView a, QStringView b)
             j = bEnd;
             continue;
         }
-        const QChar folded = a[i].toCaseFolded();
-        const QChar otherFolded = b[j].toCaseFolded();
+        const QChar folded = FoldedCase(a[i]);
+        const QChar otherFolded = FoldedCase(b[j]);
         if (folded != otherFolded)
             return folded < otherFolded ? -1 : 1;
         ++i;
@@ -89,6 +96,7 @@ void TGalaxyTableModel::ShowSet(const GalaxySet* set)
     Set = set;
     Rows = set ? std::clamp<int>(set->GalaxyCount, 0, GalaxyCapacity) : 0;
     Extras.clear();
+    RanksByColumn.clear();
     NameKeys.clear();
     Names.clear();
     LegendTexts.clear();
@@ -110,6 +118,7 @@ void TGalaxyTableModel::SetExtraColumns(std::vector<TExtraColumn> columns)
 {
     beginResetModel();
     Extras = std::move(columns);
+    RanksByColumn.clear();
     endResetModel();
 }
 
@@ -187,7 +196,30 @@ bool TGalaxyTableModel::LessThan(int column, int rowA, int rowB) const
             return !std::isnan(a) && std::isnan(b);
         return a < b;
     }
-    return NaturalCompare(TextAt(column, rowA), TextAt(column, rowB)) < 0;
+    const std::vector<int>& ranks = TextRanks(column);
+    return ranks[rowA] < ranks[rowB];
+}
+
+const std::vector<int>& TGalaxyTableModel::TextRanks(int column) const
+{
+    if (RanksByColumn.size() != std::size_t(columnCount()))
+        RanksByColumn.assign(columnCount(), {});
+    std::vector<int>& ranks = RanksByColumn[column];
+    if (int(ranks.size()) == Rows)
+        return ranks;
+    std::vector<int> order(Rows);
+    for (int row = 0; row < Rows; ++row)
+        order[row] = row;
+    std::stable_sort(order.begin(), order.end(), [this, column](int a, int b) {
+        return NaturalCompare(TextAt(column, a), TextAt(column, b)) < 0;
+    });
+    ranks.assign(Rows, 0);
+    for (int place = 1; place < Rows; ++place) {
+        const int previous = order[place - 1];
+        const bool tie = NaturalCompare(TextAt(column, previous), TextAt(column, order[place])) == 0;
+        ranks[order[place]] = ranks[previous] + (tie ? 0 : 1);
+    }
+    return ranks;
 }
 
 bool TGalaxyTableModel::HasValue(int column, int row) const
@@ -269,7 +301,9 @@ void TGalaxyTableFilter::SetNameFilter(const QString& text)
     if (key == NameFilterKey)
         return;
     NameFilterKey = key;
-    invalidateFilter();
+    // Rows coming back one by one into a sorted proxy cost Qt a list insertion each (about four times
+    // what filtering and sorting 5,800 rows afresh costs).
+    invalidate();
 }
 
 int TGalaxyTableFilter::GalaxyAt(const QModelIndex& index) const

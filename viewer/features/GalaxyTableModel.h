@@ -73,6 +73,10 @@ private:
     // and filtering compare them all, many times).
     mutable QStringList Names;
     mutable QStringList NameKeys;
+    // Per text column, each row's place in natural order (equal texts share one), so that sorting
+    // and re-sorting after a filter change compare integers.
+    const std::vector<int>& TextRanks(int column) const;
+    mutable std::vector<std::vector<int>> RanksByColumn;
 };
 
 // Sorting and the quick name filter over a TGalaxyTableModel: a name passes when it contains the
