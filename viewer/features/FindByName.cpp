@@ -74,7 +74,7 @@ void TFindByName::Complete(const QString& text)
 {
     const QStringList names = ShownNames();
     QStringList shown;
-    for (const int index : RankNameMatches(TNameIndex(names), text, KnownAliases())) {
+    for (const int index : RankNameMatches(IndexOf(names), text, KnownAliases())) {
         if (!shown.contains(names[index]))
             shown.append(names[index]);
         if (shown.size() == MaxCompletions)
@@ -83,6 +83,15 @@ void TFindByName::Complete(const QString& text)
     Completions->setStringList(shown);
     if (!shown.isEmpty())
         Completer->complete();
+}
+
+const TNameIndex& TFindByName::IndexOf(const QStringList& names)
+{
+    if (!Index || names != IndexedNames) {
+        Index.emplace(names);
+        IndexedNames = names;
+    }
+    return *Index;
 }
 
 const TNameAliases& TFindByName::KnownAliases()
@@ -97,7 +106,7 @@ const TNameAliases& TFindByName::KnownAliases()
 
 bool TFindByName::FindAndShow(const QString& query)
 {
-    const std::vector<int> matches = RankNameMatches(TNameIndex(ShownNames()), query, KnownAliases());
+    const std::vector<int> matches = RankNameMatches(IndexOf(ShownNames()), query, KnownAliases());
     if (matches.empty()) {
         Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
         return false;

@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QAction;
 class QCompleter;
 class QLineEdit;
@@ -39,6 +41,8 @@ private:
     // The alias file beside the program, read at its first use (again when the folder changes); a
     // missing or bad file only leaves the aliases out.
     const TNameAliases& KnownAliases();
+    // The names prepared for searching, made again only when the shown names change.
+    const TNameIndex& IndexOf(const QStringList& names);
 
     TMainShell& Shell;
     TForm1& Form;
@@ -50,4 +54,6 @@ private:
     QStringListModel* Completions = nullptr;
     TNameAliases Aliases;
     QString AliasesPath;
+    std::optional<TNameIndex> Index;
+    QStringList IndexedNames;
 };

@@ -120,6 +120,10 @@ struct TScanner {
 
 const TCatalogueName* CatalogueNamed(QStringView word)
 {
+    // Most words of a name are no catalogue's: turn them away before comparing.
+    constexpr qsizetype LongestName = 7; // "messier"
+    if (word.size() > LongestName || !QLatin1String("ILMNPUAEilmnpuae").contains(word.front()))
+        return nullptr;
     for (const TCatalogueName& catalogue : CatalogueNames)
         if (word.compare(catalogue.Written, Qt::CaseInsensitive) == 0)
             return &catalogue;
