@@ -61,7 +61,8 @@ double AngularSeparationDeg(double longitude1Deg, double latitude1Deg, double lo
     const double across = cosLatitude2 * std::sin(longitudeStep);
     // cos1 sin2 - sin1 cos2 cos(step), written so that galaxies close together lose no digits to the
     // difference of two nearly equal products.
-    const double along = std::sin(latitudeStep) + 2 * sinLatitude1 * cosLatitude2 * halfStepSine * halfStepSine;
+    const double along =
+        std::sin(latitudeStep) + 2 * sinLatitude1 * cosLatitude2 * halfStepSine * halfStepSine;
     const double dot = sinLatitude1 * sinLatitude2 + cosLatitude1 * cosLatitude2 * std::cos(longitudeStep);
     return std::atan2(std::hypot(across, along), dot) / RadiansPerDegree;
 }
@@ -82,7 +83,8 @@ TRulerMeasure MeasureBetween(const GalaxySet& set, int from, int to)
     measure.To = set.Names[to];
     measure.AngularSeparationDeg =
         AngularSeparationDeg(first.LongitudeDeg, first.LatitudeDeg, second.LongitudeDeg, second.LatitudeDeg);
-    const double betweenPc = DistanceBetween(first.DistancePc, second.DistancePc, measure.AngularSeparationDeg);
+    const double betweenPc =
+        DistanceBetween(first.DistancePc, second.DistancePc, measure.AngularSeparationDeg);
     measure.DistanceBetweenMpc = ConvertDistance(betweenPc, pc, Mpc);
     measure.DistanceBetweenMly = ConvertDistance(betweenPc, pc, Mly);
     measure.DistanceDifferenceMpc = ConvertDistance(second.DistancePc - first.DistancePc, pc, Mpc);
@@ -103,6 +105,7 @@ std::string RulerText(const TRulerMeasure& measure)
     line("Angular separation (deg)", NumberText(measure.AngularSeparationDeg, std::chars_format::fixed, 6));
     line("Distance between (Mpc)", NumberText(measure.DistanceBetweenMpc, std::chars_format::general, 9));
     line("Distance between (Mly)", NumberText(measure.DistanceBetweenMly, std::chars_format::general, 9));
-    line("Difference in distance (Mpc)", NumberText(measure.DistanceDifferenceMpc, std::chars_format::general, 9));
+    line("Difference in distance (Mpc)",
+         NumberText(measure.DistanceDifferenceMpc, std::chars_format::general, 9));
     return text;
 }

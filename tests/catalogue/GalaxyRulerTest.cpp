@@ -18,7 +18,7 @@ using testfiles::GalaxyRecord;
 using testfiles::SetFile;
 
 constexpr double ExactAngleTolerance = 1e-12; // degrees: rounding of the inputs and of sine and cosine
-constexpr double AngleTolerance = 1e-9;     // degrees, against the long-double computation
+constexpr double AngleTolerance = 1e-9;       // degrees, against the long-double computation
 constexpr double RelativeTolerance = 1e-9;
 
 TEST(GalaxyRulerTest, SeparationIsExactAtTinyAndNearlyOppositeAngles)
@@ -57,8 +57,8 @@ TVector PlaceOf(long double longitudeDeg, long double latitudeDeg, long double d
     const long double perDegree = std::numbers::pi_v<long double> / 180;
     const long double longitude = longitudeDeg * perDegree;
     const long double latitude = latitudeDeg * perDegree;
-    return {distance * std::cos(latitude) * std::cos(longitude), distance * std::cos(latitude) * std::sin(longitude),
-            distance * std::sin(latitude)};
+    return {distance * std::cos(latitude) * std::cos(longitude),
+            distance * std::cos(latitude) * std::sin(longitude), distance * std::sin(latitude)};
 }
 
 // The angle and the distance between two places by vectors in long double: the arc tangent of the
@@ -81,7 +81,8 @@ TIndependent Independently(double longitude1, double latitude1, double distance1
     const TVector a = PlaceOf(longitude1, latitude1, distance1);
     const TVector b = PlaceOf(longitude2, latitude2, distance2);
     const long double dx = a.X - b.X, dy = a.Y - b.Y, dz = a.Z - b.Z;
-    return {std::atan2(cross, dot) * 180 / std::numbers::pi_v<long double>, std::sqrt(dx * dx + dy * dy + dz * dz)};
+    return {std::atan2(cross, dot) * 180 / std::numbers::pi_v<long double>,
+            std::sqrt(dx * dx + dy * dy + dz * dz)};
 }
 
 TEST(GalaxyRulerTest, AgreesWithAnIndependentVectorComputation)
@@ -111,7 +112,8 @@ TEST(GalaxyRulerTest, AgreesWithAnIndependentVectorComputation)
         const double separation = AngularSeparationDeg(longitude1, latitude1, longitude2, latitude2);
         EXPECT_NEAR(separation, double(expected.SeparationDeg), AngleTolerance);
         if (pair % 5 == 2) { // digits kept however close the two are
-            EXPECT_NEAR(separation, double(expected.SeparationDeg), double(expected.SeparationDeg) * RelativeTolerance);
+            EXPECT_NEAR(separation, double(expected.SeparationDeg),
+                        double(expected.SeparationDeg) * RelativeTolerance);
         }
         EXPECT_NEAR(DistanceBetween(distance1, distance2, separation), double(expected.Between),
                     double(expected.Between) * RelativeTolerance);
@@ -127,16 +129,18 @@ std::unique_ptr<GalaxySet> ReadSet(const SetFile& file)
 
 GalaxyRecord Galaxy(std::string name, std::string first, std::string second, std::string distance)
 {
-    return {.Name = std::move(name), .FirstAngle = std::move(first), .SecondAngle = std::move(second),
+    return {.Name = std::move(name),
+            .FirstAngle = std::move(first),
+            .SecondAngle = std::move(second),
             .Distance = std::move(distance)};
 }
 
 // The numbers come from the records as read, whatever display system and unit the scene is fitted in.
 TEST(GalaxyRulerTest, CopiedTextComesFromTheRecordsInParsecs)
 {
-    const auto equatorial = ReadSet(SetFile{
-        .Header = {{6, "kpc"}, {7, "Equatorial"}, {8, "Supergalactic"}, {9, "Mly"}},
-        .Galaxies = {Galaxy("Alpha", "0", "0", "1000"), Galaxy("Beta (NGC 1)", "6", "0", "1000")}});
+    const auto equatorial = ReadSet(
+        SetFile{.Header = {{6, "kpc"}, {7, "Equatorial"}, {8, "Supergalactic"}, {9, "Mly"}},
+                .Galaxies = {Galaxy("Alpha", "0", "0", "1000"), Galaxy("Beta (NGC 1)", "6", "0", "1000")}});
     EXPECT_EQ(RulerText(MeasureBetween(*equatorial, 0, 1)),
               "From\tAlpha\n"
               "To\tBeta (NGC 1)\n"
@@ -146,9 +150,9 @@ TEST(GalaxyRulerTest, CopiedTextComesFromTheRecordsInParsecs)
               "Difference in distance (Mpc)\t0\n");
 
     // One line of sight: the distance between is the difference, 15 Mly each way round.
-    const auto lineOfSight = ReadSet(SetFile{
-        .Header = {{6, "Mly"}, {7, "Galactic"}, {8, "Equatorial"}, {9, "kpc"}},
-        .Galaxies = {Galaxy("Near", "280.5", "-32.9", "10"), Galaxy("Far", "280.5", "-32.9", "25")}});
+    const auto lineOfSight = ReadSet(
+        SetFile{.Header = {{6, "Mly"}, {7, "Galactic"}, {8, "Equatorial"}, {9, "kpc"}},
+                .Galaxies = {Galaxy("Near", "280.5", "-32.9", "10"), Galaxy("Far", "280.5", "-32.9", "25")}});
     EXPECT_EQ(RulerText(MeasureBetween(*lineOfSight, 1, 0)),
               "From\tFar\n"
               "To\tNear\n"
@@ -159,13 +163,12 @@ TEST(GalaxyRulerTest, CopiedTextComesFromTheRecordsInParsecs)
 
     const auto unknownUnit = ReadSet(SetFile{
         .Header = {{6, "parsec"}}, .Galaxies = {Galaxy("A", "1", "2", "3"), Galaxy("B", "13", "-2", "3")}});
-    EXPECT_EQ(RulerText(MeasureBetween(*unknownUnit, 0, 1)),
-              "From\tA\n"
-              "To\tB\n"
-              "Angular separation (deg)\t180.000000\n"
-              "Distance between (Mpc)\tunknown\n"
-              "Distance between (Mly)\tunknown\n"
-              "Difference in distance (Mpc)\tunknown\n");
+    EXPECT_EQ(RulerText(MeasureBetween(*unknownUnit, 0, 1)), "From\tA\n"
+                                                             "To\tB\n"
+                                                             "Angular separation (deg)\t180.000000\n"
+                                                             "Distance between (Mpc)\tunknown\n"
+                                                             "Distance between (Mly)\tunknown\n"
+                                                             "Difference in distance (Mpc)\tunknown\n");
 }
 
 TEST(GalaxyRulerTest, MeasuresEachDataSystemAndUnitAsAnIndependentComputation)
@@ -184,23 +187,25 @@ TEST(GalaxyRulerTest, MeasuresEachDataSystemAndUnitAsAnIndependentComputation)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        const auto set = ReadSet(SetFile{
-            .Header = {{6, row.Unit}, {7, row.System}, {8, "Galactic"}, {9, "Mly"}},
-            .Galaxies = {Galaxy("P", "1.25", "-47.5", "0.8"), Galaxy("Q", "17.75", "64.125", "3.6"),
-                         Galaxy("R", "1.2500001", "-47.5", "0.8000001")}});
+        const auto set = ReadSet(
+            SetFile{.Header = {{6, row.Unit}, {7, row.System}, {8, "Galactic"}, {9, "Mly"}},
+                    .Galaxies = {Galaxy("P", "1.25", "-47.5", "0.8"), Galaxy("Q", "17.75", "64.125", "3.6"),
+                                 Galaxy("R", "1.2500001", "-47.5", "0.8000001")}});
         for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
             const TRecordAsRead& a = set->RecordsAsRead[from];
             const TRecordAsRead& b = set->RecordsAsRead[to];
-            const TIndependent expected =
-                Independently(a.FirstAngle * row.FirstAngleToDegrees, a.SecondAngle, a.Distance * row.ToParsecs,
-                              b.FirstAngle * row.FirstAngleToDegrees, b.SecondAngle, b.Distance * row.ToParsecs);
+            const TIndependent expected = Independently(
+                a.FirstAngle * row.FirstAngleToDegrees, a.SecondAngle, a.Distance * row.ToParsecs,
+                b.FirstAngle * row.FirstAngleToDegrees, b.SecondAngle, b.Distance * row.ToParsecs);
             const TRulerMeasure measure = MeasureBetween(*set, from, to);
             EXPECT_NEAR(measure.AngularSeparationDeg, double(expected.SeparationDeg), AngleTolerance);
             const double betweenMpc = double(expected.Between) / 1e6;
             EXPECT_NEAR(measure.DistanceBetweenMpc, betweenMpc, betweenMpc * RelativeTolerance);
-            EXPECT_NEAR(measure.DistanceBetweenMly, betweenMpc * 3.26156, betweenMpc * 3.26156 * RelativeTolerance);
+            EXPECT_NEAR(measure.DistanceBetweenMly, betweenMpc * 3.26156,
+                        betweenMpc * 3.26156 * RelativeTolerance);
             const double differenceMpc = (b.Distance - a.Distance) * row.ToParsecs / 1e6;
-            EXPECT_NEAR(measure.DistanceDifferenceMpc, differenceMpc, std::abs(differenceMpc) * RelativeTolerance);
+            EXPECT_NEAR(measure.DistanceDifferenceMpc, differenceMpc,
+                        std::abs(differenceMpc) * RelativeTolerance);
         }
     }
 }

@@ -25,8 +25,11 @@ constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
 GalaxyRecord Galaxy(std::string name, std::string first, std::string second, std::string distance,
                     std::string colour)
 {
-    return {.Name = std::move(name), .FirstAngle = std::move(first), .SecondAngle = std::move(second),
-            .Distance = std::move(distance), .Colour = std::move(colour)};
+    return {.Name = std::move(name),
+            .FirstAngle = std::move(first),
+            .SecondAngle = std::move(second),
+            .Distance = std::move(distance),
+            .Colour = std::move(colour)};
 }
 
 class GalaxyTableModelTest : public ::testing::Test {
@@ -34,13 +37,14 @@ protected:
     void SetUp() override
     {
         ReadGalaxySetFromText(
-            SetFile{.Header = {{6, "kpc"}, {7, "Galactic"}, {8, "Supergalactic"}, {10, "Blue"}, {22, "Legend"}},
-                    .Legend = {ValueLine("Red", "elliptical"), ValueLine("Blue", "spiral"), "&&&", ""},
-                    .Galaxies = {Galaxy("NGC 10", "0.5", "-10", "12.5", "Red"),
-                                 Galaxy("NGC 9", "23", "45", "3", "Blue"),
-                                 Galaxy("Andromeda Galaxy (M 31)", "0.7123", "41.27", "0.778", "Default"),
-                                 Galaxy("ngc 100", "12", "-5", "100", "Green"),
-                                 Galaxy("M 9", "1", "2", "9", "Red")}}
+            SetFile{
+                .Header = {{6, "kpc"}, {7, "Galactic"}, {8, "Supergalactic"}, {10, "Blue"}, {22, "Legend"}},
+                .Legend = {ValueLine("Red", "elliptical"), ValueLine("Blue", "spiral"), "&&&", ""},
+                .Galaxies = {Galaxy("NGC 10", "0.5", "-10", "12.5", "Red"),
+                             Galaxy("NGC 9", "23", "45", "3", "Blue"),
+                             Galaxy("Andromeda Galaxy (M 31)", "0.7123", "41.27", "0.778", "Default"),
+                             Galaxy("ngc 100", "12", "-5", "100", "Green"),
+                             Galaxy("M 9", "1", "2", "9", "Red")}}
                 .Text(),
             "table.txt", "", *Set);
         Model.ShowSet(Set.get());
@@ -82,22 +86,28 @@ TEST_F(GalaxyTableModelTest, ShowsEachGalaxyAsTheFileGivesIt)
     EXPECT_EQ(Cell(2, TGalaxyTableModel::FirstAngleColumn), "0.7123");
     EXPECT_EQ(Cell(2, TGalaxyTableModel::SecondAngleColumn), "41.27");
     EXPECT_EQ(Cell(2, TGalaxyTableModel::DistanceColumn), "0.778");
-    EXPECT_EQ(Model.index(2, TGalaxyTableModel::DistanceColumn).data(TGalaxyTableModel::SortRole).toDouble(), 0.778);
+    EXPECT_EQ(Model.index(2, TGalaxyTableModel::DistanceColumn).data(TGalaxyTableModel::SortRole).toDouble(),
+              0.778);
     EXPECT_EQ(Model.index(3, 0).data(TGalaxyTableModel::GalaxyIndexRole).toInt(), 3);
-    EXPECT_EQ(Model.index(0, TGalaxyTableModel::DistanceColumn).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
-              Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(
+        Model.index(0, TGalaxyTableModel::DistanceColumn).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+        Qt::AlignRight | Qt::AlignVCenter);
 
     const auto equatorial = std::make_unique<GalaxySet>();
-    ReadGalaxySetFromText(SetFile{.Header = {{6, "Mly"}}, .Galaxies = {GalaxyRecord{}}}.Text(), "e.txt", "", *equatorial);
+    ReadGalaxySetFromText(SetFile{.Header = {{6, "Mly"}}, .Galaxies = {GalaxyRecord{}}}.Text(), "e.txt", "",
+                          *equatorial);
     Model.ShowSet(equatorial.get());
-    EXPECT_EQ(Model.headerData(TGalaxyTableModel::FirstAngleColumn, Qt::Horizontal).toString(), "Right ascension (h)");
-    EXPECT_EQ(Model.headerData(TGalaxyTableModel::DistanceColumn, Qt::Horizontal).toString(), "Distance (Mly)");
+    EXPECT_EQ(Model.headerData(TGalaxyTableModel::FirstAngleColumn, Qt::Horizontal).toString(),
+              "Right ascension (h)");
+    EXPECT_EQ(Model.headerData(TGalaxyTableModel::DistanceColumn, Qt::Horizontal).toString(),
+              "Distance (Mly)");
 }
 
 TEST_F(GalaxyTableModelTest, SortsNumbersAsNumbersAndNamesNaturally)
 {
-    Model.SetExtraColumns({TExtraColumn{.Name = "Velocity", .Unit = "km/s", .Numbers = {500, NoValue, -300, 1e4, 70}},
-                           TExtraColumn{.Name = "Morphology", .Texts = {"Sc", "Sb", "E2", "E10"}}});
+    Model.SetExtraColumns(
+        {TExtraColumn{.Name = "Velocity", .Unit = "km/s", .Numbers = {500, NoValue, -300, 1e4, 70}},
+         TExtraColumn{.Name = "Morphology", .Texts = {"Sc", "Sb", "E2", "E10"}}});
     const int velocity = TGalaxyTableModel::FixedColumnCount;
     const int morphology = velocity + 1;
     EXPECT_EQ(Model.headerData(velocity, Qt::Horizontal).toString(), "Velocity (km/s)");
@@ -117,11 +127,15 @@ TEST_F(GalaxyTableModelTest, SortsNumbersAsNumbersAndNamesNaturally)
         {"distance descending", TGalaxyTableModel::DistanceColumn, Qt::DescendingOrder, {3, 0, 4, 1, 2}},
         {"first angle", TGalaxyTableModel::FirstAngleColumn, Qt::AscendingOrder, {0, 2, 4, 3, 1}},
         {"second angle", TGalaxyTableModel::SecondAngleColumn, Qt::AscendingOrder, {0, 3, 4, 2, 1}},
-        {"class, equal ones in file order, the empty last", TGalaxyTableModel::ClassColumn, Qt::AscendingOrder,
+        {"class, equal ones in file order, the empty last",
+         TGalaxyTableModel::ClassColumn,
+         Qt::AscendingOrder,
          {0, 4, 1, 2, 3}},
         {"extra numbers, the empty last", velocity, Qt::AscendingOrder, {2, 4, 0, 3, 1}},
         {"extra numbers descending, the empty still last", velocity, Qt::DescendingOrder, {3, 0, 4, 2, 1}},
-        {"class descending, equal ones still in file order", TGalaxyTableModel::ClassColumn, Qt::DescendingOrder,
+        {"class descending, equal ones still in file order",
+         TGalaxyTableModel::ClassColumn,
+         Qt::DescendingOrder,
          {1, 2, 0, 4, 3}},
         {"extra texts naturally, the missing last", morphology, Qt::AscendingOrder, {2, 3, 1, 0, 4}},
     };
@@ -139,12 +153,8 @@ TEST_F(GalaxyTableModelTest, FiltersByNameWithCaseAndSpacesAside)
         const char* Filter;
         std::vector<int> Galaxies;
     } rows[] = {
-        {"ngc1", {3, 0}},
-        {"NGC 10", {3, 0}},
-        {"m 31", {2}},
-        {"9", {4, 1}},
-        {"", {3, 0, 4, 1, 2}},
-        {"zzz", {}},
+        {"ngc1", {3, 0}}, {"NGC 10", {3, 0}},    {"m 31", {2}},
+        {"9", {4, 1}},    {"", {3, 0, 4, 1, 2}}, {"zzz", {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Filter);
@@ -167,10 +177,10 @@ TEST_F(GalaxyTableModelTest, ANewSetResetsRowsAndDropsTheExtraColumns)
     EXPECT_EQ(Filter.rowCount(), 0);
 
     // The same set object refilled by another read, as the viewer reuses its set.
-    ReadGalaxySetFromText(SetFile{.Galaxies = {Galaxy("NGC 1", "1", "1", "1", "Red"),
-                                               Galaxy("IC 1", "2", "2", "2", "Green")}}
-                              .Text(),
-                          "next.txt", "", *Set);
+    ReadGalaxySetFromText(
+        SetFile{.Galaxies = {Galaxy("NGC 1", "1", "1", "1", "Red"), Galaxy("IC 1", "2", "2", "2", "Green")}}
+            .Text(),
+        "next.txt", "", *Set);
     Model.ShowSet(Set.get());
     EXPECT_EQ(Model.rowCount(), 2);
     EXPECT_EQ(ShownGalaxies(), std::vector<int>({0})); // the filter stays

@@ -53,7 +53,8 @@ TEST(NameSearchTest, ReadsDesignationsAsCatalogueAndNumber)
         {"MESSIER 031", {D{"M", "31"}}},
         {"Andromeda Galaxy (M 31)", {D{"M", "31"}}},
         {"m31", {D{"M", "31"}}},
-        {"IC 10; UGC 12613; PGC 2557; LEDA 2557", {D{"IC", "10"}, D{"UGC", "12613"}, D{"PGC", "2557"}, D{"PGC", "2557"}}},
+        {"IC 10; UGC 12613; PGC 2557; LEDA 2557",
+         {D{"IC", "10"}, D{"UGC", "12613"}, D{"PGC", "2557"}, D{"PGC", "2557"}}},
         {"UGCA 86", {D{"UGCA", "86"}}},
         {"Arp 220", {D{"Arp", "220"}}},
         {"ESO 097-G013", {D{"ESO", "97-13"}}},
@@ -94,8 +95,8 @@ struct RankingRow {
 TEST(NameSearchTest, AWholeDesignationOutranksAPrefixOfALongerNumber)
 {
     const QStringList nearby = {"NGC 2535", "NGC 25", "Sculptor Galaxy (NGC 253)", "IC 253", "NGC 2530"};
-    const QStringList service = {"MESSIER 031", "NGC 0253", "NGC 02535", "MESSIER 033", "ESO 097-G013",
-                                 "MCG -01-02-003"};
+    const QStringList service = {"MESSIER 031", "NGC 0253",     "NGC 02535",
+                                 "MESSIER 033", "ESO 097-G013", "MCG -01-02-003"};
     const RankingRow rows[] = {
         {"short form", nearby, "ngc 253", {"Sculptor Galaxy (NGC 253)", "NGC 2535", "NGC 2530"}},
         {"no space, leading zero", nearby, "NGC0253", {"Sculptor Galaxy (NGC 253)", "NGC 2535", "NGC 2530"}},
@@ -119,24 +120,32 @@ TEST(NameSearchTest, AWholeDesignationOutranksAPrefixOfALongerNumber)
 
 TEST(NameSearchTest, AliasesLeadFromFamousNamesAndCrossIdentificationsToDesignations)
 {
-    const TNameAliases aliases = TNameAliases::FromText(QString::fromUtf8(
-        "\xEF\xBB\xBF# famous names\r\n"
-        "LMC; Large Magellanic Cloud; PGC 17223\r\n"
-        "\n"
-        "Cen A; Centaurus A; NGC 5128\n"
-        "Andromeda; M 31; NGC 224\n"
-        "lonely name\n"
-        " ; ;\n"
-        "Circinus; ESO 097-G013\n"));
+    const TNameAliases aliases =
+        TNameAliases::FromText(QString::fromUtf8("\xEF\xBB\xBF# famous names\r\n"
+                                                 "LMC; Large Magellanic Cloud; PGC 17223\r\n"
+                                                 "\n"
+                                                 "Cen A; Centaurus A; NGC 5128\n"
+                                                 "Andromeda; M 31; NGC 224\n"
+                                                 "lonely name\n"
+                                                 " ; ;\n"
+                                                 "Circinus; ESO 097-G013\n"));
     EXPECT_EQ(aliases.Problems, QStringList({"line 6: fewer than two names, so it links nothing",
                                              "line 7: fewer than two names, so it links nothing"}));
-    const QStringList names = {"Large Magellanic Cloud (PGC 17223)", "Centaurus A (NGC 5128)", "NGC 0224",
-                               "Andromeda Galaxy (M 31)", "Andromeda II", "PGC 50779", "ESO 97-13",
-                               "Centaurus", "LMC"};
+    const QStringList names = {"Large Magellanic Cloud (PGC 17223)",
+                               "Centaurus A (NGC 5128)",
+                               "NGC 0224",
+                               "Andromeda Galaxy (M 31)",
+                               "Andromeda II",
+                               "PGC 50779",
+                               "ESO 97-13",
+                               "Centaurus",
+                               "LMC"};
     const RankingRow rows[] = {
         {"short alias", names, "LMC", {"LMC", "Large Magellanic Cloud (PGC 17223)"}},
         {"case and spaces", names, "cen a", {"Centaurus A (NGC 5128)"}},
-        {"the long name finds the short one", names, "large magellanic cloud",
+        {"the long name finds the short one",
+         names,
+         "large magellanic cloud",
          {"Large Magellanic Cloud (PGC 17223)", "LMC"}},
         {"cross-identification", names, "m31", {"NGC 0224", "Andromeda Galaxy (M 31)"}},
         {"and back", names, "NGC 224", {"NGC 0224", "Andromeda Galaxy (M 31)"}},

@@ -23,7 +23,10 @@ QString NumberText(double value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-bool IsDigit(QChar character) { return character >= u'0' && character <= u'9'; }
+bool IsDigit(QChar character)
+{
+    return character >= u'0' && character <= u'9';
+}
 
 QChar FoldedCase(QChar character)
 {
@@ -88,7 +91,9 @@ QString CoordinateTitle(CoordinateSystem system, int column)
 
 } // namespace
 
-TGalaxyTableModel::TGalaxyTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+TGalaxyTableModel::TGalaxyTableModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
 
 void TGalaxyTableModel::ShowSet(const GalaxySet* set)
 {

@@ -26,7 +26,14 @@ struct TExtraColumn {
 class TGalaxyTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum TColumn { NameColumn, FirstAngleColumn, SecondAngleColumn, DistanceColumn, ClassColumn, FixedColumnCount };
+    enum TColumn {
+        NameColumn,
+        FirstAngleColumn,
+        SecondAngleColumn,
+        DistanceColumn,
+        ClassColumn,
+        FixedColumnCount
+    };
     // data() under SortRole gives the value a column is sorted by: a double for numbers (NaN when
     // none), a QString for texts; under GalaxyIndexRole the galaxy's index in the set (an int).
     static constexpr int SortRole = Qt::UserRole;

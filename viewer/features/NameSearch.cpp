@@ -31,7 +31,10 @@ constexpr TCatalogueName CatalogueNames[] = {
     {QLatin1String("mcg"), QLatin1String("MCG"), TNumberForm::Zones},
 };
 
-bool IsDigit(QChar character) { return character >= u'0' && character <= u'9'; }
+bool IsDigit(QChar character)
+{
+    return character >= u'0' && character <= u'9';
+}
 bool IsAsciiLetter(QChar character)
 {
     return (character >= u'a' && character <= u'z') || (character >= u'A' && character <= u'Z');
