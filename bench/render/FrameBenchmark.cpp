@@ -7,6 +7,7 @@
 // many labels a settled tidy frame shows and how many of the untidy frame's labels overlap another;
 // the tidy frame as a picture.
 #include "bench/Median.h"
+#include "render/FrameStages.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
@@ -274,7 +275,9 @@ double ProcessCpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-void MeasureFrames(benchmark::State& state, bool turn, double* seconds)
+std::vector<double> TurningCpuMs; // the main thread's CPU of each turning 5,800 frame
+
+void MeasureFrames(benchmark::State& state, bool turn, double* seconds, std::vector<double>* mainCpuMs = nullptr)
 {
     DrawFrame(); // anything made since the last frame is laid out and uploaded here, not timed
     QElapsedTimer timer;
@@ -285,7 +288,10 @@ void MeasureFrames(benchmark::State& state, bool turn, double* seconds)
     for (auto _ : state) {
         if (turn)
             Bench->Turn(0.9f);
+        const double cpuBefore = ThreadCpuMs();
         DrawFrame();
+        if (mainCpuMs)
+            mainCpuMs->push_back(ThreadCpuMs() - cpuBefore);
         ++frames;
     }
     const double perFrame = double(timer.nsecsElapsed()) * 1e-9 / double(std::max<std::int64_t>(frames, 1));
@@ -310,7 +316,9 @@ void BM_Frame5800GalaxiesTurning(benchmark::State& state)
 {
     if (Bench->Galaxies.empty())
         Bench->MakeGalaxies();
-    MeasureFrames(state, true, &GalaxyFrameSeconds);
+    MeasureFrames(state, true, &GalaxyFrameSeconds, &TurningCpuMs);
+    if (!TurningCpuMs.empty())
+        state.counters["main_cpu_ms"] = Median(TurningCpuMs);
 }
 
 void BM_Frame5800GalaxiesStill(benchmark::State& state)
@@ -410,10 +418,57 @@ void BM_LabelPlacementPass5800(benchmark::State& state)
     state.counters["labels"] = double(first.size());
 }
 
+// Where a turning 5,800 frame's time goes, stage by stage: each stage's main-thread CPU, and its
+// time until the GPU has finished it (every stage waits for the last: the frames are slower than
+// ordinary ones, the shares are what counts). Medians over the frames, printed after the run.
+struct TStageAccount {
+    std::vector<std::vector<double>> Cpu, Wall, AllThreads;
+    std::vector<double> FrameCpu, Scale;
+};
+TStageAccount TurningStages;
+
+void BM_Frame5800StagesTurning(benchmark::State& state)
+{
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    DrawFrame();
+    TurningStages.Cpu.assign(std::size_t(TFrameStage::Count), {});
+    TurningStages.Wall.assign(std::size_t(TFrameStage::Count), {});
+    TurningStages.AllThreads.assign(std::size_t(TFrameStage::Count), {});
+    SetFrameStageTiming(true);
+    for (auto _ : state) {
+        Bench->Turn(0.9f);
+        DrawFrame();
+        const TFrameStages stages = View->Renderer()->Statistics().Stages;
+        for (std::size_t i = 0; i < stages.CpuMs.size(); ++i) {
+            TurningStages.Cpu[i].push_back(stages.CpuMs[i]);
+            TurningStages.Wall[i].push_back(stages.WallMs[i]);
+            TurningStages.AllThreads[i].push_back(stages.AllThreadsMs[i]);
+        }
+        TurningStages.FrameCpu.push_back(stages.FrameCpuMs);
+        TurningStages.Scale.push_back(View->Frames().LastScale);
+    }
+    SetFrameStageTiming(false);
+}
+
+void PrintStages(const TStageAccount& account)
+{
+    if (account.FrameCpu.empty())
+        return;
+    std::printf("stages of a turning 5800 frame (medians of %zu frames, scale %.2f; main: the main thread's CPU; "
+                "all: every thread's CPU and wall: the time, until the GPU finished the stage)\n",
+                account.FrameCpu.size(), Median(account.Scale));
+    for (std::size_t i = 0; i < account.Cpu.size(); ++i)
+        std::printf("stage %-16s main %7.3f ms  all %7.3f ms  wall %7.3f ms\n", FrameStageNames[i],
+                    Median(account.Cpu[i]), Median(account.AllThreads[i]), Median(account.Wall[i]));
+    std::printf("stage %-16s main %7.3f ms\n", "render_call", Median(account.FrameCpu));
+}
+
 BENCHMARK(BM_FrameEmptySceneStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameEmptySceneTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesTurning)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame5800StagesTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesTurningTidy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LabelPlacementPass5800)->Unit(benchmark::kMillisecond);
 
@@ -483,6 +538,11 @@ int main(int argc, char* argv[])
     if (!View->screen()->grabWindow(View->winId()).save(turning))
         std::fprintf(stderr, "Could not write %s\n", qPrintable(turning));
 
+    PrintStages(TurningStages);
+    if (!TurningCpuMs.empty()) {
+        const double cpu = Median(TurningCpuMs);
+        PrintFigure("frame_5800_cpu_ms", cpu, "ms", "<=", 4, cpu <= 4);
+    }
     if (GalaxyFrameSeconds > 0 && EmptyFrameSeconds > 0) {
         const double ratio = GalaxyFrameSeconds / EmptyFrameSeconds;
         PrintFigure("frame_5800_vs_empty", ratio, "x", "<=", 3, ratio <= 3);

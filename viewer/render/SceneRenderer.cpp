@@ -2,6 +2,7 @@
 #include "render/SceneRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 TSceneRenderer::TSceneRenderer() = default;
@@ -167,23 +168,46 @@ void TSceneRenderer::UploadAtlas()
     Gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
+template <typename Work>
+void TSceneRenderer::Stage(TFrameStage stage, Work&& work)
+{
+    const bool timed = FrameStageTiming();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double allStart = timed ? ProcessCpuMs() : 0;
+    const double cpuStart = ThreadCpuMs();
+    work();
+    if (timed)
+        Gl->glFinish();
+    Stages.CpuMs[std::size_t(stage)] += ThreadCpuMs() - cpuStart;
+    if (timed) {
+        Stages.AllThreadsMs[std::size_t(stage)] += ProcessCpuMs() - allStart;
+        Stages.WallMs[std::size_t(stage)] +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    }
+}
+
 void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
 {
     // Solid objects write depth; their soft edges blend over what is already there.
     Gl->glDepthMask(GL_TRUE);
-    pass.Spheres.Draw(*Gl, *SphereProgram, view);
-    pass.Cylinders.Draw(*Gl, *SlimLineProgram, *SlimBandProgram, *CylinderProgram, view);
-    pass.Cones.Draw(*Gl, *MeshProgram, view);
-    pass.Planes.Draw(*Gl, *PlaneProgram, view);
-    // Lines and text are see-through: tested against the solids, hiding nothing themselves.
-    Gl->glDepthMask(GL_FALSE);
-    pass.Grids.Draw(*Gl, *LineProgram, view);
+    Stage(TFrameStage::DrawSpheres, [&] { pass.Spheres.Draw(*Gl, *SphereProgram, view); });
+    Stage(TFrameStage::DrawCylinders,
+          [&] { pass.Cylinders.Draw(*Gl, *SlimLineProgram, *SlimBandProgram, *CylinderProgram, view); });
+    Stage(TFrameStage::DrawOthers, [&] {
+        pass.Cones.Draw(*Gl, *MeshProgram, view);
+        pass.Planes.Draw(*Gl, *PlaneProgram, view);
+        // Lines and text are see-through: tested against the solids, hiding nothing themselves.
+        Gl->glDepthMask(GL_FALSE);
+        pass.Grids.Draw(*Gl, *LineProgram, view);
+    });
     // Tidied labels are placed to be read: no sphere in front hides them.
     const bool overSolids = &pass == &CameraPass && Tidy.On;
     if (overSolids)
         Gl->glDisable(GL_DEPTH_TEST);
-    pass.Texts.DrawLeaders(*Gl, *LineProgram, view);
-    pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, view, AtlasTexture.Name(), AtlasSize);
+    Stage(TFrameStage::DrawOthers, [&] { pass.Texts.DrawLeaders(*Gl, *LineProgram, view); });
+    Stage(TFrameStage::DrawTexts, [&] {
+        pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, view, AtlasTexture.Name(), AtlasSize);
+    });
     if (overSolids)
         Gl->glEnable(GL_DEPTH_TEST);
     Gl->glDepthMask(GL_TRUE);
@@ -193,6 +217,10 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
                             TAlphaColor background)
 {
     Q_ASSERT_X(Gl, "TSceneRenderer::Render", "Initialize() must run first");
+    Stages = {};
+    const double frameCpuStart = ThreadCpuMs();
+    if (FrameStageTiming())
+        Gl->glFinish(); // what came before the frame is not the frame's
     // Placements depend on the viewport too (what is a pixel wide, where the window's corners
     // are): a frame of another size or scale than the last places everything again.
     const bool viewportChanged = size != LastSize || pixelRatio != LastPixelRatio;
@@ -206,26 +234,32 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     scene.ClearChanges();
     NeedsRebuild = true;
     if (changes & ChangeContent)
-        Collect(scene);
+        Stage(TFrameStage::Collect, [&] { Collect(scene); });
     const TPassView cameraView = CameraPassView(camera, size, float(pixelRatio), CameraPass.Lights);
     const TPassView screenView = ScreenPassView(size, float(pixelRatio), ScreenPass.Lights);
     if (changes) {
-        CameraPass.Spheres.UpdateTransforms(cameraView);
-        ScreenPass.Spheres.UpdateTransforms(screenView);
-        CameraPass.Cylinders.UpdateTransforms(cameraView);
-        ScreenPass.Cylinders.UpdateTransforms(screenView);
-        for (TPass* pass : {&CameraPass, &ScreenPass}) {
-            pass->Cones.UpdateTransforms();
-            pass->Grids.UpdateTransforms();
-            pass->Planes.UpdateTransforms();
-        }
-        CameraPass.Texts.UpdateTransforms(cameraView);
+        Stage(TFrameStage::PlaceSpheres, [&] {
+            CameraPass.Spheres.UpdateTransforms(cameraView);
+            ScreenPass.Spheres.UpdateTransforms(screenView);
+        });
+        Stage(TFrameStage::PlaceCylinders, [&] {
+            CameraPass.Cylinders.UpdateTransforms(cameraView);
+            ScreenPass.Cylinders.UpdateTransforms(screenView);
+        });
+        Stage(TFrameStage::PlaceOthers, [&] {
+            for (TPass* pass : {&CameraPass, &ScreenPass}) {
+                pass->Cones.UpdateTransforms();
+                pass->Grids.UpdateTransforms();
+                pass->Planes.UpdateTransforms();
+            }
+        });
+        Stage(TFrameStage::PlaceTexts, [&] { CameraPass.Texts.UpdateTransforms(cameraView); });
         ++TransformUpdateCount;
     }
     NeedsRebuild = false;
     if (Tidy.On || FadesApplied)
-        TidyCameraLabels(cameraView, size, changes);
-    UploadAtlas();
+        Stage(TFrameStage::TidyLabels, [&] { TidyCameraLabels(cameraView, size, changes); });
+    Stage(TFrameStage::Atlas, [&] { UploadAtlas(); });
 
     // Every piece of state the passes rely on is set here: QPainter may share the context.
     Gl->glViewport(0, 0, int(std::lround(size.width() * pixelRatio)), int(std::lround(size.height() * pixelRatio)));
@@ -247,10 +281,13 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     Gl->glClear(GL_DEPTH_BUFFER_BIT);
     DrawPass(ScreenPass, screenView);
     Gl->glDepthMask(GL_FALSE);
-    ScreenTexts.Update(screenView);
-    ScreenTexts.Draw(*Gl, *ScreenTextProgram, screenView);
+    Stage(TFrameStage::DrawOthers, [&] {
+        ScreenTexts.Update(screenView);
+        ScreenTexts.Draw(*Gl, *ScreenTextProgram, screenView);
+    });
     Gl->glDepthMask(GL_TRUE);
     Gl->glDisable(GL_BLEND);
+    Stages.FrameCpuMs = ThreadCpuMs() - frameCpuStart;
 }
 
 void TSceneRenderer::SetTidyLabels(TTidyLabelSettings settings)
@@ -341,6 +378,7 @@ TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
     statistics.TransformUpdates = TransformUpdateCount;
     statistics.LabelPlacements = PlacementCount;
     statistics.LabelPlacementMs = LastPlacementMs;
+    statistics.Stages = Stages;
     statistics.TextureUploads = CameraPass.Planes.TextureUploads() + ScreenPass.Planes.TextureUploads();
     return statistics;
 }

@@ -5,6 +5,7 @@
 
 #include "render/ConeBatch.h"
 #include "render/CylinderBatch.h"
+#include "render/FrameStages.h"
 #include "render/GlResources.h"
 #include "render/GlyphAtlas.h"
 #include "render/GridBatch.h"
@@ -39,6 +40,12 @@ public:
     // the bound framebuffer. size: the viewport in logical pixels.
     void Render(TScene& scene, const TCamera& camera, QSize size, qreal pixelRatio, TAlphaColor background);
 
+    // Whether the next frames are part of a motion (the camera, the pivot or the labels turning):
+    // such frames may be drawn the quick way, from what the GPU already holds where the objects
+    // kept their places, with the depth order of the last frame at rest. The first frame not in
+    // motion is drawn exactly as though none had been.
+    void SetMoving(bool moving) { Moving = moving; }
+
     // Tidy labels (see TTidyLabelSettings): from the next frame on, the camera pass's labels are
     // placed so that none covers another and fade in and out; switched off, every label is drawn
     // again exactly as before. Switching on starts from every label shown.
@@ -69,6 +76,7 @@ public:
         int TextureUploads = 0;           // map pictures sent to the GPU so far
         std::size_t LabelPlacements = 0;  // tidy-label passes so far
         double LabelPlacementMs = 0;      // the last one: rectangles, ranks and placing
+        TFrameStages Stages;              // of the last frame
     };
     TStatistics Statistics() const;
 
@@ -86,6 +94,10 @@ private:
     void ReleasePass(TPass& pass);
     void Collect(const TScene& scene);
     void DrawPass(TPass& pass, const TPassView& view);
+    // Runs one stage of the frame, adding its CPU time (and with stage timing, its time until the
+    // GPU has finished it) to the frame's account.
+    template <typename Work>
+    void Stage(TFrameStage stage, Work&& work);
     void UploadAtlas();
     void TidyCameraLabels(const TPassView& cameraView, QSize size, unsigned changes);
 
@@ -121,8 +133,10 @@ private:
     double LastPlacementMs = 0;
     bool FadesApplied = false; // the camera pass's texts carry a placement's fades
     bool NeedsRebuild = true;
+    bool Moving = false;
     QSize LastSize;          // of the last frame's viewport
     qreal LastPixelRatio = 0; // of the last frame
     std::size_t RebuildCount = 0;
     std::size_t TransformUpdateCount = 0;
+    TFrameStages Stages; // of the frame being drawn, then of the last one
 };

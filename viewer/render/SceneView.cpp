@@ -214,6 +214,7 @@ void TSceneView::Paint(bool reduceAllowed)
                         (animating || (!PreviousFrameAnimated && PreviousChangeShownAt >= 0 &&
                                        LastChangeAt - PreviousChangeShownAt < MotionGapMs));
     const double scale = Detail.NextScale(moving);
+    SceneRenderer->SetMoving(moving);
 
     // No exception may leave a Qt event handler. The renderer raises none of its own (texts beyond
     // its pictures' room are left out); should memory run out, the frame is not drawn, the next
@@ -236,12 +237,16 @@ void TSceneView::Paint(bool reduceAllowed)
     Detail.Record(scale, ms);
     Record.LastScale = scale;
     Record.LastFrameMs = ms;
-    if (scale < 1) {
+    // A frame in motion (reduced, or drawn the quick way at full size) is followed by one at rest.
+    LastFrameMoving = moving;
+    if (scale < 1)
         ++Record.ReducedFrames;
+    else
+        ++Record.FullFrames;
+    if (scale < 1 || moving) {
         AnimationWasRunning = animating;
         Settle.start();
     } else {
-        ++Record.FullFrames;
         Settle.stop();
     }
     emit frameSwapped();
@@ -278,7 +283,7 @@ void TSceneView::SettleTick()
     const bool animating = TAnimationClock::Instance().HasRunning();
     const bool animationEnded = AnimationWasRunning && !animating;
     AnimationWasRunning = animating;
-    if (Scene.Changes() != 0 || Record.LastScale >= 1)
+    if (Scene.Changes() != 0 || (Record.LastScale >= 1 && !LastFrameMoving))
         return;
     const qint64 quiet = Clock.elapsed() - LastChangeAt;
     if (animationEnded || quiet >= (animating ? MotionGapMs : SettleMs)) {
@@ -313,6 +318,7 @@ QImage TSceneView::GrabFramebuffer()
         offscreen->bind();
     }
     try {
+        SceneRenderer->SetMoving(false);
         SceneRenderer->Render(Scene, Camera, FrameSize(), ratio, BackgroundColor);
     } catch (const std::exception& error) {
         qWarning("%s", error.what());

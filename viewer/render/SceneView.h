@@ -144,5 +144,6 @@ private:
     bool FramePosted = false; // a frame request waits in the event queue
     bool PreviousFrameAnimated = false; // an animation ran when the last frame with changes was drawn
     bool AnimationWasRunning = false;
+    bool LastFrameMoving = false; // the last frame was drawn as part of a motion
     QTimer Settle; // watches, after a reduced frame, for the motion's end
 };
