@@ -951,6 +951,64 @@ TEST_F(SceneViewGLTest, AnAnimationsFramesAreReducedUntilItStopsAndItsLastIsFull
     EXPECT_EQ(Shown(), View->GrabFramebuffer().convertToFormat(QImage::Format_RGB32));
 }
 
+// Frames in motion that fit their budget are drawn at full size the quick way: what did not move
+// stays on the GPU, stems thinner than a pixel and a half are plain lines, the labels are turned
+// on the GPU. Such a frame shows what the frame at rest of the same pose shows, nearly; the frame
+// at rest that follows the motion is exactly the one of a view that never moved.
+TEST_F(SceneViewGLTest, QuickFramesInMotionShowTheSceneAndTheFrameAtRestFollows)
+{
+    MakeGalaxies();
+    for (int i = 0; i < 4; ++i) {
+        auto& stem = Make<TCylinder>();
+        stem.Position.SetPoint(float(i) * 8 - 12, -20, 3);
+        stem.SetWidth(0.05f);
+        stem.SetHeight(0.05f);
+        stem.SetDepth(6);
+        stem.SetMaterialSource(&White);
+    }
+    const QImage neverMoved = Frame().convertToFormat(QImage::Format_RGB32);
+    View->SetMovingFrameBudget(1e6); // every frame in motion fits it
+    std::vector<double> scales;
+    QObject::connect(View.get(), &TSceneView::frameSwapped, View.get(),
+                     [&] { scales.push_back(View->Frames().LastScale); });
+    QSignalSpy frames(View.get(), &TSceneView::frameSwapped);
+    // As the rotation handler turns them: the pivot and every scene label together.
+    const auto turn = [&](float angle) {
+        Pivot.RotationAngle.SetY(angle);
+        for (TObject3D* text : Scene.ObjectsOfKind(TObjectKind::Text3D))
+            if (text->Projection() == TProjection::Camera)
+                text->RotationAngle.SetY(angle);
+    };
+    const auto bright = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qGray(image.pixel(x, y)) > 128 ? 1 : 0;
+        return count;
+    };
+
+    std::size_t thinLines = 0;
+    for (const float angle : {5.0f, 10.0f, 15.0f, 20.0f}) {
+        turn(angle);
+        ASSERT_TRUE(frames.wait(2000));
+        thinLines = std::max(thinLines, View->Renderer()->Statistics().CylinderThinLines);
+    }
+    const QImage moving = Shown();
+    EXPECT_EQ(thinLines, 4u) << "the stems are thin lines in motion";
+    const QImage atRest = View->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(testpixels::DifferingShare(moving, atRest), 0.01);
+    EXPECT_GT(bright(moving), bright(atRest) * 3 / 4) << "the labels are there";
+    EXPECT_NE(moving, neverMoved);
+
+    turn(0);
+    ASSERT_TRUE(frames.wait(2000));
+    QTest::qWait(300);
+    for (double scale : scales)
+        EXPECT_EQ(scale, 1.0);
+    EXPECT_EQ(View->Renderer()->Statistics().CylinderThinLines, 0u);
+    EXPECT_EQ(Shown(), neverMoved);
+}
+
 TEST_F(SceneViewGLTest, AViewBelowAStripShowsTheLowerPartOfTheWholeFrame)
 {
     MakeGalaxies();

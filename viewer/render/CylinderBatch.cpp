@@ -37,7 +37,8 @@ QMatrix4x4 CylinderMatrix(const TObject3D& cylinder)
 void TCylinderBatch::Create(GlFunctions& gl, const TGlBuffer& corners, float maxLineWidth)
 {
     MaxLineWidth = maxLineWidth;
-    for (auto [vertexArray, buffer] : {std::pair{&LineVertexArray, &LineBuffer}, std::pair{&BandVertexArray, &BandBuffer}}) {
+    for (auto [vertexArray, buffer] : {std::pair{&LineVertexArray, &LineBuffer}, std::pair{&BandVertexArray, &BandBuffer},
+                                       std::pair{&ThinVertexArray, &ThinBuffer}}) {
         vertexArray->Create(gl);
         buffer->Create(gl);
         gl.glBindVertexArray(vertexArray->Name());
@@ -71,6 +72,8 @@ void TCylinderBatch::Release(GlFunctions& gl)
     BandVertexArray.Release(gl);
     BandBuffer.Release(gl);
     BandIndices.Release(gl);
+    ThinVertexArray.Release(gl);
+    ThinBuffer.Release(gl);
     ThickVertexArray.Release(gl);
     ThickPlacementBuffer.Release(gl);
     ThickMaterialBuffer.Release(gl);
@@ -79,14 +82,18 @@ void TCylinderBatch::Release(GlFunctions& gl)
 void TCylinderBatch::Collect(std::vector<const TObject3D*> cylinders)
 {
     Objects = std::move(cylinders);
+    Keys.Forget();
     Materials.clear();
     Materials.reserve(Objects.size());
     for (const TObject3D* cylinder : Objects)
         Materials.push_back(PackMaterial(cylinder->MaterialSource()));
 }
 
-float SlimLineWidth(const TPassView& pass, const QVector3D& end, const QVector3D& otherEnd, float radius)
+float SlimLineWidth(const TPassView& pass, const QVector3D& end, const QVector3D& otherEnd, float radius,
+                    float* radiusPixelsOut)
 {
+    if (radiusPixelsOut)
+        *radiusPixelsOut = 0;
     // As the slim cylinder shader places it: in view space, cut at the near plane.
     QVector3D a = pass.View.map(end);
     QVector3D b = pass.View.map(otherEnd);
@@ -104,6 +111,8 @@ float SlimLineWidth(const TPassView& pass, const QVector3D& end, const QVector3D
     const auto window = [&](const QVector3D& point) { return pass.WindowPixels(pass.Projection * QVector4D(point, 1)); };
     const float nearestDepth = pass.Orthographic ? 1 : std::min(-a.z(), -b.z());
     const float radiusPixels = radius / (pass.PixelScale * nearestDepth) * pass.DevicePixelRatio;
+    if (radiusPixelsOut)
+        *radiusPixelsOut = radiusPixels;
     const QVector2D along = window(b) - window(a);
     const float length = along.length();
     const float major = std::max(std::abs(along.x()), std::abs(along.y()));
@@ -114,8 +123,20 @@ float SlimLineWidth(const TPassView& pass, const QVector3D& end, const QVector3D
     return 2 * (radiusPixels + 0.5f) * slant + 0.25f;
 }
 
-void TCylinderBatch::UpdateTransforms(const TPassView& pass)
+void TCylinderBatch::PlaceMoving(const TPassView& pass)
 {
+    const bool moved = Keys.Changed(Objects);
+    if (!moved && PlacedMoving && PlacedFramebuffer == pass.FramebufferSize && PlacedRatio == pass.DevicePixelRatio)
+        return;
+    UpdateTransforms(pass, true);
+}
+
+void TCylinderBatch::UpdateTransforms(const TPassView& pass, bool moving)
+{
+    Keys.Changed(Objects);
+    PlacedMoving = moving;
+    PlacedFramebuffer = pass.FramebufferSize;
+    PlacedRatio = pass.DevicePixelRatio;
     SlimOnes.clear();
     ThickPlacements.clear();
     ThickMaterials.clear();
@@ -131,9 +152,12 @@ void TCylinderBatch::UpdateTransforms(const TPassView& pass)
             const float radius = diameter / 2;
             // View space looks down -z: larger is nearer.
             const float nearness = pass.View.map((end + otherEnd) / 2).z();
-            const float lineWidth = std::ceil(SlimLineWidth(pass, end, otherEnd, radius));
-            SlimOnes.push_back({end, otherEnd, radius, nearness, std::uint32_t(i),
-                                lineWidth <= MaxLineWidth ? int(lineWidth) : 0});
+            float radiusPixels = 0;
+            const float lineWidth = std::ceil(SlimLineWidth(pass, end, otherEnd, radius, &radiusPixels));
+            const int shape = moving && 2 * radiusPixels < ThinLinePixels ? ThinLine
+                : lineWidth <= MaxLineWidth                               ? int(lineWidth)
+                                                                          : 0;
+            SlimOnes.push_back({end, otherEnd, radius, nearness, std::uint32_t(i), shape});
         } else {
             ThickPlacements.push_back(MatrixRows(matrix));
             ThickMaterials.push_back(Materials[i]);
@@ -150,6 +174,7 @@ void TCylinderBatch::UpdateTransforms(const TPassView& pass)
     LineVertices.clear();
     LineRuns.Clear();
     BandVertices.clear();
+    ThinVertices.clear();
     for (const TSlim& slim : SlimOnes) {
         const TSlimVertex vertex{{-1, -1},
                                  {slim.End.x(), slim.End.y(), slim.End.z(), slim.Radius},
@@ -164,6 +189,12 @@ void TCylinderBatch::UpdateTransforms(const TPassView& pass)
             }
             continue;
         }
+        if (slim.LineWidth == ThinLine) {
+            ThinVertices.push_back(vertex);
+            ThinVertices.push_back(vertex);
+            ThinVertices.back().Corner[0] = 1;
+            continue;
+        }
         LineRuns.Add(slim.LineWidth, LineVertices.size());
         LineVertices.push_back(vertex);
         LineVertices.push_back(vertex);
@@ -174,9 +205,11 @@ void TCylinderBatch::UpdateTransforms(const TPassView& pass)
 }
 
 void TCylinderBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& bandProgram,
-                          QOpenGLShaderProgram& thickProgram, const TPassView& pass)
+                          QOpenGLShaderProgram& thinProgram, QOpenGLShaderProgram& thickProgram, const TPassView& pass)
 {
     if (Dirty) {
+        if (!ThinVertices.empty())
+            UploadBuffer(gl, GL_ARRAY_BUFFER, ThinBuffer, ThinVertices.data(), ThinVertices.size() * sizeof(TSlimVertex));
         UploadBuffer(gl, GL_ARRAY_BUFFER, LineBuffer, LineVertices.data(), LineVertices.size() * sizeof(TSlimVertex));
         UploadBuffer(gl, GL_ARRAY_BUFFER, BandBuffer, BandVertices.data(), BandVertices.size() * sizeof(TSlimVertex));
         UploadBuffer(gl, GL_ARRAY_BUFFER, ThickPlacementBuffer, ThickPlacements.data(),
@@ -199,6 +232,13 @@ void TCylinderBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QO
         LineRuns.Draw(gl, [&](std::size_t first, std::size_t count) {
             gl.glDrawArrays(GL_LINES, GLint(first), GLsizei(count));
         });
+    }
+    if (!ThinVertices.empty()) {
+        thinProgram.bind();
+        pass.Apply(thinProgram);
+        gl.glBindVertexArray(ThinVertexArray.Name());
+        gl.glLineWidth(1);
+        gl.glDrawArrays(GL_LINES, 0, GLsizei(ThinVertices.size()));
     }
     if (!ThickPlacements.empty()) {
         thickProgram.bind();

@@ -5,6 +5,7 @@
 
 #include "render/GlResources.h"
 #include "render/PassView.h"
+#include "render/TransformKeys.h"
 
 #include <vector>
 
@@ -19,14 +20,22 @@ public:
     // Keeps the pointers until the next Collect: run it again on every content change.
     void Collect(std::vector<const TObject3D*> cylinders);
     // Places the cylinders, the slim ones nearest first: they write depth, so a stem hidden
-    // behind a nearer one costs the rasteriser little.
-    void UpdateTransforms(const TPassView& pass);
-    // lineProgram: the slim cylinder shaders built as lines; bandProgram: the same as bands.
+    // behind a nearer one costs the rasteriser little. moving: for frames in motion, slim
+    // cylinders thinner than ThinLinePixels are drawn as thin lines.
+    void UpdateTransforms(const TPassView& pass, bool moving = false);
+    // For a frame in motion: places the cylinders as UpdateTransforms(pass, true) does, unless the
+    // last placement was such a one, for a framebuffer of the same size, and no cylinder has moved
+    // since; the GPU then keeps what it holds (the widths and the order of the lines stay as they
+    // were placed).
+    void PlaceMoving(const TPassView& pass);
+    // lineProgram: the slim cylinder shaders built as lines; bandProgram: the same as bands;
+    // thinProgram: as thin lines.
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& bandProgram,
-              QOpenGLShaderProgram& thickProgram, const TPassView& pass);
+              QOpenGLShaderProgram& thinProgram, QOpenGLShaderProgram& thickProgram, const TPassView& pass);
     std::size_t Count() const { return Objects.size(); }
-    // Of the last placement: how many slim cylinders are lines, and how many bands.
-    std::size_t LineCount() const { return LineVertices.size() / 2; }
+    // Of the last placement: how many slim cylinders are lines (thin ones too), and how many bands.
+    std::size_t LineCount() const { return (LineVertices.size() + ThinVertices.size()) / 2; }
+    std::size_t ThinLineCount() const { return ThinVertices.size() / 2; }
     std::size_t BandCount() const { return SlimBands; }
 
     struct TSlimVertex {
@@ -46,8 +55,9 @@ private:
         float Radius;
         float Nearness;
         std::uint32_t Object;
-        int LineWidth; // device pixels; 0: drawn as a band
+        int LineWidth; // device pixels; 0: drawn as a band; ThinLine: a thin line
     };
+    static constexpr int ThinLine = -1;
     float MaxLineWidth = 1;
     std::vector<TSlim> SlimOnes;
     std::vector<TSlimVertex> LineVertices;
@@ -59,6 +69,13 @@ private:
     TGlVertexArray BandVertexArray;
     TGlBuffer BandBuffer;
     TRepeatedIndices BandIndices{{0, 1, 2, 2, 1, 3}, 4};
+    std::vector<TSlimVertex> ThinVertices; // frames in motion: two per thin line
+    TGlVertexArray ThinVertexArray;
+    TGlBuffer ThinBuffer;
+    TTransformKeys Keys;
+    bool PlacedMoving = false;
+    QVector2D PlacedFramebuffer;
+    float PlacedRatio = 0;
 
     std::vector<TMatrixRows> ThickPlacements;
     std::vector<TPackedMaterial> ThickMaterials;
@@ -78,4 +95,9 @@ inline constexpr float SlimCylinderRatio = 4;
 // The width, in device pixels, of the wide line that holds a slim cylinder from end to otherEnd
 // (world) with its soft edge, as the pass projects it. A wide line is as wide as this across its
 // major screen axis (x or y), so a slanted cylinder needs a wider one.
-float SlimLineWidth(const TPassView& pass, const QVector3D& end, const QVector3D& otherEnd, float radius);
+// radiusPixels, when given, receives the radius in device pixels where the cylinder is nearest.
+float SlimLineWidth(const TPassView& pass, const QVector3D& end, const QVector3D& otherEnd, float radius,
+                    float* radiusPixels = nullptr);
+
+// In frames in motion, a slim cylinder less wide than this many device pixels is a thin line.
+inline constexpr float ThinLinePixels = 1.5f;

@@ -40,12 +40,15 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     SlimLineProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"),
                                         QByteArrayLiteral("#define AS_LINE 1\n"));
     SlimBandProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"));
+    SlimThinProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"),
+                                        QByteArrayLiteral("#define AS_THIN_LINE 1\n"));
     MeshProgram = LoadShaderProgram(QStringLiteral("cone.vert"), QStringLiteral("mesh.frag"));
     PlaneProgram = LoadShaderProgram(QStringLiteral("plane.vert"), QStringLiteral("plane.frag"));
     LineProgram = LoadShaderProgram(QStringLiteral("line.vert"), QStringLiteral("line.frag"));
     TextLineProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
                                         QByteArrayLiteral("#define AS_LINE 1\n"));
     TextQuadProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"));
+    TurningLabelProgram = LoadShaderProgram(QStringLiteral("turninglabel.vert"), QStringLiteral("text.frag"));
     ScreenTextProgram = LoadShaderProgram(QStringLiteral("screentext.vert"), QStringLiteral("screentext.frag"));
 
     // Slim cylinders are wide lines where the context draws them: not in a forward-compatible
@@ -82,11 +85,13 @@ void TSceneRenderer::Release()
     CylinderProgram.reset();
     SlimLineProgram.reset();
     SlimBandProgram.reset();
+    SlimThinProgram.reset();
     MeshProgram.reset();
     PlaneProgram.reset();
     LineProgram.reset();
     TextLineProgram.reset();
     TextQuadProgram.reset();
+    TurningLabelProgram.reset();
     ScreenTextProgram.reset();
     Gl = nullptr;
 }
@@ -192,7 +197,7 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
     Gl->glDepthMask(GL_TRUE);
     Stage(TFrameStage::DrawSpheres, [&] { pass.Spheres.Draw(*Gl, *SphereProgram, view); });
     Stage(TFrameStage::DrawCylinders,
-          [&] { pass.Cylinders.Draw(*Gl, *SlimLineProgram, *SlimBandProgram, *CylinderProgram, view); });
+          [&] { pass.Cylinders.Draw(*Gl, *SlimLineProgram, *SlimBandProgram, *SlimThinProgram, *CylinderProgram, view); });
     Stage(TFrameStage::DrawOthers, [&] {
         pass.Cones.Draw(*Gl, *MeshProgram, view);
         pass.Planes.Draw(*Gl, *PlaneProgram, view);
@@ -206,7 +211,8 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
         Gl->glDisable(GL_DEPTH_TEST);
     Stage(TFrameStage::DrawOthers, [&] { pass.Texts.DrawLeaders(*Gl, *LineProgram, view); });
     Stage(TFrameStage::DrawTexts, [&] {
-        pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, view, AtlasTexture.Name(), AtlasSize);
+        pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, *TurningLabelProgram, view, AtlasTexture.Name(),
+                        AtlasSize);
     });
     if (overSolids)
         Gl->glEnable(GL_DEPTH_TEST);
@@ -226,8 +232,11 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     const bool viewportChanged = size != LastSize || pixelRatio != LastPixelRatio;
     LastSize = size;
     LastPixelRatio = pixelRatio;
+    // The first frame at rest after frames in motion places everything afresh, as a frame that
+    // never moved does.
+    const bool afterMotion = PlacedMoving && !Moving;
     const unsigned changes = scene.Changes() | (NeedsRebuild ? unsigned(ChangeContent | ChangeTransform) : 0u) |
-                             (viewportChanged ? unsigned(ChangeTransform) : 0u);
+                             (viewportChanged || afterMotion ? unsigned(ChangeTransform) : 0u);
     // The marks are read now, and a whole rebuild stays due until this frame's lists and matrices
     // are made: should anything below throw, no batch keeps a list the scene may since have
     // emptied, and the scene still asks for the next repaint.
@@ -237,15 +246,28 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
         Stage(TFrameStage::Collect, [&] { Collect(scene); });
     const TPassView cameraView = CameraPassView(camera, size, float(pixelRatio), CameraPass.Lights);
     const TPassView screenView = ScreenPassView(size, float(pixelRatio), ScreenPass.Lights);
+    // In motion, what did not move stays on the GPU as it is: the frame changes only the view.
+    const bool quick = Moving && !(changes & ChangeContent);
     if (changes) {
         Stage(TFrameStage::PlaceSpheres, [&] {
-            CameraPass.Spheres.UpdateTransforms(cameraView);
-            ScreenPass.Spheres.UpdateTransforms(screenView);
+            if (quick) {
+                CameraPass.Spheres.PlaceMoving(cameraView);
+                ScreenPass.Spheres.PlaceMoving(screenView);
+            } else {
+                CameraPass.Spheres.UpdateTransforms(cameraView);
+                ScreenPass.Spheres.UpdateTransforms(screenView);
+            }
         });
         Stage(TFrameStage::PlaceCylinders, [&] {
-            CameraPass.Cylinders.UpdateTransforms(cameraView);
-            ScreenPass.Cylinders.UpdateTransforms(screenView);
+            if (quick) {
+                CameraPass.Cylinders.PlaceMoving(cameraView);
+                ScreenPass.Cylinders.PlaceMoving(screenView);
+            } else {
+                CameraPass.Cylinders.UpdateTransforms(cameraView);
+                ScreenPass.Cylinders.UpdateTransforms(screenView);
+            }
         });
+        PlacedMoving = quick;
         Stage(TFrameStage::PlaceOthers, [&] {
             for (TPass* pass : {&CameraPass, &ScreenPass}) {
                 pass->Cones.UpdateTransforms();
@@ -253,7 +275,11 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
                 pass->Planes.UpdateTransforms();
             }
         });
-        Stage(TFrameStage::PlaceTexts, [&] { CameraPass.Texts.UpdateTransforms(cameraView); });
+        // Tidied labels are placed on the screen from their corners, made on the CPU.
+        Stage(TFrameStage::PlaceTexts, [&] {
+            if (!(quick && !Tidy.On && !FadesApplied && CameraPass.Texts.PlaceMoving(cameraView)))
+                CameraPass.Texts.UpdateTransforms(cameraView);
+        });
         ++TransformUpdateCount;
     }
     NeedsRebuild = false;
@@ -370,6 +396,7 @@ TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
     statistics.Cylinders = CameraPass.Cylinders.Count() + ScreenPass.Cylinders.Count();
     statistics.CylinderLines = CameraPass.Cylinders.LineCount() + ScreenPass.Cylinders.LineCount();
     statistics.CylinderBands = CameraPass.Cylinders.BandCount() + ScreenPass.Cylinders.BandCount();
+    statistics.CylinderThinLines = CameraPass.Cylinders.ThinLineCount() + ScreenPass.Cylinders.ThinLineCount();
     statistics.Labels = CameraPass.Texts.LabelCount() + ScreenTexts.LabelCount();
     statistics.LabelsDrawn = CameraPass.Texts.LineCount() + CameraPass.Texts.QuadCount() + ScreenTexts.LabelCount();
     statistics.LabelLines = CameraPass.Texts.LineCount();

@@ -67,6 +67,7 @@ public:
         std::size_t Cylinders = 0;
         std::size_t CylinderLines = 0; // slim cylinders drawn as wide lines
         std::size_t CylinderBands = 0; // slim cylinders drawn as bands
+        std::size_t CylinderThinLines = 0; // of CylinderLines: thin lines, in motion
         std::size_t Labels = 0;
         std::size_t LabelsDrawn = 0; // of Labels: not turned away, nor left out by tidying
         std::size_t LabelLines = 0;
@@ -106,11 +107,13 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> CylinderProgram;
     std::unique_ptr<QOpenGLShaderProgram> SlimLineProgram;
     std::unique_ptr<QOpenGLShaderProgram> SlimBandProgram;
+    std::unique_ptr<QOpenGLShaderProgram> SlimThinProgram;
     std::unique_ptr<QOpenGLShaderProgram> MeshProgram;
     std::unique_ptr<QOpenGLShaderProgram> PlaneProgram;
     std::unique_ptr<QOpenGLShaderProgram> LineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TextLineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TextQuadProgram;
+    std::unique_ptr<QOpenGLShaderProgram> TurningLabelProgram;
     std::unique_ptr<QOpenGLShaderProgram> ScreenTextProgram;
     float MaxLineWidth = 1; // device pixels
     TGlBuffer Corners;
@@ -134,6 +137,7 @@ private:
     bool FadesApplied = false; // the camera pass's texts carry a placement's fades
     bool NeedsRebuild = true;
     bool Moving = false;
+    bool PlacedMoving = false; // the last placement was a frame in motion's
     QSize LastSize;          // of the last frame's viewport
     qreal LastPixelRatio = 0; // of the last frame
     std::size_t RebuildCount = 0;

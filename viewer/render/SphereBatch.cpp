@@ -30,6 +30,7 @@ void TSphereBatch::Release(GlFunctions& gl)
 void TSphereBatch::Collect(std::vector<const TObject3D*> spheres)
 {
     Objects = std::move(spheres);
+    Keys.Forget();
     Order.clear();
     Materials.clear();
     Materials.reserve(Objects.size());
@@ -37,8 +38,15 @@ void TSphereBatch::Collect(std::vector<const TObject3D*> spheres)
         Materials.push_back(PackMaterial(sphere->MaterialSource()));
 }
 
+void TSphereBatch::PlaceMoving(const TPassView& pass)
+{
+    if (Keys.Changed(Objects))
+        UpdateTransforms(pass);
+}
+
 void TSphereBatch::UpdateTransforms(const TPassView& pass)
 {
+    Keys.Changed(Objects);
     const std::size_t count = Objects.size();
     std::vector<QVector4D> placements(count);
     std::vector<float> nearness(count);

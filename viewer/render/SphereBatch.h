@@ -3,6 +3,7 @@
 
 #include "render/GlResources.h"
 #include "render/PassView.h"
+#include "render/TransformKeys.h"
 
 #include <QVector4D>
 
@@ -19,6 +20,9 @@ public:
     // Places the spheres and orders them nearest first, so that the depth test spares the
     // fragments of spheres hidden behind others.
     void UpdateTransforms(const TPassView& pass);
+    // For a frame in motion: places the spheres as UpdateTransforms does only where one has moved
+    // since; otherwise the GPU keeps what it holds, in the order of the last placement.
+    void PlaceMoving(const TPassView& pass);
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass);
     std::size_t Count() const { return Objects.size(); }
     // The square each sphere in front of the eye covers on pass's screen (window pixels, y down),
@@ -40,4 +44,5 @@ private:
     TGlBuffer VertexBuffer;
     TRepeatedIndices Indices{{0, 1, 2, 2, 1, 3}, 4};
     bool VerticesDirty = true;
+    TTransformKeys Keys;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -71,6 +72,25 @@ void TTextBatch::Create(GlFunctions& gl, float maxLineWidth)
     UnsignedShortAttribute(gl, 1, 3, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
     ByteColorAttribute(gl, 2, sizeof(TPictureVertex), offsetof(TPictureVertex, Color), 0);
     gl.glBindVertexArray(0);
+    InstanceArray.Create(gl);
+    InstanceCorners.Create(gl);
+    InstanceBuffer.Create(gl);
+    AngleBuffer.Create(gl);
+    gl.glBindVertexArray(InstanceArray.Name());
+    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    UploadBuffer(gl, GL_ARRAY_BUFFER, InstanceCorners, corners, sizeof(corners));
+    FloatAttribute(gl, 0, 2, 2 * sizeof(float), 0, 0);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer.Name());
+    FloatAttribute(gl, 1, 4, sizeof(TLabelInstance), offsetof(TLabelInstance, PositionSides), 1);
+    FloatAttribute(gl, 3, 4, sizeof(TLabelInstance), offsetof(TLabelInstance, Box), 1);
+    FloatAttribute(gl, 4, 2, sizeof(TLabelInstance), offsetof(TLabelInstance, LayoutScale), 1);
+    UnsignedShortAttribute(gl, 5, 4, sizeof(TLabelInstance), offsetof(TLabelInstance, Picture), 1);
+    ByteColorAttribute(gl, 6, sizeof(TLabelInstance), offsetof(TLabelInstance, Color), 1);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, AngleBuffer.Name());
+    FloatAttribute(gl, 2, 3, 3 * sizeof(float), 0, 1);
+    gl.glBindVertexArray(0);
+    InstancesDirty = true;
+    OnGpu = false;
     LeaderArray.Create(gl);
     LeaderBuffer.Create(gl);
     gl.glBindVertexArray(LeaderArray.Name());
@@ -90,6 +110,10 @@ void TTextBatch::Release(GlFunctions& gl)
     LineIndexBuffer.Release(gl);
     LeaderArray.Release(gl);
     LeaderBuffer.Release(gl);
+    InstanceArray.Release(gl);
+    InstanceCorners.Release(gl);
+    InstanceBuffer.Release(gl);
+    AngleBuffer.Release(gl);
 }
 
 void TTextBatch::Collect(const std::vector<const TText3D*>& texts, TGlyphAtlas& atlas)
@@ -126,10 +150,58 @@ void TTextBatch::UpdatePictures()
             Pictures.push_back({{u, v}, otherV, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}});
     }
     PicturesDirty = true;
+    InstancesDirty = true;
+}
+
+bool TTextBatch::PlaceMoving(const TPassView& pass)
+{
+    Q_UNUSED(pass);
+    const std::size_t count = Labels.size();
+    for (const TLabel& label : Labels)
+        if (label.Text->Parent())
+            return false;
+    if (InstancesDirty || Instances.size() != count) {
+        Instances.resize(count);
+        InstancesDirty = false;
+        InstancesUpload = true;
+    }
+    Angles.resize(3 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TText3D& text = *Labels[i].Text;
+        const TTextLayout& layout = *Labels[i].Layout;
+        // As TextMatrix fits the text into its box.
+        const float width = text.Width();
+        const float height = text.Height();
+        const bool fits = layout.Width > 0 && layout.Height > 0 && width > 0 && height > 0;
+        const float fit = fits ? std::min(width / layout.Width, height / layout.Height) : 0.0f;
+        const TPictureVertex& picture = Pictures[4 * i];
+        const TPictureVertex& lowerRight = Pictures[4 * i + 3];
+        const TLabelInstance instance{
+            {text.Position.X(), text.Position.Y(), text.Position.Z(), float(text.Sides() & (SideFront | SideBack))},
+            {layout.X0, layout.X1, layout.Y0, layout.Y1},
+            {text.Scale.X() * fit, text.Scale.Y() * fit},
+            {picture.Atlas[0], picture.Atlas[1], lowerRight.Atlas[0], lowerRight.Atlas[1]},
+            {picture.Color[0], picture.Color[1], picture.Color[2], picture.Color[3]}};
+        if (std::memcmp(&instance, &Instances[i], sizeof(TLabelInstance)) != 0) {
+            Instances[i] = instance;
+            InstancesUpload = true;
+        }
+        float* angles = &Angles[3 * i];
+        const float turned[3] = {text.RotationAngle.X(), text.RotationAngle.Y(), text.RotationAngle.Z()};
+        if (std::memcmp(turned, angles, sizeof(turned)) != 0) {
+            std::memcpy(angles, turned, sizeof(turned));
+            AnglesUpload = true;
+        }
+    }
+    if (!OnGpu) // the angles may have been kept from before a frame placed on the CPU
+        InstancesUpload = AnglesUpload = true;
+    OnGpu = true;
+    return true;
 }
 
 void TTextBatch::UpdateTransforms(const TPassView& pass)
 {
+    OnGpu = false;
     Corners.resize(4 * Labels.size());
     Shapes.resize(Labels.size());
     TCornerVertex* corner = Corners.data();
@@ -299,10 +371,29 @@ void TTextBatch::LabelCandidates(const TPassView& pass, std::vector<TLabelCandid
 }
 
 void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& quadProgram,
-                      const TPassView& pass, GLuint labelPicture, QSize pictureSize)
+                      QOpenGLShaderProgram& turningProgram, const TPassView& pass, GLuint labelPicture,
+                      QSize pictureSize)
 {
     if (Labels.empty())
         return;
+    if (OnGpu) {
+        if (InstancesUpload)
+            UploadBuffer(gl, GL_ARRAY_BUFFER, InstanceBuffer, Instances.data(), Instances.size() * sizeof(TLabelInstance));
+        if (AnglesUpload)
+            UploadBuffer(gl, GL_ARRAY_BUFFER, AngleBuffer, Angles.data(), Angles.size() * sizeof(float));
+        InstancesUpload = AnglesUpload = false;
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, labelPicture);
+        turningProgram.bind();
+        pass.Apply(turningProgram);
+        turningProgram.setUniformValue("EyeWorld", pass.EyeWorld);
+        turningProgram.setUniformValue("LabelPicture", 0);
+        turningProgram.setUniformValue("PictureSize", QVector2D(float(pictureSize.width()), float(pictureSize.height())));
+        gl.glBindVertexArray(InstanceArray.Name());
+        gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(Labels.size()));
+        gl.glBindVertexArray(0);
+        return;
+    }
     if (CornersDirty) {
         const std::vector<TCornerVertex>& corners = LabelsMoved ? MovedCorners : Corners;
         UploadBuffer(gl, GL_ARRAY_BUFFER, CornerBuffer, corners.data(), corners.size() * sizeof(TCornerVertex));

@@ -31,6 +31,13 @@ public:
     // Each label's corners, which labels show the side they are seen from, and which are lines.
     // Every label is drawn as its text's colour says until ApplyFades is given a placement.
     void UpdateTransforms(const TPassView& pass);
+    // For a frame in motion: the labels' corners are made on the GPU from each label's position,
+    // angles, scale and box; only what changed since the last such frame is sent (a turn sends the
+    // angles). False, changing nothing, where a label hangs under a parent (its place then needs
+    // its parents' matrices): UpdateTransforms is then due. Draws every label as a quad, its
+    // colour as UpdatePictures made it (no fades). UpdateTransforms goes back to the usual way.
+    bool PlaceMoving(const TPassView& pass);
+    bool PlacedOnGpu() const { return OnGpu; }
     // Tidy labels: draws each label with its fade from placement, whose labels must be this
     // batch's in its order (LabelCandidates made after the last Collect), and leaves out those
     // faded away; a label the placement moved aside is drawn there, in the plane of its own
@@ -41,10 +48,11 @@ public:
     // drawn or not wholly in front of the eye), its distance from the eye and its text as key.
     void LabelCandidates(const TPassView& pass, std::vector<TLabelCandidate>& candidates) const;
     const TText3D* Text(std::size_t index) const { return Labels[index].Text; }
-    // lineProgram and quadProgram: the text shaders built as lines and as quads. labelPicture: the
-    // texture holding the atlas's label picture, of pictureSize pixels.
+    // lineProgram and quadProgram: the text shaders built as lines and as quads; turningProgram:
+    // the labels placed on the GPU. labelPicture: the texture holding the atlas's label picture,
+    // of pictureSize pixels.
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& quadProgram,
-              const TPassView& pass, GLuint labelPicture, QSize pictureSize);
+              QOpenGLShaderProgram& turningProgram, const TPassView& pass, GLuint labelPicture, QSize pictureSize);
     // The leader lines of the labels moved aside, with the grid lines' program.
     void DrawLeaders(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, const TPassView& pass);
     std::size_t LeaderCount() const { return Leaders.size() / 2; }
@@ -62,6 +70,14 @@ public:
         std::uint16_t Atlas[2]; // label-picture pixels
         std::uint16_t OtherV;   // label-picture row of the corner below or above
         std::uint16_t Padding;
+        std::uint8_t Color[4];
+    };
+
+    struct TLabelInstance {
+        float PositionSides[4]; // world position; the sides drawn
+        float Box[4];           // layout units: left, right, top, bottom
+        float LayoutScale[2];   // world units per layout unit
+        std::uint16_t Picture[4];
         std::uint8_t Color[4];
     };
 
@@ -105,6 +121,18 @@ private:
     bool CornersDirty = true; // the indices go with the corners
     bool IndicesDirty = true;
     bool PicturesDirty = true;
+
+    // Labels placed on the GPU (frames in motion).
+    std::vector<TLabelInstance> Instances;
+    std::vector<float> Angles; // three per label, degrees
+    TGlVertexArray InstanceArray;
+    TGlBuffer InstanceCorners;
+    TGlBuffer InstanceBuffer;
+    TGlBuffer AngleBuffer;
+    bool InstancesDirty = true; // Instances must be made again (new labels or pictures)
+    bool InstancesUpload = false;
+    bool AnglesUpload = false;
+    bool OnGpu = false;
 };
 
 // The matrix from a text's layout units to world: fitted into its Width x Height box by one

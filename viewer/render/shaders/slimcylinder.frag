@@ -3,7 +3,9 @@
 // of breaking into dots.
 in vec3 MiddleColor;
 in vec3 EdgeColor;
-#ifdef AS_LINE
+#if defined(AS_THIN_LINE)
+noperspective in float RadiusPixels;
+#elif defined(AS_LINE)
 in vec3 OtherEdgeColor;
 noperspective in float RadiusPixels;
 flat in vec4 AxisWindow;
@@ -17,6 +19,9 @@ out vec4 FragColor;
 
 void main()
 {
+#if defined(AS_THIN_LINE)
+    FragColor = vec4(MiddleColor, min(2.0 * RadiusPixels, 1.0));
+#else
 #ifdef AS_LINE
     vec2 along = AxisWindow.zw - AxisWindow.xy;
     vec2 normal = vec2(-along.y, along.x) / max(length(along), 1e-6);
@@ -32,4 +37,5 @@ void main()
         discard;
     float turned = min(fromAxis * fromAxis, 1.0);
     FragColor = vec4(mix(MiddleColor, edgeColor, turned), coverage);
+#endif
 }

@@ -5,6 +5,8 @@
 // As a line (AS_LINE): the axis itself, drawn as a wide line whose width the batch chose to hold
 // the cylinder; the fragment shader measures each pixel's distance from the axis on the screen.
 // llvmpipe fills a wide line as one primitive, where a band takes two long triangles.
+// As a thin line (AS_THIN_LINE, frames in motion): a line one pixel wide in the middle's colour,
+// for cylinders thinner than about a pixel and a half.
 layout(location = 0) in vec2 Corner;     // x: -1 at the first end, +1 at the other; y: -1 or 1 across
 layout(location = 1) in vec4 EndRadius;  // world: the first end of the axis, and the radius
 layout(location = 2) in vec3 OtherEnd;   // world
@@ -19,7 +21,11 @@ uniform float NearPlane;
 
 out vec3 MiddleColor;
 out vec3 EdgeColor;
-#ifdef AS_LINE
+#if defined(AS_THIN_LINE)
+uniform float DevicePixelRatio; // device pixels per window pixel
+
+noperspective out float RadiusPixels; // device pixels
+#elif defined(AS_LINE)
 uniform vec2 FramebufferSize;   // device pixels
 uniform float DevicePixelRatio; // device pixels per window pixel
 
@@ -37,7 +43,8 @@ void Skip()
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // outside the clip volume
     MiddleColor = EdgeColor = vec3(0.0);
     RadiusPixels = 0.0;
-#ifdef AS_LINE
+#if defined(AS_THIN_LINE)
+#elif defined(AS_LINE)
     OtherEdgeColor = vec3(0.0);
     AxisWindow = vec4(0.0);
 #else
@@ -56,7 +63,7 @@ vec3 ShadeAt(vec3 point, vec3 normal)
     return Shade(point, normal, AmbientIn.rgb, DiffuseIn.rgb, SpecularIn.rgb, SpecularIn.a * 128.0);
 }
 
-#ifdef AS_LINE
+#if defined(AS_LINE) && !defined(AS_THIN_LINE)
 vec2 WindowOf(vec4 clip)
 {
     return (clip.xy / clip.w * 0.5 + 0.5) * FramebufferSize;
@@ -89,7 +96,7 @@ void main()
     }
     vec3 end = Corner.x < 0.0 ? a : b;
     vec3 axis = normalize(b - a);
-#ifdef AS_LINE
+#if defined(AS_LINE) || defined(AS_THIN_LINE)
     // Both ends of a line must agree on whether it is drawn.
     if (length(SideAt(a, axis)) < 1e-4 || length(SideAt(b, axis)) < 1e-4) {
 #else
@@ -103,7 +110,12 @@ void main()
     float pixel = PixelScale * (Orthographic ? 1.0 : -end.z);
     MiddleColor = ShadeAt(end + facing * radius, facing);
 
-#ifdef AS_LINE
+#if defined(AS_THIN_LINE)
+    // Thinner than the pixel its line fills: the middle's colour, as opaque as the cylinder is wide.
+    gl_Position = Projection * vec4(end, 1.0);
+    RadiusPixels = radius / pixel * DevicePixelRatio;
+    EdgeColor = MiddleColor;
+#elif defined(AS_LINE)
     vec4 clipA = Projection * vec4(a, 1.0);
     vec4 clipB = Projection * vec4(b, 1.0);
     vec4 clipEnd = Corner.x < 0.0 ? clipA : clipB;
