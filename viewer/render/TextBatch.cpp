@@ -193,6 +193,9 @@ bool TTextBatch::PlaceMoving(const TPassView& pass)
             AnglesUpload = true;
         }
     }
+    CommonTurn = count > 0;
+    for (std::size_t i = 3; i < Angles.size() && CommonTurn; i += 3)
+        CommonTurn = std::memcmp(&Angles[i], &Angles[0], 3 * sizeof(float)) == 0;
     if (!OnGpu) // the angles may have been kept from before a frame placed on the CPU
         InstancesUpload = AnglesUpload = true;
     OnGpu = true;
@@ -379,14 +382,26 @@ void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenG
     if (OnGpu) {
         if (InstancesUpload)
             UploadBuffer(gl, GL_ARRAY_BUFFER, InstanceBuffer, Instances.data(), Instances.size() * sizeof(TLabelInstance));
-        if (AnglesUpload)
+        // Labels turned alike take their turn from a uniform: their angles wait until they differ.
+        if (AnglesUpload && !CommonTurn) {
             UploadBuffer(gl, GL_ARRAY_BUFFER, AngleBuffer, Angles.data(), Angles.size() * sizeof(float));
-        InstancesUpload = AnglesUpload = false;
+            AnglesUpload = false;
+        }
+        InstancesUpload = false;
         gl.glActiveTexture(GL_TEXTURE0);
         gl.glBindTexture(GL_TEXTURE_2D, labelPicture);
         turningProgram.bind();
         pass.Apply(turningProgram);
         turningProgram.setUniformValue("EyeWorld", pass.EyeWorld);
+        turningProgram.setUniformValue("CommonTurn", CommonTurn);
+        if (CommonTurn) {
+            // As TObject3D::LocalMatrix turns: about x, then y, then z.
+            QMatrix4x4 turn;
+            turn.rotate(Angles[0], 1, 0, 0);
+            turn.rotate(Angles[1], 0, 1, 0);
+            turn.rotate(Angles[2], 0, 0, 1);
+            turningProgram.setUniformValue("Turned", turn.normalMatrix());
+        }
         turningProgram.setUniformValue("LabelPicture", 0);
         turningProgram.setUniformValue("PictureSize", QVector2D(float(pictureSize.width()), float(pictureSize.height())));
         gl.glBindVertexArray(InstanceArray.Name());

@@ -133,6 +133,7 @@ private:
     bool InstancesUpload = false;
     bool AnglesUpload = false;
     bool OnGpu = false;
+    bool CommonTurn = false; // every label has the angles of the first
 };
 
 // The matrix from a text's layout units to world: fitted into its Width x Height box by one

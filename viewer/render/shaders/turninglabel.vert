@@ -13,6 +13,9 @@ layout(location = 6) in vec4 ColorIn;
 uniform mat4 ViewProjection;
 uniform vec2 PictureSize;
 uniform vec3 EyeWorld;
+// Every label turned alike (as the rotation handler turns them): the turn, made once for all.
+uniform bool CommonTurn;
+uniform mat3 Turned;
 
 out vec2 PicturePoint;
 flat out vec4 TextColor;
@@ -31,7 +34,7 @@ mat3 Turn(vec3 degrees)
 
 void main()
 {
-    mat3 turn = Turn(Angles);
+    mat3 turn = CommonTurn ? Turned : Turn(Angles);
     vec3 origin = PositionSides.xyz;
     // The front faces the label's local -z.
     vec3 front = -(LayoutScale.x * LayoutScale.y) * turn[2];
