@@ -350,12 +350,12 @@ int main(int argc, char* argv[])
         std::printf("figure frame_5800_reduced_share %.0f %%  (mean scale %.2f)\n", motion.ReducedShare * 100,
                     motion.MeanScale);
         PrintBudget("frame_5800_fps", motion.Fps, "fps", ">=", 60, motion.Fps >= 60);
-        PrintBudget("frame_5800_still_ms", motion.StillMs, "ms", "<=", 50, motion.StillMs <= 50);
+        PrintBudget("frame_5800_still_ms", motion.StillMs, "ms", "<=", 40, motion.StillMs <= 40);
         PrintBudget("frame_empty_ms", empty, "ms", "<=", 8, empty <= 8);
         std::printf("figure render_click_5800_ms %.2f ms  (the first frame after it: %.2f ms to draw)\n", renderClick,
                     renderFrame);
         PrintBudget("render_to_frame_5800_ms", renderToFrame, "ms", "<=", 150, renderToFrame >= 0 && renderToFrame <= 150);
-        PrintBudget("start_to_first_frame_ms", start, "ms", "<=", 500, start >= 0 && start <= 500);
+        PrintBudget("start_to_first_frame_ms", start, "ms", "<=", 250, start >= 0 && start <= 250);
         PrintBudget("peak_memory_5800_mb", memory, "MB", "<=", 200, memory >= 0 && memory <= 200);
         Form = nullptr;
     } catch (const std::exception& error) {
