@@ -420,48 +420,67 @@ void BM_LabelPlacementPass5800(benchmark::State& state)
 
 // Where a turning 5,800 frame's time goes, stage by stage: each stage's main-thread CPU, and its
 // time until the GPU has finished it (every stage waits for the last: the frames are slower than
-// ordinary ones, the shares are what counts). Medians over the frames, printed after the run.
+// ordinary ones, the shares are what counts). Frames in motion drawn the quick way and each as a
+// frame at rest is, in alternate runs of frames within one run (the first frame of each run, which
+// changes the way, left out); medians over the frames, printed after the run.
 struct TStageAccount {
     std::vector<std::vector<double>> Cpu, Wall, AllThreads;
-    std::vector<double> FrameCpu, Scale;
+    std::vector<double> FrameCpu, MainCpu, Scale;
 };
-TStageAccount TurningStages;
+TStageAccount QuickStages, FullStages;
 
 void BM_Frame5800StagesTurning(benchmark::State& state)
 {
     if (Bench->Galaxies.empty())
         Bench->MakeGalaxies();
     DrawFrame();
-    TurningStages.Cpu.assign(std::size_t(TFrameStage::Count), {});
-    TurningStages.Wall.assign(std::size_t(TFrameStage::Count), {});
-    TurningStages.AllThreads.assign(std::size_t(TFrameStage::Count), {});
+    for (TStageAccount* account : {&QuickStages, &FullStages}) {
+        *account = {};
+        account->Cpu.assign(std::size_t(TFrameStage::Count), {});
+        account->Wall.assign(std::size_t(TFrameStage::Count), {});
+        account->AllThreads.assign(std::size_t(TFrameStage::Count), {});
+    }
+    constexpr int RunLength = 6;
+    int frame = 0;
     SetFrameStageTiming(true);
     for (auto _ : state) {
+        const bool quick = (frame / RunLength) % 2 == 0;
+        const bool first = frame % RunLength == 0;
+        ++frame;
+        SetQuickMotionFrames(quick);
         Bench->Turn(0.9f);
+        const double cpuBefore = ThreadCpuMs();
         DrawFrame();
+        const double mainCpu = ThreadCpuMs() - cpuBefore;
+        if (first)
+            continue;
+        TStageAccount& account = quick ? QuickStages : FullStages;
         const TFrameStages stages = View->Renderer()->Statistics().Stages;
         for (std::size_t i = 0; i < stages.CpuMs.size(); ++i) {
-            TurningStages.Cpu[i].push_back(stages.CpuMs[i]);
-            TurningStages.Wall[i].push_back(stages.WallMs[i]);
-            TurningStages.AllThreads[i].push_back(stages.AllThreadsMs[i]);
+            account.Cpu[i].push_back(stages.CpuMs[i]);
+            account.Wall[i].push_back(stages.WallMs[i]);
+            account.AllThreads[i].push_back(stages.AllThreadsMs[i]);
         }
-        TurningStages.FrameCpu.push_back(stages.FrameCpuMs);
-        TurningStages.Scale.push_back(View->Frames().LastScale);
+        account.FrameCpu.push_back(stages.FrameCpuMs);
+        account.MainCpu.push_back(mainCpu);
+        account.Scale.push_back(View->Frames().LastScale);
     }
     SetFrameStageTiming(false);
+    SetQuickMotionFrames(true);
 }
 
-void PrintStages(const TStageAccount& account)
+void PrintStages(const char* title, const TStageAccount& account)
 {
     if (account.FrameCpu.empty())
         return;
-    std::printf("stages of a turning 5800 frame (medians of %zu frames, scale %.2f; main: the main thread's CPU; "
-                "all: every thread's CPU and wall: the time, until the GPU finished the stage)\n",
-                account.FrameCpu.size(), Median(account.Scale));
+    std::printf("stages of a turning 5800 frame, %s (medians of %zu frames, scale %.2f; main: the main thread's CPU; "
+                "all: every thread's CPU, and wall: the time, until the GPU finished the stage)\n",
+                title, account.FrameCpu.size(), Median(account.Scale));
     for (std::size_t i = 0; i < account.Cpu.size(); ++i)
         std::printf("stage %-16s main %7.3f ms  all %7.3f ms  wall %7.3f ms\n", FrameStageNames[i],
                     Median(account.Cpu[i]), Median(account.AllThreads[i]), Median(account.Wall[i]));
     std::printf("stage %-16s main %7.3f ms\n", "render_call", Median(account.FrameCpu));
+    std::printf("stage %-16s main %7.3f ms\n", "whole_frame", Median(account.MainCpu));
 }
 
 BENCHMARK(BM_FrameEmptySceneStill)->Unit(benchmark::kMillisecond);
@@ -538,7 +557,8 @@ int main(int argc, char* argv[])
     if (!View->screen()->grabWindow(View->winId()).save(turning))
         std::fprintf(stderr, "Could not write %s\n", qPrintable(turning));
 
-    PrintStages(TurningStages);
+    PrintStages("drawn the quick way", QuickStages);
+    PrintStages("each drawn as at rest", FullStages);
     if (!TurningCpuMs.empty()) {
         const double cpu = Median(TurningCpuMs);
         PrintFigure("frame_5800_cpu_ms", cpu, "ms", "<=", 4, cpu <= 4);

@@ -994,7 +994,10 @@ TEST_F(SceneViewGLTest, QuickFramesInMotionShowTheSceneAndTheFrameAtRestFollows)
         thinLines = std::max(thinLines, View->Renderer()->Statistics().CylinderThinLines);
     }
     const QImage moving = Shown();
+    const TSceneRenderer::TStatistics inMotion = View->Renderer()->Statistics();
     EXPECT_EQ(thinLines, 4u) << "the stems are thin lines in motion";
+    EXPECT_TRUE(inMotion.LabelsTurnedOnGpu);
+    EXPECT_EQ(inMotion.LabelLines, 12u) << "the labels square to the screen are lines in motion too";
     const QImage atRest = View->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);
     EXPECT_LT(testpixels::DifferingShare(moving, atRest), 0.01);
     EXPECT_GT(bright(moving), bright(atRest) * 3 / 4) << "the labels are there";
@@ -1006,6 +1009,7 @@ TEST_F(SceneViewGLTest, QuickFramesInMotionShowTheSceneAndTheFrameAtRestFollows)
     for (double scale : scales)
         EXPECT_EQ(scale, 1.0);
     EXPECT_EQ(View->Renderer()->Statistics().CylinderThinLines, 0u);
+    EXPECT_FALSE(View->Renderer()->Statistics().LabelsTurnedOnGpu);
     EXPECT_EQ(Shown(), neverMoved);
 }
 

@@ -6,6 +6,17 @@
 
 namespace {
 std::atomic<bool> StageTiming{false};
+std::atomic<bool> QuickFrames{true};
+}
+
+void SetQuickMotionFrames(bool on)
+{
+    QuickFrames = on;
+}
+
+bool QuickMotionFrames()
+{
+    return QuickFrames;
 }
 
 void SetFrameStageTiming(bool on)

@@ -41,6 +41,11 @@ struct TFrameStages {
 void SetFrameStageTiming(bool on);
 bool FrameStageTiming();
 
+// Frames in motion drawn the quick way (the default), or each as a frame at rest is drawn: for
+// benchmarks that compare the two in one run.
+void SetQuickMotionFrames(bool on);
+bool QuickMotionFrames();
+
 // The calling thread's CPU time, and that of every thread of the process, in milliseconds.
 double ThreadCpuMs();
 double ProcessCpuMs();

@@ -48,7 +48,10 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     TextLineProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
                                         QByteArrayLiteral("#define AS_LINE 1\n"));
     TextQuadProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"));
-    TurningLabelProgram = LoadShaderProgram(QStringLiteral("turninglabel.vert"), QStringLiteral("text.frag"));
+    TurnedTextLineProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
+                                              QByteArrayLiteral("#define AS_LINE 1\n#define TURNED 1\n"));
+    TurnedTextQuadProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
+                                              QByteArrayLiteral("#define TURNED 1\n"));
     ScreenTextProgram = LoadShaderProgram(QStringLiteral("screentext.vert"), QStringLiteral("screentext.frag"));
 
     // Slim cylinders are wide lines where the context draws them: not in a forward-compatible
@@ -91,7 +94,8 @@ void TSceneRenderer::Release()
     LineProgram.reset();
     TextLineProgram.reset();
     TextQuadProgram.reset();
-    TurningLabelProgram.reset();
+    TurnedTextLineProgram.reset();
+    TurnedTextQuadProgram.reset();
     ScreenTextProgram.reset();
     Gl = nullptr;
 }
@@ -211,8 +215,8 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
         Gl->glDisable(GL_DEPTH_TEST);
     Stage(TFrameStage::DrawOthers, [&] { pass.Texts.DrawLeaders(*Gl, *LineProgram, view); });
     Stage(TFrameStage::DrawTexts, [&] {
-        pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, *TurningLabelProgram, view, AtlasTexture.Name(),
-                        AtlasSize);
+        pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, *TurnedTextLineProgram, *TurnedTextQuadProgram, view,
+                        AtlasTexture.Name(), AtlasSize);
     });
     if (overSolids)
         Gl->glEnable(GL_DEPTH_TEST);
@@ -247,7 +251,7 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     const TPassView cameraView = CameraPassView(camera, size, float(pixelRatio), CameraPass.Lights);
     const TPassView screenView = ScreenPassView(size, float(pixelRatio), ScreenPass.Lights);
     // In motion, what did not move stays on the GPU as it is: the frame changes only the view.
-    const bool quick = Moving && !(changes & ChangeContent);
+    const bool quick = Moving && QuickMotionFrames() && !(changes & ChangeContent);
     if (changes) {
         Stage(TFrameStage::PlaceSpheres, [&] {
             if (quick) {
@@ -400,6 +404,7 @@ TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
     statistics.Labels = CameraPass.Texts.LabelCount() + ScreenTexts.LabelCount();
     statistics.LabelsDrawn = CameraPass.Texts.LineCount() + CameraPass.Texts.QuadCount() + ScreenTexts.LabelCount();
     statistics.LabelLines = CameraPass.Texts.LineCount();
+    statistics.LabelsTurnedOnGpu = CameraPass.Texts.PlacedOnGpu();
     statistics.LabelLeaders = CameraPass.Texts.LeaderCount();
     statistics.Rebuilds = RebuildCount;
     statistics.TransformUpdates = TransformUpdateCount;

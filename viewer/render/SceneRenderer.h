@@ -71,6 +71,7 @@ public:
         std::size_t Labels = 0;
         std::size_t LabelsDrawn = 0; // of Labels: not turned away, nor left out by tidying
         std::size_t LabelLines = 0;
+        bool LabelsTurnedOnGpu = false; // the last frame's labels: corners made on the GPU (in motion)
         std::size_t LabelLeaders = 0; // lines from labels moved aside to their own places // labels drawn as wide lines
         std::size_t Rebuilds = 0;        // content rebuilds so far
         std::size_t TransformUpdates = 0; // placement updates so far
@@ -113,7 +114,8 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> LineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TextLineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TextQuadProgram;
-    std::unique_ptr<QOpenGLShaderProgram> TurningLabelProgram;
+    std::unique_ptr<QOpenGLShaderProgram> TurnedTextLineProgram;
+    std::unique_ptr<QOpenGLShaderProgram> TurnedTextQuadProgram;
     std::unique_ptr<QOpenGLShaderProgram> ScreenTextProgram;
     float MaxLineWidth = 1; // device pixels
     TGlBuffer Corners;

@@ -72,24 +72,17 @@ void TTextBatch::Create(GlFunctions& gl, float maxLineWidth)
     UnsignedShortAttribute(gl, 1, 3, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
     ByteColorAttribute(gl, 2, sizeof(TPictureVertex), offsetof(TPictureVertex, Color), 0);
     gl.glBindVertexArray(0);
-    InstanceArray.Create(gl);
-    InstanceCorners.Create(gl);
-    InstanceBuffer.Create(gl);
-    AngleBuffer.Create(gl);
-    gl.glBindVertexArray(InstanceArray.Name());
-    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    UploadBuffer(gl, GL_ARRAY_BUFFER, InstanceCorners, corners, sizeof(corners));
-    FloatAttribute(gl, 0, 2, 2 * sizeof(float), 0, 0);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer.Name());
-    FloatAttribute(gl, 1, 4, sizeof(TLabelInstance), offsetof(TLabelInstance, PositionSides), 1);
-    FloatAttribute(gl, 3, 4, sizeof(TLabelInstance), offsetof(TLabelInstance, Box), 1);
-    FloatAttribute(gl, 4, 2, sizeof(TLabelInstance), offsetof(TLabelInstance, LayoutScale), 1);
-    UnsignedShortAttribute(gl, 5, 4, sizeof(TLabelInstance), offsetof(TLabelInstance, Picture), 1);
-    ByteColorAttribute(gl, 6, sizeof(TLabelInstance), offsetof(TLabelInstance, Color), 1);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, AngleBuffer.Name());
-    FloatAttribute(gl, 2, 3, 3 * sizeof(float), 0, 1);
+    TurnedArray.Create(gl);
+    TurnedBuffer.Create(gl);
+    gl.glBindVertexArray(TurnedArray.Name());
+    gl.glBindBuffer(GL_ARRAY_BUFFER, TurnedBuffer.Name());
+    FloatAttribute(gl, 0, 4, sizeof(TTurnedVertex), offsetof(TTurnedVertex, OriginSides), 0);
+    FloatAttribute(gl, 3, 3, sizeof(TTurnedVertex), offsetof(TTurnedVertex, Local), 0);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, PictureBuffer.Name());
+    UnsignedShortAttribute(gl, 1, 3, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
+    ByteColorAttribute(gl, 2, sizeof(TPictureVertex), offsetof(TPictureVertex, Color), 0);
     gl.glBindVertexArray(0);
-    InstancesDirty = true;
+    TurnedDirty = true;
     OnGpu = false;
     LeaderArray.Create(gl);
     LeaderBuffer.Create(gl);
@@ -110,10 +103,8 @@ void TTextBatch::Release(GlFunctions& gl)
     LineIndexBuffer.Release(gl);
     LeaderArray.Release(gl);
     LeaderBuffer.Release(gl);
-    InstanceArray.Release(gl);
-    InstanceCorners.Release(gl);
-    InstanceBuffer.Release(gl);
-    AngleBuffer.Release(gl);
+    TurnedArray.Release(gl);
+    TurnedBuffer.Release(gl);
 }
 
 void TTextBatch::Collect(const std::vector<const TText3D*>& texts, TGlyphAtlas& atlas)
@@ -150,22 +141,50 @@ void TTextBatch::UpdatePictures()
             Pictures.push_back({{u, v}, otherV, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}});
     }
     PicturesDirty = true;
-    InstancesDirty = true;
+    TurnedDirty = true;
 }
 
 bool TTextBatch::PlaceMoving(const TPassView& pass)
 {
-    Q_UNUSED(pass);
     const std::size_t count = Labels.size();
-    for (const TLabel& label : Labels)
-        if (label.Text->Parent())
+    if (count == 0)
+        return false;
+    const TText3D& first = *Labels[0].Text;
+    const float angles[3] = {first.RotationAngle.X(), first.RotationAngle.Y(), first.RotationAngle.Z()};
+    for (const TLabel& label : Labels) {
+        const TText3D& text = *label.Text;
+        if (text.Parent() || text.RotationAngle.X() != angles[0] || text.RotationAngle.Y() != angles[1]
+            || text.RotationAngle.Z() != angles[2])
             return false;
-    if (InstancesDirty || Instances.size() != count) {
-        Instances.resize(count);
-        InstancesDirty = false;
-        InstancesUpload = true;
     }
-    Angles.resize(3 * count);
+    // As TObject3D::LocalMatrix turns: about x, then y, then z.
+    QMatrix4x4 turn;
+    turn.rotate(angles[0], 1, 0, 0);
+    turn.rotate(angles[1], 0, 1, 0);
+    turn.rotate(angles[2], 0, 0, 1);
+    Turn = turn.normalMatrix();
+    const QVector3D turnedX = turn.mapVector(QVector3D(1, 0, 0));
+    const QVector3D turnedY = turn.mapVector(QVector3D(0, 1, 0));
+    const QVector3D turnedZ = turn.mapVector(QVector3D(0, 0, 1));
+
+    // Each label's corners before its turn, kept while its position, scale, box and text stay.
+    if (TurnedDirty || TurnedVertices.size() != 4 * count) {
+        TurnedVertices.resize(4 * count);
+        TurnedDirty = false;
+        TurnedUpload = true;
+    }
+    Shapes.resize(count);
+    // The labels lie square to the screen when the turn lays their plane parallel to it, their
+    // rows level: then each is as tall on the screen as its distance makes it.
+    const QMatrix4x4& view = pass.View;
+    const QVector3D viewX = view.mapVector(turnedX);
+    const QVector3D viewY = view.mapVector(turnedY);
+    constexpr float Level = 1e-5f;
+    const bool square = std::abs(viewX.y()) < Level && std::abs(viewX.z()) < Level && std::abs(viewY.x()) < Level
+                        && std::abs(viewY.z()) < Level;
+    const float pixelsAcross = pass.Projection(0, 0) * pass.FramebufferSize.x() / 2;
+    const float pixelsDown = pass.Projection(1, 1) * pass.FramebufferSize.y() / 2;
+    bool shapesChanged = false;
     for (std::size_t i = 0; i < count; ++i) {
         const TText3D& text = *Labels[i].Text;
         const TTextLayout& layout = *Labels[i].Layout;
@@ -174,30 +193,45 @@ bool TTextBatch::PlaceMoving(const TPassView& pass)
         const float height = text.Height();
         const bool fits = layout.Width > 0 && layout.Height > 0 && width > 0 && height > 0;
         const float fit = fits ? std::min(width / layout.Width, height / layout.Height) : 0.0f;
-        const TPictureVertex& picture = Pictures[4 * i];
-        const TPictureVertex& lowerRight = Pictures[4 * i + 3];
-        const TLabelInstance instance{
-            {text.Position.X(), text.Position.Y(), text.Position.Z(), float(text.Sides() & (SideFront | SideBack))},
-            {layout.X0, layout.X1, layout.Y0, layout.Y1},
-            {text.Scale.X() * fit, text.Scale.Y() * fit},
-            {picture.Atlas[0], picture.Atlas[1], lowerRight.Atlas[0], lowerRight.Atlas[1]},
-            {picture.Color[0], picture.Color[1], picture.Color[2], picture.Color[3]}};
-        if (std::memcmp(&instance, &Instances[i], sizeof(TLabelInstance)) != 0) {
-            Instances[i] = instance;
-            InstancesUpload = true;
+        const float scaleX = text.Scale.X() * fit;
+        const float scaleY = text.Scale.Y() * fit;
+        const QVector3D origin(text.Position.X(), text.Position.Y(), text.Position.Z());
+        const auto sides = float(text.Sides() & (SideFront | SideBack));
+        const float left = layout.X0 * scaleX;
+        const float right = layout.X1 * scaleX;
+        const float top = layout.Y0 * scaleY;
+        const float bottom = layout.Y1 * scaleY;
+        const TTurnedVertex corners[4] = {{{origin.x(), origin.y(), origin.z(), sides}, {left, top, bottom}},
+                                          {{origin.x(), origin.y(), origin.z(), sides}, {right, top, bottom}},
+                                          {{origin.x(), origin.y(), origin.z(), sides}, {left, bottom, top}},
+                                          {{origin.x(), origin.y(), origin.z(), sides}, {right, bottom, top}}};
+        if (std::memcmp(corners, &TurnedVertices[4 * i], sizeof(corners)) != 0) {
+            std::memcpy(&TurnedVertices[4 * i], corners, sizeof(corners));
+            TurnedUpload = true;
         }
-        float* angles = &Angles[3 * i];
-        const float turned[3] = {text.RotationAngle.X(), text.RotationAngle.Y(), text.RotationAngle.Z()};
-        if (std::memcmp(turned, angles, sizeof(turned)) != 0) {
-            std::memcpy(angles, turned, sizeof(turned));
-            AnglesUpload = true;
+        // The front faces the label's local -z; a side that is not drawn leaves the label out.
+        const QVector3D front = -(scaleX * scaleY) * turnedZ;
+        const bool seesFront = pass.SeesFront(origin, front);
+        int shape = AsQuad;
+        if ((text.Sides() & (seesFront ? SideFront : SideBack)) == 0) {
+            shape = TurnedAway;
+        } else if (square && !pass.Orthographic) {
+            const float depth = -view.map(origin).z();
+            const float tall = std::abs(bottom - top) * pixelsDown / depth;
+            const float wide = std::abs(right - left) * pixelsAcross / depth;
+            const float line = std::ceil(tall + 0.25f);
+            if (depth > pass.NearPlane && wide >= 1 && tall > 0 && std::isfinite(tall) && line <= MaxLineWidth)
+                shape = int(line);
         }
+        shapesChanged = shapesChanged || Shapes[i] != shape;
+        Shapes[i] = shape;
     }
-    CommonTurn = count > 0;
-    for (std::size_t i = 3; i < Angles.size() && CommonTurn; i += 3)
-        CommonTurn = std::memcmp(&Angles[i], &Angles[0], 3 * sizeof(float)) == 0;
-    if (!OnGpu) // the angles may have been kept from before a frame placed on the CPU
-        InstancesUpload = AnglesUpload = true;
+    if (shapesChanged || !OnGpu) {
+        BuildIndices(nullptr);
+        IndicesDirty = true;
+    }
+    if (!OnGpu)
+        TurnedUpload = true;
     OnGpu = true;
     return true;
 }
@@ -374,41 +408,15 @@ void TTextBatch::LabelCandidates(const TPassView& pass, std::vector<TLabelCandid
 }
 
 void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& quadProgram,
-                      QOpenGLShaderProgram& turningProgram, const TPassView& pass, GLuint labelPicture,
-                      QSize pictureSize)
+                      QOpenGLShaderProgram& turnedLineProgram, QOpenGLShaderProgram& turnedQuadProgram,
+                      const TPassView& pass, GLuint labelPicture, QSize pictureSize)
 {
     if (Labels.empty())
         return;
-    if (OnGpu) {
-        if (InstancesUpload)
-            UploadBuffer(gl, GL_ARRAY_BUFFER, InstanceBuffer, Instances.data(), Instances.size() * sizeof(TLabelInstance));
-        // Labels turned alike take their turn from a uniform: their angles wait until they differ.
-        if (AnglesUpload && !CommonTurn) {
-            UploadBuffer(gl, GL_ARRAY_BUFFER, AngleBuffer, Angles.data(), Angles.size() * sizeof(float));
-            AnglesUpload = false;
-        }
-        InstancesUpload = false;
-        gl.glActiveTexture(GL_TEXTURE0);
-        gl.glBindTexture(GL_TEXTURE_2D, labelPicture);
-        turningProgram.bind();
-        pass.Apply(turningProgram);
-        turningProgram.setUniformValue("EyeWorld", pass.EyeWorld);
-        turningProgram.setUniformValue("CommonTurn", CommonTurn);
-        if (CommonTurn) {
-            // As TObject3D::LocalMatrix turns: about x, then y, then z.
-            QMatrix4x4 turn;
-            turn.rotate(Angles[0], 1, 0, 0);
-            turn.rotate(Angles[1], 0, 1, 0);
-            turn.rotate(Angles[2], 0, 0, 1);
-            turningProgram.setUniformValue("Turned", turn.normalMatrix());
-        }
-        turningProgram.setUniformValue("LabelPicture", 0);
-        turningProgram.setUniformValue("PictureSize", QVector2D(float(pictureSize.width()), float(pictureSize.height())));
-        gl.glBindVertexArray(InstanceArray.Name());
-        gl.glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(Labels.size()));
-        gl.glBindVertexArray(0);
-        return;
-    }
+    if (OnGpu && TurnedUpload)
+        UploadBuffer(gl, GL_ARRAY_BUFFER, TurnedBuffer, TurnedVertices.data(), TurnedVertices.size() * sizeof(TTurnedVertex));
+    if (OnGpu)
+        TurnedUpload = false;
     if (CornersDirty) {
         const std::vector<TCornerVertex>& corners = LabelsMoved ? MovedCorners : Corners;
         UploadBuffer(gl, GL_ARRAY_BUFFER, CornerBuffer, corners.data(), corners.size() * sizeof(TCornerVertex));
@@ -425,20 +433,22 @@ void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenG
 
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, labelPicture);
-    gl.glBindVertexArray(VertexArray.Name());
+    gl.glBindVertexArray(OnGpu ? TurnedArray.Name() : VertexArray.Name());
     const auto use = [&](QOpenGLShaderProgram& program) {
         program.bind();
         pass.Apply(program);
         program.setUniformValue("LabelPicture", 0);
         program.setUniformValue("PictureSize", QVector2D(float(pictureSize.width()), float(pictureSize.height())));
+        if (OnGpu)
+            program.setUniformValue("Turned", Turn);
     };
     if (!QuadIndices.empty()) {
-        use(quadProgram);
+        use(OnGpu ? turnedQuadProgram : quadProgram);
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, QuadIndexBuffer.Name());
         gl.glDrawElements(GL_TRIANGLES, GLsizei(QuadIndices.size()), GL_UNSIGNED_INT, nullptr);
     }
     if (!LineRuns.Empty()) {
-        use(lineProgram);
+        use(OnGpu ? turnedLineProgram : lineProgram);
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LineIndexBuffer.Name());
         LineRuns.Draw(gl, [&](std::size_t first, std::size_t count) {
             gl.glDrawElements(GL_LINES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(first * sizeof(GLuint)));

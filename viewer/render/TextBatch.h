@@ -3,9 +3,10 @@
 // drawn as a wide line along its middle, as tall as the label, one draw per height: llvmpipe fills
 // a wide line as one primitive, where a quad takes two triangles that both shade the blocks along
 // their shared diagonal. Labels seen at a slant, or too tall for a line, are drawn as quads.
-// The corners are placed on the CPU whenever a transform changes (four points per label, so
-// turning 5,800 labels sends a few hundred kilobytes); pictures and colours go to the GPU only
-// when the texts change.
+// At rest the corners are placed on the CPU whenever a transform changes (four points per label);
+// in frames in motion, while the labels turn alike, the GPU makes them from what it keeps and the
+// turn, and only the choice of lines and quads is sent when it changes. Pictures and colours go to
+// the GPU only when the texts change.
 #pragma once
 
 #include "render/GlResources.h"
@@ -31,11 +32,13 @@ public:
     // Each label's corners, which labels show the side they are seen from, and which are lines.
     // Every label is drawn as its text's colour says until ApplyFades is given a placement.
     void UpdateTransforms(const TPassView& pass);
-    // For a frame in motion: the labels' corners are made on the GPU from each label's position,
-    // angles, scale and box; only what changed since the last such frame is sent (a turn sends the
-    // angles). False, changing nothing, where a label hangs under a parent (its place then needs
-    // its parents' matrices): UpdateTransforms is then due. Draws every label as a quad, its
-    // colour as UpdatePictures made it (no fades). UpdateTransforms goes back to the usual way.
+    // For a frame in motion, while every label has the same angles (as the rotation handler turns
+    // them): the labels' corners are made on the GPU from each label's position, scale and box,
+    // kept there, and that one turn, a uniform; the CPU only sorts them into lines and quads as
+    // UpdateTransforms does, and sends the indices when that changes. False, changing nothing,
+    // where the labels' angles differ or a label hangs under a parent: UpdateTransforms is then
+    // due. Every label is drawn in its text's colour (no fades). UpdateTransforms goes back to
+    // the corners made on the CPU.
     bool PlaceMoving(const TPassView& pass);
     bool PlacedOnGpu() const { return OnGpu; }
     // Tidy labels: draws each label with its fade from placement, whose labels must be this
@@ -48,11 +51,12 @@ public:
     // drawn or not wholly in front of the eye), its distance from the eye and its text as key.
     void LabelCandidates(const TPassView& pass, std::vector<TLabelCandidate>& candidates) const;
     const TText3D* Text(std::size_t index) const { return Labels[index].Text; }
-    // lineProgram and quadProgram: the text shaders built as lines and as quads; turningProgram:
-    // the labels placed on the GPU. labelPicture: the texture holding the atlas's label picture,
+    // lineProgram and quadProgram: the text shaders built as lines and as quads. labelPicture: the texture holding the atlas's label picture,
     // of pictureSize pixels.
+    // turnedLineProgram and turnedQuadProgram: the same, their corners made on the GPU.
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& quadProgram,
-              QOpenGLShaderProgram& turningProgram, const TPassView& pass, GLuint labelPicture, QSize pictureSize);
+              QOpenGLShaderProgram& turnedLineProgram, QOpenGLShaderProgram& turnedQuadProgram,
+              const TPassView& pass, GLuint labelPicture, QSize pictureSize);
     // The leader lines of the labels moved aside, with the grid lines' program.
     void DrawLeaders(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, const TPassView& pass);
     std::size_t LeaderCount() const { return Leaders.size() / 2; }
@@ -73,12 +77,10 @@ public:
         std::uint8_t Color[4];
     };
 
-    struct TLabelInstance {
-        float PositionSides[4]; // world position; the sides drawn
-        float Box[4];           // layout units: left, right, top, bottom
-        float LayoutScale[2];   // world units per layout unit
-        std::uint16_t Picture[4];
-        std::uint8_t Color[4];
+    struct TTurnedVertex {
+        float OriginSides[4]; // world: the label's origin; the sides drawn
+        float Local[3];       // world units in the label's plane before its turn: this corner's x
+                              // and y, and the y of the corner below or above
     };
 
 private:
@@ -123,17 +125,13 @@ private:
     bool PicturesDirty = true;
 
     // Labels placed on the GPU (frames in motion).
-    std::vector<TLabelInstance> Instances;
-    std::vector<float> Angles; // three per label, degrees
-    TGlVertexArray InstanceArray;
-    TGlBuffer InstanceCorners;
-    TGlBuffer InstanceBuffer;
-    TGlBuffer AngleBuffer;
-    bool InstancesDirty = true; // Instances must be made again (new labels or pictures)
-    bool InstancesUpload = false;
-    bool AnglesUpload = false;
+    std::vector<TTurnedVertex> TurnedVertices; // four per label
+    QMatrix3x3 Turn;                           // the labels' common turn
+    TGlVertexArray TurnedArray;
+    TGlBuffer TurnedBuffer;
+    bool TurnedDirty = true;  // TurnedVertices must be made again (new labels)
+    bool TurnedUpload = false;
     bool OnGpu = false;
-    bool CommonTurn = false; // every label has the angles of the first
 };
 
 // The matrix from a text's layout units to world: fitted into its Width x Height box by one

@@ -2,10 +2,18 @@
 // As a quad (the default): the four corners. As a line (AS_LINE): the top two corners, moved down
 // to the label's middle; the line is as tall as the label, and the fragment shader finds the
 // picture's row from the pixel's height between the label's top and bottom on the screen.
+#ifdef TURNED
+// Frames in motion: the corners made here from the label's origin and its corners in its plane
+// before its turn, the turn common to every label.
+layout(location = 0) in vec4 OriginSides;  // world
+layout(location = 3) in vec3 Local;        // this corner's x and y, and the y of the corner below or above
+uniform mat3 Turned;
+#else
 layout(location = 0) in vec3 Corner;       // world
+layout(location = 3) in vec3 Down;         // world: to the corner below or above
+#endif
 layout(location = 1) in vec3 PicturePixel; // u, v, and the v of the corner below or above
 layout(location = 2) in vec4 ColorIn;
-layout(location = 3) in vec3 Down;         // world: to the corner below or above
 
 uniform mat4 ViewProjection;
 uniform vec2 PictureSize;
@@ -21,6 +29,10 @@ flat out vec2 RowsInPicture;  // the same rows in the picture, 0..1
 
 void main()
 {
+#ifdef TURNED
+    vec3 Corner = OriginSides.xyz + Turned * vec3(Local.xy, 0.0);
+    vec3 Down = Turned * vec3(0.0, Local.z - Local.y, 0.0);
+#endif
     PicturePoint = PicturePixel.xy / PictureSize;
     TextColor = ColorIn;
 #ifdef AS_LINE
