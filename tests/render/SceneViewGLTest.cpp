@@ -997,6 +997,7 @@ TEST_F(SceneViewGLTest, QuickFramesInMotionShowTheSceneAndTheFrameAtRestFollows)
     const TSceneRenderer::TStatistics inMotion = View->Renderer()->Statistics();
     EXPECT_EQ(thinLines, 4u) << "the stems are thin lines in motion";
     EXPECT_TRUE(inMotion.LabelsTurnedOnGpu);
+    EXPECT_TRUE(inMotion.SpheresAsPoints);
     EXPECT_EQ(inMotion.LabelLines, 12u) << "the labels square to the screen are lines in motion too";
     const QImage atRest = View->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);
     EXPECT_LT(testpixels::DifferingShare(moving, atRest), 0.01);
@@ -1010,6 +1011,7 @@ TEST_F(SceneViewGLTest, QuickFramesInMotionShowTheSceneAndTheFrameAtRestFollows)
         EXPECT_EQ(scale, 1.0);
     EXPECT_EQ(View->Renderer()->Statistics().CylinderThinLines, 0u);
     EXPECT_FALSE(View->Renderer()->Statistics().LabelsTurnedOnGpu);
+    EXPECT_FALSE(View->Renderer()->Statistics().SpheresAsPoints);
     EXPECT_EQ(Shown(), neverMoved);
 }
 

@@ -36,6 +36,8 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
 {
     Gl = &gl;
     SphereProgram = LoadShaderProgram(QStringLiteral("sphere.vert"), QStringLiteral("sphere.frag"));
+    SpherePointProgram = LoadShaderProgram(QStringLiteral("sphere.vert"), QStringLiteral("sphere.frag"),
+                                           QByteArrayLiteral("#define AS_POINT 1\n"));
     CylinderProgram = LoadShaderProgram(QStringLiteral("cylinder.vert"), QStringLiteral("cylinder.frag"));
     SlimLineProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"),
                                         QByteArrayLiteral("#define AS_LINE 1\n"));
@@ -85,6 +87,7 @@ void TSceneRenderer::Release()
     Corners.Release(*Gl);
     AtlasTexture.Release(*Gl);
     SphereProgram.reset();
+    SpherePointProgram.reset();
     CylinderProgram.reset();
     SlimLineProgram.reset();
     SlimBandProgram.reset();
@@ -199,7 +202,7 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
 {
     // Solid objects write depth; their soft edges blend over what is already there.
     Gl->glDepthMask(GL_TRUE);
-    Stage(TFrameStage::DrawSpheres, [&] { pass.Spheres.Draw(*Gl, *SphereProgram, view); });
+    Stage(TFrameStage::DrawSpheres, [&] { pass.Spheres.Draw(*Gl, *SphereProgram, *SpherePointProgram, view); });
     Stage(TFrameStage::DrawCylinders,
           [&] { pass.Cylinders.Draw(*Gl, *SlimLineProgram, *SlimBandProgram, *SlimThinProgram, *CylinderProgram, view); });
     Stage(TFrameStage::DrawOthers, [&] {
@@ -405,6 +408,7 @@ TSceneRenderer::TStatistics TSceneRenderer::Statistics() const
     statistics.LabelsDrawn = CameraPass.Texts.LineCount() + CameraPass.Texts.QuadCount() + ScreenTexts.LabelCount();
     statistics.LabelLines = CameraPass.Texts.LineCount();
     statistics.LabelsTurnedOnGpu = CameraPass.Texts.PlacedOnGpu();
+    statistics.SpheresAsPoints = CameraPass.Spheres.DrawnAsPoints();
     statistics.LabelLeaders = CameraPass.Texts.LeaderCount();
     statistics.Rebuilds = RebuildCount;
     statistics.TransformUpdates = TransformUpdateCount;

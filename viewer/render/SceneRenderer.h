@@ -71,6 +71,7 @@ public:
         std::size_t Labels = 0;
         std::size_t LabelsDrawn = 0; // of Labels: not turned away, nor left out by tidying
         std::size_t LabelLines = 0;
+        bool SpheresAsPoints = false;   // the last frame's camera-pass spheres: points (in motion)
         bool LabelsTurnedOnGpu = false; // the last frame's labels: corners made on the GPU (in motion)
         std::size_t LabelLeaders = 0; // lines from labels moved aside to their own places // labels drawn as wide lines
         std::size_t Rebuilds = 0;        // content rebuilds so far
@@ -105,6 +106,7 @@ private:
 
     GlFunctions* Gl = nullptr;
     std::unique_ptr<QOpenGLShaderProgram> SphereProgram;
+    std::unique_ptr<QOpenGLShaderProgram> SpherePointProgram;
     std::unique_ptr<QOpenGLShaderProgram> CylinderProgram;
     std::unique_ptr<QOpenGLShaderProgram> SlimLineProgram;
     std::unique_ptr<QOpenGLShaderProgram> SlimBandProgram;

@@ -16,13 +16,19 @@ void TSphereBatch::Create(GlFunctions& gl)
     FloatAttribute(gl, 0, 2, sizeof(TVertex), offsetof(TVertex, Corner), 0);
     FloatAttribute(gl, 1, 4, sizeof(TVertex), offsetof(TVertex, CenterRadius), 0);
     PackedMaterialAttributes(gl, 2, sizeof(TVertex), offsetof(TVertex, Material), 0);
+    PointArray.Create(gl);
+    gl.glBindVertexArray(PointArray.Name());
+    FloatAttribute(gl, 1, 4, 4 * sizeof(TVertex), offsetof(TVertex, CenterRadius), 0);
+    PackedMaterialAttributes(gl, 2, 4 * sizeof(TVertex), offsetof(TVertex, Material), 0);
     gl.glBindVertexArray(0);
     VerticesDirty = true;
+    AsPoints = false;
 }
 
 void TSphereBatch::Release(GlFunctions& gl)
 {
     VertexArray.Release(gl);
+    PointArray.Release(gl);
     VertexBuffer.Release(gl);
     Indices.Release(gl);
 }
@@ -42,11 +48,13 @@ void TSphereBatch::PlaceMoving(const TPassView& pass)
 {
     if (Keys.Changed(Objects))
         UpdateTransforms(pass);
+    AsPoints = !pass.Orthographic;
 }
 
 void TSphereBatch::UpdateTransforms(const TPassView& pass)
 {
     Keys.Changed(Objects);
+    AsPoints = false;
     const std::size_t count = Objects.size();
     std::vector<QVector4D> placements(count);
     std::vector<float> nearness(count);
@@ -101,13 +109,24 @@ void TSphereBatch::ScreenSquares(const TPassView& pass, std::vector<QRectF>& squ
     }
 }
 
-void TSphereBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass)
+void TSphereBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, QOpenGLShaderProgram& pointProgram,
+                        const TPassView& pass)
 {
     if (Objects.empty())
         return;
     if (VerticesDirty)
         UploadBuffer(gl, GL_ARRAY_BUFFER, VertexBuffer, Vertices.data(), Vertices.size() * sizeof(TVertex));
     VerticesDirty = false;
+    if (AsPoints && !pass.Orthographic) {
+        pointProgram.bind();
+        pass.Apply(pointProgram);
+        gl.glEnable(GL_PROGRAM_POINT_SIZE);
+        gl.glBindVertexArray(PointArray.Name());
+        gl.glDrawArrays(GL_POINTS, 0, GLsizei(Objects.size()));
+        gl.glBindVertexArray(0);
+        gl.glDisable(GL_PROGRAM_POINT_SIZE);
+        return;
+    }
     program.bind();
     pass.Apply(program);
     gl.glBindVertexArray(VertexArray.Name());

@@ -22,8 +22,13 @@ public:
     void UpdateTransforms(const TPassView& pass);
     // For a frame in motion: places the spheres as UpdateTransforms does only where one has moved
     // since; otherwise the GPU keeps what it holds, in the order of the last placement.
+    // In perspective, until the next UpdateTransforms, the spheres are drawn as points (one vertex
+    // each instead of a quad's four).
     void PlaceMoving(const TPassView& pass);
-    void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass);
+    // pointProgram: the sphere shaders built as points.
+    void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, QOpenGLShaderProgram& pointProgram,
+              const TPassView& pass);
+    bool DrawnAsPoints() const { return AsPoints; }
     std::size_t Count() const { return Objects.size(); }
     // The square each sphere in front of the eye covers on pass's screen (window pixels, y down),
     // as placed by the last UpdateTransforms.
@@ -41,6 +46,8 @@ private:
     std::vector<std::uint32_t> Order;       // nearest first, kept from frame to frame
     std::vector<TVertex> Vertices;
     TGlVertexArray VertexArray;
+    TGlVertexArray PointArray; // the first corner of each sphere's quad
+    bool AsPoints = false;
     TGlBuffer VertexBuffer;
     TRepeatedIndices Indices{{0, 1, 2, 2, 1, 3}, 4};
     bool VerticesDirty = true;

@@ -184,6 +184,8 @@ bool TTextBatch::PlaceMoving(const TPassView& pass)
                         && std::abs(viewY.z()) < Level;
     const float pixelsAcross = pass.Projection(0, 0) * pass.FramebufferSize.x() / 2;
     const float pixelsDown = pass.Projection(1, 1) * pass.FramebufferSize.y() / 2;
+    // The distance in front of the eye: view space looks down -z.
+    const QVector4D towardsDepth = -view.row(2);
     bool shapesChanged = false;
     for (std::size_t i = 0; i < count; ++i) {
         const TText3D& text = *Labels[i].Text;
@@ -216,7 +218,7 @@ bool TTextBatch::PlaceMoving(const TPassView& pass)
         if ((text.Sides() & (seesFront ? SideFront : SideBack)) == 0) {
             shape = TurnedAway;
         } else if (square && !pass.Orthographic) {
-            const float depth = -view.map(origin).z();
+            const float depth = QVector3D::dotProduct(towardsDepth.toVector3D(), origin) + towardsDepth.w();
             const float tall = std::abs(bottom - top) * pixelsDown / depth;
             const float wide = std::abs(right - left) * pixelsAcross / depth;
             const float line = std::ceil(tall + 0.25f);
@@ -282,7 +284,8 @@ void TTextBatch::BuildIndices(const TLabelPlacement* placement)
     LineIndices.clear();
     LineRuns.Clear();
     // Line labels by width, for one draw per width; the order among labels of one width stays.
-    std::vector<std::pair<int, GLuint>> lines;
+    std::vector<std::pair<int, GLuint>>& lines = LineOrder;
+    lines.clear();
     for (std::size_t i = 0; i < Labels.size(); ++i) {
         if (Shapes[i] == TurnedAway || (placement && placement->Alpha(i) <= 0))
             continue;

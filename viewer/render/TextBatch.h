@@ -112,6 +112,7 @@ private:
     std::vector<GLuint> QuadIndices;
     std::vector<GLuint> LineIndices;
     TLineRuns LineRuns; // over LineIndices
+    std::vector<std::pair<int, GLuint>> LineOrder; // of BuildIndices, kept for its room
     TGlVertexArray VertexArray;
     TGlBuffer CornerBuffer;
     TGlBuffer PictureBuffer;

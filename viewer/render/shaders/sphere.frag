@@ -8,13 +8,25 @@ flat in vec3 Diffuse;
 flat in vec4 Specular;
 
 uniform float PixelScale;
+#ifdef AS_POINT
+uniform mat4 Projection;
+uniform vec2 FramebufferSize;
+#endif
 
 out vec4 FragColor;
 
 void main()
 {
+#ifdef AS_POINT
+    // The pixel's ray, from its place on the screen (a perspective projection).
+    vec2 device = gl_FragCoord.xy / FramebufferSize * 2.0 - 1.0;
+    vec3 origin = vec3(0.0);
+    vec3 direction = normalize(vec3((device + vec2(Projection[2][0], Projection[2][1]))
+                                    / vec2(Projection[0][0], Projection[1][1]), -1.0));
+#else
     vec3 origin = Orthographic ? vec3(QuadPoint.xy, Center.z + 2.0 * Radius) : vec3(0.0);
     vec3 direction = Orthographic ? vec3(0.0, 0.0, -1.0) : normalize(QuadPoint);
+#endif
     vec3 towardsCenter = Center - origin;
     float along = dot(towardsCenter, direction);
     float missSquared = max(dot(towardsCenter, towardsCenter) - along * along, 0.0);

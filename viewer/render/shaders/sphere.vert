@@ -11,6 +11,16 @@ layout(location = 4) in vec4 SpecularIn;   // a: shininess / 128
 uniform mat4 View;
 uniform mat4 Projection;
 uniform float PixelScale;
+#ifdef AS_POINT
+// Frames in motion, perspective only: one point per sphere, a square on the screen as large as the
+// quad's outline there, the fragment shader finding each pixel's ray from its place.
+uniform vec2 FramebufferSize; // device pixels
+
+vec2 WindowOf(vec4 clip)
+{
+    return (clip.xy / clip.w * 0.5 + 0.5) * FramebufferSize;
+}
+#endif
 
 out vec3 QuadPoint; // view space
 flat out vec3 Center;
@@ -50,6 +60,27 @@ void main()
         halfSize = Radius * planeDistance / sqrt(distance * distance - Radius * Radius) + PixelScale * planeDistance;
         front = Center + towardsEye * Radius;
     }
+#ifdef AS_POINT
+    vec2 low = vec2(1e30);
+    vec2 high = vec2(-1e30);
+    for (int i = 0; i < 4; ++i) {
+        vec2 corner = vec2(i % 2 == 0 ? -1.0 : 1.0, i < 2 ? -1.0 : 1.0);
+        vec4 clip = Projection * vec4(front + (across * corner.x + up * corner.y) * halfSize, 1.0);
+        if (clip.w <= 0.0) {
+            gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // reaches behind the eye: left to the quads
+            return;
+        }
+        vec2 window = WindowOf(clip);
+        low = min(low, window);
+        high = max(high, window);
+    }
+    vec4 frontClip = Projection * vec4(front, 1.0);
+    vec2 middle = (low + high) * 0.5;
+    QuadPoint = front;
+    gl_PointSize = max(high.x - low.x, high.y - low.y) + 1.0;
+    gl_Position = vec4((middle / FramebufferSize * 2.0 - 1.0) * frontClip.w, frontClip.z, frontClip.w);
+#else
     QuadPoint = front + (across * Corner.x + up * Corner.y) * halfSize;
     gl_Position = Projection * vec4(QuadPoint, 1.0);
+#endif
 }
