@@ -57,6 +57,18 @@ double ValueOf(const GalaxySet& set, TSetQuantity quantity, const TRecordAsRead&
     }
 }
 
+std::string UnitOf(const GalaxySet& set, TSetQuantity quantity)
+{
+    switch (quantity) {
+    case TSetQuantity::Distance:
+        return DistanceUnitName(set.DisplayUnit);
+    case TSetQuantity::RightAscension:
+        return std::string("h");
+    default:
+        return std::string("deg");
+    }
+}
+
 } // namespace
 
 std::string_view SetQuantityKey(TSetQuantity quantity)
@@ -103,18 +115,7 @@ TGalaxyDirections GalaxyDirections(CoordinateSystem dataSystem, const TRecordAsR
 TQuantityValues SetQuantityValues(const GalaxySet& set, TSetQuantity quantity)
 {
     const TQuantityText& text = TextOf(quantity);
-    TQuantityValues result{std::string(text.Key), std::string(text.Name), {}, {}};
-    switch (quantity) {
-    case TSetQuantity::Distance:
-        result.Unit = DistanceUnitName(set.DisplayUnit);
-        break;
-    case TSetQuantity::RightAscension:
-        result.Unit = "h";
-        break;
-    default:
-        result.Unit = "deg";
-        break;
-    }
+    TQuantityValues result{std::string(text.Key), std::string(text.Name), UnitOf(set, quantity), {}};
     const int count = std::clamp<std::int32_t>(set.GalaxyCount, 0, GalaxyCapacity);
     result.Values.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
