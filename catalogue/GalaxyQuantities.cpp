@@ -37,8 +37,9 @@ std::optional<double> Finite(double value)
 double ValueOf(const GalaxySet& set, TSetQuantity quantity, const TRecordAsRead& record)
 {
     if (quantity == TSetQuantity::Distance)
-        return set.DataUnit == set.DisplayUnit ? record.Distance
-                                               : ConvertDistance(record.Distance, set.DataUnit, set.DisplayUnit);
+        return set.DataUnit == set.DisplayUnit
+                   ? record.Distance
+                   : ConvertDistance(record.Distance, set.DataUnit, set.DisplayUnit);
     const TGalaxyDirections directions = GalaxyDirections(set.DataSystem, record);
     switch (quantity) {
     case TSetQuantity::RightAscension:

@@ -1,7 +1,7 @@
 // The quantities a set offers per galaxy: worked out from the records as read in every data system,
 // the distance in the display unit, and table columns in the same form.
-#include "catalogue/DistanceUnits.h"
 #include "catalogue/GalaxyQuantities.h"
+#include "catalogue/DistanceUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -90,14 +90,16 @@ TEST(GalaxyQuantities, DirectionsComeFromTheRecordInEverySystem)
         const Direction equatorial = GalacticToEquatorial({3.5, -20.25});
         EXPECT_EQ(Value(*set, TSetQuantity::RightAscension, 0), equatorial.Longitude / 15);
         EXPECT_EQ(Value(*set, TSetQuantity::Declination, 0), equatorial.Latitude);
-        EXPECT_EQ(Value(*set, TSetQuantity::SupergalacticLatitude, 0), GalacticToSupergalactic({3.5, -20.25}).Latitude);
+        EXPECT_EQ(Value(*set, TSetQuantity::SupergalacticLatitude, 0),
+                  GalacticToSupergalactic({3.5, -20.25}).Latitude);
     }
     {
         SCOPED_TRACE("supergalactic data: no display turn about the pole");
         const auto set = SetOf(Supergalactic, {record});
         EXPECT_EQ(Value(*set, TSetQuantity::SupergalacticLongitude, 0), 3.5);
         EXPECT_EQ(Value(*set, TSetQuantity::SupergalacticLatitude, 0), -20.25);
-        EXPECT_EQ(Value(*set, TSetQuantity::GalacticLongitude, 0), SupergalacticToGalactic({3.5, -20.25}).Longitude);
+        EXPECT_EQ(Value(*set, TSetQuantity::GalacticLongitude, 0),
+                  SupergalacticToGalactic({3.5, -20.25}).Longitude);
     }
     {
         SCOPED_TRACE("the galactic north pole given in equatorial coordinates");
@@ -138,8 +140,8 @@ TEST(GalaxyQuantities, ATableColumnTakesTheSameFormWithItsNameAsKey)
     EXPECT_EQ(column.Key, "logMstar");
     EXPECT_EQ(column.Name, "logMstar");
     EXPECT_EQ(column.Unit, "dex");
-    const std::vector<std::optional<double>> expected = {10.5, std::nullopt, std::nullopt, std::nullopt,
-                                                         std::nullopt, -1.0};
+    const std::vector<std::optional<double>> expected = {10.5,         std::nullopt, std::nullopt,
+                                                         std::nullopt, std::nullopt, -1.0};
     EXPECT_EQ(column.Values, expected);
 }
 

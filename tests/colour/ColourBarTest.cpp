@@ -43,7 +43,8 @@ TEST(ColourBar, RampEndsHaveTheMapsEndColoursAtEveryPixelRatio)
     for (const double ratio : {1.0, 1.5, 2.0}) {
         for (const TColourMap map : ColourMaps) {
             for (const bool flipped : {false, true}) {
-                SCOPED_TRACE(testing::Message() << ColourMapName(map) << " ratio " << ratio << " flipped " << flipped);
+                SCOPED_TRACE(testing::Message()
+                             << ColourMapName(map) << " ratio " << ratio << " flipped " << flipped);
                 TColourBar bar = DistanceBar();
                 bar.Map = map;
                 bar.Flipped = flipped;
@@ -62,7 +63,8 @@ TEST(ColourBar, RampEndsHaveTheMapsEndColoursAtEveryPixelRatio)
                 int offRows = 0;
                 for (int row = 0; row < ramp.height(); ++row) {
                     const double place = 1.0 - double(row) / (ramp.height() - 1);
-                    offRows += picture.pixel(ramp.center().x(), ramp.top() + row) != ColourMapColour(map, place, flipped);
+                    offRows += picture.pixel(ramp.center().x(), ramp.top() + row) !=
+                               ColourMapColour(map, place, flipped);
                 }
                 EXPECT_EQ(offRows, 0);
                 if (map == TColourMap::Viridis && !flipped)
@@ -80,7 +82,8 @@ TEST(ColourBar, TicksTitleAndValuesAreDrawnBesideTheRamp)
     // The title above the ramp, the ticks and their values to its right, nothing bright below it.
     EXPECT_GT(LightPixels(picture, QRect(0, 0, picture.width(), ramp.top() - 8)), 40);
     EXPECT_GT(LightPixels(picture, QRect(ramp.right() + 1, ramp.top(), picture.width() - ramp.right() - 1,
-                                         ramp.height())), 60);
+                                         ramp.height())),
+              60);
     // Ticks at 20, 40, 60 and 80 over 3.2 .. 87.5: a bright tick mark on each of their rows.
     for (const double tick : {20.0, 40.0, 60.0, 80.0}) {
         const int row = ramp.top() + qRound((1 - (tick - 3.2) / (87.5 - 3.2)) * (ramp.height() - 1));
@@ -100,6 +103,19 @@ TEST(ColourBar, ThePictureGrowsWithThePixelRatioAndKeepsItsLogicalSize)
     const QSizeF logical = twice.Picture.deviceIndependentSize();
     EXPECT_NEAR(logical.width(), single.Picture.width(), 4);
     EXPECT_NEAR(logical.height(), single.Picture.height(), 2);
+}
+
+// Every galaxy with the same value: the ramp still shows the map, with that one value beside it.
+TEST(ColourBar, ARangeOfOneValueDrawsTheRampAndThatValue)
+{
+    TColourBar bar = DistanceBar();
+    bar.Range = {5, 5};
+    const TColourBarPicture result = ColourBarPicture(bar, 1);
+    ASSERT_FALSE(result.Picture.isNull());
+    EXPECT_EQ(result.Picture.pixel(result.Ramp.center().x(), result.Ramp.top()), ColourMapColour(bar.Map, 1));
+    const QRect besideRamp(result.Ramp.right() + 1, result.Ramp.top() - 8,
+                           result.Picture.width() - result.Ramp.right() - 1, result.Ramp.height() + 16);
+    EXPECT_GT(LightPixels(result.Picture, besideRamp), 10);
 }
 
 } // namespace

@@ -20,7 +20,8 @@ TEST(QuantityColouring, TheDataRangeRunsFromTheMapsLowEndToItsHighEnd)
     const std::vector<std::optional<double>> distances = {40.0, 10.0, 25.0, 70.0};
     TQuantityColouring colouring;
     EXPECT_EQ(ColouringRange(colouring, distances), (TValueRange{10, 70}));
-    EXPECT_EQ(QuantityColours(colouring, distances), (TColours{Viridis(0.5), Viridis(0), Viridis(0.25), Viridis(1)}));
+    EXPECT_EQ(QuantityColours(colouring, distances),
+              (TColours{Viridis(0.5), Viridis(0), Viridis(0.25), Viridis(1)}));
 
     colouring.Flipped = true;
     colouring.Map = TColourMap::Magma;

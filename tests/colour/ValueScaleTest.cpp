@@ -1,6 +1,6 @@
 // Scales, ranges, typed ranges and the tick values of a colour bar.
-#include "catalogue/NumberText.h"
 #include "colour/ValueScale.h"
+#include "catalogue/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ TEST(ValueScale, PlacesValuesAlongTheRange)
 
 TEST(ValueScale, DataRangeSpansTheValuesTheScaleCanPlace)
 {
-    const std::vector<std::optional<double>> values = {3.0, std::nullopt, -2.0, std::nan(""), Infinity, 0.0, 8.0};
+    const std::vector<std::optional<double>> values = {3.0,      std::nullopt, -2.0, std::nan(""),
+                                                       Infinity, 0.0,          8.0};
     EXPECT_EQ(DataRange(values, TValueScale::Linear), (TValueRange{-2, 8}));
     EXPECT_EQ(DataRange(values, TValueScale::SquareRoot), (TValueRange{-2, 8}));
     EXPECT_EQ(DataRange(values, TValueScale::Log), (TValueRange{3, 8}));
@@ -73,10 +74,12 @@ TEST(ValueScale, TypedRangesAreParsedAndCheckedAgainstTheScale)
     EXPECT_EQ(RangeProblem({0, 100}, TValueScale::Linear), "");
     EXPECT_EQ(RangeProblem({5, 5}, TValueScale::Linear), "");
     EXPECT_EQ(RangeProblem({0.1, 100}, TValueScale::Log), "");
-    EXPECT_EQ(RangeProblem({100, 0}, TValueScale::Linear), "The range's low end must not be above its high end.");
+    EXPECT_EQ(RangeProblem({100, 0}, TValueScale::Linear),
+              "The range's low end must not be above its high end.");
     EXPECT_EQ(RangeProblem({0, 100}, TValueScale::Log), "A log scale needs a range above 0.");
     EXPECT_EQ(RangeProblem({0, Infinity}, TValueScale::Linear), "The range's ends must be finite numbers.");
-    EXPECT_EQ(RangeProblem({std::nan(""), 1}, TValueScale::SquareRoot), "The range's ends must be finite numbers.");
+    EXPECT_EQ(RangeProblem({std::nan(""), 1}, TValueScale::SquareRoot),
+              "The range's ends must be finite numbers.");
 }
 
 TEST(ValueScale, ScaleNamesAreTheOnesACommandLineTakes)
@@ -153,9 +156,12 @@ protected:
 TEST_F(TickTextsTest, WritesTheGroupedFormWithTheDecimalsTheTicksNeed)
 {
     using Texts = std::vector<std::string>;
-    EXPECT_EQ(TickTexts({0, 2.5, 5, 7.5, 10}, TValueScale::Linear), (Texts{"0.0", "2.5", "5.0", "7.5", "10.0"}));
-    EXPECT_EQ(TickTexts({0, 0.2, 0.4, 0.6000000000000001}, TValueScale::Linear), (Texts{"0.0", "0.2", "0.4", "0.6"}));
-    EXPECT_EQ(TickTexts({2000, 4000, 6000, 8000}, TValueScale::SquareRoot), (Texts{"2,000", "4,000", "6,000", "8,000"}));
+    EXPECT_EQ(TickTexts({0, 2.5, 5, 7.5, 10}, TValueScale::Linear),
+              (Texts{"0.0", "2.5", "5.0", "7.5", "10.0"}));
+    EXPECT_EQ(TickTexts({0, 0.2, 0.4, 0.6000000000000001}, TValueScale::Linear),
+              (Texts{"0.0", "0.2", "0.4", "0.6"}));
+    EXPECT_EQ(TickTexts({2000, 4000, 6000, 8000}, TValueScale::SquareRoot),
+              (Texts{"2,000", "4,000", "6,000", "8,000"}));
     EXPECT_EQ(TickTexts({-80, -40, 0, 40, 80}, TValueScale::Linear), (Texts{"-80", "-40", "0", "40", "80"}));
     EXPECT_EQ(TickTexts({0.01, 1, 100, 10000}, TValueScale::Log), (Texts{"0.01", "1", "100", "10,000"}));
     EXPECT_EQ(TickTexts({1e20, 2e20}, TValueScale::Linear), (Texts{"1E20", "2E20"}));
@@ -166,8 +172,9 @@ TEST_F(TickTextsTest, RangeEndsKeepThreeSignificantDigitsOrAsManyAsTheyHave)
     const struct {
         double Value;
         const char* Text;
-    } rows[] = {{3.2, "3.2"}, {87.5, "87.5"}, {12.3456, "12.3"}, {12345.6, "12,346"}, {0.00123456, "0.00123"},
-                {0, "0"}, {-45.25, "-45.3"}, {1e20, "1E20"}};
+    } rows[] = {{3.2, "3.2"},        {87.5, "87.5"},          {12.3456, "12.3"},
+                {12345.6, "12,346"}, {0.00123456, "0.00123"}, {0, "0"},
+                {-45.25, "-45.3"},   {1e20, "1E20"}};
     for (const auto& row : rows)
         EXPECT_EQ(RangeEndText(row.Value), row.Text) << row.Value;
 }

@@ -49,8 +49,9 @@ TColourBarPicture ColourBarPicture(const TColourBar& bar, double devicePixelRati
     const QFontMetricsF metrics(textFont);
 
     const QString title = TitleOf(bar);
-    const QString rangeText = QString::fromStdString(RangeEndText(bar.Range.Low)) + QStringLiteral(" \u2013 ")
-        + QString::fromStdString(RangeEndText(bar.Range.High));
+    const QString rangeText = QString::fromStdString(RangeEndText(bar.Range.Low)) +
+                              QStringLiteral(" \u2013 ") +
+                              QString::fromStdString(RangeEndText(bar.Range.High));
     const std::vector<double> ticks = NiceTicks(bar.Range, bar.Scale);
     const std::vector<std::string> tickTexts = TickTexts(ticks, bar.Scale);
     std::vector<QString> labels;
@@ -71,8 +72,10 @@ TColourBarPicture ColourBarPicture(const TColourBar& bar, double devicePixelRati
     const int rampTop = padding + 2 * textHeight + DevicePixels(TitleGap, ratio) + textHeight / 2;
     const QRect ramp(padding, rampTop, rampWidth, rampHeight);
     const int labelLeft = ramp.right() + 1 + tickLength + tickTextGap;
-    const double widestTitle = std::max(metrics.horizontalAdvance(title), metrics.horizontalAdvance(rangeText));
-    const int width = std::max(padding + int(std::ceil(widestTitle)), labelLeft + int(std::ceil(widestLabel))) + padding;
+    const double widestTitle =
+        std::max(metrics.horizontalAdvance(title), metrics.horizontalAdvance(rangeText));
+    const int width =
+        std::max(padding + int(std::ceil(widestTitle)), labelLeft + int(std::ceil(widestLabel))) + padding;
     const int height = ramp.bottom() + 1 + textHeight / 2 + padding;
 
     QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -115,7 +118,8 @@ TColourBarPicture ColourBarPicture(const TColourBar& bar, double devicePixelRati
             continue;
         const double clamped = std::clamp(*place, 0.0, 1.0);
         const int row = ramp.top() + int(std::lround((1.0 - clamped) * (ramp.height() - 1)));
-        painter.fillRect(QRect(ramp.right() + 1, row - (lineWidth - 1) / 2, tickLength, lineWidth), TextColour);
+        painter.fillRect(QRect(ramp.right() + 1, row - (lineWidth - 1) / 2, tickLength, lineWidth),
+                         TextColour);
         labelBoxes[i] = QRectF(labelLeft, row + 0.5 - textHeight / 2.0, widestLabel + 1, textHeight);
         shown[i] = true;
     }

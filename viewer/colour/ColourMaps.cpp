@@ -93,7 +93,8 @@ TAlphaColor ColourMapColour(TColourMap map, double place, bool flipped)
     const TMapEntry& low = (*info.Table)[std::size_t(below)];
     const TMapEntry& high = (*info.Table)[std::size_t(above)];
     const auto mix = [share](float a, float b) { return a + (b - a) * share; };
-    return 0xFF000000u | Byte(mix(low.R, high.R)) << 16 | Byte(mix(low.G, high.G)) << 8 | Byte(mix(low.B, high.B));
+    return 0xFF000000u | Byte(mix(low.R, high.R)) << 16 | Byte(mix(low.G, high.G)) << 8 |
+           Byte(mix(low.B, high.B));
 }
 
 TAlphaColor ClassColour(int index)

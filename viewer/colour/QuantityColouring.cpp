@@ -27,8 +27,9 @@ std::vector<std::optional<TAlphaColor>> QuantityColours(const TQuantityColouring
                                                         std::span<const std::optional<double>> values)
 {
     const std::optional<TValueRange> range = ColouringRange(colouring, values);
-    const std::optional<TAlphaColor> missing =
-        colouring.Missing == TMissingValues::Grey ? std::optional<TAlphaColor>(MissingValueColour) : std::nullopt;
+    const std::optional<TAlphaColor> missing = colouring.Missing == TMissingValues::Grey
+                                                   ? std::optional<TAlphaColor>(MissingValueColour)
+                                                   : std::nullopt;
     std::vector<std::optional<TAlphaColor>> colours;
     colours.reserve(values.size());
     for (const std::optional<double>& value : values) {
@@ -65,7 +66,8 @@ std::vector<std::optional<float>> QuantityDiameters(const TQuantitySizing& sizin
     std::vector<std::optional<float>> diameters;
     diameters.reserve(values.size());
     for (const std::optional<double>& value : values) {
-        const std::optional<double> place = value && range ? ScalePlace(sizing.Scale, *range, *value) : std::nullopt;
+        const std::optional<double> place =
+            value && range ? ScalePlace(sizing.Scale, *range, *value) : std::nullopt;
         diameters.push_back(place ? std::optional<float>(SizedDiameter(sizing, *place)) : std::nullopt);
     }
     return diameters;

@@ -11,7 +11,7 @@
 #include <vector>
 
 enum class TOutsideRange : std::uint8_t { Clamp, Hide }; // Clamp: the nearer end's colour
-enum class TMissingValues : std::uint8_t { Grey, Hide };  // Grey: MissingValueColour
+enum class TMissingValues : std::uint8_t { Grey, Hide }; // Grey: MissingValueColour
 
 struct TQuantityColouring {
     TColourMap Map = TColourMap::Viridis;

@@ -88,7 +88,8 @@ int DecimalsOf(double value)
 {
     for (int decimals = 0; decimals < 12; ++decimals) {
         const double scale = std::pow(10.0, decimals);
-        if (std::fabs(std::round(value * scale) - value * scale) < 1e-6 * std::max(1.0, std::fabs(value * scale)))
+        if (std::fabs(std::round(value * scale) - value * scale) <
+            1e-6 * std::max(1.0, std::fabs(value * scale)))
             return decimals;
     }
     return 12;
