@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -131,4 +132,43 @@ TQuantityValues ColumnQuantity(std::string name, std::string unit, std::vector<s
             value.reset();
     std::string key = name;
     return {std::move(key), std::move(name), std::move(unit), std::move(values)};
+}
+
+TClassValues SetLegendClasses(const GalaxySet& set)
+{
+    const auto drawn = [&set](PaletteIndex colour) {
+        return colour == DefaultPaletteIndex ? set.DefaultColour : colour;
+    };
+    TClassValues classes{"Class", {}, {}};
+    const int rows = std::clamp<std::int32_t>(set.LegendCount, 0, GalaxyCapacity);
+    std::map<PaletteIndex, int> rowOfColour;
+    for (int row = 0; row < rows; ++row) {
+        classes.Names.push_back(set.LegendTexts[std::size_t(row)]);
+        rowOfColour.emplace(drawn(set.LegendColours[std::size_t(row)]), row); // the first row keeps it
+    }
+    const int count = std::clamp<std::int32_t>(set.GalaxyCount, 0, GalaxyCapacity);
+    classes.Values.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const auto row = rowOfColour.find(drawn(set.Colours[std::size_t(i)]));
+        classes.Values.push_back(row == rowOfColour.end() ? std::nullopt : std::optional<int>(row->second));
+    }
+    return classes;
+}
+
+TClassValues ColumnClasses(std::string name, const std::vector<std::optional<std::string>>& cells)
+{
+    TClassValues classes{std::move(name), {}, {}};
+    std::map<std::string, int> classOfText;
+    classes.Values.reserve(cells.size());
+    for (const std::optional<std::string>& cell : cells) {
+        if (!cell || cell->empty()) {
+            classes.Values.push_back(std::nullopt);
+            continue;
+        }
+        const auto [place, added] = classOfText.emplace(*cell, int(classes.Names.size()));
+        if (added)
+            classes.Names.push_back(*cell);
+        classes.Values.push_back(place->second);
+    }
+    return classes;
 }

@@ -60,3 +60,20 @@ TQuantityValues SetQuantityValues(const GalaxySet& set, TSetQuantity quantity);
 // A table column as a quantity: its name is both its key and its shown name; values that are not
 // finite become missing.
 TQuantityValues ColumnQuantity(std::string name, std::string unit, std::vector<std::optional<double>> values);
+
+// Classes of a set's galaxies, for colouring by class: the class names in the order a legend lists
+// them, and each galaxy's class (an index into Names), or nothing for a galaxy in none.
+struct TClassValues {
+    std::string Name; // what the classes are ("Class", or a table column's name)
+    std::vector<std::string> Names;
+    std::vector<std::optional<int>> Values;
+};
+
+// The legend's rows as classes: a galaxy belongs to the first row drawn in its colour (a row or a
+// galaxy with the Default colour is drawn in the set's DefaultColour), as the legend names it. A row
+// whose colour an earlier row already has gets no galaxy; a galaxy whose colour no row has, none.
+TClassValues SetLegendClasses(const GalaxySet& set);
+
+// A table's text column as classes, numbered in the order they first appear; an empty cell or a
+// missing one belongs to none.
+TClassValues ColumnClasses(std::string name, const std::vector<std::optional<std::string>>& cells);

@@ -145,4 +145,36 @@ TEST(GalaxyQuantities, ATableColumnTakesTheSameFormWithItsNameAsKey)
     EXPECT_EQ(column.Values, expected);
 }
 
+TEST(GalaxyClasses, LegendRowsAreClassesOfTheGalaxiesDrawnInTheirColours)
+{
+    auto set = SetOf(Equatorial, {{}, {}, {}, {}, {}});
+    set->DefaultColour = 8; // Blue
+    set->LegendCount = 4;
+    set->LegendColours[0] = 0; // Red
+    set->LegendTexts[0] = "Spirals";
+    set->LegendColours[1] = DefaultPaletteIndex; // drawn Blue
+    set->LegendTexts[1] = "Ellipticals";
+    set->LegendColours[2] = 0; // Red again: the first row keeps the colour
+    set->LegendTexts[2] = "Also red";
+    set->LegendColours[3] = 4; // Yellow: no galaxy
+    set->LegendTexts[3] = "Irregulars";
+    const PaletteIndex colours[] = {0, 8, DefaultPaletteIndex, 12, 0};
+    std::copy(std::begin(colours), std::end(colours), set->Colours.begin());
+
+    const TClassValues classes = SetLegendClasses(*set);
+    EXPECT_EQ(classes.Names, (std::vector<std::string>{"Spirals", "Ellipticals", "Also red", "Irregulars"}));
+    EXPECT_EQ(classes.Values, (std::vector<std::optional<int>>{0, 1, 1, std::nullopt, 0}));
+
+    set->LegendCount = 0;
+    EXPECT_EQ(SetLegendClasses(*set).Values, (std::vector<std::optional<int>>(5, std::nullopt)));
+}
+
+TEST(GalaxyClasses, ATextColumnsClassesAreNumberedAsTheyFirstAppear)
+{
+    const TClassValues classes = ColumnClasses("morphology", {"Sb", "E", std::nullopt, "Sb", "", "Irr", "E"});
+    EXPECT_EQ(classes.Name, "morphology");
+    EXPECT_EQ(classes.Names, (std::vector<std::string>{"Sb", "E", "Irr"}));
+    EXPECT_EQ(classes.Values, (std::vector<std::optional<int>>{0, 1, std::nullopt, 0, std::nullopt, 2, 1}));
+}
+
 } // namespace

@@ -66,6 +66,15 @@ TEST(QuantityColouring, OneValueForAllTakesTheMapsMiddle)
     EXPECT_EQ(QuantityColours(TQuantityColouring(), values), (TColours{Viridis(0.5), Viridis(0.5)}));
 }
 
+TEST(QuantityColouring, ClassesTakeThePalettesColoursAndGalaxiesInNoneAreGreyOrHidden)
+{
+    const std::vector<std::optional<int>> classes = {0, 2, std::nullopt, 0};
+    EXPECT_EQ(ClassColours(classes),
+              (TColours{ClassColour(0), ClassColour(2), MissingValueColour, ClassColour(0)}));
+    EXPECT_EQ(ClassColours(classes, TMissingValues::Hide),
+              (TColours{ClassColour(0), ClassColour(2), std::nullopt, ClassColour(0)}));
+}
+
 TEST(QuantitySizing, AreaFollowsTheValueBetweenTheTwoSizes)
 {
     TQuantitySizing sizing;

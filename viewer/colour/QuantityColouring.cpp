@@ -48,6 +48,22 @@ std::vector<std::optional<TAlphaColor>> QuantityColours(const TQuantityColouring
     return colours;
 }
 
+std::vector<std::optional<TAlphaColor>> ClassColours(std::span<const std::optional<int>> classes,
+                                                     TMissingValues missing)
+{
+    std::vector<std::optional<TAlphaColor>> colours;
+    colours.reserve(classes.size());
+    for (const std::optional<int>& galaxyClass : classes) {
+        if (galaxyClass)
+            colours.push_back(ClassColour(*galaxyClass));
+        else if (missing == TMissingValues::Grey)
+            colours.push_back(MissingValueColour);
+        else
+            colours.push_back(std::nullopt);
+    }
+    return colours;
+}
+
 float SizedDiameter(const TQuantitySizing& sizing, double place)
 {
     const double share = std::isnan(place) ? 0.0 : std::clamp(place, 0.0, 1.0);

@@ -33,6 +33,10 @@ std::optional<TValueRange> ColouringRange(const TQuantityColouring& colouring,
 std::vector<std::optional<TAlphaColor>> QuantityColours(const TQuantityColouring& colouring,
                                                         std::span<const std::optional<double>> values);
 
+// Colouring by class: class k in ClassColour(k); a galaxy in no class grey or hidden.
+std::vector<std::optional<TAlphaColor>> ClassColours(std::span<const std::optional<int>> classes,
+                                                     TMissingValues missing = TMissingValues::Grey);
+
 // Size By: a quantity mapped onto sphere diameters between two sizes (scene units, the sizes of the
 // two size steps the user picks). With AreaFollowsValue (the default) a sphere's area grows in step
 // with the value's place along the range, so its diameter with the place's square root; otherwise
