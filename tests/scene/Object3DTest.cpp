@@ -185,6 +185,7 @@ const TSetterCase SetterCases[] = {
     {"WordWrap", [](TText3D& t, TLightMaterialSource&) { t.SetWordWrap(false); }, ChangeContent},
     {"MaterialDiffuse", [](TText3D&, TLightMaterialSource& m) { m.SetDiffuse(0xFF8B0000); }, ChangeContent},
     {"MaterialShininess", [](TText3D&, TLightMaterialSource& m) { m.SetShininess(5); }, ChangeContent},
+    {"OwnColor", [](TText3D& t, TLightMaterialSource&) { t.SetOwnColor(0xFF21918C); }, ChangeContent},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SceneSetters, ::testing::ValuesIn(SetterCases),

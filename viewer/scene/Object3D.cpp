@@ -267,6 +267,12 @@ void TObject3D::SetMaterialSource(TLightMaterialSource* material)
         Changed(ChangeContent);
 }
 
+void TObject3D::SetOwnColor(std::optional<TAlphaColor> color)
+{
+    if (Assign(OwnColorValue, color))
+        Changed(ChangeContent);
+}
+
 QMatrix4x4 TObject3D::LocalMatrix() const
 {
     // QMatrix4x4 post-multiplies, so the point is scaled first, then turned about z, y and x,
