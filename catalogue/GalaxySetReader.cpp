@@ -8,6 +8,7 @@
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/NumberText.h"
 #include "catalogue/SceneFitting.h"
+#include "catalogue/TextExcerpt.h"
 #include "catalogue/TextLineReader.h"
 
 #include <array>
@@ -57,14 +58,10 @@ std::optional<CoordinateSystem> ParseCoordinateSystem(std::string_view text)
     return std::nullopt;
 }
 
+// File content in a message: a short clean excerpt, however long the value.
 std::string Quoted(std::string_view text)
 {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '\'';
-    quoted += text;
-    quoted += '\'';
-    return quoted;
+    return QuotedExcerpt(text, '\'');
 }
 
 // A record's angle or distance, the value of the line the reader has just read: a finite number,
@@ -222,7 +219,7 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
         // scene and the renderer need a finite place for every galaxy.
         if (!IsFinite(workspace->Cartesian[i])) {
             const int first = firstRecordLine + i * RecordLineCount;
-            throw CatalogueError("The galaxy \"" + set.Names[i] + "\" on lines " + std::to_string(first) +
+            throw CatalogueError("The galaxy " + QuotedExcerpt(set.Names[i]) + " on lines " + std::to_string(first) +
                                  " to " + std::to_string(first + RecordLineCount - 1) + " of \"" +
                                  setFilePath + "\" has no finite position: its angles or distance are "
                                  "too large",

@@ -530,6 +530,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadNumberCase{"DistanceMinusInfinity", Galaxy("1", "2", "-INF"), "'-INF' is not a finite number", 40}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A value of a megabyte is quoted as a short clean excerpt: the message stays one short line.
+TEST_F(GalaxySetReaderTest, HugeBadValueIsQuotedAsAnExcerpt)
+{
+    std::string value(1 << 20, 'x');
+    value[3] = '\x01';
+    ExpectReadFails(SetFile{.Galaxies = {Galaxy(value, "0", "1")}},
+                    "'xxx\xEF\xBF\xBD" + std::string(76, 'x') + "\xE2\x80\xA6' is not a valid floating point value",
+                    25);
+}
+
 TEST_F(GalaxySetReaderTest, PartialRecordAfterTheLastFails)
 {
     // Unlike a blank tail, a tail with text starts a record, and its missing lines read as empty.
