@@ -21,10 +21,13 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -439,6 +442,58 @@ TEST(MakeSet, HoldsAtMostTheViewersGalaxyCapacity)
                                         "\" holds 5801 galaxies, more than a set can hold: "
                                         "the limit is 5800. Split the table into several sets");
     EXPECT_FALSE(QFile::exists(over.SetPath()));
+}
+
+// The set is written through a link and never through a name planted beside it; what is not a
+// regular file is refused.
+TEST(MakeSet, OutputIsReplacedWholeAndOnlyAsARegularFile)
+{
+    const TableFolder folder("name,ra,dec,Distance (Mpc)\nA,1,2,3\n");
+    const QString target = folder.Folder.filePath("target.txt");
+    const QString link = folder.Folder.filePath("link.txt");
+    const QString planted = folder.Folder.filePath("planted.txt");
+    QFile(target).open(QIODevice::WriteOnly);
+    QFile(planted).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link("target.txt", link));
+    // The names the old tool wrote through: a link there must change nothing.
+    ASSERT_TRUE(QFile::link("planted.txt", link + ".partial"));
+    ASSERT_TRUE(QFile::link("planted.txt", folder.SetPath() + ".partial"));
+
+    const RunResult run = RunMakeSet({folder.TablePath, "-o", link});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadSet(target)->Names[0], "A");
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u) << "the target keeps its permissions";
+    EXPECT_EQ(QFileInfo(planted).size(), 0);
+
+    const QString pipe = folder.Folder.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QStringList before = QDir(folder.Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString& output : {pipe, folder.Folder.path() + "/"}) {
+        const RunResult refused = RunMakeSet({folder.TablePath, "-o", output});
+        EXPECT_EQ(refused.ExitCode, 1);
+        EXPECT_TRUE(FirstLine(refused.Err).starts_with("Cannot write the set file \"" + output.toStdString() + "\": "))
+            << refused.Err.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile()) << "the pipe is still a pipe";
+    EXPECT_EQ(QDir(folder.Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+}
+
+// A set the viewer would refuse is reported at the table's line, and nothing is written.
+TEST(MakeSet, AReadBackFailureNamesTheTableLine)
+{
+    const TableFolder folder("name,ra,dec,Distance (Gpc)\nA,1,2,3\nHuge,1,2,1e300\n");
+    const RunResult run = RunMakeSet({folder.TablePath, "--display-unit", "AU", "--ra-unit", "hours"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(FirstLine(run.Err), "The set \"" + folder.SetPath().toStdString() + "\" made from \"" + folder.Table() +
+                                      "\", line 3 (galaxy \"Huge\") does not read back as written: The galaxy "
+                                      "\"Huge\" on lines 33 to 42 of \"" + folder.SetPath().toStdString() +
+                                      "\" has no finite position: its angles or distance are too large");
+    EXPECT_EQ(QDir(folder.Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"galaxies.csv"});
 }
 
 TEST(MakeSet, HelpExplainsAndBadUsageGivesTheUsageLine)
