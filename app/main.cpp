@@ -2,6 +2,7 @@
 // menu bar, status bar and features, and the About window, then the event loop. Set files named on
 // the command line are opened into the window; --export writes a picture of one and ends. An error
 // at start-up is shown and ends the run with code 1.
+#include "app/DisplayCheck.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
 #include "viewer/About.h"
@@ -56,6 +57,8 @@ int ExportAndEnd(const QCommandLineParser& parser, const QCommandLineOption& exp
 
 int main(int argc, char* argv[])
 {
+    if (!DisplayCanBeOpened(argc, argv))
+        return 1;
     // Before the application object exists, so that every OpenGL context takes it.
     QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
 

@@ -19,7 +19,7 @@ TErrorMessage ErrorMessageOf(const std::exception& error);
 
 // text cut to at most maxCharacters UTF-16 units and maxLines lines, "…" marking the cut: what a
 // message box or the status bar may lay out in a moment whatever a message came to hold.
-QString BoundedMessageText(const QString& text, qsizetype maxCharacters = 2000, qsizetype maxLines = 40);
+QString BoundedMessageText(const QString& text, qsizetype maxCharacters = 5000, qsizetype maxLines = 40);
 
 // Shows message in a modal error message box, with detail under it, unless a hook is installed
 // (tests install one so nothing blocks; they see the messages instead). Both texts are bounded by
