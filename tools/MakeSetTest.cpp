@@ -351,6 +351,12 @@ TEST(MakeSet, BadRowsAndBadTablesFailNamingFileLineAndColumn)
          {},
          1,
          ", line 3, column \"ra\": \"25h\" lies outside 0 to 24 hours"},
+        {"a part of four hundred digits",
+         header + "Bad,1,+1" + std::string(400, '0') + " 00 01,3\n",
+         {},
+         1,
+         ", line 3, column \"dec\": \"+1" + std::string(78, '0') +
+             "\xE2\x80\xA6\" is not an angle: its first part has too many digits to be a number"},
         {"words for a distance",
          header + "Bad,1,2,far\n",
          {},
