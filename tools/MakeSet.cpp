@@ -424,8 +424,11 @@ int Run(const Arguments& arguments)
 {
     const std::filesystem::path output = OutputPath(arguments);
     const std::string setName = output.stem().string();
-    const DelimitedTable table =
-        ReadDelimitedTable(ReadFileBytes(arguments.TablePath), arguments.TablePath, arguments.Delimiter);
+    // Refused while it is read when it is too long: one row over what can be written is enough.
+    const std::size_t maxRows = arguments.Options.SkipBadRows ? SkipBadRowsReadLimit
+                                                              : static_cast<std::size_t>(GalaxyCapacity) + 1;
+    const DelimitedTable table = ReadDelimitedTable(ReadFileBytes(arguments.TablePath), arguments.TablePath,
+                                                    arguments.Delimiter, maxRows);
     const TableConversion conversion = TableToSet(table, arguments.TablePath, setName, arguments.Options);
     for (const std::string& note : conversion.Notes)
         std::fprintf(stderr, "%s\n", note.c_str());

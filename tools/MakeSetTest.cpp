@@ -9,6 +9,7 @@
 #include "catalogue/TextLineReader.h"
 #include "tests/fixtures/NamedRows.h"
 #include "tests/fixtures/ToolRun.h"
+#include "tools/TableToSet.h"
 
 #include <gtest/gtest.h>
 
@@ -424,6 +425,24 @@ TEST(MakeSet, SkipBadRowsReportsEachSkippedRowAndWritesTheRest)
     EXPECT_EQ(set->Names[1], "C");
 }
 
+// A million bad rows print twenty lines and a count, and a row of a million empty fields costs
+// no more than its text.
+TEST(MakeSet, SkippedRowsAreListedUpToTwentyAndLongRowsStayCheap)
+{
+    std::string table = "name,ra,dec,Distance (Mpc)\nGood,1h,2,3" + std::string(1'000'000, ',') + "\n";
+    for (int row = 0; row < 30; ++row)
+        table += "Bad" + std::to_string(row) + ",1h,2,far\n";
+    const TableFolder folder(table);
+    const RunResult run = RunMakeSet({folder.TablePath, "--skip-bad-rows"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.left(2000).toStdString();
+    const QList<QByteArray> lines = run.Err.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_TRUE(lines[19].contains("line 22, column \"Distance (Mpc)\": \"far\" is not a number"));
+    EXPECT_EQ(lines[20], "... and 10 more skipped rows, not listed");
+    EXPECT_EQ(lines[21], "skipped 30 rows of 31");
+    EXPECT_EQ(ReadSet(folder.SetPath())->GalaxyCount, 1);
+}
+
 std::string TableOfRows(int rows)
 {
     std::string table = "name,ra,dec,distance\n";
@@ -448,6 +467,13 @@ TEST(MakeSet, HoldsAtMostTheViewersGalaxyCapacity)
                                         "\" holds 5801 galaxies, more than a set can hold: "
                                         "the limit is 5800. Split the table into several sets");
     EXPECT_FALSE(QFile::exists(over.SetPath()));
+
+    // With --skip-bad-rows more rows are read, but not without end.
+    const TableFolder huge(TableOfRows(static_cast<int>(SkipBadRowsReadLimit) + 1));
+    const RunResult refused = RunMakeSet({huge.TablePath, "--skip-bad-rows"});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(FirstLine(refused.Err), "\"" + huge.Table() + "\" holds 116001 rows; with --skip-bad-rows at most "
+                                                             "116000 are read. Split the table into several sets");
 }
 
 // The set is written through a link and never through a name planted beside it; what is not a

@@ -392,7 +392,7 @@ public:
     {
         for (std::size_t i = HeaderSize; i < row.Fields.size(); ++i)
             if (!row.Fields[i].empty())
-                throw RowError{"", "the row has " + std::to_string(row.Fields.size()) +
+                throw RowError{"", "the row has " + std::to_string(row.FieldCount) +
                                        " fields, the header " + std::to_string(HeaderSize)};
         SetFileGalaxy galaxy;
         galaxy.Name = NameOf(Field(row, Name), Name);
@@ -558,8 +558,12 @@ std::optional<std::string> PaletteColourFromText(std::string_view text)
 TableConversion TableToSet(const DelimitedTable& table, const std::string& tablePath,
                            const std::string& setName, const MakeSetOptions& options)
 {
-    if (!options.SkipBadRows && table.Rows.size() > static_cast<std::size_t>(GalaxyCapacity))
-        throw MakeSetError(TooManyGalaxies(tablePath, table.Rows.size()));
+    if (!options.SkipBadRows && table.RowCount > static_cast<std::size_t>(GalaxyCapacity))
+        throw MakeSetError(TooManyGalaxies(tablePath, table.RowCount));
+    if (table.RowCount > table.Rows.size())
+        throw MakeSetError(Quoted(tablePath) + " holds " + std::to_string(table.RowCount) +
+                           " rows; with --skip-bad-rows at most " + std::to_string(table.Rows.size()) +
+                           " are read. Split the table into several sets");
 
     const ColumnFinder finder(table, tablePath);
     const Column name = finder.Find(Role::Name, options.NameColumn, "--name-column");
@@ -636,10 +640,14 @@ TableConversion TableToSet(const DelimitedTable& table, const std::string& table
         } catch (const RowError& error) {
             if (!options.SkipBadRows)
                 throw MakeSetError(RowErrorText(tablePath, row.Line, error));
-            conversion.Notes.push_back("skipped " + RowErrorText(tablePath, row.Line, error));
+            if (skipped < ListedSkippedRows)
+                conversion.Notes.push_back("skipped " + RowErrorText(tablePath, row.Line, error));
             ++skipped;
         }
     }
+    if (skipped > ListedSkippedRows)
+        conversion.Notes.push_back("... and " + std::to_string(skipped - ListedSkippedRows) +
+                                   " more skipped rows, not listed");
     if (skipped > 0)
         conversion.Notes.push_back("skipped " + std::to_string(skipped) + (skipped == 1 ? " row" : " rows") +
                                    " of " + std::to_string(table.Rows.size()));
