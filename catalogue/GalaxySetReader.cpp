@@ -97,6 +97,18 @@ double ParseClampedSetting(std::string_view value, double fallback, double lowes
 bool IsFalseWord(std::string_view text) { return text == "false" || text == "False" || text == "no" || text == "No"; }
 bool IsTrueWord(std::string_view text) { return text == "true" || text == "True" || text == "yes" || text == "Yes"; }
 
+// The lines text holds, the last one counted without its line break.
+int LinesIn(std::string_view text)
+{
+    int lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lines;
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+        ++lines;
+    return lines;
+}
+
 void ClearAfterFailure(GalaxySet& set)
 {
     set.GalaxyCount = 0;
@@ -138,6 +150,15 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
                                       MaxCameraZ); // 17
     set.GridHeight = ParseClampedSetting(TrimTrailing(LineValue(reader.ReadLine())), DefaultGridHeight,
                                          MinGridHeight, MaxGridHeight); // 18
+    // A file cut short (a save caught half way, a file emptied) says so, instead of naming the map
+    // file that its missing line 19 would stand for.
+    if (!reader.HasUnreadData()) {
+        if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            throw CatalogueError("The set file \"" + setFilePath + "\" is empty", setFilePath);
+        throw CatalogueError("The set file \"" + setFilePath + "\" ends after line " +
+                                 std::to_string(LinesIn(text)) + ", before its header (22 lines) is complete",
+                             setFilePath);
+    }
     // Line 19: "none" is tested before trimming, so "none " names a map file called none.txt.
     const std::string_view mapValue = LineValue(reader.ReadLine());
     if (mapValue == "none" || mapValue == "None") {
