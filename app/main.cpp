@@ -22,7 +22,27 @@
 #include <exception>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
+
+// Qt holds file names as Unicode text decoded from UTF-8, so a name in another encoding (Latin-1's
+// "caf\xE9.txt") cannot be opened through it. The message for such names that exist, or empty.
+QString NamesNotInUtf8Message(int argc, char** argv)
+{
+    QStringList names;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        struct stat status {};
+        if (QString::fromUtf8(bytes).toUtf8() != bytes && ::stat(argv[i], &status) == 0)
+            names.append(QStringLiteral("\"%1\"").arg(QString::fromLatin1(bytes)));
+    }
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("Cannot open %1: the name is not UTF-8 text, and Nebrivanta reads file names as "
+                          "UTF-8. Rename the file (for example with convmv -f latin1 -t utf8)")
+        .arg(names.join(QStringLiteral(", ")));
+}
 
 // For --export, which has no window to show its errors in.
 void PrintError(const std::exception& error)
@@ -85,12 +105,21 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(QStringLiteral("sets"), QStringLiteral("Galaxy set files to open."),
                                  QStringLiteral("[SET.txt ...]"));
     parser.process(application);
-    if (parser.isSet(exportOption))
+    const QString namesNotInUtf8 = NamesNotInUtf8Message(argc, argv);
+    if (parser.isSet(exportOption)) {
+        if (!namesNotInUtf8.isEmpty()) {
+            std::fprintf(stderr, "nebrivanta: %s\n", qPrintable(BoundedMessageText(namesNotInUtf8)));
+            return 1;
+        }
         return ExportAndEnd(parser, exportOption, scaleOption, sizeOption, tidyOption);
+    }
 
     QStringList files;
     for (const QString& file : parser.positionalArguments())
-        files.append(QDir::current().absoluteFilePath(file));
+        if (namesNotInUtf8.isEmpty() || !file.contains(QChar::ReplacementCharacter)) // those are told below
+            files.append(QDir::current().absoluteFilePath(file));
+    if (!namesNotInUtf8.isEmpty())
+        ShowErrorMessage(namesNotInUtf8);
 
     std::unique_ptr<TForm1> form1;
     try {
