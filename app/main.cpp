@@ -91,7 +91,8 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral("Draws sets of galaxies as an interactive 3D scene."));
     parser.addHelpOption();
     const QCommandLineOption exportOption(
-        QStringLiteral("export"), QStringLiteral("Write a PNG picture of the set's first frame and end."),
+        QStringLiteral("export"), QStringLiteral("Write a picture of the set's first frame and end; its name's ending (.png, .jpg, ...) "
+                                               "gives the format."),
         QStringLiteral("OUT.png"));
     const QCommandLineOption scaleOption(
         QStringLiteral("scale"), QStringLiteral("With --export: 1, 2 or 4 times the size (default 1)."),
