@@ -483,7 +483,15 @@ TText3D::TText3D(TScene& scene, TObject3D* parent) : TObject3D(scene, TObjectKin
 
 void TText3D::SetText(const QString& text)
 {
-    if (Assign(TextValue, text))
+    // A text's glyphs cost memory and time for every character drawn: a longer text is cut.
+    QString kept = text;
+    if (kept.size() > MaxTextLength) {
+        qsizetype end = MaxTextLength;
+        if (kept[end - 1].isHighSurrogate())
+            --end; // never half a character
+        kept = kept.left(end) + QChar(0x2026);
+    }
+    if (Assign(TextValue, kept))
         Changed(ChangeContent);
 }
 

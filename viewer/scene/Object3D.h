@@ -372,6 +372,10 @@ class TText3D : public TObject3D {
 public:
     explicit TText3D(TScene& scene, TObject3D* parent = nullptr);
 
+    // At most this many UTF-16 units of a text are kept (a galaxy's name may be megabytes long);
+    // a longer text is cut there and ends in "…".
+    static constexpr qsizetype MaxTextLength = 300;
+
     const QString& Text() const { return TextValue; }
     void SetText(const QString& text);
     bool WordWrap() const { return WordWrapValue; }
