@@ -38,11 +38,15 @@ public:
     int Line() const { return LineNumber; }
     char Peek() const { return Text[Position]; }
 
-    void SkipLine()
+    // The rest of the line, through its line break.
+    std::string_view SkipLine()
     {
+        const std::size_t start = Position;
         while (!AtEnd() && !IsLineBreak(Text[Position]))
             ++Position;
+        const std::string_view line = Text.substr(start, Position - start);
         SkipLineBreak();
+        return line;
     }
 
     // Counts each candidate delimiter between here and the end of the record, outside quotes, and
@@ -214,6 +218,38 @@ bool IsPointDecimalNumber(std::string_view text)
     return text.find('.') != std::string_view::npos && ParseFloat(text).has_value();
 }
 
+// A service's description of a column in the comment block, e.g.
+// "#Column<TAB>_RAJ2000<TAB>(A12)<TAB>Right ascension<TAB>[ucd=pos.eq.ra;meta.main]".
+struct ColumnComment {
+    std::string Name;
+    std::string Description;
+    std::string Ucd;
+};
+
+std::optional<ColumnComment> ReadColumnComment(std::string_view line)
+{
+    std::vector<std::string_view> parts;
+    while (true) {
+        const std::size_t tab = line.find('\t');
+        parts.push_back(line.substr(0, tab));
+        if (tab == std::string_view::npos)
+            break;
+        line.remove_prefix(tab + 1);
+    }
+    if (parts.size() < 2 || parts[0] != "#Column" || parts[1].empty())
+        return std::nullopt;
+    ColumnComment comment;
+    comment.Name = parts[1];
+    for (std::size_t i = 2; i < parts.size(); ++i) {
+        const std::string_view part = parts[i];
+        if (part.starts_with("[ucd=") && part.ends_with("]"))
+            comment.Ucd = part.substr(5, part.size() - 6);
+        else if (i == 3)
+            comment.Description = part;
+    }
+    return comment;
+}
+
 } // namespace
 
 bool IsUnitText(std::string_view text)
@@ -241,9 +277,14 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
         text.remove_prefix(Utf8ByteOrderMark.size());
 
     RecordScanner scanner(text, tablePath);
+    std::vector<ColumnComment> columnComments;
     const auto skipCommentsAndBlankLines = [&] {
-        while (!scanner.AtEnd() && (scanner.Peek() == '#' || IsLineBreak(scanner.Peek())))
-            scanner.SkipLine();
+        while (!scanner.AtEnd() && (scanner.Peek() == '#' || IsLineBreak(scanner.Peek()))) {
+            const std::string_view line = scanner.SkipLine();
+            if (line.starts_with("#Column") && columnComments.size() < MaxTableColumns)
+                if (std::optional<ColumnComment> comment = ReadColumnComment(line))
+                    columnComments.push_back(std::move(*comment));
+        }
     };
     skipCommentsAndBlankLines();
     if (scanner.AtEnd())
@@ -286,8 +327,15 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
     }
 
     table.Columns.resize(header.size());
-    for (std::size_t i = 0; i < header.size(); ++i)
+    for (std::size_t i = 0; i < header.size(); ++i) {
         table.Columns[i].Name = header[i];
+        for (const ColumnComment& comment : columnComments) {
+            if (comment.Name == header[i]) {
+                table.Columns[i].Ucd = comment.Ucd;
+                table.Columns[i].Description = comment.Description;
+            }
+        }
+    }
 
     // The units row: the first row when a rule follows it and it holds no number, or when every
     // field it has is a unit.

@@ -13,14 +13,19 @@ namespace {
 
 // Rows read at once from a scalar column.
 constexpr LONGLONG RowsPerBlock = 4096;
+constexpr std::size_t RecordBytes = 2880;
 // Elements of one vector cell; longer vectors are refused.
 constexpr LONGLONG MaxVectorElements = 4096;
 
 class FitsReader {
 public:
+    // cfitsio reads whole 2880-byte records: the bytes are copied into a buffer padded with zeros to
+    // a whole record, so that it never reads past them, whatever the file's length.
     FitsReader(std::string_view bytes, const std::string& tablePath)
-        : Buffer(const_cast<char*>(bytes.data())), BufferSize(bytes.size()), TablePath(tablePath)
+        : Bytes(bytes.size()), BufferSize((bytes.size() + RecordBytes - 1) / RecordBytes * RecordBytes),
+          Buffer(std::max<std::size_t>(BufferSize, RecordBytes), '\0'), TablePath(tablePath)
     {
+        std::copy(bytes.begin(), bytes.end(), Buffer.begin());
         Table.Path = tablePath;
         Table.Format = TableFormat::Fits;
     }
@@ -38,7 +43,7 @@ public:
     {
         int status = 0;
         // READONLY: cfitsio reads the buffer in place and never writes to it or grows it.
-        void* buffer = Buffer;
+        void* buffer = Buffer.data();
         fits_open_memfile(&File, "table.fits", READONLY, &buffer, &BufferSize, 0, nullptr, &status);
         Check(status, "cannot be opened as a FITS file");
 
@@ -111,6 +116,20 @@ private:
             throw TableError(Where() + ": the table has " + std::to_string(rowCount) +
                              " rows, more than can be read: the limit is " + std::to_string(MaxTableRows) +
                              " rows and " + std::to_string(MaxTableCells) + " values");
+
+        // The rows and the heap must lie within the file: a cut-off file is refused, not read as zeros.
+        LONGLONG headerStart = 0, dataStart = 0, dataEnd = 0;
+        fits_get_hduaddrll(File, &headerStart, &dataStart, &dataEnd, &status);
+        LONGLONG rowBytes = 0, heapBytes = 0;
+        fits_read_key(File, TLONGLONG, "NAXIS1", &rowBytes, nullptr, &status);
+        fits_read_key(File, TLONGLONG, "PCOUNT", &heapBytes, nullptr, &status);
+        Check(status, "the table's size cannot be read");
+        const long double needed = static_cast<long double>(dataStart) +
+                                   static_cast<long double>(rowBytes) * static_cast<long double>(rowCount) +
+                                   static_cast<long double>(heapBytes);
+        if (rowBytes < 0 || heapBytes < 0 || needed > static_cast<long double>(Bytes))
+            throw TableError(Where() + ": the file ends inside the table's data: it is " + std::to_string(Bytes) +
+                             " bytes long, and its " + std::to_string(rowCount) + " rows end beyond that");
 
         Table.Columns.resize(static_cast<std::size_t>(columnCount));
         Table.Rows.resize(static_cast<std::size_t>(rowCount));
@@ -283,8 +302,9 @@ private:
         }
     }
 
-    char* Buffer;
+    std::size_t Bytes; // the file's own length
     std::size_t BufferSize;
+    std::vector<char> Buffer;
     const std::string& TablePath;
     fitsfile* File = nullptr;
     CatalogueTable Table;
