@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -16,6 +18,158 @@ constexpr LONGLONG RowsPerBlock = 4096;
 constexpr std::size_t RecordBytes = 2880;
 // Elements of one vector cell; longer vectors are refused.
 constexpr LONGLONG MaxVectorElements = 4096;
+
+constexpr std::size_t CardBytes = 80;
+// Headers longer than this many records are refused (a real table's header is a few records).
+constexpr std::size_t MaxHeaderRecords = 1000;
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<long long> CardInteger(std::string_view value)
+{
+    value = Trimmed(value.substr(0, value.find('/')));
+    if (value.empty() || value.size() > 19)
+        return std::nullopt;
+    long long number = 0;
+    std::size_t i = value.front() == '+' || value.front() == '-' ? 1 : 0;
+    if (i == value.size())
+        return std::nullopt;
+    for (; i < value.size(); ++i) {
+        if (value[i] < '0' || value[i] > '9')
+            return std::nullopt;
+        number = number * 10 + (value[i] - '0');
+    }
+    return value.front() == '-' ? -number : number;
+}
+
+// Why a header card could make cfitsio misread or overrun its own fixed buffers, or empty when it is
+// a card as the FITS standard has it: printable ASCII, a keyword of capitals, digits, "-" and "_",
+// and a value that is a closed quoted string of at most 68 characters or a short number or logical.
+// (cfitsio 4.2 copies an unquoted 70-character TTYPE value into a 70-byte buffer, and a TFORM into
+// ten bytes, without checking.)
+std::string CardProblem(std::string_view card)
+{
+    for (char c : card)
+        if (c < 32 || c > 126)
+            return "a header card holds a character that is not printable ASCII";
+    const std::string_view keyword = Trimmed(card.substr(0, 8));
+    for (char c : keyword)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return "a header card's keyword " + QuotedText(keyword) + " is not a FITS keyword";
+    std::string_view value;
+    if (card[8] == '=')
+        value = card.substr(9);
+    else if (keyword == "HIERARCH" && card.find('=') != std::string_view::npos)
+        value = card.substr(card.find('=') + 1);
+    else
+        return {};
+    value = Trimmed(value);
+    if (value.starts_with('\'')) {
+        std::size_t length = 0;
+        std::size_t i = 1;
+        for (;; ++i, ++length) {
+            if (i >= value.size())
+                return "the value of " + QuotedText(keyword) + " is a string without its closing quote";
+            if (value[i] == '\'') {
+                if (i + 1 < value.size() && value[i + 1] == '\'') {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        }
+        std::size_t content = length;
+        while (content > 0 && value[content] == ' ')
+            --content; // trailing spaces do not count
+        if (content > 68)
+            return "the value of " + QuotedText(keyword) + " is longer than a FITS string may be";
+        if (keyword.starts_with("TFORM") && Trimmed(value.substr(1, length)).size() > 9)
+            return "the value of " + QuotedText(keyword) + " is longer than a column format may be";
+        if (keyword.starts_with("TNULL") && Trimmed(value.substr(1, length)).size() > 19)
+            return "the value of " + QuotedText(keyword) + " is longer than a null value may be";
+        return {};
+    }
+    if (Trimmed(value.substr(0, value.find('/'))).size() > 30)
+        return "the value of " + QuotedText(keyword) + " is neither a string nor a number";
+    return {};
+}
+
+// Walks the HDUs as cfitsio will, header by header, and throws when a header holds a card that
+// CardProblem refuses or sizes that cannot be true of a file this long. Past the end of the bytes
+// there are no more HDUs.
+void CheckHeaders(std::string_view bytes, const std::string& tablePath)
+{
+    if (!bytes.starts_with("SIMPLE  ="))
+        throw TableError(QuotedText(tablePath) + " is not a FITS file: it does not begin with \"SIMPLE  =\"");
+    std::size_t start = 0;
+    int hdu = 0;
+    while (start + RecordBytes <= bytes.size() + RecordBytes - 1 && start < bytes.size()) {
+        ++hdu;
+        const auto fail = [&](const std::string& why) {
+            throw TableError(QuotedText(tablePath) + ", HDU " + std::to_string(hdu) + ": the header is damaged: " + why);
+        };
+        long long bitpix = 8, naxis = 0, pcount = 0, gcount = 1, product = 1;
+        bool ended = false;
+        std::size_t position = start;
+        for (std::size_t record = 0; !ended; ++record) {
+            if (record == MaxHeaderRecords)
+                fail("it has no END card in its first " + std::to_string(MaxHeaderRecords) + " records");
+            if (position >= bytes.size())
+                return; // a header cut off: cfitsio refuses it itself
+            for (std::size_t card = 0; card < RecordBytes / CardBytes && !ended; ++card, position += CardBytes) {
+                std::string text(bytes.substr(position, CardBytes));
+                text.resize(CardBytes, ' ');
+                if (const std::string problem = CardProblem(text); !problem.empty())
+                    fail(problem);
+                const std::string_view keyword = Trimmed(std::string_view(text).substr(0, 8));
+                const std::string_view value = std::string_view(text).substr(9);
+                const auto integer = [&] {
+                    const std::optional<long long> number = CardInteger(value);
+                    if (!number || *number < -64 || static_cast<unsigned long long>(std::llabs(*number)) > bytes.size() + 64)
+                        fail("the value of " + QuotedText(keyword) + " is no size a file of " +
+                             std::to_string(bytes.size()) + " bytes can have");
+                    return *number;
+                };
+                if (keyword == "END") {
+                    ended = true;
+                } else if (keyword == "BITPIX") {
+                    bitpix = integer();
+                } else if (keyword == "NAXIS") {
+                    naxis = integer();
+                } else if (keyword.starts_with("NAXIS")) {
+                    const long long size = integer();
+                    if (size < 0)
+                        fail("the value of " + QuotedText(keyword) + " is negative");
+                    if (size != 0 && product > static_cast<long long>(bytes.size()) / size)
+                        fail("its data would be larger than the file");
+                    product *= size;
+                } else if (keyword == "PCOUNT") {
+                    pcount = integer();
+                } else if (keyword == "GCOUNT") {
+                    gcount = integer();
+                }
+            }
+            position = start + (record + 1) * RecordBytes;
+        }
+        if (naxis == 0)
+            product = 0;
+        const long long bytesPerValue = std::llabs(bitpix) / 8;
+        if (pcount < 0 || gcount < 0 || bytesPerValue == 0)
+            fail("its BITPIX, PCOUNT or GCOUNT cannot be true");
+        const long double data = static_cast<long double>(bytesPerValue) * static_cast<long double>(gcount) *
+                                 (static_cast<long double>(pcount) + static_cast<long double>(product));
+        if (data > static_cast<long double>(bytes.size()))
+            fail("its data would be larger than the file");
+        start = position + (static_cast<std::size_t>(data) + RecordBytes - 1) / RecordBytes * RecordBytes;
+    }
+}
 
 class FitsReader {
 public:
@@ -41,6 +195,7 @@ public:
 
     CatalogueTable Read()
     {
+        CheckHeaders(std::string_view(Buffer.data(), Bytes), TablePath);
         int status = 0;
         // READONLY: cfitsio reads the buffer in place and never writes to it or grows it.
         void* buffer = Buffer.data();

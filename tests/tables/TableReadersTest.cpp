@@ -339,7 +339,13 @@ TEST(FitsTable, DamagedFilesAreRefusedNamingFileAndHdu)
         }
         return std::string("no error");
     };
-    EXPECT_TRUE(message("not a FITS file at all").starts_with("\"t.fits\": cannot be opened as a FITS file: "));
+    // cfitsio 4.2 copies such a value into a buffer of 70 bytes without checking its length.
+    std::string unquotedName = example;
+    unquotedName.replace(unquotedName.find("TTYPE2  = 'RA_ICRS '"), 80, "TTYPE2  = " + std::string(70, ')'));
+
+    EXPECT_EQ(message("not a FITS file at all"), "\"t.fits\" is not a FITS file: it does not begin with \"SIMPLE  =\"");
+    EXPECT_EQ(message(unquotedName),
+              "\"t.fits\", HDU 2: the header is damaged: the value of \"TTYPE2\" is neither a string nor a number");
     EXPECT_EQ(message(primaryOnly), "\"t.fits\" holds no table: none of its 1 HDUs is a binary or ASCII table");
     EXPECT_EQ(message(truncated), "\"t.fits\", HDU 2: the file ends inside the table's data: it is 5860 bytes "
                                   "long, and its 8 rows end beyond that");
