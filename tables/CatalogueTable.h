@@ -19,12 +19,12 @@ public:
 };
 
 // Limits every reader enforces while it reads, so that a huge or hostile file is refused before it
-// takes the machine's memory: a 20,000-row catalogue of 100 columns is 2 million cells, a tenth of
-// MaxTableCells, and a cell costs about 48 bytes plus its text.
+// takes the machine's memory: a cell costs about 48 bytes plus its text, so MaxTableCells is about
+// half a gigabyte, and a 20,000-row catalogue of 100 columns is a fifth of it.
 inline constexpr std::size_t MaxTableFileBytes = 256u << 20;
 inline constexpr std::size_t MaxTableRows = 1'000'000;
 inline constexpr std::size_t MaxTableColumns = 1'000;
-inline constexpr std::size_t MaxTableCells = 20'000'000;
+inline constexpr std::size_t MaxTableCells = 10'000'000;
 inline constexpr std::size_t MaxCellBytes = 64u << 10; // one value's text (a long description)
 
 enum class TableFormat { DelimitedText, VoTable, Fits };

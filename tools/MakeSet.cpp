@@ -75,7 +75,7 @@ Formats
       <TR><TD>NGC 224</TD><TD>10.6847</TD><TD>41.269</TD><TD>0.78</TD></TR>
   FITS (.fits, .fit): the first binary or ASCII table extension; TTYPEn, TUNITn and TUCDn used.
       TTYPE4  = 'DIST_KPC'    TFORM4  = 'D'    TUNIT4  = 'kpc'
-  Limits: at most 256 MB, 1,000,000 rows, 1,000 columns and 20,000,000 values a table.
+  Limits: at most 256 MB, 1,000,000 rows, 1,000 columns and 10,000,000 values a table.
 
 Columns
   Found by their UCDs first (meta.id for the name; pos.eq.ra and pos.eq.dec; pos.galactic.lon and

@@ -211,7 +211,7 @@ TEST(DelimitedText, RowsPastTheLimitAreRefusedWhileReading)
         FAIL() << "read without an error";
     } catch (const TableError& error) {
         EXPECT_EQ(std::string(error.what()), "\"t.csv\", line 1000002: the table has more rows than can be read: "
-                                             "the limit is 1000000 rows and 20000000 values");
+                                             "the limit is 1000000 rows and 10000000 values");
     }
 }
 
