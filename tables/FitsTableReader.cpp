@@ -124,6 +124,8 @@ void CheckHeaders(std::string_view bytes, const std::string& tablePath)
             if (position >= bytes.size())
                 return; // a header cut off: cfitsio refuses it itself
             for (std::size_t card = 0; card < RecordBytes / CardBytes && !ended; ++card, position += CardBytes) {
+                if (position >= bytes.size())
+                    fail("the file ends inside it");
                 std::string text(bytes.substr(position, CardBytes));
                 text.resize(CardBytes, ' ');
                 if (const std::string problem = CardProblem(text); !problem.empty())

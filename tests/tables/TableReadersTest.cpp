@@ -346,6 +346,7 @@ TEST(FitsTable, DamagedFilesAreRefusedNamingFileAndHdu)
     EXPECT_EQ(message("not a FITS file at all"), "\"t.fits\" is not a FITS file: it does not begin with \"SIMPLE  =\"");
     EXPECT_EQ(message(unquotedName),
               "\"t.fits\", HDU 2: the header is damaged: the value of \"TTYPE2\" is neither a string nor a number");
+    EXPECT_EQ(message(example.substr(0, 2880 + 1000)), "\"t.fits\", HDU 2: the header is damaged: the file ends inside it");
     EXPECT_EQ(message(primaryOnly), "\"t.fits\" holds no table: none of its 1 HDUs is a binary or ASCII table");
     EXPECT_EQ(message(truncated), "\"t.fits\", HDU 2: the file ends inside the table's data: it is 5860 bytes "
                                   "long, and its 8 rows end beyond that");
