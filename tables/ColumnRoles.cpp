@@ -73,8 +73,9 @@ const std::map<ColumnRole, std::vector<std::string_view>> RoleNames = {
     {ColumnRole::Distance, {"distance", "dist", "d", "redshiftindependentdistance"}},
     {ColumnRole::Parallax, {"parallax", "plx", "parallaxes"}},
     {ColumnRole::Redshift, {"redshift", "z", "zhelio", "zhel", "zspec"}},
+    // Not "v": that is the V magnitude as often as a velocity.
     {ColumnRole::Velocity,
-     {"velocity", "vel", "v", "cz", "vhelio", "vhel", "radialvelocity", "radvel", "recessionvelocity", "vrad"}},
+     {"velocity", "vel", "cz", "vhelio", "vhel", "radialvelocity", "radvel", "recessionvelocity", "vrad"}},
     {ColumnRole::Class,
      {"class", "type", "morphology", "morph", "morphtype", "morphologicaltype", "hubbletype", "hubble",
       "galaxytype", "mtype", "otype"}},

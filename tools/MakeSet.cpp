@@ -91,7 +91,7 @@ Columns
     distance         distance, dist, d, Redshift-Independent Distance
     parallax         parallax, plx
     redshift         redshift, z
-    velocity         velocity, vel, v, cz, vhelio, radial velocity
+    velocity         velocity, vel, cz, vhelio, radial velocity
     class            class, type, morphology, morph, morph type, Hubble type, Hubble, MType, OType
   Right ascension and declination make an equatorial set; without them l and b a galactic one,
   then sgl and sgb a supergalactic one. A column's unit comes from the table (a VOTable's unit, a
