@@ -37,11 +37,13 @@ std::string FloatAsWritten(float value)
 std::string CatalogueTable::PlaceText(const TableRecord& row) const
 {
     switch (Format) {
-    case TableFormat::DelimitedText: return "line " + std::to_string(row.Place);
+    case TableFormat::DelimitedText:
+        return "line " + std::to_string(row.Place);
     case TableFormat::VoTable:
         return FormatText.ends_with("(TABLEDATA)") ? "XML line " + std::to_string(row.Place)
                                                    : "row " + std::to_string(row.Place) + " of the stream";
-    case TableFormat::Fits: return "HDU " + std::to_string(Hdu) + ", row " + std::to_string(row.Place);
+    case TableFormat::Fits:
+        return "HDU " + std::to_string(Hdu) + ", row " + std::to_string(row.Place);
     }
     return {};
 }
@@ -65,8 +67,8 @@ TableFormat DetectTableFormat(std::string_view bytes)
     std::string_view start = bytes.substr(0, 4096);
     if (start.starts_with("\xEF\xBB\xBF"))
         start.remove_prefix(3);
-    while (!start.empty() && (start.front() == ' ' || start.front() == '\t' || start.front() == '\r' ||
-                              start.front() == '\n'))
+    while (!start.empty() &&
+           (start.front() == ' ' || start.front() == '\t' || start.front() == '\r' || start.front() == '\n'))
         start.remove_prefix(1);
     if (start.starts_with("<?xml") || start.starts_with("<VOTABLE") || start.starts_with("<!--"))
         return TableFormat::VoTable;
@@ -81,9 +83,12 @@ CatalogueTable ReadCatalogueTableFromBytes(std::string_view bytes, const std::st
                          std::to_string(MaxTableFileBytes >> 20) + " MB");
     try {
         switch (options.Format.value_or(DetectTableFormat(bytes))) {
-        case TableFormat::Fits: return ReadFitsTable(bytes, path);
-        case TableFormat::VoTable: return ReadVoTable(bytes, path);
-        case TableFormat::DelimitedText: break;
+        case TableFormat::Fits:
+            return ReadFitsTable(bytes, path);
+        case TableFormat::VoTable:
+            return ReadVoTable(bytes, path);
+        case TableFormat::DelimitedText:
+            break;
         }
         return ReadDelimitedText(bytes, path, options.Delimiter, options.DecimalComma);
     } catch (const std::bad_alloc&) {

@@ -55,7 +55,7 @@ struct TableRecord {
     // 1-based row of a binary stream or a FITS table.
     int Place = 0;
     std::vector<TableCell> Cells; // one per column
-    int FieldCount = 0;           // fields the row really had (text tables; more than the columns is an error)
+    int FieldCount = 0; // fields the row really had (text tables; more than the columns is an error)
 };
 
 struct CatalogueTable {

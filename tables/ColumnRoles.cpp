@@ -88,7 +88,8 @@ ColumnName SplitGluedUnit(ColumnName name, ColumnRole role)
         return name;
     for (std::string_view base : RoleNames.at(role)) {
         if (name.Base.size() > base.size() + 1 && name.Base.starts_with(base)) {
-            if (const std::optional<ColumnName> hint = HintOf(std::string_view(name.Base).substr(base.size()))) {
+            if (const std::optional<ColumnName> hint =
+                    HintOf(std::string_view(name.Base).substr(base.size()))) {
                 name.Base = base;
                 name.Hint = hint->Hint;
                 name.Distance = hint->Distance;
@@ -106,10 +107,14 @@ bool HintFits(ColumnRole role, UnitHint hint)
     case ColumnRole::Class:
     case ColumnRole::Parallax:
     case ColumnRole::Redshift:
-    case ColumnRole::Velocity: return hint == UnitHint::None;
-    case ColumnRole::RightAscension: return hint != UnitHint::Distance;
-    case ColumnRole::Distance: return hint == UnitHint::None || hint == UnitHint::Distance;
-    default: return hint == UnitHint::None || hint == UnitHint::Degrees;
+    case ColumnRole::Velocity:
+        return hint == UnitHint::None;
+    case ColumnRole::RightAscension:
+        return hint != UnitHint::Distance;
+    case ColumnRole::Distance:
+        return hint == UnitHint::None || hint == UnitHint::Distance;
+    default:
+        return hint == UnitHint::None || hint == UnitHint::Degrees;
     }
 }
 
@@ -133,8 +138,8 @@ std::vector<std::string> UcdWords(std::string_view ucd)
 // The word or word prefix (up to a ".") that a role's UCD starts with.
 bool WordIs(const std::string& word, std::string_view quantity)
 {
-    return word == quantity || (word.size() > quantity.size() && word.starts_with(quantity) &&
-                                word[quantity.size()] == '.');
+    return word == quantity ||
+           (word.size() > quantity.size() && word.starts_with(quantity) && word[quantity.size()] == '.');
 }
 
 } // namespace
@@ -190,18 +195,30 @@ bool UcdFitsRole(std::string_view ucd, ColumnRole role)
     const std::vector<std::string> words = UcdWords(ucd);
     const std::string& first = words.front();
     switch (role) {
-    case ColumnRole::Name: return first == "meta.id";
-    case ColumnRole::RightAscension: return WordIs(first, "pos.eq.ra");
-    case ColumnRole::Declination: return WordIs(first, "pos.eq.dec");
-    case ColumnRole::GalacticLongitude: return WordIs(first, "pos.galactic.lon");
-    case ColumnRole::GalacticLatitude: return WordIs(first, "pos.galactic.lat");
-    case ColumnRole::SupergalacticLongitude: return WordIs(first, "pos.supergalactic.lon");
-    case ColumnRole::SupergalacticLatitude: return WordIs(first, "pos.supergalactic.lat");
-    case ColumnRole::Distance: return WordIs(first, "pos.distance");
-    case ColumnRole::Parallax: return WordIs(first, "pos.parallax");
-    case ColumnRole::Redshift: return WordIs(first, "src.redshift");
-    case ColumnRole::Velocity: return WordIs(first, "spect.dopplerveloc");
-    case ColumnRole::Class: return WordIs(first, "src.morph.type") || WordIs(first, "src.class");
+    case ColumnRole::Name:
+        return first == "meta.id";
+    case ColumnRole::RightAscension:
+        return WordIs(first, "pos.eq.ra");
+    case ColumnRole::Declination:
+        return WordIs(first, "pos.eq.dec");
+    case ColumnRole::GalacticLongitude:
+        return WordIs(first, "pos.galactic.lon");
+    case ColumnRole::GalacticLatitude:
+        return WordIs(first, "pos.galactic.lat");
+    case ColumnRole::SupergalacticLongitude:
+        return WordIs(first, "pos.supergalactic.lon");
+    case ColumnRole::SupergalacticLatitude:
+        return WordIs(first, "pos.supergalactic.lat");
+    case ColumnRole::Distance:
+        return WordIs(first, "pos.distance");
+    case ColumnRole::Parallax:
+        return WordIs(first, "pos.parallax");
+    case ColumnRole::Redshift:
+        return WordIs(first, "src.redshift");
+    case ColumnRole::Velocity:
+        return WordIs(first, "spect.dopplerveloc");
+    case ColumnRole::Class:
+        return WordIs(first, "src.morph.type") || WordIs(first, "src.class");
     }
     return false;
 }
@@ -212,7 +229,8 @@ ColumnFinder::ColumnFinder(const CatalogueTable& table) : Table(table)
         Names.push_back(AnalyseColumnName(column.Name));
 }
 
-FoundColumn ColumnFinder::Find(ColumnRole role, const std::string& optionName, std::string_view optionFlag) const
+FoundColumn ColumnFinder::Find(ColumnRole role, const std::string& optionName,
+                               std::string_view optionFlag) const
 {
     if (!optionName.empty()) {
         for (std::size_t i = 0; i < Table.Columns.size(); ++i)
@@ -250,9 +268,9 @@ std::optional<CoordinateSystem> ColumnFinder::SystemOfNamedColumn(const std::str
     for (std::size_t i = 0; i < Table.Columns.size(); ++i) {
         if (Lower(TrimmedSpaces(Table.Columns[i].Name)) != Lower(TrimmedSpaces(optionName)))
             continue;
-        for (const auto& [system, role] :
-             {std::pair{Equatorial, ColumnRole::RightAscension}, std::pair{Galactic, ColumnRole::GalacticLongitude},
-              std::pair{Supergalactic, ColumnRole::SupergalacticLongitude}}) {
+        for (const auto& [system, role] : {std::pair{Equatorial, ColumnRole::RightAscension},
+                                           std::pair{Galactic, ColumnRole::GalacticLongitude},
+                                           std::pair{Supergalactic, ColumnRole::SupergalacticLongitude}}) {
             if (!Table.Columns[i].Ucd.empty() && UcdFitsRole(Table.Columns[i].Ucd, role))
                 return system;
             const ColumnName name = SplitGluedUnit(Names[i], role);
@@ -272,10 +290,13 @@ std::string ColumnFinder::ColumnList() const
     return list;
 }
 
-void ColumnFinder::Missing(std::string_view what, std::string_view optionFlag, std::string_view more) const
+void ColumnFinder::Missing(ColumnRole role, std::string_view what, std::string_view optionFlag,
+                           std::string_view more) const
 {
-    throw TableError(QuotedText(Table.Path) + " has no " + std::string(what) + " column; its columns are " +
-                     ColumnList() + ". Name it with " + std::string(optionFlag) + std::string(more));
+    throw MissingColumnError(QuotedText(Table.Path) + " has no " + std::string(what) +
+                                 " column; its columns are " + ColumnList() + ". Name it with " +
+                                 std::string(optionFlag) + std::string(more),
+                             role);
 }
 
 FoundColumn ColumnFinder::MakeColumn(std::size_t index, ColumnRole role, bool byUcd) const
@@ -310,10 +331,12 @@ std::optional<DistanceUnit> DistanceUnitFromText(std::string_view text)
 UnitHint AngleUnitFromText(std::string_view unit)
 {
     const std::string lower = Lower(TrimmedSpaces(unit));
-    for (std::string_view hours : {"h:m:s", "h:m", "h", "hr", "hour", "hours", "hourangle", "hms", "\"h:m:s\""})
+    for (std::string_view hours :
+         {"h:m:s", "h:m", "h", "hr", "hour", "hours", "hourangle", "hms", "\"h:m:s\""})
         if (lower == hours)
             return UnitHint::Hours;
-    for (std::string_view degrees : {"deg", "degree", "degrees", "d:m:s", "d:m", "dms", "\"d:m:s\"", "\xC2\xB0"})
+    for (std::string_view degrees :
+         {"deg", "degree", "degrees", "d:m:s", "d:m", "dms", "\"d:m:s\"", "\xC2\xB0"})
         if (lower == degrees)
             return UnitHint::Degrees;
     return UnitHint::None;
@@ -326,7 +349,10 @@ std::optional<double> ParallaxUnitInArcseconds(std::string_view unit)
         return 1e-3;
     if (lower == "arcsec" || lower == "\"" || lower == "as")
         return 1.0;
-    if (lower == "uas" || lower == "\xC2\xB5" "as" || lower == "microarcsec")
+    if (lower == "uas" ||
+        lower == "\xC2\xB5"
+                 "as" ||
+        lower == "microarcsec")
         return 1e-6;
     return std::nullopt;
 }

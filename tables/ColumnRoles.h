@@ -42,6 +42,14 @@ ColumnName AnalyseColumnName(std::string_view name);
 // role's quantity (a "stat.error;pos.distance" column is no distance); names need "meta.id".
 bool UcdFitsRole(std::string_view ucd, ColumnRole role);
 
+// A table without a column for a role: the viewer asks which column to take, make-set names the
+// option in the message.
+class MissingColumnError : public TableError {
+public:
+    MissingColumnError(const std::string& message, ColumnRole role) : TableError(message), Role(role) {}
+    ColumnRole Role; // RightAscension stands for any pair of angles, Distance for any distance source
+};
+
 struct FoundColumn {
     int Index = -1; // -1: the table has none
     std::string Header;
@@ -59,7 +67,8 @@ public:
     // ("meta.main" ones first), else the first whose name fits it, trying the role's names in
     // order. An option naming no column throws TableError naming the option and listing the
     // columns.
-    FoundColumn Find(ColumnRole role, const std::string& optionName = {}, std::string_view optionFlag = {}) const;
+    FoundColumn Find(ColumnRole role, const std::string& optionName = {},
+                     std::string_view optionFlag = {}) const;
 
     // The system whose longitude names or UCDs fit the column an option names, if any does.
     std::optional<CoordinateSystem> SystemOfNamedColumn(const std::string& optionName) const;
@@ -67,8 +76,10 @@ public:
     // "\"a\", \"b\"": the columns, for messages.
     std::string ColumnList() const;
 
-    // Throws the error of a table without a column for what, naming the option that gives it.
-    [[noreturn]] void Missing(std::string_view what, std::string_view optionFlag, std::string_view more = {}) const;
+    // Throws MissingColumnError for a table without a column for role (what, in words), naming the
+    // option that gives it.
+    [[noreturn]] void Missing(ColumnRole role, std::string_view what, std::string_view optionFlag,
+                              std::string_view more = {}) const;
 
 private:
     FoundColumn MakeColumn(std::size_t index, ColumnRole role, bool byUcd) const;

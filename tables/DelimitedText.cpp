@@ -179,9 +179,8 @@ bool AllEmpty(const std::vector<std::string>& fields)
 // A row of dashes (with perhaps some empty fields) rules off the header.
 bool IsRule(const std::vector<std::string>& fields)
 {
-    return !AllEmpty(fields) && std::all_of(fields.begin(), fields.end(), [](const std::string& f) {
-               return f.empty() || IsDashRule(f);
-           });
+    return !AllEmpty(fields) && std::all_of(fields.begin(), fields.end(),
+                                            [](const std::string& f) { return f.empty() || IsDashRule(f); });
 }
 
 struct RawRow {
@@ -255,10 +254,12 @@ std::optional<ColumnComment> ReadColumnComment(std::string_view line)
 bool IsUnitText(std::string_view text)
 {
     static const char* const Units[] = {
-        "deg", "degree", "degrees", "h:m:s", "d:m:s", "h:m", "d:m", "hms", "dms", "h", "hr", "hour", "hours",
-        "hourangle", "rad", "arcmin", "arcsec", "mas", "uas", "au", "ly", "kly", "mly", "gly", "pc", "kpc",
-        "mpc", "gpc", "km/s", "km.s-1", "km s-1", "m/s", "m.s-1", "mag", "jy", "mjy", "yr", "myr", "gyr",
-        "---", "-", "%", "[-]", "[sun]", "solmass", "msun", "arcsec2", "arcmin2", "s", "d", "\xC2\xB0"};
+        "deg",  "degree",  "degrees", "h:m:s",  "d:m:s",     "h:m",     "d:m",    "hms",    "dms",
+        "h",    "hr",      "hour",    "hours",  "hourangle", "rad",     "arcmin", "arcsec", "mas",
+        "uas",  "au",      "ly",      "kly",    "mly",       "gly",     "pc",     "kpc",    "mpc",
+        "gpc",  "km/s",    "km.s-1",  "km s-1", "m/s",       "m.s-1",   "mag",    "jy",     "mjy",
+        "yr",   "myr",     "gyr",     "---",    "-",         "%",       "[-]",    "[sun]",  "solmass",
+        "msun", "arcsec2", "arcmin2", "s",      "d",         "\xC2\xB0"};
     const std::string lower = Lower(text);
     for (const char* unit : Units)
         if (lower == unit)
@@ -299,8 +300,8 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
         throw TableError(AtLine(tablePath, headerLine) +
                          ": the header row has no tab, semicolon or comma between column names");
     const std::vector<std::string> header = scanner.ReadRecord(delimiter);
-    table.FormatText = delimiter == '\t' ? "tab-separated text"
-                                         : DelimiterName(delimiter) + "-separated text";
+    table.FormatText =
+        delimiter == '\t' ? "tab-separated text" : DelimiterName(delimiter) + "-separated text";
 
     std::vector<RawRow> rows;
     std::size_t cells = header.size();
@@ -320,9 +321,11 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
         }
         cells += std::max(row.Fields.size(), header.size());
         if (rows.size() == MaxTableRows || cells > MaxTableCells)
-            throw TableError(AtLine(tablePath, row.Line) + ": the table has more rows than can be read: the "
-                             "limit is " + std::to_string(MaxTableRows) + " rows and " +
-                             std::to_string(MaxTableCells) + " values");
+            throw TableError(AtLine(tablePath, row.Line) +
+                             ": the table has more rows than can be read: the "
+                             "limit is " +
+                             std::to_string(MaxTableRows) + " rows and " + std::to_string(MaxTableCells) +
+                             " values");
         rows.push_back(std::move(row));
     }
 
@@ -341,9 +344,8 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
     // field it has is a unit.
     if (!rows.empty()) {
         const RawRow& first = rows.front();
-        const bool holdsNumber = std::any_of(first.Fields.begin(), first.Fields.end(), [](const std::string& f) {
-            return ParseFloat(f).has_value();
-        });
+        const bool holdsNumber = std::any_of(first.Fields.begin(), first.Fields.end(),
+                                             [](const std::string& f) { return ParseFloat(f).has_value(); });
         const bool allUnits = !AllEmpty(first.Fields) &&
                               std::all_of(first.Fields.begin(), first.Fields.end(),
                                           [](const std::string& f) { return f.empty() || IsUnitText(f); });
@@ -372,7 +374,8 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
         record.Place = raw.Line;
         record.FieldCount = static_cast<int>(raw.Fields.size());
         // Empty fields past the header's end are no fields at all ("a,b,c," under three names).
-        while (record.FieldCount > static_cast<int>(header.size()) && raw.Fields[record.FieldCount - 1].empty())
+        while (record.FieldCount > static_cast<int>(header.size()) &&
+               raw.Fields[record.FieldCount - 1].empty())
             --record.FieldCount;
         record.Cells.resize(header.size());
         for (std::size_t i = 0; i < header.size() && i < raw.Fields.size(); ++i)
@@ -411,9 +414,13 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
 std::string DelimiterName(char delimiter)
 {
     switch (delimiter) {
-    case '\t': return "tab";
-    case ';': return "semicolon";
-    case ',': return "comma";
-    default: return std::string(1, delimiter);
+    case '\t':
+        return "tab";
+    case ';':
+        return "semicolon";
+    case ',':
+        return "comma";
+    default:
+        return std::string(1, delimiter);
     }
 }

@@ -113,7 +113,8 @@ void CheckHeaders(std::string_view bytes, const std::string& tablePath)
     while (start + RecordBytes <= bytes.size() + RecordBytes - 1 && start < bytes.size()) {
         ++hdu;
         const auto fail = [&](const std::string& why) {
-            throw TableError(QuotedText(tablePath) + ", HDU " + std::to_string(hdu) + ": the header is damaged: " + why);
+            throw TableError(QuotedText(tablePath) + ", HDU " + std::to_string(hdu) +
+                             ": the header is damaged: " + why);
         };
         long long bitpix = 8, naxis = 0, pcount = 0, gcount = 1, product = 1;
         bool ended = false;
@@ -123,7 +124,8 @@ void CheckHeaders(std::string_view bytes, const std::string& tablePath)
                 fail("it has no END card in its first " + std::to_string(MaxHeaderRecords) + " records");
             if (position >= bytes.size())
                 return; // a header cut off: cfitsio refuses it itself
-            for (std::size_t card = 0; card < RecordBytes / CardBytes && !ended; ++card, position += CardBytes) {
+            for (std::size_t card = 0; card < RecordBytes / CardBytes && !ended;
+                 ++card, position += CardBytes) {
                 if (position >= bytes.size())
                     fail("the file ends inside it");
                 std::string text(bytes.substr(position, CardBytes));
@@ -134,7 +136,8 @@ void CheckHeaders(std::string_view bytes, const std::string& tablePath)
                 const std::string_view value = std::string_view(text).substr(9);
                 const auto integer = [&] {
                     const std::optional<long long> number = CardInteger(value);
-                    if (!number || *number < -64 || static_cast<unsigned long long>(std::llabs(*number)) > bytes.size() + 64)
+                    if (!number || *number < -64 ||
+                        static_cast<unsigned long long>(std::llabs(*number)) > bytes.size() + 64)
                         fail("the value of " + QuotedText(keyword) + " is no size a file of " +
                              std::to_string(bytes.size()) + " bytes can have");
                     return *number;
@@ -269,7 +272,8 @@ private:
             throw TableError(Where() + ": the table has " + std::to_string(columnCount) +
                              " columns; the most a table may have is " + std::to_string(MaxTableColumns));
         if (rowCount < 0 || static_cast<unsigned long long>(rowCount) > MaxTableRows ||
-            static_cast<unsigned long long>(rowCount) * static_cast<unsigned long long>(columnCount) > MaxTableCells)
+            static_cast<unsigned long long>(rowCount) * static_cast<unsigned long long>(columnCount) >
+                MaxTableCells)
             throw TableError(Where() + ": the table has " + std::to_string(rowCount) +
                              " rows, more than can be read: the limit is " + std::to_string(MaxTableRows) +
                              " rows and " + std::to_string(MaxTableCells) + " values");
@@ -285,8 +289,9 @@ private:
                                    static_cast<long double>(rowBytes) * static_cast<long double>(rowCount) +
                                    static_cast<long double>(heapBytes);
         if (rowBytes < 0 || heapBytes < 0 || needed > static_cast<long double>(Bytes))
-            throw TableError(Where() + ": the file ends inside the table's data: it is " + std::to_string(Bytes) +
-                             " bytes long, and its " + std::to_string(rowCount) + " rows end beyond that");
+            throw TableError(Where() + ": the file ends inside the table's data: it is " +
+                             std::to_string(Bytes) + " bytes long, and its " + std::to_string(rowCount) +
+                             " rows end beyond that");
 
         Table.Columns.resize(static_cast<std::size_t>(columnCount));
         Table.Rows.resize(static_cast<std::size_t>(rowCount));
@@ -319,8 +324,8 @@ private:
         const bool variable = type < 0;
         type = std::abs(type);
         TableColumn& meta = Table.Columns[static_cast<std::size_t>(column - 1)];
-        const bool numeric = type != TSTRING && type != TLOGICAL && type != TBIT && type != TCOMPLEX &&
-                             type != TDBLCOMPLEX;
+        const bool numeric =
+            type != TSTRING && type != TLOGICAL && type != TBIT && type != TCOMPLEX && type != TDBLCOMPLEX;
         if (numeric && !variable && repeat == 1) {
             meta.Kind = ColumnKind::Number;
             ReadScalarColumn(column, type, rowCount);
@@ -334,7 +339,8 @@ private:
                 fits_read_descriptll(File, column, row, &count, &offset, &status);
                 CheckRow(status, row, column);
             }
-            TableCell& cell = Table.Rows[static_cast<std::size_t>(row - 1)].Cells[static_cast<std::size_t>(column - 1)];
+            TableCell& cell =
+                Table.Rows[static_cast<std::size_t>(row - 1)].Cells[static_cast<std::size_t>(column - 1)];
             ReadVectorCell(column, type, row, count, width, cell);
             cell.Missing = cell.Written.empty();
         }
@@ -345,7 +351,8 @@ private:
         if (status == 0)
             return;
         Check(status, "row " + std::to_string(row) + ", column " +
-                          QuotedText(Table.Columns[static_cast<std::size_t>(column - 1)].Name) + " cannot be read");
+                          QuotedText(Table.Columns[static_cast<std::size_t>(column - 1)].Name) +
+                          " cannot be read");
     }
 
     void ReadScalarColumn(int column, int type, LONGLONG rowCount)
@@ -363,20 +370,21 @@ private:
             int status = 0;
             if (type == TFLOAT) {
                 floats.assign(size, 0);
-                fits_read_colnull(File, TFLOAT, column, first, 1, count, floats.data(), nulls.data(), &anyNull,
-                                  &status);
+                fits_read_colnull(File, TFLOAT, column, first, 1, count, floats.data(), nulls.data(),
+                                  &anyNull, &status);
             } else if (integer && type != TULONGLONG) {
                 integers.assign(size, 0);
-                fits_read_colnull(File, TLONGLONG, column, first, 1, count, integers.data(), nulls.data(), &anyNull,
-                                  &status);
+                fits_read_colnull(File, TLONGLONG, column, first, 1, count, integers.data(), nulls.data(),
+                                  &anyNull, &status);
             } else {
                 doubles.assign(size, 0);
-                fits_read_colnull(File, TDOUBLE, column, first, 1, count, doubles.data(), nulls.data(), &anyNull,
-                                  &status);
+                fits_read_colnull(File, TDOUBLE, column, first, 1, count, doubles.data(), nulls.data(),
+                                  &anyNull, &status);
             }
             CheckRow(status, first, column);
             for (std::size_t i = 0; i < size; ++i) {
-                TableCell& cell = Table.Rows[static_cast<std::size_t>(first - 1) + i].Cells[static_cast<std::size_t>(column - 1)];
+                TableCell& cell = Table.Rows[static_cast<std::size_t>(first - 1) + i]
+                                      .Cells[static_cast<std::size_t>(column - 1)];
                 if (nulls[i] != 0) {
                     cell.Missing = true;
                     continue;
@@ -400,8 +408,8 @@ private:
     {
         if (count < 0 || count > MaxVectorElements * (type == TSTRING ? 16 : 1))
             throw TableError(Where() + ", row " + std::to_string(row) + ", column " +
-                             QuotedText(Table.Columns[static_cast<std::size_t>(column - 1)].Name) + ": a value of " +
-                             std::to_string(count) + " elements is more than can be read");
+                             QuotedText(Table.Columns[static_cast<std::size_t>(column - 1)].Name) +
+                             ": a value of " + std::to_string(count) + " elements is more than can be read");
         if (count == 0)
             return;
         int status = 0;
@@ -412,8 +420,9 @@ private:
             // a single string of count characters.
             const LONGLONG length = width > 0 && width <= count ? width : count;
             const LONGLONG strings = std::max<LONGLONG>(1, count / length);
-            std::vector<std::vector<char>> buffers(static_cast<std::size_t>(strings),
-                                                   std::vector<char>(static_cast<std::size_t>(length) + 1, '\0'));
+            std::vector<std::vector<char>> buffers(
+                static_cast<std::size_t>(strings),
+                std::vector<char>(static_cast<std::size_t>(length) + 1, '\0'));
             std::vector<char*> pointers;
             for (auto& buffer : buffers)
                 pointers.push_back(buffer.data());
@@ -433,14 +442,17 @@ private:
         if (type == TLOGICAL || type == TBIT) {
             std::vector<char> values(size, 0), nulls(size, 0);
             if (type == TLOGICAL)
-                fits_read_colnull(File, TLOGICAL, column, row, 1, count, values.data(), nulls.data(), &anyNull, &status);
+                fits_read_colnull(File, TLOGICAL, column, row, 1, count, values.data(), nulls.data(),
+                                  &anyNull, &status);
             else
                 fits_read_col_bit(File, column, row, 1, count, values.data(), &status);
             CheckRow(status, row, column);
             for (std::size_t i = 0; i < size; ++i) {
                 if (i > 0 && type == TLOGICAL)
                     cell.Written += ' ';
-                cell.Written += nulls[i] ? "" : type == TBIT ? (values[i] ? "1" : "0") : (values[i] ? "T" : "F");
+                cell.Written += nulls[i]       ? ""
+                                : type == TBIT ? (values[i] ? "1" : "0")
+                                               : (values[i] ? "T" : "F");
             }
             return;
         }

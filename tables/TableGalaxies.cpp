@@ -77,7 +77,8 @@ bool IsValidUtf8(std::string_view text)
             codePoint = (codePoint << 6) | (next & 0x3F);
         }
         constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < Smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        if (codePoint < Smallest[length] || codePoint > 0x10FFFF ||
+            (codePoint >= 0xD800 && codePoint <= 0xDFFF))
             return false;
         i += static_cast<std::size_t>(length);
     }
@@ -89,7 +90,8 @@ std::string SingleLineText(std::string_view field, const FoundColumn& column, st
 {
     const std::string_view text = TrimmedSpaces(field);
     if (!IsValidUtf8(text))
-        throw RowError{column.Header, "the " + std::string(what) + " is not UTF-8 text (save the table as UTF-8)"};
+        throw RowError{column.Header,
+                       "the " + std::string(what) + " is not UTF-8 text (save the table as UTF-8)"};
     if (std::any_of(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }))
         throw RowError{column.Header, "the " + std::string(what) +
                                           " holds a line break or another control character, which a set "
@@ -123,8 +125,9 @@ void CheckRange(double value, double lowest, double highest, std::string_view un
                 const FoundColumn& column)
 {
     if (value < lowest || value > highest)
-        throw RowError{column.Header, QuotedText(TrimmedSpaces(field)) + " lies outside " + NumberAsWritten(lowest) +
-                                          " to " + NumberAsWritten(highest) + " " + std::string(unit)};
+        throw RowError{column.Header, QuotedText(TrimmedSpaces(field)) + " lies outside " +
+                                          NumberAsWritten(lowest) + " to " + NumberAsWritten(highest) + " " +
+                                          std::string(unit)};
 }
 
 // A number of a field: the table's own value for a Number column, else the text read.
@@ -161,9 +164,9 @@ struct DistanceColumns {
 
 class RowConverter {
 public:
-    RowConverter(const CatalogueTable& table, CoordinateSystem system, FoundColumn name, FoundColumn longitude,
-                 FoundColumn latitude, DistanceColumns distances, FoundColumn classColumn,
-                 std::optional<AngleUnitMark> rightAscensionUnit)
+    RowConverter(const CatalogueTable& table, CoordinateSystem system, FoundColumn name,
+                 FoundColumn longitude, FoundColumn latitude, DistanceColumns distances,
+                 FoundColumn classColumn, std::optional<AngleUnitMark> rightAscensionUnit)
         : Table(table), System(system), Name(std::move(name)), Longitude(std::move(longitude)),
           Latitude(std::move(latitude)), Distances(std::move(distances)), ClassColumn(std::move(classColumn)),
           RightAscensionUnit(rightAscensionUnit)
@@ -214,8 +217,8 @@ private:
         const AngleText angle = AngleOf(field, Longitude);
         if (System != Equatorial) {
             if (angle.Mark == AngleUnitMark::Hours)
-                throw RowError{Longitude.Header,
-                               "a " + CoordinateSystemName(System) + " longitude is given in degrees, not hours"};
+                throw RowError{Longitude.Header, "a " + CoordinateSystemName(System) +
+                                                     " longitude is given in degrees, not hours"};
             CheckRange(angle.Value, -360, 360, "degrees", field, Longitude);
             return angle.Value;
         }
@@ -247,7 +250,8 @@ private:
     {
         const AngleText angle = AngleOf(field, Latitude);
         if (angle.Mark == AngleUnitMark::Hours || LatitudeUnit == UnitHint::Hours)
-            throw RowError{Latitude.Header, QuotedText(TrimmedSpaces(field)) + " is in hours; a latitude is in degrees"};
+            throw RowError{Latitude.Header,
+                           QuotedText(TrimmedSpaces(field)) + " is in hours; a latitude is in degrees"};
         CheckRange(angle.Value, -90, 90, "degrees", field, Latitude);
         return angle.Value;
     }
@@ -276,13 +280,15 @@ private:
                 galaxy.Source = DistanceSource::Parallax;
                 return;
             }
-            noDistance = "its parallax " + QuotedText(TrimmedSpaces(Field(row, d.Parallax))) + " is not above 0";
+            noDistance =
+                "its parallax " + QuotedText(TrimmedSpaces(Field(row, d.Parallax))) + " is not above 0";
         }
         for (const FoundColumn* column : {&d.Redshift, &d.Velocity}) {
             if (!Present(row, *column))
                 continue;
             const double value = Checked(NumberOf(Table, row, *column), row, *column);
-            const double velocity = column == &d.Redshift ? value * SpeedOfLight : value * d.VelocityInKilometresPerSecond;
+            const double velocity =
+                column == &d.Redshift ? value * SpeedOfLight : value * d.VelocityInKilometresPerSecond;
             if (velocity > 0) {
                 galaxy.Distance = Converted(velocity / d.HubbleConstant, Mpc);
                 galaxy.Source = DistanceSource::HubbleLaw;
@@ -294,7 +300,10 @@ private:
         }
         if (!noDistance.empty())
             throw NoDistance{noDistance};
-        const FoundColumn& blamed = d.Distance ? d.Distance : d.Parallax ? d.Parallax : d.Redshift ? d.Redshift : d.Velocity;
+        const FoundColumn& blamed = d.Distance   ? d.Distance
+                                    : d.Parallax ? d.Parallax
+                                    : d.Redshift ? d.Redshift
+                                                 : d.Velocity;
         throw RowError{blamed.Header, "the distance is empty"};
     }
 
@@ -306,7 +315,8 @@ private:
     double Checked(double value, const TableRecord& row, const FoundColumn& column) const
     {
         if (!std::isfinite(value))
-            throw RowError{column.Header, QuotedText(TrimmedSpaces(Field(row, column))) + " is not a finite number"};
+            throw RowError{column.Header,
+                           QuotedText(TrimmedSpaces(Field(row, column))) + " is not a finite number"};
         return value;
     }
 
@@ -347,18 +357,20 @@ SystemColumns ColumnsOf(CoordinateSystem system)
 {
     switch (system) {
     case Galactic:
-        return {ColumnRole::GalacticLongitude, ColumnRole::GalacticLatitude, "galactic longitude", "galactic latitude"};
+        return {ColumnRole::GalacticLongitude, ColumnRole::GalacticLatitude, "galactic longitude",
+                "galactic latitude"};
     case Supergalactic:
-        return {ColumnRole::SupergalacticLongitude, ColumnRole::SupergalacticLatitude, "supergalactic longitude",
-                "supergalactic latitude"};
-    case Equatorial: break;
+        return {ColumnRole::SupergalacticLongitude, ColumnRole::SupergalacticLatitude,
+                "supergalactic longitude", "supergalactic latitude"};
+    case Equatorial:
+        break;
     }
     return {ColumnRole::RightAscension, ColumnRole::Declination, "right ascension", "declination"};
 }
 
 // The unit of the distance column: the option, the table's metadata, the column's name, else Mpc.
-DistanceUnit DistanceColumnUnit(const CatalogueTable& table, const FoundColumn& column, const GalaxyOptions& options,
-                                std::vector<std::string>& notes)
+DistanceUnit DistanceColumnUnit(const CatalogueTable& table, const FoundColumn& column,
+                                const GalaxyOptions& options, std::vector<std::string>& notes)
 {
     if (options.DataUnit)
         return *options.DataUnit;
@@ -377,7 +389,8 @@ DistanceUnit DistanceColumnUnit(const CatalogueTable& table, const FoundColumn& 
     return AssumedDistanceUnit;
 }
 
-std::string AngleUnitSummary(CoordinateSystem system, const GalaxyOptions& options, const FoundColumn& longitude)
+std::string AngleUnitSummary(CoordinateSystem system, const GalaxyOptions& options,
+                             const FoundColumn& longitude)
 {
     if (system != Equatorial)
         return "degrees";
@@ -410,8 +423,9 @@ std::string TableGalaxies::LeftOutText() const
         if (count > 0)
             text += (text.empty() ? "" : "; ") + std::to_string(count) + " " + why;
     };
-    add(WithoutDistance, WithoutDistance == 1 ? "row left out: its redshift, velocity or parallax gives no distance"
-                                              : "rows left out: their redshift, velocity or parallax gives no distance");
+    add(WithoutDistance, WithoutDistance == 1
+                             ? "row left out: its redshift, velocity or parallax gives no distance"
+                             : "rows left out: their redshift, velocity or parallax gives no distance");
     add(BeyondCapacity, std::string(BeyondCapacity == 1 ? "row" : "rows") + " left out: farther than the " +
                             std::to_string(GalaxyCapacity) + " nearest a set holds");
     add(SkippedBadRows, SkippedBadRows == 1 ? "bad row left out" : "bad rows left out");
@@ -423,7 +437,7 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
     const ColumnFinder finder(table);
     const FoundColumn name = finder.Find(ColumnRole::Name, options.NameColumn, "--name-column");
     if (!name)
-        finder.Missing("name", "--name-column");
+        finder.Missing(ColumnRole::Name, "name", "--name-column");
 
     // The data system: as the option says, else the first pair of angle columns found.
     std::optional<CoordinateSystem> system = options.DataSystem;
@@ -438,21 +452,23 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
             }
         }
         if (!system)
-            throw TableError(QuotedText(table.Path) +
-                             " has no pair of angle columns (ra and dec, l and b, or sgl and sgb); its columns "
-                             "are " +
-                             finder.ColumnList() +
-                             ". Name them with --longitude-column and --latitude-column, and the system with "
-                             "--data-system");
+            throw MissingColumnError(
+                QuotedText(table.Path) +
+                    " has no pair of angle columns (ra and dec, l and b, or sgl and sgb); its columns "
+                    "are " +
+                    finder.ColumnList() +
+                    ". Name them with --longitude-column and --latitude-column, and the system with "
+                    "--data-system",
+                ColumnRole::RightAscension);
     }
     const CoordinateSystem dataSystem = system.value_or(Equatorial);
     const SystemColumns roles = ColumnsOf(dataSystem);
     const FoundColumn longitude = finder.Find(roles.Longitude, options.LongitudeColumn, "--longitude-column");
     if (!longitude)
-        finder.Missing(roles.LongitudeName, "--longitude-column");
+        finder.Missing(roles.Longitude, roles.LongitudeName, "--longitude-column");
     const FoundColumn latitude = finder.Find(roles.Latitude, options.LatitudeColumn, "--latitude-column");
     if (!latitude)
-        finder.Missing(roles.LatitudeName, "--latitude-column");
+        finder.Missing(roles.Latitude, roles.LatitudeName, "--latitude-column");
 
     TableGalaxies result;
     result.DataSystem = dataSystem;
@@ -462,7 +478,7 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
     distances.Redshift = finder.Find(ColumnRole::Redshift, options.RedshiftColumn, "--redshift-column");
     distances.Velocity = finder.Find(ColumnRole::Velocity, options.VelocityColumn, "--velocity-column");
     if (!distances.Distance && !distances.Parallax && !distances.Redshift && !distances.Velocity)
-        finder.Missing("distance", "--distance-column",
+        finder.Missing(ColumnRole::Distance, "distance", "--distance-column",
                        "\n(a redshift, velocity or parallax column serves too: --redshift-column, "
                        "--velocity-column, --parallax-column)");
     if (options.HubbleConstant && !(*options.HubbleConstant > 0 && std::isfinite(*options.HubbleConstant)))
@@ -480,8 +496,9 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
         if (const std::optional<double> factor = ParallaxUnitInArcseconds(unit))
             distances.ParallaxInArcseconds = *factor;
         else if (!unit.empty())
-            throw TableError(QuotedText(table.Path) + ": the parallax column " + QuotedText(distances.Parallax.Header) +
-                             " is in " + QuotedText(unit) + ", which is none of mas, arcsec and uas");
+            throw TableError(QuotedText(table.Path) + ": the parallax column " +
+                             QuotedText(distances.Parallax.Header) + " is in " + QuotedText(unit) +
+                             ", which is none of mas, arcsec and uas");
         else if (!distances.Distance)
             result.Notes.push_back("note: the parallax column " + QuotedText(distances.Parallax.Header) +
                                    " names no unit; taking mas");
@@ -491,12 +508,14 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
         if (const std::optional<double> factor = VelocityUnitInKilometresPerSecond(unit))
             distances.VelocityInKilometresPerSecond = *factor;
         else if (!unit.empty())
-            throw TableError(QuotedText(table.Path) + ": the velocity column " + QuotedText(distances.Velocity.Header) +
-                             " is in " + QuotedText(unit) + ", which is none of km/s and m/s");
+            throw TableError(QuotedText(table.Path) + ": the velocity column " +
+                             QuotedText(distances.Velocity.Header) + " is in " + QuotedText(unit) +
+                             ", which is none of km/s and m/s");
     }
     result.DataUnit = distances.DataUnit;
     const FoundColumn classColumn =
-        options.NoClass ? FoundColumn{} : finder.Find(ColumnRole::Class, options.ClassColumn, "--class-column");
+        options.NoClass ? FoundColumn{}
+                        : finder.Find(ColumnRole::Class, options.ClassColumn, "--class-column");
 
     RowConverter converter(table, dataSystem, name, longitude, latitude, distances, classColumn,
                            options.RightAscensionUnit);
@@ -517,8 +536,9 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
         } catch (const NoDistance& reason) {
             ++result.WithoutDistance;
             if (withoutDistanceRows.size() < ListedRowsAtMost)
-                withoutDistanceRows.push_back("left out " + QuotedText(table.Path) + ", " + table.PlaceText(row) + ": " +
-                                              reason.Reason + ", so it has no distance");
+                withoutDistanceRows.push_back("left out " + QuotedText(table.Path) + ", " +
+                                              table.PlaceText(row) + ": " + reason.Reason +
+                                              ", so it has no distance");
         }
     }
     const auto listRows = [&](std::vector<std::string>& listed, std::size_t count, const std::string& what) {
@@ -530,9 +550,11 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
             result.Notes.push_back(what);
     };
     listRows(skippedRows, result.SkippedBadRows,
-             "skipped " + Plural(result.SkippedBadRows, "row", "rows") + " of " + std::to_string(table.Rows.size()));
+             "skipped " + Plural(result.SkippedBadRows, "row", "rows") + " of " +
+                 std::to_string(table.Rows.size()));
     listRows(withoutDistanceRows, result.WithoutDistance,
-             "left out " + Plural(result.WithoutDistance, "row", "rows") + " of " + std::to_string(table.Rows.size()) +
+             "left out " + Plural(result.WithoutDistance, "row", "rows") + " of " +
+                 std::to_string(table.Rows.size()) +
                  " without a distance: a redshift, velocity or parallax of 0 or less places no galaxy");
 
     if (galaxies.size() > static_cast<std::size_t>(GalaxyCapacity)) {
@@ -541,8 +563,9 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
         // The nearest, kept in table order; equal distances keep the earlier row.
         std::vector<std::size_t> order(galaxies.size());
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return galaxies[a].Distance < galaxies[b].Distance; });
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return galaxies[a].Distance < galaxies[b].Distance;
+        });
         order.resize(static_cast<std::size_t>(GalaxyCapacity));
         std::sort(order.begin(), order.end());
         result.BeyondCapacity = galaxies.size() - order.size();
@@ -581,7 +604,8 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
                                "--ra-unit hours");
     if (result.Legend.size() > std::size(ClassColours))
         result.Notes.push_back("note: " + std::to_string(result.Legend.size()) + " classes share the " +
-                               std::to_string(std::size(ClassColours)) + " palette colours, so colours repeat");
+                               std::to_string(std::size(ClassColours)) +
+                               " palette colours, so colours repeat");
     if (result.PlacedByHubbleLaw > 0)
         result.Notes.push_back("note: " + result.HubbleLawText());
 
@@ -589,13 +613,15 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
     if (distances.Distance)
         distanceSummary = "distance " + QuotedText(distances.Distance.Header) + " (" +
                           DistanceUnitName(distances.DistanceUnitOfColumn) + ")";
-    for (const auto& [column, what] : {std::pair{&distances.Parallax, "parallax "}, std::pair{&distances.Redshift, "redshift "},
-                                       std::pair{&distances.Velocity, "velocity "}})
+    for (const auto& [column, what] :
+         {std::pair{&distances.Parallax, "parallax "}, std::pair{&distances.Redshift, "redshift "},
+          std::pair{&distances.Velocity, "velocity "}})
         if (*column)
-            distanceSummary += (distanceSummary.empty() ? "" : ", else ") + std::string(what) + QuotedText(column->Header);
+            distanceSummary +=
+                (distanceSummary.empty() ? "" : ", else ") + std::string(what) + QuotedText(column->Header);
     result.Summary = "name " + QuotedText(name.Header) + ", " + roles.LongitudeName + " " +
-                     QuotedText(longitude.Header) + " (" + AngleUnitSummary(dataSystem, options, longitude) + "), " +
-                     roles.LatitudeName + " " + QuotedText(latitude.Header) + ", " + distanceSummary +
+                     QuotedText(longitude.Header) + " (" + AngleUnitSummary(dataSystem, options, longitude) +
+                     "), " + roles.LatitudeName + " " + QuotedText(latitude.Header) + ", " + distanceSummary +
                      (distances.Parallax || distances.Redshift || distances.Velocity
                           ? " in " + DistanceUnitName(result.DataUnit)
                           : std::string()) +
@@ -610,7 +636,8 @@ void FillGalaxySet(const TableGalaxies& galaxies, const std::string& title, Gala
     set.HasBackgroundMap = false;
     set.BackgroundMapFile = "none";
     set.BackgroundMapPicture = QImage();
-    const auto count = static_cast<int>(std::min(galaxies.Galaxies.size(), static_cast<std::size_t>(GalaxyCapacity)));
+    const auto count =
+        static_cast<int>(std::min(galaxies.Galaxies.size(), static_cast<std::size_t>(GalaxyCapacity)));
 
     set.Title = title;
     set.DisplaySystem = galaxies.DataSystem;
@@ -622,8 +649,8 @@ void FillGalaxySet(const TableGalaxies& galaxies, const std::string& title, Gala
     set.LinesOn = true;
     set.LabelsOn = count <= LabelsOnUpTo;
     set.SecondGridOn = false;
-    set.CameraZ = -70;    // the set files' "Default"
-    set.GridHeight = 15;  // the set files' "Default"
+    set.CameraZ = -70;   // the set files' "Default"
+    set.GridHeight = 15; // the set files' "Default"
 
     std::vector<TPoint3DDouble> cartesian(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -636,11 +663,13 @@ void FillGalaxySet(const TableGalaxies& galaxies, const std::string& title, Gala
         double longitude = galaxy.FirstAngle;
         if (galaxies.DataSystem == Equatorial)
             longitude *= 15;
-        cartesian[static_cast<std::size_t>(i)] = DirectionToDisplayCartesian(
-            galaxies.DataSystem, set.DisplaySystem, Direction{longitude, galaxy.SecondAngle}, galaxy.Distance);
+        cartesian[static_cast<std::size_t>(i)] =
+            DirectionToDisplayCartesian(galaxies.DataSystem, set.DisplaySystem,
+                                        Direction{longitude, galaxy.SecondAngle}, galaxy.Distance);
         const TPoint3DDouble& p = cartesian[static_cast<std::size_t>(i)];
         if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
-            throw TableError("The galaxy " + QuotedText(galaxy.Name) + " has no finite position: its distance is too large");
+            throw TableError("The galaxy " + QuotedText(galaxy.Name) +
+                             " has no finite position: its distance is too large");
     }
     FitGalaxiesToScene(cartesian.data(), count, set.DisplayUnit, set.DisplaySystem, set);
     for (int i = 0; i < count; ++i) {
@@ -648,7 +677,8 @@ void FillGalaxySet(const TableGalaxies& galaxies, const std::string& title, Gala
         if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
             throw TableError("The galaxies lie too far apart to be fitted into the scene");
     }
-    const auto legendCount = static_cast<int>(std::min(galaxies.Legend.size(), static_cast<std::size_t>(GalaxyCapacity)));
+    const auto legendCount =
+        static_cast<int>(std::min(galaxies.Legend.size(), static_cast<std::size_t>(GalaxyCapacity)));
     for (int i = 0; i < legendCount; ++i) {
         set.LegendColours[i] = ParseColourName(galaxies.Legend[static_cast<std::size_t>(i)].Colour);
         set.LegendTexts[i] = galaxies.Legend[static_cast<std::size_t>(i)].Text;
@@ -662,7 +692,8 @@ std::string GalaxyAttributes::CopyLines(int galaxy) const
     std::string lines;
     for (std::size_t column = 0; column < ColumnCount(); ++column) {
         const TableCell& cell = Cell(galaxy, column);
-        lines += Column(column).Name + "\t" + (cell.Missing && cell.Written.empty() ? std::string() : cell.Written) + "\n";
+        lines += Column(column).Name + "\t" +
+                 (cell.Missing && cell.Written.empty() ? std::string() : cell.Written) + "\n";
     }
     return lines;
 }

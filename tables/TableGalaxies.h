@@ -51,7 +51,7 @@ struct TableGalaxy {
     double SecondAngle = 0; // latitude in degrees
     double Distance = 0;    // in TableGalaxies::DataUnit, 0 or more
     DistanceSource Source = DistanceSource::Column;
-    std::string ClassText;  // the legend text of its class; empty without a class column
+    std::string ClassText;          // the legend text of its class; empty without a class column
     std::string Colour = "Default"; // a palette colour name, as the set file reader spells it
 };
 
@@ -81,11 +81,11 @@ struct TableGalaxies {
     bool HasClasses = false;
     std::vector<TableLegendRow> Legend; // one row per class, in order of first appearance
 
-    std::size_t PlacedByHubbleLaw = 0; // galaxies whose distance came from a redshift or velocity
+    std::size_t PlacedByHubbleLaw = 0;             // galaxies whose distance came from a redshift or velocity
     double HubbleConstant = DefaultHubbleConstant; // km/s/Mpc, as used
-    std::size_t WithoutDistance = 0;   // rows left out: their redshift, velocity or parallax gives none
-    std::size_t BeyondCapacity = 0;    // rows left out by Nearest: farther than the GalaxyCapacity nearest
-    std::size_t SkippedBadRows = 0;    // rows left out by SkipBadRows
+    std::size_t WithoutDistance = 0; // rows left out: their redshift, velocity or parallax gives none
+    std::size_t BeyondCapacity = 0;  // rows left out by Nearest: farther than the GalaxyCapacity nearest
+    std::size_t SkippedBadRows = 0;  // rows left out by SkipBadRows
 
     std::vector<std::string> Notes; // for the user: left-out and skipped rows, assumed units
     std::string Summary;            // which column became what, in which unit

@@ -38,21 +38,26 @@ struct TypeName {
     int Bytes; // per element; bits are packed
 };
 
-constexpr TypeName TypeNames[] = {
-    {"boolean", ElementType::Boolean, 1},     {"bit", ElementType::Bit, 0},
-    {"unsignedByte", ElementType::UnsignedByte, 1}, {"short", ElementType::Short, 2},
-    {"int", ElementType::Int, 4},             {"long", ElementType::Long, 8},
-    {"char", ElementType::Char, 1},           {"unicodeChar", ElementType::UnicodeChar, 2},
-    {"float", ElementType::Float, 4},         {"double", ElementType::Double, 8},
-    {"floatComplex", ElementType::FloatComplex, 8}, {"doubleComplex", ElementType::DoubleComplex, 16}};
+constexpr TypeName TypeNames[] = {{"boolean", ElementType::Boolean, 1},
+                                  {"bit", ElementType::Bit, 0},
+                                  {"unsignedByte", ElementType::UnsignedByte, 1},
+                                  {"short", ElementType::Short, 2},
+                                  {"int", ElementType::Int, 4},
+                                  {"long", ElementType::Long, 8},
+                                  {"char", ElementType::Char, 1},
+                                  {"unicodeChar", ElementType::UnicodeChar, 2},
+                                  {"float", ElementType::Float, 4},
+                                  {"double", ElementType::Double, 8},
+                                  {"floatComplex", ElementType::FloatComplex, 8},
+                                  {"doubleComplex", ElementType::DoubleComplex, 16}};
 
 struct Field {
     ElementType Type = ElementType::Char;
     int ElementBytes = 1;
-    bool Array = false;       // arraysize given and not "1"
-    bool Variable = false;    // the last dimension is "*" or "n*": a count precedes the values
+    bool Array = false;         // arraysize given and not "1"
+    bool Variable = false;      // the last dimension is "*" or "n*": a count precedes the values
     std::size_t FixedCount = 1; // elements per value when not variable
-    std::string Null;         // VALUES null="..."
+    std::string Null;           // VALUES null="..."
     bool IsText() const { return Type == ElementType::Char || Type == ElementType::UnicodeChar; }
     bool IsNumber() const
     {
@@ -69,7 +74,8 @@ std::string Utf8(const QString& text)
 class VoTableParser {
 public:
     VoTableParser(std::string_view bytes, const std::string& tablePath)
-        : Xml(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))), TablePath(tablePath)
+        : Xml(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))),
+          TablePath(tablePath)
     {
         Table.Path = tablePath;
         Table.Format = TableFormat::VoTable;
@@ -119,7 +125,8 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& message) const
     {
-        throw TableError(QuotedText(TablePath) + ", XML line " + std::to_string(Xml.lineNumber()) + ": " + message);
+        throw TableError(QuotedText(TablePath) + ", XML line " + std::to_string(Xml.lineNumber()) + ": " +
+                         message);
     }
 
     [[noreturn]] void ThrowXmlError() const
@@ -144,7 +151,8 @@ private:
         if (!Table.Rows.empty())
             Fail("a FIELD stands after the table's data");
         if (Table.Columns.size() == MaxTableColumns)
-            Fail("the table has more than " + std::to_string(MaxTableColumns) + " columns, the most a table may have");
+            Fail("the table has more than " + std::to_string(MaxTableColumns) +
+                 " columns, the most a table may have");
         TableColumn column;
         column.Name = Attribute("name");
         if (column.Name.empty())
@@ -279,8 +287,8 @@ private:
             if (Xml.hasError())
                 ThrowXmlError();
             if (column >= Fields.size())
-                Fail("the row has more TD elements than the table has FIELDs (" + std::to_string(Fields.size()) +
-                     ")");
+                Fail("the row has more TD elements than the table has FIELDs (" +
+                     std::to_string(Fields.size()) + ")");
             SetTextCell(column, text, line);
             ++column;
         }
@@ -302,7 +310,8 @@ private:
         TableCell& cell = Table.Rows.back().Cells[column];
         cell.Written = field.IsText() ? text : Trimmed(text);
         if (cell.Written.size() > MaxCellBytes)
-            Fail("a value is longer than " + std::to_string(MaxCellBytes >> 10) + " KB, the most a value may hold");
+            Fail("a value is longer than " + std::to_string(MaxCellBytes >> 10) +
+                 " KB, the most a value may hold");
         cell.Missing = Trimmed(text).empty() || (!field.Null.empty() && cell.Written == field.Null);
         if (cell.Missing || !field.IsNumber())
             return;
@@ -314,7 +323,7 @@ private:
                 const std::string digits = cell.Written.substr(2);
                 bool ok = !digits.empty() && digits.size() <= 16;
                 for (char c : digits) {
-                    const int digit = c >= '0' && c <= '9' ? c - '0'
+                    const int digit = c >= '0' && c <= '9'   ? c - '0'
                                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
                                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                              : -1;
@@ -349,8 +358,9 @@ private:
             if (Xml.name() != u"STREAM")
                 Fail("<" + Utf8(Xml.name().toString()) + "> stands where a <STREAM> should");
             if (!Xml.attributes().value(QLatin1StringView("href")).isEmpty())
-                Fail("the STREAM refers to data elsewhere (href), which is never fetched: save the table with "
-                     "its data inline");
+                Fail(
+                    "the STREAM refers to data elsewhere (href), which is never fetched: save the table with "
+                    "its data inline");
             const std::string encoding = Attribute("encoding");
             if (encoding != "base64")
                 Fail("the STREAM's encoding is " + QuotedText(encoding) + "; only base64 is read");
@@ -363,12 +373,13 @@ private:
             for (QChar c : text)
                 if (!c.isSpace())
                     base64.append(static_cast<char>(c.unicode() < 128 ? c.unicode() : '!'));
-            const auto decoded =
-                QByteArray::fromBase64Encoding(base64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+            const auto decoded = QByteArray::fromBase64Encoding(
+                base64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 throw TableError(QuotedText(TablePath) + ", XML line " + std::to_string(StreamLine) +
                                  ": the STREAM is not valid base64");
-            DecodeRows(std::string_view(decoded.decoded.constData(), static_cast<std::size_t>(decoded.decoded.size())),
+            DecodeRows(std::string_view(decoded.decoded.constData(),
+                                        static_cast<std::size_t>(decoded.decoded.size())),
                        withNullFlags);
         }
         ThrowXmlError();
@@ -385,7 +396,8 @@ private:
     {
         std::make_unsigned_t<Integer> value = 0;
         for (std::size_t i = 0; i < sizeof(Integer); ++i)
-            value = static_cast<std::make_unsigned_t<Integer>>(value << 8 | static_cast<unsigned char>(bytes[i]));
+            value =
+                static_cast<std::make_unsigned_t<Integer>>(value << 8 | static_cast<unsigned char>(bytes[i]));
         return static_cast<Integer>(value);
     }
 
@@ -495,7 +507,8 @@ private:
             text = c == 'T' || c == 't' || c == '1' ? "T" : c == 'F' || c == 'f' || c == '0' ? "F" : "";
             return std::nan("");
         }
-        default: break;
+        default:
+            break;
         }
         text.clear();
         return std::nan("");
@@ -530,13 +543,14 @@ private:
                                               std::to_string(count) + " elements, more than " +
                                               std::to_string(MaxCellBytes));
                 }
-                const std::size_t bytes =
-                    field.Type == ElementType::Bit ? (count + 7) / 8 : count * static_cast<std::size_t>(field.ElementBytes);
+                const std::size_t bytes = field.Type == ElementType::Bit
+                                              ? (count + 7) / 8
+                                              : count * static_cast<std::size_t>(field.ElementBytes);
                 need(bytes);
                 const char* value = data.data() + position;
                 position += bytes;
-                const bool nullFlag =
-                    withNullFlags && (static_cast<unsigned char>(flags[column / 8]) & (0x80 >> (column % 8))) != 0;
+                const bool nullFlag = withNullFlags && (static_cast<unsigned char>(flags[column / 8]) &
+                                                        (0x80 >> (column % 8))) != 0;
                 if (nullFlag) {
                     cell.Missing = true;
                     continue;
@@ -547,17 +561,20 @@ private:
                     cell.Written = UnicodeText(value, count);
                 } else if (field.Type == ElementType::Bit) {
                     for (std::size_t i = 0; i < count; ++i)
-                        cell.Written += (static_cast<unsigned char>(value[i / 8]) & (0x80 >> (i % 8))) ? '1' : '0';
+                        cell.Written +=
+                            (static_cast<unsigned char>(value[i / 8]) & (0x80 >> (i % 8))) ? '1' : '0';
                 } else if (count == 1 && !field.Array) {
                     cell.Number = ElementValue(field, value, cell.Written);
-                    cell.Missing = std::isnan(cell.Number) || (!field.Null.empty() && cell.Written == field.Null);
+                    cell.Missing =
+                        std::isnan(cell.Number) || (!field.Null.empty() && cell.Written == field.Null);
                     if (!field.IsNumber())
                         cell.Missing = cell.Written.empty();
                     continue;
                 } else {
                     std::string element;
                     for (std::size_t i = 0; i < count; ++i) {
-                        ElementValue(field, value + i * static_cast<std::size_t>(field.ElementBytes), element);
+                        ElementValue(field, value + i * static_cast<std::size_t>(field.ElementBytes),
+                                     element);
                         if (i > 0)
                             cell.Written += ' ';
                         cell.Written += element;

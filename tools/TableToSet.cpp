@@ -24,7 +24,8 @@ std::optional<std::string> PaletteColourFromText(std::string_view text)
     return std::nullopt;
 }
 
-TableConversion TableToSet(const CatalogueTable& table, const std::string& setName, const MakeSetOptions& options)
+TableConversion TableToSet(const CatalogueTable& table, const std::string& setName,
+                           const MakeSetOptions& options)
 {
     const TableGalaxies galaxies = TableToGalaxies(table, options);
 
@@ -65,7 +66,8 @@ TableConversion TableToSet(const CatalogueTable& table, const std::string& setNa
     contents.LineStep = options.LineStep;
     contents.LabelStep = options.LabelStep;
     contents.LinesOn = options.LinesOn;
-    contents.LabelsOn = options.LabelsOn.value_or(contents.Galaxies.size() <= static_cast<std::size_t>(LabelsOnUpTo));
+    contents.LabelsOn =
+        options.LabelsOn.value_or(contents.Galaxies.size() <= static_cast<std::size_t>(LabelsOnUpTo));
     contents.SecondGridOn = options.SecondGridOn;
     contents.CameraZ = options.CameraZ;
     contents.GridHeight = options.GridHeight;

@@ -46,7 +46,8 @@ struct TableConversion {
 
 // The set for table; setName is the set's file name without ".txt". Without a --title, a set some
 // of whose galaxies the Hubble law placed says so in its title. Throws TableError.
-TableConversion TableToSet(const CatalogueTable& table, const std::string& setName, const MakeSetOptions& options);
+TableConversion TableToSet(const CatalogueTable& table, const std::string& setName,
+                           const MakeSetOptions& options);
 
 // The palette colour an option names, in any letter case, as the reader spells it; nullopt for none.
 std::optional<std::string> PaletteColourFromText(std::string_view text);

@@ -53,7 +53,8 @@ inline void CheckGalaxies(const CatalogueTable& table)
             for (int i = 0; i < set.GalaxyCount; ++i)
                 Require(std::isfinite(set.Positions[i].X) && std::isfinite(set.Positions[i].Y) &&
                         std::isfinite(set.Positions[i].Z));
-            const GalaxyAttributes attributes = AttributesOf(std::make_shared<CatalogueTable>(table), galaxies);
+            const GalaxyAttributes attributes =
+                AttributesOf(std::make_shared<CatalogueTable>(table), galaxies);
             (void)attributes.CopyLines(set.GalaxyCount - 1);
         } catch (const TableError&) {
             Require(set.GalaxyCount == 0 || set.GalaxyCount <= GalaxyCapacity);

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     try {
-        const CatalogueTable table = ReadVoTable(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.vot");
+        const CatalogueTable table =
+            ReadVoTable(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.vot");
         fuzztables::CheckTable(table);
         fuzztables::CheckGalaxies(table);
     } catch (const TableError&) {

@@ -2,10 +2,11 @@
 // name, distances from a distance column, a parallax or the Hubble law row by row, rows without a
 // distance left out and counted, the nearest kept past a set's capacity, and the set filled with
 // every column of each galaxy's row kept beside it.
+#include "tables/TableGalaxies.h"
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/GalaxySetReader.h"
+#include "tables/ColumnRoles.h"
 #include "tables/DelimitedText.h"
-#include "tables/TableGalaxies.h"
 #include "tables/VoTableReader.h"
 #include "tests/fixtures/NamedRows.h"
 
@@ -56,8 +57,9 @@ TEST(TableRoles, UcdsComeBeforeNamesAndUnitsBeforeNameHints)
     EXPECT_NEAR(galaxies.Galaxies[0].FirstAngle, 0.7, Tolerance);
     EXPECT_EQ(galaxies.DataUnit, kpc);
     EXPECT_NEAR(galaxies.Galaxies[0].Distance, 780, Tolerance);
-    EXPECT_EQ(galaxies.Summary, "name \"designation\", right ascension \"alpha\" (hours), declination \"delta\", "
-                                "distance \"far\" (kpc)");
+    EXPECT_EQ(galaxies.Summary,
+              "name \"designation\", right ascension \"alpha\" (hours), declination \"delta\", "
+              "distance \"far\" (kpc)");
 }
 
 TEST(TableRoles, ClassColumnsByName)
@@ -87,15 +89,29 @@ const double C = 299792.458; // km/s
 
 const DistanceCase DistanceCases[] = {
     {"ParallaxInMasGivesParsecs", "name,ra,dec,plx\nA,1,2,20\nB,1,2,0.5\n", 0, pc, {50, 2000}, 0, 0},
-    {"RedshiftByTheHubbleLaw", "name,ra,dec,z\nA,1,2,0.01\nB,1,2,0.002\n", 0, Mpc,
-     {C * 0.01 / 70, C * 0.002 / 70}, 2, 0},
+    {"RedshiftByTheHubbleLaw",
+     "name,ra,dec,z\nA,1,2,0.01\nB,1,2,0.002\n",
+     0,
+     Mpc,
+     {C * 0.01 / 70, C * 0.002 / 70},
+     2,
+     0},
     {"GivenHubbleConstant", "name,ra,dec,z\nA,1,2,0.01\n", 67.4, Mpc, {C * 0.01 / 67.4}, 1, 0},
     {"VelocityByTheHubbleLaw", "name,ra,dec,cz\nA,1,2,700\n", 0, Mpc, {10}, 1, 0},
-    {"NegativeRedshiftIsLeftOut", "name,ra,dec,z\nM 31,1,2,-0.001\nB,1,2,0.01\nC,1,2,0\n", 0, Mpc,
-     {C * 0.01 / 70}, 1, 2},
+    {"NegativeRedshiftIsLeftOut",
+     "name,ra,dec,z\nM 31,1,2,-0.001\nB,1,2,0.01\nC,1,2,0\n",
+     0,
+     Mpc,
+     {C * 0.01 / 70},
+     1,
+     2},
     {"NegativeRedshiftTakesTheDistanceColumn",
-     "name,ra,dec,Distance (kpc),Redshift\nM 31,1,2,780,-0.001\nB,1,2,,0.01\n", 0, kpc,
-     {780, C * 0.01 / 70 * 1000}, 1, 0},
+     "name,ra,dec,Distance (kpc),Redshift\nM 31,1,2,780,-0.001\nB,1,2,,0.01\n",
+     0,
+     kpc,
+     {780, C * 0.01 / 70 * 1000},
+     1,
+     0},
     {"EmptyRedshiftFallsBackToVelocity", "name,ra,dec,z,velocity\nA,1,2,,1400\n", 0, Mpc, {20}, 1, 0},
 };
 
@@ -117,7 +133,9 @@ TEST_P(TableDistances, ComeFromTheFirstSourceThatGivesOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, TableDistances, testing::ValuesIn(DistanceCases),
-                         [](const testing::TestParamInfo<DistanceCase>& info) { return std::string(info.param.Name); });
+                         [](const testing::TestParamInfo<DistanceCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST(TableDistances, LeftOutRowsAndHubbleLawAreReported)
 {
@@ -132,18 +150,19 @@ TEST(TableDistances, LeftOutRowsAndHubbleLawAreReported)
 TEST(TableRoles, MissingRolesNameTheOptionThatGivesThem)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"ra,dec,dist\n1,2,3\n",
-         "\"t.csv\" has no name column; its columns are \"ra\", \"dec\", \"dist\". Name it with --name-column"},
+        {"ra,dec,dist\n1,2,3\n", "\"t.csv\" has no name column; its columns are \"ra\", \"dec\", \"dist\". "
+                                 "Name it with --name-column"},
         {"name,dec,dist\nA,2,3\n",
-         "\"t.csv\" has no pair of angle columns (ra and dec, l and b, or sgl and sgb); its columns are \"name\", "
+         "\"t.csv\" has no pair of angle columns (ra and dec, l and b, or sgl and sgb); its columns are "
+         "\"name\", "
          "\"dec\", \"dist\". Name them with --longitude-column and --latitude-column, and the system with "
          "--data-system"},
         {"name,ra,dec\nA,1,2\n",
          "\"t.csv\" has no distance column; its columns are \"name\", \"ra\", \"dec\". Name it with "
          "--distance-column\n(a redshift, velocity or parallax column serves too: --redshift-column, "
          "--velocity-column, --parallax-column)"},
-        {"name,ra,dec,dist\nA,1,2,3\n",
-         "\"t.csv\" has no column \"Vel\" (--velocity-column); its columns are \"name\", \"ra\", \"dec\", \"dist\""},
+        {"name,ra,dec,dist\nA,1,2,3\n", "\"t.csv\" has no column \"Vel\" (--velocity-column); its columns "
+                                        "are \"name\", \"ra\", \"dec\", \"dist\""},
     };
     GalaxyOptions velocity;
     velocity.VelocityColumn = "Vel";
@@ -155,6 +174,19 @@ TEST(TableRoles, MissingRolesNameTheOptionThatGivesThem)
     noExpansion.HubbleConstant = 0;
     EXPECT_EQ(ErrorOf("name,ra,dec,dist\nA,1,2,3\n", noExpansion),
               "The Hubble constant must be a number above 0 (km/s/Mpc)");
+    try {
+        GalaxiesOf("name,ra,dec,z\nA,1,2,0.1\n", velocity);
+        ADD_FAILURE() << "no error";
+    } catch (const MissingColumnError&) {
+        ADD_FAILURE() << "a column named by an option is no missing role";
+    } catch (const TableError&) {
+    }
+    try {
+        GalaxiesOf("name,ra,dec\nA,1,2\n");
+        ADD_FAILURE() << "no error";
+    } catch (const MissingColumnError& error) {
+        EXPECT_EQ(error.Role, ColumnRole::Distance) << "the role a dialog would ask for";
+    }
     EXPECT_EQ(ErrorOf("name,ra,dec,dist\nA,1,2,3\n"
                       "B,1,2,x\n"),
               "\"t.csv\", line 3, column \"dist\": \"x\" is not a number");
@@ -172,8 +204,9 @@ std::string TableOfRows(int rows)
 TEST(TableCapacity, NearestKeepsTheNearestInTableOrderAndCountsTheRest)
 {
     const std::string table = TableOfRows(GalaxyCapacity + 10);
-    EXPECT_TRUE(ErrorOf(table).starts_with("\"t.csv\" holds 5810 galaxies, more than a set can hold: the limit is "
-                                           "5800. Split the table into several sets"));
+    EXPECT_TRUE(
+        ErrorOf(table).starts_with("\"t.csv\" holds 5810 galaxies, more than a set can hold: the limit is "
+                                   "5800. Split the table into several sets"));
     GalaxyOptions options;
     options.Nearest = true;
     const TableGalaxies nearest = GalaxiesOf(table, options);
@@ -186,10 +219,10 @@ TEST(TableCapacity, NearestKeepsTheNearestInTableOrderAndCountsTheRest)
 
 TEST(TableSet, FillsTheSetAndKeepsEveryColumnOfEachGalaxy)
 {
-    auto table = std::make_shared<CatalogueTable>(ReadDelimitedText(
-        "name,ra,dec,Distance (Mpc),type,BT,note\nM 31,00 42 44.3,+41 16 09,0.78,Sb,4.36,\n"
-        "M 87,12h30m49.4s,+12:23:28,16.4,E,9.59,\"Virgo A\"\n",
-        "t.csv"));
+    auto table = std::make_shared<CatalogueTable>(
+        ReadDelimitedText("name,ra,dec,Distance (Mpc),type,BT,note\nM 31,00 42 44.3,+41 16 09,0.78,Sb,4.36,\n"
+                          "M 87,12h30m49.4s,+12:23:28,16.4,E,9.59,\"Virgo A\"\n",
+                          "t.csv"));
     const TableGalaxies galaxies = TableToGalaxies(*table, {});
     auto set = std::make_unique<GalaxySet>();
     FillGalaxySet(galaxies, "Two", *set);
@@ -212,7 +245,8 @@ TEST(TableSet, FillsTheSetAndKeepsEveryColumnOfEachGalaxy)
     EXPECT_EQ(attributes.Cell(1, 5).Number, 9.59);
     EXPECT_EQ(attributes.CopyLines(1), "name\tM 87\nra\t12h30m49.4s\ndec\t+12:23:28\nDistance (Mpc)\t16.4\n"
                                        "type\tE\nBT\t9.59\nnote\tVirgo A\n");
-    EXPECT_EQ(attributes.CopyLines(0).substr(attributes.CopyLines(0).size() - 6), "note\t\n") << "missing: empty";
+    EXPECT_EQ(attributes.CopyLines(0).substr(attributes.CopyLines(0).size() - 6), "note\t\n")
+        << "missing: empty";
 }
 
 } // namespace

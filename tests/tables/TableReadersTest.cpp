@@ -130,7 +130,9 @@ TEST_P(ExampleTables, KeepEveryColumnWithItsUnitUcdKindAndWrittenValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ExampleTables, testing::ValuesIn(Examples),
-                         [](const testing::TestParamInfo<ExampleCase>& info) { return std::string(info.param.Name); });
+                         [](const testing::TestParamInfo<ExampleCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // ---- Delimited text ------------------------------------------------------------------------------
 
@@ -182,9 +184,13 @@ TEST(DelimitedText, BadTablesNameFileAndLine)
 {
     const DelimitedFailure cases[] = {
         {"no header", "# only comments\n\n", "\"t.csv\" has no header row"},
-        {"UTF-16", "\xFF\xFE" "a\0,\0b\0", "\"t.csv\" is UTF-16 text: save the table as UTF-8"},
+        {"UTF-16",
+         "\xFF\xFE"
+         "a\0,\0b\0",
+         "\"t.csv\" is UTF-16 text: save the table as UTF-8"},
         {"unclosed quote", "a,b\n1,\"2\n",
-         "\"t.csv\", line 2: a quoted field is never closed (a quote inside a quoted field is written twice: \"\")"},
+         "\"t.csv\", line 2: a quoted field is never closed (a quote inside a quoted field is written twice: "
+         "\"\")"},
         {"field too long", "a,b\n1," + std::string(MaxCellBytes + 1, 'x') + "\n",
          "\"t.csv\", line 2: a field is longer than 64 KB, the most a value may hold"},
         {"too many fields", "a,b\n" + std::string(MaxTableColumns, ',') + "\n",
@@ -210,8 +216,9 @@ TEST(DelimitedText, RowsPastTheLimitAreRefusedWhileReading)
         ReadDelimitedText(text, "t.csv");
         FAIL() << "read without an error";
     } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()), "\"t.csv\", line 1000002: the table has more rows than can be read: "
-                                             "the limit is 1000000 rows and 10000000 values");
+        EXPECT_EQ(std::string(error.what()),
+                  "\"t.csv\", line 1000002: the table has more rows than can be read: "
+                  "the limit is 1000000 rows and 10000000 values");
     }
 }
 
@@ -243,8 +250,8 @@ TEST(VoTable, BinaryNullsArraysAndUnicode)
 std::string VoTableWithStream(const std::string& fields, const QByteArray& stream, const char* serialisation)
 {
     return "<?xml version=\"1.0\"?>\n<VOTABLE version=\"1.4\">\n<RESOURCE><TABLE>\n" + fields + "\n<DATA><" +
-           serialisation + "><STREAM encoding=\"base64\">\n" + stream.toBase64().toStdString() + "\n</STREAM></" +
-           serialisation + "></DATA></TABLE></RESOURCE></VOTABLE>\n";
+           serialisation + "><STREAM encoding=\"base64\">\n" + stream.toBase64().toStdString() +
+           "\n</STREAM></" + serialisation + "></DATA></TABLE></RESOURCE></VOTABLE>\n";
 }
 
 TEST(VoTable, Binary2NullFlagsMarkMissingValues)
@@ -253,9 +260,10 @@ TEST(VoTable, Binary2NullFlagsMarkMissingValues)
     QByteArray stream;
     stream.append('\0').append("\0\0\0\x07", 4).append("\0\0\0\x08", 4);
     stream.append('\x40').append("\0\0\0\x09", 4).append("\0\0\0\x0A", 4);
-    const CatalogueTable table = ReadVoTable(
-        VoTableWithStream(R"(<FIELD name="a" datatype="int"/><FIELD name="b" datatype="int"/>)", stream, "BINARY2"),
-        "t.vot");
+    const CatalogueTable table =
+        ReadVoTable(VoTableWithStream(R"(<FIELD name="a" datatype="int"/><FIELD name="b" datatype="int"/>)",
+                                      stream, "BINARY2"),
+                    "t.vot");
     ASSERT_EQ(table.Rows.size(), 2u);
     EXPECT_EQ(table.Rows[0].Cells[1].Number, 8);
     EXPECT_FALSE(table.Rows[1].Cells[0].Missing);
@@ -274,17 +282,21 @@ TEST(VoTable, BadDocumentsNameFileAndXmlLine)
         {"not a VOTable", "<html><TABLE/></html>",
          "\"t.vot\", XML line 1: the document is no VOTable: its root element is <html>"},
         {"remote stream",
-         "<VOTABLE><RESOURCE><TABLE>" + field + "\n<DATA><BINARY>\n<STREAM href=\"http://x.invalid/d\"/>"
-                                                "</BINARY></DATA></TABLE></RESOURCE></VOTABLE>",
-         "\"t.vot\", XML line 3: the STREAM refers to data elsewhere (href), which is never fetched: save the "
+         "<VOTABLE><RESOURCE><TABLE>" + field +
+             "\n<DATA><BINARY>\n<STREAM href=\"http://x.invalid/d\"/>"
+             "</BINARY></DATA></TABLE></RESOURCE></VOTABLE>",
+         "\"t.vot\", XML line 3: the STREAM refers to data elsewhere (href), which is never fetched: save "
+         "the "
          "table with its data inline"},
         {"truncated stream", VoTableWithStream(field, QByteArray("\0\0\0\x01\0\0", 6), "BINARY"),
          "\"t.vot\", XML line 5, row 2 of the stream: the stream ends inside the row"},
         {"word for a number",
-         "<VOTABLE><RESOURCE><TABLE>" + field + "<DATA><TABLEDATA>\n<TR><TD>1</TD></TR>\n<TR><TD>many</TD></TR>"
-                                                "</TABLEDATA></DATA></TABLE></RESOURCE></VOTABLE>",
+         "<VOTABLE><RESOURCE><TABLE>" + field +
+             "<DATA><TABLEDATA>\n<TR><TD>1</TD></TR>\n<TR><TD>many</TD></TR>"
+             "</TABLEDATA></DATA></TABLE></RESOURCE></VOTABLE>",
          "\"t.vot\", XML line 3, column \"a\": \"many\" is not a number"},
-        {"unknown datatype", "<VOTABLE><RESOURCE><TABLE>\n<FIELD name=\"a\" datatype=\"quad\"/></TABLE></RESOURCE></VOTABLE>",
+        {"unknown datatype",
+         "<VOTABLE><RESOURCE><TABLE>\n<FIELD name=\"a\" datatype=\"quad\"/></TABLE></RESOURCE></VOTABLE>",
          "\"t.vot\", XML line 2: the FIELD \"a\" has the datatype \"quad\", which is none of VOTable's"},
     };
     for (const DelimitedFailure& failure : cases) {
@@ -343,13 +355,18 @@ TEST(FitsTable, DamagedFilesAreRefusedNamingFileAndHdu)
     std::string unquotedName = example;
     unquotedName.replace(unquotedName.find("TTYPE2  = 'RA_ICRS '"), 80, "TTYPE2  = " + std::string(70, ')'));
 
-    EXPECT_EQ(message("not a FITS file at all"), "\"t.fits\" is not a FITS file: it does not begin with \"SIMPLE  =\"");
-    EXPECT_EQ(message(unquotedName),
-              "\"t.fits\", HDU 2: the header is damaged: the value of \"TTYPE2\" is neither a string nor a number");
-    EXPECT_EQ(message(example.substr(0, 2880 + 1000)), "\"t.fits\", HDU 2: the header is damaged: the file ends inside it");
-    EXPECT_EQ(message(primaryOnly), "\"t.fits\" holds no table: none of its 1 HDUs is a binary or ASCII table");
-    EXPECT_EQ(message(truncated), "\"t.fits\", HDU 2: the file ends inside the table's data: it is 5860 bytes "
-                                  "long, and its 8 rows end beyond that");
+    EXPECT_EQ(message("not a FITS file at all"),
+              "\"t.fits\" is not a FITS file: it does not begin with \"SIMPLE  =\"");
+    EXPECT_EQ(
+        message(unquotedName),
+        "\"t.fits\", HDU 2: the header is damaged: the value of \"TTYPE2\" is neither a string nor a number");
+    EXPECT_EQ(message(example.substr(0, 2880 + 1000)),
+              "\"t.fits\", HDU 2: the header is damaged: the file ends inside it");
+    EXPECT_EQ(message(primaryOnly),
+              "\"t.fits\" holds no table: none of its 1 HDUs is a binary or ASCII table");
+    EXPECT_EQ(message(truncated),
+              "\"t.fits\", HDU 2: the file ends inside the table's data: it is 5860 bytes "
+              "long, and its 8 rows end beyond that");
     EXPECT_TRUE(message(hugeRows).starts_with("\"t.fits\", HDU 2")) << message(hugeRows);
 }
 
