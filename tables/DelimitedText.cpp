@@ -69,16 +69,21 @@ public:
         return *best == 0 ? 0 : TableDelimiters[best - counts.begin()];
     }
 
-    // Reads the record that starts here, through its line break.
-    std::vector<std::string> ReadRecord(char delimiter)
+    // Reads the record that starts here, through its line break. Keeps the first keptFields fields;
+    // fieldCount is set to the number of all, and to no more than keptFields when the fields past
+    // them are all empty. A row of a million commas costs no more than its text.
+    std::vector<std::string> ReadRecord(char delimiter, std::size_t keptFields, std::size_t& fieldCount)
     {
-        const int firstLine = LineNumber;
         std::vector<std::string> fields;
+        fieldCount = 0;
+        bool extraValue = false;
         while (true) {
-            if (fields.size() == MaxTableColumns)
-                throw TableError(AtLine(TablePath, firstLine) + ": the row has more than " +
-                                 std::to_string(MaxTableColumns) + " fields, the most a table may have");
-            fields.push_back(ReadField(delimiter));
+            std::string field = ReadField(delimiter);
+            ++fieldCount;
+            if (fields.size() < keptFields)
+                fields.push_back(std::move(field));
+            else
+                extraValue = extraValue || !field.empty();
             if (AtEnd())
                 break;
             if (Text[Position] == delimiter) {
@@ -88,6 +93,8 @@ public:
             SkipLineBreak();
             break;
         }
+        if (!extraValue)
+            fieldCount = std::min(fieldCount, keptFields);
         return fields;
     }
 
@@ -185,7 +192,8 @@ bool IsRule(const std::vector<std::string>& fields)
 
 struct RawRow {
     int Line = 0;
-    std::vector<std::string> Fields;
+    std::vector<std::string> Fields; // at most as many as the header has
+    std::size_t FieldCount = 0;      // all the fields the row has, empty ones past the header's not counted
     bool FollowedByRule = false;
 };
 
@@ -299,7 +307,11 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
     if (delimiter == 0)
         throw TableError(AtLine(tablePath, headerLine) +
                          ": the header row has no tab, semicolon or comma between column names");
-    const std::vector<std::string> header = scanner.ReadRecord(delimiter);
+    std::size_t headerFields = 0;
+    const std::vector<std::string> header = scanner.ReadRecord(delimiter, MaxTableColumns, headerFields);
+    if (headerFields > MaxTableColumns)
+        throw TableError(AtLine(tablePath, headerLine) + ": the header row has " + std::to_string(headerFields) +
+                         " columns; a table may have at most " + std::to_string(MaxTableColumns));
     table.FormatText =
         delimiter == '\t' ? "tab-separated text" : DelimiterName(delimiter) + "-separated text";
 
@@ -311,7 +323,7 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
             break;
         RawRow row;
         row.Line = scanner.Line();
-        row.Fields = scanner.ReadRecord(delimiter);
+        row.Fields = scanner.ReadRecord(delimiter, header.size(), row.FieldCount);
         if (AllEmpty(row.Fields))
             continue;
         if (IsRule(row.Fields)) {
@@ -319,7 +331,7 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
                 rows.back().FollowedByRule = true;
             continue;
         }
-        cells += std::max(row.Fields.size(), header.size());
+        cells += header.size();
         if (rows.size() == MaxTableRows || cells > MaxTableCells)
             throw TableError(AtLine(tablePath, row.Line) +
                              ": the table has more rows than can be read: the "
@@ -372,11 +384,8 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
     for (RawRow& raw : rows) {
         TableRecord record;
         record.Place = raw.Line;
-        record.FieldCount = static_cast<int>(raw.Fields.size());
         // Empty fields past the header's end are no fields at all ("a,b,c," under three names).
-        while (record.FieldCount > static_cast<int>(header.size()) &&
-               raw.Fields[record.FieldCount - 1].empty())
-            --record.FieldCount;
+        record.FieldCount = static_cast<int>(std::min<std::size_t>(raw.FieldCount, MaxTableCells));
         record.Cells.resize(header.size());
         for (std::size_t i = 0; i < header.size() && i < raw.Fields.size(); ++i)
             record.Cells[i].Written = std::move(raw.Fields[i]);

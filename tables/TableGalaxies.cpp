@@ -19,7 +19,7 @@
 namespace {
 
 // Rows listed one by one in a note before the rest are only counted.
-constexpr std::size_t ListedRowsAtMost = 10;
+constexpr std::size_t ListedRowsAtMost = 20;
 
 std::string_view TrimmedSpaces(std::string_view text)
 {
@@ -541,18 +541,20 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
                                               ", so it has no distance");
         }
     }
-    const auto listRows = [&](std::vector<std::string>& listed, std::size_t count, const std::string& what) {
+    const auto listRows = [&](std::vector<std::string>& listed, std::size_t count, const std::string& rows,
+                              const std::string& what) {
         for (std::string& line : listed)
             result.Notes.push_back(std::move(line));
         if (count > listed.size())
-            result.Notes.push_back("... and " + std::to_string(count - listed.size()) + " more");
+            result.Notes.push_back("... and " + std::to_string(count - listed.size()) + " more " + rows +
+                                   ", not listed");
         if (count > 0)
             result.Notes.push_back(what);
     };
-    listRows(skippedRows, result.SkippedBadRows,
+    listRows(skippedRows, result.SkippedBadRows, "skipped rows",
              "skipped " + Plural(result.SkippedBadRows, "row", "rows") + " of " +
                  std::to_string(table.Rows.size()));
-    listRows(withoutDistanceRows, result.WithoutDistance,
+    listRows(withoutDistanceRows, result.WithoutDistance, "rows left out",
              "left out " + Plural(result.WithoutDistance, "row", "rows") + " of " +
                  std::to_string(table.Rows.size()) +
                  " without a distance: a redshift, velocity or parallax of 0 or less places no galaxy");

@@ -174,6 +174,14 @@ TEST(DelimitedText, FirstRowIsDataUnlessItLooksLikeUnits)
     EXPECT_EQ(table.Columns[1].Unit, "");
 }
 
+std::string ManyColumns(std::size_t count)
+{
+    std::string header = "c";
+    for (std::size_t i = 1; i < count; ++i)
+        header += ",c";
+    return header;
+}
+
 struct DelimitedFailure {
     const char* Name;
     std::string Text;
@@ -193,8 +201,8 @@ TEST(DelimitedText, BadTablesNameFileAndLine)
          "\"\")"},
         {"field too long", "a,b\n1," + std::string(MaxCellBytes + 1, 'x') + "\n",
          "\"t.csv\", line 2: a field is longer than 64 KB, the most a value may hold"},
-        {"too many fields", "a,b\n" + std::string(MaxTableColumns, ',') + "\n",
-         "\"t.csv\", line 2: the row has more than 1000 fields, the most a table may have"},
+        {"too many columns", ManyColumns(MaxTableColumns + 1) + "\n1\n",
+         "\"t.csv\", line 1: the header row has 1001 columns; a table may have at most 1000"},
     };
     for (const DelimitedFailure& failure : cases) {
         SCOPED_TRACE(failure.Name);
@@ -205,6 +213,16 @@ TEST(DelimitedText, BadTablesNameFileAndLine)
             EXPECT_EQ(std::string(error.what()), failure.Message);
         }
     }
+}
+
+TEST(DelimitedText, LongRowsKeepNoMoreThanTheHeadersWidth)
+{
+    const CatalogueTable table =
+        ReadDelimitedText("a,b\n1,2" + std::string(1'000'000, ',') + "\n1,2,,3,\n", "t.csv");
+    ASSERT_EQ(table.Rows.size(), 2u);
+    EXPECT_EQ(table.Rows[0].Cells.size(), 2u);
+    EXPECT_EQ(table.Rows[0].FieldCount, 2) << "empty fields past the header are none";
+    EXPECT_EQ(table.Rows[1].FieldCount, 5) << "a value past the header counts every field";
 }
 
 TEST(DelimitedText, RowsPastTheLimitAreRefusedWhileReading)
