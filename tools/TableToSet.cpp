@@ -27,6 +27,10 @@ std::optional<std::string> PaletteColourFromText(std::string_view text)
 TableConversion TableToSet(const CatalogueTable& table, const std::string& setName,
                            const MakeSetOptions& options)
 {
+    if (options.SkipBadRows && !options.Nearest && table.Rows.size() > SkipBadRowsReadLimit)
+        throw TableError(QuotedText(table.Path) + " holds " + std::to_string(table.Rows.size()) +
+                         " rows; with --skip-bad-rows at most " + std::to_string(SkipBadRowsReadLimit) +
+                         " are read. Split the table into several sets");
     const TableGalaxies galaxies = TableToGalaxies(table, options);
 
     TableConversion conversion;

@@ -38,6 +38,10 @@ struct MakeSetOptions : GalaxyOptions {
     std::optional<double> GridHeight;
 };
 
+// With --skip-bad-rows (and without --nearest) a table of more rows than this is refused: whatever
+// its bad rows, it could not become one set.
+inline constexpr std::size_t SkipBadRowsReadLimit = 20 * static_cast<std::size_t>(GalaxyCapacity);
+
 struct TableConversion {
     SetFileContents Contents;
     std::vector<std::string> Notes; // for standard error: skipped and left-out rows, assumed units
