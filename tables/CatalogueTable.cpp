@@ -70,7 +70,8 @@ TableFormat DetectTableFormat(std::string_view bytes)
     while (!start.empty() &&
            (start.front() == ' ' || start.front() == '\t' || start.front() == '\r' || start.front() == '\n'))
         start.remove_prefix(1);
-    if (start.starts_with("<?xml") || start.starts_with("<VOTABLE") || start.starts_with("<!--"))
+    if (start.starts_with("<?xml") || start.starts_with("<VOTABLE") || start.starts_with("<!--") ||
+        start.starts_with("<!DOCTYPE"))
         return TableFormat::VoTable;
     return TableFormat::DelimitedText;
 }
