@@ -1,6 +1,7 @@
 // Finding the columns' roles: a UCD settles a role at once; otherwise the name, reduced to its
 // letters and digits with any unit it carries taken off, is looked up in each role's list of names.
 #include "tables/ColumnRoles.h"
+#include "catalogue/TextExcerpt.h"
 
 #include "catalogue/DistanceUnits.h"
 
@@ -236,7 +237,7 @@ FoundColumn ColumnFinder::Find(ColumnRole role, const std::string& optionName,
         for (std::size_t i = 0; i < Table.Columns.size(); ++i)
             if (Lower(TrimmedSpaces(Table.Columns[i].Name)) == Lower(TrimmedSpaces(optionName)))
                 return MakeColumn(i, role, false);
-        throw TableError(QuotedText(Table.Path) + " has no column " + QuotedText(optionName) + " (" +
+        throw TableError(QuotedText(Table.Path) + " has no column " + QuotedExcerpt(optionName) + " (" +
                          std::string(optionFlag) + "); its columns are " + ColumnList());
     }
     // UCDs: the main one of its kind first ("meta.id;meta.main"), then any.
@@ -284,9 +285,12 @@ std::optional<CoordinateSystem> ColumnFinder::SystemOfNamedColumn(const std::str
 
 std::string ColumnFinder::ColumnList() const
 {
+    constexpr std::size_t ListedColumns = 20;
     std::string list;
-    for (const TableColumn& column : Table.Columns)
-        list += (list.empty() ? "" : ", ") + QuotedText(column.Name);
+    for (std::size_t i = 0; i < Table.Columns.size() && i < ListedColumns; ++i)
+        list += (list.empty() ? "" : ", ") + QuotedExcerpt(Table.Columns[i].Name);
+    if (Table.Columns.size() > ListedColumns)
+        list += " and " + std::to_string(Table.Columns.size() - ListedColumns) + " more";
     return list;
 }
 

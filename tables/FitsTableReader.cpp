@@ -1,6 +1,7 @@
 // Reading a FITS table: cfitsio opens the bytes as a file in memory, finds the first table HDU and
 // reads it column by column, scalar columns in blocks of rows.
 #include "tables/FitsTableReader.h"
+#include "catalogue/TextExcerpt.h"
 
 #include <fitsio.h>
 
@@ -62,7 +63,7 @@ std::string CardProblem(std::string_view card)
     const std::string_view keyword = Trimmed(card.substr(0, 8));
     for (char c : keyword)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
-            return "a header card's keyword " + QuotedText(keyword) + " is not a FITS keyword";
+            return "a header card's keyword " + QuotedExcerpt(keyword) + " is not a FITS keyword";
     std::string_view value;
     if (card[8] == '=')
         value = card.substr(9);
@@ -76,7 +77,7 @@ std::string CardProblem(std::string_view card)
         std::size_t i = 1;
         for (;; ++i, ++length) {
             if (i >= value.size())
-                return "the value of " + QuotedText(keyword) + " is a string without its closing quote";
+                return "the value of " + QuotedExcerpt(keyword) + " is a string without its closing quote";
             if (value[i] == '\'') {
                 if (i + 1 < value.size() && value[i + 1] == '\'') {
                     ++i;
@@ -89,15 +90,15 @@ std::string CardProblem(std::string_view card)
         while (content > 0 && value[content] == ' ')
             --content; // trailing spaces do not count
         if (content > 68)
-            return "the value of " + QuotedText(keyword) + " is longer than a FITS string may be";
+            return "the value of " + QuotedExcerpt(keyword) + " is longer than a FITS string may be";
         if (keyword.starts_with("TFORM") && Trimmed(value.substr(1, length)).size() > 9)
-            return "the value of " + QuotedText(keyword) + " is longer than a column format may be";
+            return "the value of " + QuotedExcerpt(keyword) + " is longer than a column format may be";
         if (keyword.starts_with("TNULL") && Trimmed(value.substr(1, length)).size() > 19)
-            return "the value of " + QuotedText(keyword) + " is longer than a null value may be";
+            return "the value of " + QuotedExcerpt(keyword) + " is longer than a null value may be";
         return {};
     }
     if (Trimmed(value.substr(0, value.find('/'))).size() > 30)
-        return "the value of " + QuotedText(keyword) + " is neither a string nor a number";
+        return "the value of " + QuotedExcerpt(keyword) + " is neither a string nor a number";
     return {};
 }
 
@@ -138,7 +139,7 @@ void CheckHeaders(std::string_view bytes, const std::string& tablePath)
                     const std::optional<long long> number = CardInteger(value);
                     if (!number || *number < -64 ||
                         static_cast<unsigned long long>(std::llabs(*number)) > bytes.size() + 64)
-                        fail("the value of " + QuotedText(keyword) + " is no size a file of " +
+                        fail("the value of " + QuotedExcerpt(keyword) + " is no size a file of " +
                              std::to_string(bytes.size()) + " bytes can have");
                     return *number;
                 };
@@ -151,7 +152,7 @@ void CheckHeaders(std::string_view bytes, const std::string& tablePath)
                 } else if (keyword.starts_with("NAXIS")) {
                     const long long size = integer();
                     if (size < 0)
-                        fail("the value of " + QuotedText(keyword) + " is negative");
+                        fail("the value of " + QuotedExcerpt(keyword) + " is negative");
                     if (size != 0 && product > static_cast<long long>(bytes.size()) / size)
                         fail("its data would be larger than the file");
                     product *= size;
@@ -351,7 +352,7 @@ private:
         if (status == 0)
             return;
         Check(status, "row " + std::to_string(row) + ", column " +
-                          QuotedText(Table.Columns[static_cast<std::size_t>(column - 1)].Name) +
+                          QuotedExcerpt(Table.Columns[static_cast<std::size_t>(column - 1)].Name) +
                           " cannot be read");
     }
 
@@ -408,7 +409,7 @@ private:
     {
         if (count < 0 || count > MaxVectorElements * (type == TSTRING ? 16 : 1))
             throw TableError(Where() + ", row " + std::to_string(row) + ", column " +
-                             QuotedText(Table.Columns[static_cast<std::size_t>(column - 1)].Name) +
+                             QuotedExcerpt(Table.Columns[static_cast<std::size_t>(column - 1)].Name) +
                              ": a value of " + std::to_string(count) + " elements is more than can be read");
         if (count == 0)
             return;

@@ -2,6 +2,7 @@
 // a bad row failing the run (or skipped and reported) with its file, place and column; the
 // distances from the distance column, a parallax or the Hubble law, row by row.
 #include "tables/TableGalaxies.h"
+#include "catalogue/TextExcerpt.h"
 
 #include "catalogue/CelestialTransforms.h"
 #include "catalogue/DistanceUnits.h"
@@ -105,7 +106,7 @@ std::string NameOf(std::string_view field, const FoundColumn& column)
     if (name.empty())
         throw RowError{column.Header, "the name is empty"};
     if (name.starts_with('*'))
-        throw RowError{column.Header, "the name " + QuotedText(name) +
+        throw RowError{column.Header, "the name " + QuotedExcerpt(name) +
                                           " begins with \"*\", which a set file reads as \"show no label\""};
     return name;
 }
@@ -116,7 +117,7 @@ AngleText AngleOf(std::string_view field, const FoundColumn& column)
     if (const std::string* reason = std::get_if<std::string>(&angle)) {
         if (TrimmedSpaces(field).empty())
             throw RowError{column.Header, "the value is empty"};
-        throw RowError{column.Header, QuotedText(TrimmedSpaces(field)) + " is not an angle: " + *reason};
+        throw RowError{column.Header, QuotedExcerpt(TrimmedSpaces(field)) + " is not an angle: " + *reason};
     }
     return std::get<AngleText>(angle);
 }
@@ -125,7 +126,7 @@ void CheckRange(double value, double lowest, double highest, std::string_view un
                 const FoundColumn& column)
 {
     if (value < lowest || value > highest)
-        throw RowError{column.Header, QuotedText(TrimmedSpaces(field)) + " lies outside " +
+        throw RowError{column.Header, QuotedExcerpt(TrimmedSpaces(field)) + " lies outside " +
                                           NumberAsWritten(lowest) + " to " + NumberAsWritten(highest) + " " +
                                           std::string(unit)};
 }
@@ -140,7 +141,7 @@ double NumberOf(const CatalogueTable& table, const TableRecord& row, const Found
     const std::string text = table.CellText(row, index);
     const std::optional<double> value = ParseFloat(TrimmedSpaces(text));
     if (!value)
-        throw RowError{column.Header, QuotedText(TrimmedSpaces(text)) + " is not a number"};
+        throw RowError{column.Header, QuotedExcerpt(TrimmedSpaces(text)) + " is not a number"};
     return *value;
 }
 
@@ -251,7 +252,7 @@ private:
         const AngleText angle = AngleOf(field, Latitude);
         if (angle.Mark == AngleUnitMark::Hours || LatitudeUnit == UnitHint::Hours)
             throw RowError{Latitude.Header,
-                           QuotedText(TrimmedSpaces(field)) + " is in hours; a latitude is in degrees"};
+                           QuotedExcerpt(TrimmedSpaces(field)) + " is in hours; a latitude is in degrees"};
         CheckRange(angle.Value, -90, 90, "degrees", field, Latitude);
         return angle.Value;
     }
@@ -264,7 +265,7 @@ private:
         if (Present(row, d.Distance)) {
             const double value = Checked(NumberOf(Table, row, d.Distance), row, d.Distance);
             if (value < 0)
-                throw RowError{d.Distance.Header, QuotedText(TrimmedSpaces(Field(row, d.Distance))) +
+                throw RowError{d.Distance.Header, QuotedExcerpt(TrimmedSpaces(Field(row, d.Distance))) +
                                                       " is negative; a distance is 0 or more"};
             galaxy.Distance = d.DistanceUnitOfColumn == d.DataUnit
                                   ? value
@@ -281,7 +282,7 @@ private:
                 return;
             }
             noDistance =
-                "its parallax " + QuotedText(TrimmedSpaces(Field(row, d.Parallax))) + " is not above 0";
+                "its parallax " + QuotedExcerpt(TrimmedSpaces(Field(row, d.Parallax))) + " is not above 0";
         }
         for (const FoundColumn* column : {&d.Redshift, &d.Velocity}) {
             if (!Present(row, *column))
@@ -296,7 +297,7 @@ private:
             }
             if (noDistance.empty())
                 noDistance = std::string("its ") + (column == &d.Redshift ? "redshift " : "velocity ") +
-                             QuotedText(TrimmedSpaces(Field(row, *column))) + " is not above 0";
+                             QuotedExcerpt(TrimmedSpaces(Field(row, *column))) + " is not above 0";
         }
         if (!noDistance.empty())
             throw NoDistance{noDistance};
@@ -316,7 +317,7 @@ private:
     {
         if (!std::isfinite(value))
             throw RowError{column.Header,
-                           QuotedText(TrimmedSpaces(Field(row, column))) + " is not a finite number"};
+                           QuotedExcerpt(TrimmedSpaces(Field(row, column))) + " is not a finite number"};
         return value;
     }
 
@@ -334,7 +335,7 @@ std::string RowErrorText(const CatalogueTable& table, const TableRecord& row, co
 {
     std::string text = QuotedText(table.Path) + ", " + table.PlaceText(row);
     if (!error.Column.empty())
-        text += ", column " + QuotedText(error.Column);
+        text += ", column " + QuotedExcerpt(error.Column);
     return text + ": " + error.Message;
 }
 
@@ -377,14 +378,14 @@ DistanceUnit DistanceColumnUnit(const CatalogueTable& table, const FoundColumn& 
     if (!column.Unit.empty()) {
         if (const std::optional<DistanceUnit> unit = DistanceUnitFromText(column.Unit))
             return *unit;
-        throw TableError(QuotedText(table.Path) + ": the distance column " + QuotedText(column.Header) +
-                         " is in " + QuotedText(column.Unit) +
+        throw TableError(QuotedText(table.Path) + ": the distance column " + QuotedExcerpt(column.Header) +
+                         " is in " + QuotedExcerpt(column.Unit) +
                          ", which is none of AU, ly, kly, Mly, Gly, pc, kpc, Mpc and Gpc; give its unit with "
                          "--distance-unit");
     }
     if (column.Name.Hint == UnitHint::Distance)
         return column.Name.Distance;
-    notes.push_back("note: the distance column " + QuotedText(column.Header) + " names no unit; taking " +
+    notes.push_back("note: the distance column " + QuotedExcerpt(column.Header) + " names no unit; taking " +
                     DistanceUnitName(AssumedDistanceUnit) + " (give another with --distance-unit)");
     return AssumedDistanceUnit;
 }
@@ -497,10 +498,10 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
             distances.ParallaxInArcseconds = *factor;
         else if (!unit.empty())
             throw TableError(QuotedText(table.Path) + ": the parallax column " +
-                             QuotedText(distances.Parallax.Header) + " is in " + QuotedText(unit) +
+                             QuotedExcerpt(distances.Parallax.Header) + " is in " + QuotedExcerpt(unit) +
                              ", which is none of mas, arcsec and uas");
         else if (!distances.Distance)
-            result.Notes.push_back("note: the parallax column " + QuotedText(distances.Parallax.Header) +
+            result.Notes.push_back("note: the parallax column " + QuotedExcerpt(distances.Parallax.Header) +
                                    " names no unit; taking mas");
     }
     if (distances.Velocity) {
@@ -509,7 +510,7 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
             distances.VelocityInKilometresPerSecond = *factor;
         else if (!unit.empty())
             throw TableError(QuotedText(table.Path) + ": the velocity column " +
-                             QuotedText(distances.Velocity.Header) + " is in " + QuotedText(unit) +
+                             QuotedExcerpt(distances.Velocity.Header) + " is in " + QuotedExcerpt(unit) +
                              ", which is none of km/s and m/s");
     }
     result.DataUnit = distances.DataUnit;
@@ -601,7 +602,7 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
 
     const RightAscensionTally& tally = converter.Tally;
     if (tally.PlainDecimalsAsDegrees > 1 && tally.LargestPlainDecimal <= 24)
-        result.Notes.push_back("note: every right ascension in " + QuotedText(longitude.Header) +
+        result.Notes.push_back("note: every right ascension in " + QuotedExcerpt(longitude.Header) +
                                " lies between 0 and 24 and was read as degrees; if they are hours, give "
                                "--ra-unit hours");
     if (result.Legend.size() > std::size(ClassColours))
@@ -613,21 +614,21 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
 
     std::string distanceSummary;
     if (distances.Distance)
-        distanceSummary = "distance " + QuotedText(distances.Distance.Header) + " (" +
+        distanceSummary = "distance " + QuotedExcerpt(distances.Distance.Header) + " (" +
                           DistanceUnitName(distances.DistanceUnitOfColumn) + ")";
     for (const auto& [column, what] :
          {std::pair{&distances.Parallax, "parallax "}, std::pair{&distances.Redshift, "redshift "},
           std::pair{&distances.Velocity, "velocity "}})
         if (*column)
             distanceSummary +=
-                (distanceSummary.empty() ? "" : ", else ") + std::string(what) + QuotedText(column->Header);
-    result.Summary = "name " + QuotedText(name.Header) + ", " + roles.LongitudeName + " " +
-                     QuotedText(longitude.Header) + " (" + AngleUnitSummary(dataSystem, options, longitude) +
-                     "), " + roles.LatitudeName + " " + QuotedText(latitude.Header) + ", " + distanceSummary +
+                (distanceSummary.empty() ? "" : ", else ") + std::string(what) + QuotedExcerpt(column->Header);
+    result.Summary = "name " + QuotedExcerpt(name.Header) + ", " + roles.LongitudeName + " " +
+                     QuotedExcerpt(longitude.Header) + " (" + AngleUnitSummary(dataSystem, options, longitude) +
+                     "), " + roles.LatitudeName + " " + QuotedExcerpt(latitude.Header) + ", " + distanceSummary +
                      (distances.Parallax || distances.Redshift || distances.Velocity
                           ? " in " + DistanceUnitName(result.DataUnit)
                           : std::string()) +
-                     (classColumn ? ", class " + QuotedText(classColumn.Header) : std::string());
+                     (classColumn ? ", class " + QuotedExcerpt(classColumn.Header) : std::string());
     return result;
 }
 
@@ -670,7 +671,7 @@ void FillGalaxySet(const TableGalaxies& galaxies, const std::string& title, Gala
                                         Direction{longitude, galaxy.SecondAngle}, galaxy.Distance);
         const TPoint3DDouble& p = cartesian[static_cast<std::size_t>(i)];
         if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
-            throw TableError("The galaxy " + QuotedText(galaxy.Name) +
+            throw TableError("The galaxy " + QuotedExcerpt(galaxy.Name) +
                              " has no finite position: its distance is too large");
     }
     FitGalaxiesToScene(cartesian.data(), count, set.DisplayUnit, set.DisplaySystem, set);

@@ -1,6 +1,7 @@
 // Reading a VOTable: one pass of QXmlStreamReader to the first TABLE, its FIELDs, then its DATA in
 // whichever serialisation it has; binary rows decoded field by field from big-endian bytes.
 #include "tables/VoTableReader.h"
+#include "catalogue/TextExcerpt.h"
 
 #include "catalogue/NumberText.h"
 
@@ -170,7 +171,7 @@ private:
             }
         }
         if (!known)
-            Fail("the FIELD " + QuotedText(column.Name) + " has the datatype " + QuotedText(datatype) +
+            Fail("the FIELD " + QuotedExcerpt(column.Name) + " has the datatype " + QuotedExcerpt(datatype) +
                  ", which is none of VOTable's");
         ReadArraySize(Attribute("arraysize"), field, column.Name);
         column.Kind = field.IsNumber() ? ColumnKind::Number : ColumnKind::Text;
@@ -212,7 +213,7 @@ private:
             const bool last = end == text.size();
             if (part.ends_with('*')) {
                 if (!last)
-                    Fail("the FIELD " + QuotedText(name) + " has the arraysize " + QuotedText(text) +
+                    Fail("the FIELD " + QuotedExcerpt(name) + " has the arraysize " + QuotedExcerpt(text) +
                          ": only its last dimension may be variable");
                 field.Variable = true;
                 part.pop_back();
@@ -221,12 +222,12 @@ private:
             }
             const std::optional<long long> count = ParseInteger(part);
             if (!count || *count < 1 || *count > static_cast<long long>(MaxCellBytes))
-                Fail("the FIELD " + QuotedText(name) + " has the arraysize " + QuotedText(text) +
+                Fail("the FIELD " + QuotedExcerpt(name) + " has the arraysize " + QuotedExcerpt(text) +
                      ", which is no size of 1 to " + std::to_string(MaxCellBytes));
             if (!field.Variable) {
                 field.FixedCount *= static_cast<std::size_t>(*count);
                 if (field.FixedCount > MaxCellBytes)
-                    Fail("the FIELD " + QuotedText(name) + " has more than " + std::to_string(MaxCellBytes) +
+                    Fail("the FIELD " + QuotedExcerpt(name) + " has more than " + std::to_string(MaxCellBytes) +
                          " elements in a value");
             }
             if (last)
@@ -263,7 +264,7 @@ private:
                 StartRow(static_cast<int>(Xml.lineNumber()));
                 ReadTableRow();
             } else if (Xml.isStartElement()) {
-                Fail("<" + Utf8(Xml.name().toString()) + "> stands where a <TR> should");
+                Fail("<" + TextExcerpt(Utf8(Xml.name().toString())) + "> stands where a <TR> should");
             }
         }
         ThrowXmlError();
@@ -281,7 +282,7 @@ private:
             if (!Xml.isStartElement())
                 continue;
             if (Xml.name() != u"TD")
-                Fail("<" + Utf8(Xml.name().toString()) + "> stands where a <TD> should");
+                Fail("<" + TextExcerpt(Utf8(Xml.name().toString())) + "> stands where a <TD> should");
             const int line = static_cast<int>(Xml.lineNumber());
             const std::string text = Utf8(Xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
             if (Xml.hasError())
@@ -336,7 +337,7 @@ private:
         }
         if (!value)
             throw TableError(QuotedText(TablePath) + ", XML line " + std::to_string(line) + ", column " +
-                             QuotedText(Table.Columns[column].Name) + ": " + QuotedText(cell.Written) +
+                             QuotedExcerpt(Table.Columns[column].Name) + ": " + QuotedExcerpt(cell.Written) +
                              " is not a number");
         cell.Number = *value;
         cell.Missing = std::isnan(*value);
@@ -356,14 +357,14 @@ private:
             if (!Xml.isStartElement())
                 continue;
             if (Xml.name() != u"STREAM")
-                Fail("<" + Utf8(Xml.name().toString()) + "> stands where a <STREAM> should");
+                Fail("<" + TextExcerpt(Utf8(Xml.name().toString())) + "> stands where a <STREAM> should");
             if (!Xml.attributes().value(QLatin1StringView("href")).isEmpty())
                 Fail(
                     "the STREAM refers to data elsewhere (href), which is never fetched: save the table with "
                     "its data inline");
             const std::string encoding = Attribute("encoding");
             if (encoding != "base64")
-                Fail("the STREAM's encoding is " + QuotedText(encoding) + "; only base64 is read");
+                Fail("the STREAM's encoding is " + QuotedExcerpt(encoding) + "; only base64 is read");
             StreamLine = static_cast<int>(Xml.lineNumber());
             const QString text = Xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
             if (Xml.hasError())
@@ -539,7 +540,7 @@ private:
                     count = BigEndian<std::uint32_t>(data.data() + position);
                     position += 4;
                     if (count > MaxCellBytes)
-                        FailInStream(row, "a value of " + QuotedText(Table.Columns[column].Name) + " has " +
+                        FailInStream(row, "a value of " + QuotedExcerpt(Table.Columns[column].Name) + " has " +
                                               std::to_string(count) + " elements, more than " +
                                               std::to_string(MaxCellBytes));
                 }

@@ -48,7 +48,8 @@ TableConversion TableToSet(const CatalogueTable& table, const std::string& setNa
         if (galaxies.HasClasses)
             record.Colour = galaxy.Colour;
         const TableRecord& row = table.Rows[galaxy.Row];
-        std::string place = table.PlaceText(row);
+        record.TablePlace = table.PlaceText(row);
+        std::string place = record.TablePlace;
         place[0] = static_cast<char>(place[0] - 'a' + 'A'); // "Line 4", "XML line 40", "HDU 2, row 3"
         if (place.starts_with("Line"))
             place = "Table line" + place.substr(4);

@@ -59,6 +59,8 @@ public:
 
     // ---- SceneBuilder.cpp: building and freeing the objects of a set
     void RenderGalaxies();
+    // The same with the set already read (read is moved into Galaxies): nothing is read again.
+    void RenderReadGalaxies(GalaxySet& read);
     void FreeGalaxies();
 
     // ---- SizeSteps.cpp: the size steps and the visibility switches
@@ -267,6 +269,9 @@ private:
     void PlaceStripAndView();
     void ConnectHandlers();
     const QString RequestedProgramDirectory;
+
+    // ---- SceneBuilder.cpp: read is the set to show, or null to read SetFilePath
+    void RenderReadGalaxies(GalaxySet* read);
 
     // ---- RotationZoom.cpp
     // The axes of the pivot's angles that TurnLabelsWithPivot copies.

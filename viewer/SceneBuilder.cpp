@@ -193,6 +193,16 @@ float LabelSeatHeight(const TSphere& sphere, const TText3D& label)
 
 void TForm1::RenderGalaxies()
 {
+    RenderReadGalaxies(nullptr);
+}
+
+void TForm1::RenderReadGalaxies(GalaxySet& read)
+{
+    RenderReadGalaxies(&read);
+}
+
+void TForm1::RenderReadGalaxies(GalaxySet* read)
+{
     SpinYPaused = false;
     RockXPaused = false;
     SpinYRunning = false;
@@ -201,10 +211,14 @@ void TForm1::RenderGalaxies()
     GridSweepRunning = false;
     LegendVisible = true;
 
-    // The path goes to the reader as the bytes the file system knows it by, as the set list's
-    // names were decoded from them.
-    ReadGalaxySet(QFile::encodeName(SetFilePath).toStdString(),
-                  QFile::encodeName(ProgramDirectory).toStdString(), Galaxies);
+    if (read) {
+        Galaxies = std::move(*read);
+    } else {
+        // The path goes to the reader as the bytes the file system knows it by, as the set list's
+        // names were decoded from them.
+        ReadGalaxySet(QFile::encodeName(SetFilePath).toStdString(),
+                      QFile::encodeName(ProgramDirectory).toStdString(), Galaxies);
+    }
 
     CurrentSphereStep = Galaxies.SphereStep;
     CurrentLineStep = Galaxies.LineStep;

@@ -3,6 +3,7 @@
 
 #include "catalogue/CatalogueError.h"
 #include "catalogue/GalaxySetReader.h"
+#include "catalogue/TextLineReader.h"
 #include "viewer/Nebrivanta.h"
 #include "viewer/ViewerState.h"
 
@@ -38,8 +39,10 @@ TSetSource ReadSetSource(const QString& path, GalaxySet& set)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
     const QString folder = QFileInfo(file).absolutePath() + QLatin1Char('/');
+    // Read once: the second try below parses the same bytes, whatever the file holds by then.
+    const std::string text = ReadFileBytes(PathBytes(file));
     try {
-        ReadGalaxySet(PathBytes(file), PathBytes(folder), set);
+        ReadGalaxySetFromText(text, PathBytes(file), PathBytes(folder), set);
         return {file, folder};
     } catch (const CatalogueError&) {
         // The reader names the description it looked for once it has read the set's header.
@@ -49,15 +52,21 @@ TSetSource ReadSetSource(const QString& path, GalaxySet& set)
         if (!mapNotBesideSet || ProgramDirectory.isEmpty() || SameFolder(folder, ProgramDirectory))
             throw;
     }
-    ReadGalaxySet(PathBytes(file), PathBytes(ProgramDirectory), set);
+    ReadGalaxySetFromText(text, PathBytes(file), PathBytes(ProgramDirectory), set);
     return {file, ProgramDirectory};
 }
 
 TSetSource CheckSetSource(const QString& path)
 {
+    return ReadSet(path).Source;
+}
+
+TReadSet ReadSet(const QString& path)
+{
     // Over half a megabyte: not on the stack.
-    const auto set = std::make_unique<GalaxySet>();
-    return ReadSetSource(path, *set);
+    TReadSet read{{}, std::make_unique<GalaxySet>()};
+    read.Source = ReadSetSource(path, *read.Set);
+    return read;
 }
 
 void ShowSetSource(TForm1& form, const TSetSource& source)
@@ -72,6 +81,13 @@ void ShowSetSource(TForm1& form, const TSetSource& source)
     } restore;
     ProgramDirectory = source.MapDirectory;
     form.RenderGalaxies();
+}
+
+void ShowReadSet(TForm1& form, TReadSet& read)
+{
+    form.FreeGalaxies();
+    SetFilePath = read.Source.File;
+    form.RenderReadGalaxies(*read.Set);
 }
 
 void StopForRender(TForm1& form)

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class TForm1;
 
 // The window's client size at start-up, in pixels.
@@ -28,10 +30,21 @@ TSetSource ReadSetSource(const QString& path, GalaxySet& set);
 // The same read into a set of its own, that is dropped again: whether the file reads now.
 TSetSource CheckSetSource(const QString& path);
 
+// A set read whole (the file read once, its map picture with it), ready to be shown.
+struct TReadSet {
+    TSetSource Source;
+    std::unique_ptr<GalaxySet> Set;
+};
+// The same read into a set that is kept, for ShowReadSet.
+TReadSet ReadSet(const QString& path);
+
 // Frees the shown set and renders source, as Render does once it has chosen the file: SetFilePath
 // names the set afterwards, and ProgramDirectory stands for the map's folder only while the set is
 // read. Throws what RenderGalaxies throws (the scene is then empty, as after a failed Render).
 void ShowSetSource(TForm1& form, const TSetSource& source);
+// Frees the shown set and shows read as Render would have drawn it, reading no file again: what is
+// shown is what was checked. read's set is used up. Throws only what building the scene throws.
+void ShowReadSet(TForm1& form, TReadSet& read);
 
 // What Render does before it frees the set: the spin and the rock stopped (through their own End
 // buttons), and the six size buttons' signs shown again.
