@@ -34,6 +34,9 @@ public:
 
     // The file that Commit() replaces: the path given, or the file a link given leads to.
     const std::string& ReplacedPath() const { return Replaced; }
+    // The temporary file, for a program that writes it by name itself (an encoder); Commit() then
+    // flushes and renames what that program wrote.
+    const std::string& TemporaryPath() const { return Temporary; }
 
 private:
     [[noreturn]] void Fail(const std::string& reason) const;

@@ -23,7 +23,9 @@ struct SetFileGalaxy {
     VisibilityMode LineMode = FollowToggle;
     VisibilityMode LabelMode = FollowToggle;
     std::string Note; // free text on the record's ninth line, e.g. the table line it came from
-    int TableLine = 0; // the line of the table the galaxy came from, 0 when none; not written
+    // Where in the table the galaxy came from ("line 3", "XML line 40", "HDU 2, row 3"), empty when
+    // it came from none; not written.
+    std::string TablePlace;
 };
 
 struct SetFileContents {

@@ -1,6 +1,6 @@
-// nebrivanta-make-set: turns a CSV or TSV table of galaxies into a galaxy set file, then reads the
-// written file back with the catalogue's own reader before it reports success. Catalogue library
-// only, no widgets. --help (HelpText below) is the user's manual.
+// nebrivanta-make-set: turns a catalogue table of galaxies (CSV, TSV, VOTable, FITS) into a galaxy set
+// file, then reads the written file back with the catalogue's own reader before it reports success.
+// Catalogue and tables libraries only, no widgets. --help (HelpText below) is the user's manual.
 //
 // Exit codes: 0 the set was written and read back, 1 the table or the set failed (the message on
 // stderr names the file, and for a row its line and column), 2 bad usage.
@@ -13,7 +13,7 @@
 #include "catalogue/SceneFitting.h"
 #include "catalogue/TextExcerpt.h"
 #include "catalogue/TextLineReader.h"
-#include "tools/DelimitedTable.h"
+#include "tables/CatalogueTable.h"
 #include "tools/GalaxySetWriter.h"
 #include "tools/TableToSet.h"
 
@@ -39,8 +39,9 @@ constexpr double ReadBackTolerance = 1e-7; // hours, degrees or the data's dista
 
 constexpr const char* HelpText = R"help(usage: nebrivanta-make-set TABLE [-o SET.txt] [options]
 
-Turns a CSV or TSV table of galaxies with a header row into a galaxy set file for Nebrivanta, then
-reads the written set back with the viewer's own reader before it reports success.
+Turns a catalogue table of galaxies (CSV or TSV text, a VOTable, a FITS table) into a galaxy set
+file for Nebrivanta, then reads the written set back with the viewer's own reader before it reports
+success. Tables as catalogue services and astropy write them open without options.
 
 Example
   galaxies.csv:
@@ -52,27 +53,63 @@ Example
   writes galaxies.txt beside the table. To offer it in the viewer, put it beside the program and
   add its name without ".txt" (here: galaxies) as a line of "Nebrivanta List.txt" there.
 
-The table
-  The delimiter is the one of tab, semicolon and comma that stands most often between the names
-  of the header row. Fields may be quoted as in RFC 4180 ("M 87, Virgo A", "the ""Cigar"""), and
-  a quoted field may span lines. UTF-8, with or without a byte-order mark. Lines starting with #
-  before the header, blank lines and a row of dashes under the header are skipped; spaces around
-  a field are dropped.
+Formats
+  The format is told from the file's first bytes, whatever its name.
+  Delimited text (.csv, .tsv, .txt): a header row, then one row per galaxy; tab, semicolon or
+    comma, whichever stands most often between the header's names. Fields may be quoted as in
+    RFC 4180 ("M 87, Virgo A", "the ""Cigar"""), and a quoted field may span lines. UTF-8, with or
+    without a byte-order mark. Lines starting with # are comments wherever they stand; blank lines
+    and rows of dashes are skipped; spaces around a field are dropped. A row of units under the
+    header gives the columns' units. A semicolon or tab table whose numbers are all written
+    "0,78" has decimal commas (or say so with --decimal comma).
+      name;ra;dec;Distance (Mpc)
+      M 31;10,6847;41,2690;0,78
+  A service's TSV (VizieR): the # block (its #Column lines give UCDs), header, units, dashes.
+      _RAJ2000<TAB>_DEJ2000<TAB>Galaxy<TAB>D
+      "h:m:s"<TAB>"d:m:s"<TAB><TAB>Mpc
+      ------------<TAB>------------<TAB>----------<TAB>------
+      00 42 44.328<TAB>+41 16 08.40<TAB>NGC 224<TAB>0.78
+  A NED-style CSV: quoted headers, degrees, redshifts and velocities but no distances.
+      "No.","Object Name","RA","DEC","Type","Velocity","Redshift"
+      6,"NGC 4486",187.705900,12.391100,"G",1284,0.004283
+  VOTable 1.1 to 1.4 (.vot, .xml): the first TABLE, as TABLEDATA or base64 BINARY or BINARY2,
+    each FIELD's name, unit and UCD used. Streams kept elsewhere (href) are never fetched.
+      <FIELD name="RA_ICRS" datatype="double" unit="deg" ucd="pos.eq.ra;meta.main"/>
+      <TR><TD>NGC 224</TD><TD>10.6847</TD><TD>41.269</TD><TD>0.78</TD></TR>
+  FITS (.fits, .fit): the first binary or ASCII table extension; TTYPEn, TUNITn and TUCDn used.
+      TTYPE4  = 'DIST_KPC'    TFORM4  = 'D'    TUNIT4  = 'kpc'
+  Limits: at most 256 MB, 1,000,000 rows, 1,000 columns and 10,000,000 values a table.
 
 Columns
-  Found by their names, in any letter case, spaces and punctuation not counting; the first name
-  of each list that the table has wins:
+  Found by their UCDs first (meta.id for the name; pos.eq.ra and pos.eq.dec; pos.galactic.lon and
+  .lat; pos.supergalactic.lon and .lat; pos.distance; pos.parallax; src.redshift;
+  spect.dopplerVeloc; src.morph.type or src.class for the class), "meta.main" ones first. Then by
+  their names, in any letter case, spaces and punctuation not counting; the first name of each
+  list that the table has wins:
     name             name, object name, galaxy, object, main_id, identifier, designation, id
     right ascension  ra, RAJ2000, RA2000, right ascension, alpha
     declination      dec, DEJ2000, DECJ2000, de, declination, delta
     galactic         l, glon, lii (longitude); b, glat, bii (latitude)
     supergalactic    sgl, sglon (longitude); sgb, sglat (latitude)
-    distance         distance, dist, d
-    class            class, type, morphology, morph, morph type, Hubble type
+    distance         distance, dist, d, Redshift-Independent Distance
+    parallax         parallax, plx
+    redshift         redshift, z
+    velocity         velocity, vel, cz, vhelio, radial velocity
+    class            class, type, morphology, morph, morph type, Hubble type, Hubble, MType, OType
   Right ascension and declination make an equatorial set; without them l and b a galactic one,
-  then sgl and sgb a supergalactic one. A unit in a column's name counts: "Distance (Mpc)",
-  "dist_mpc", "D [kly]", "DistMpc" give the distance unit; "ra_hours", "RA [h]", "RAdeg",
-  "RA (deg)" say how plain right ascensions are meant.
+  then sgl and sgb a supergalactic one. A column's unit comes from the table (a VOTable's unit, a
+  FITS TUNITn, a units row: "h:m:s", "deg", "Mpc", "kpc", "ly", "mas", "km/s"...), else from its
+  name: "Distance (Mpc)", "dist_mpc", "D [kly]", "DistMpc" give the distance unit; "ra_hours",
+  "RA [h]", "RAdeg", "RA (deg)" say how plain right ascensions are meant.
+
+Distances
+  From the distance column where a row has a value there; else from its parallax (1/p: 10 mas
+  is 100 pc); else from its redshift or velocity by the Hubble law, d = c z / H0 or v / H0, with
+  H0 = 70 km/s/Mpc unless --hubble-constant gives another. A table without a distance column but
+  with a redshift or velocity column takes the Hubble-law distances without asking, and the set's
+  title then says how many galaxies were placed so. A row whose redshift, velocity or parallax is
+  0 or less (the Andromeda galaxy's redshift is negative) takes the distance column's value where
+  it has one; otherwise it is left out, never placed at a made-up distance, and reported.
 
 Angles
   Plain numbers (10.6847, 0.712314, -69.756) or sexagesimal text: "00 42 44.3", "00:42:44.3",
@@ -95,12 +132,17 @@ Colours and legend
 Options
   -o, --output SET.txt      the set file to write (default: the table's name with .txt, beside it)
   --delimiter D             tab, semicolon or comma, instead of finding it from the header
+  --decimal comma|point     how the text table writes decimals, instead of finding it out
   --name-column COL         the column of the galaxies' names (a header name, any letter case)
   --longitude-column COL    the right ascension (or galactic or supergalactic longitude) column;
   --ra-column COL             the same
   --latitude-column COL     the declination (or latitude) column;
   --dec-column COL            the same
   --distance-column COL     the distance column
+  --parallax-column COL     the parallax column (default unit mas)
+  --redshift-column COL     the redshift column
+  --velocity-column COL     the recession velocity column (default unit km/s)
+  --hubble-constant H0      km/s/Mpc for distances from redshifts and velocities (default 70)
   --class-column COL        the class column, whose classes make the colours and the legend
   --no-class                no colours by class, even if the table has a class column
   --data-system SYSTEM      equatorial, galactic or supergalactic: the system of the table's
@@ -121,16 +163,19 @@ Options
   --second-grid on|off      the second grid shown at start (default: off)
   --camera-z Z              the starting camera distance, -120 to -10 (default: -70)
   --grid-height H           the starting grid height, -50 to 50 (default: 15)
-  --skip-bad-rows           leave out every row that cannot be converted and report each on
+  --skip-bad-rows           leave out every row that cannot be converted and report it on
                             standard error (without it the first bad row ends the run)
+  --nearest                 from a table with more galaxies than a set holds, keep the 5800
+                            nearest and report how many were left out
   -h, --help                this text
   Values may also follow an "=": --title=Local.
 
 Limits and errors
-  A set holds at most 5800 galaxies: a longer table fails. A name may not be empty, hold a line
+  A set holds at most 5800 galaxies: a longer table fails, unless --nearest keeps the nearest. A name may not be empty, hold a line
   break or another control character, or begin with "*" (a set file reads that as "no label"):
   such a row is reported as bad. A bad row's message names the table, the line and the column,
-  e.g. "galaxies.csv", line 4, column "dec": "+95 00 00" lies outside -90 to 90 degrees.
+  e.g. "galaxies.csv", line 4, column "dec": "+95 00 00" lies outside -90 to 90 degrees; in a
+  VOTable the XML line, in a FITS table the HDU and row.
 
 Exit codes
   0 the set was written and read back; 1 the table or the set failed; 2 bad usage.
@@ -144,7 +189,7 @@ public:
 struct Arguments {
     std::string TablePath;
     std::string OutputPath;
-    char Delimiter = 0;
+    TableReadOptions Read;
     bool Help = false;
     MakeSetOptions Options;
 };
@@ -210,11 +255,11 @@ Arguments ParseArguments(int argc, char** argv)
         {{"--delimiter"},
          [&](auto option, auto value) {
              if (value == "tab" || value == "\\t" || value == "\t")
-                 arguments.Delimiter = '\t';
+                 arguments.Read.Delimiter = '\t';
              else if (value == "semicolon" || value == ";")
-                 arguments.Delimiter = ';';
+                 arguments.Read.Delimiter = ';';
              else if (value == "comma" || value == ",")
-                 arguments.Delimiter = ',';
+                 arguments.Read.Delimiter = ',';
              else
                  throw UsageError(std::string(option) + ": " + Quoted(value) +
                                   " is not tab, semicolon or comma");
@@ -223,6 +268,20 @@ Arguments ParseArguments(int argc, char** argv)
         {{"--longitude-column", "--ra-column"}, [&](auto, auto value) { options.LongitudeColumn = value; }},
         {{"--latitude-column", "--dec-column"}, [&](auto, auto value) { options.LatitudeColumn = value; }},
         {{"--distance-column"}, [&](auto, auto value) { options.DistanceColumn = value; }},
+        {{"--parallax-column"}, [&](auto, auto value) { options.ParallaxColumn = value; }},
+        {{"--redshift-column"}, [&](auto, auto value) { options.RedshiftColumn = value; }},
+        {{"--velocity-column"}, [&](auto, auto value) { options.VelocityColumn = value; }},
+        {{"--hubble-constant"},
+         [&](auto option, auto value) { options.HubbleConstant = NumberInRange(option, value, 1, 1000); }},
+        {{"--decimal"},
+         [&](auto option, auto value) {
+             if (value == "comma" || value == ",")
+                 arguments.Read.DecimalComma = true;
+             else if (value == "point" || value == ".")
+                 arguments.Read.DecimalComma = false;
+             else
+                 throw UsageError(std::string(option) + ": " + Quoted(value) + " is not comma or point");
+         }},
         {{"--class-column"}, [&](auto, auto value) { options.ClassColumn = value; }},
         {{"--data-system"},
          [&](auto option, auto value) {
@@ -279,6 +338,10 @@ Arguments ParseArguments(int argc, char** argv)
         }
         if (argument == "--skip-bad-rows") {
             options.SkipBadRows = true;
+            continue;
+        }
+        if (argument == "--nearest") {
+            options.Nearest = true;
             continue;
         }
         if (argument == "--no-class") {
@@ -348,7 +411,7 @@ std::string TablePlaceOf(int setLine, const SetFileContents& contents, const std
         const std::size_t index = static_cast<std::size_t>((setLine - firstRecordLine) / 10);
         if (index < contents.Galaxies.size()) {
             const SetFileGalaxy& galaxy = contents.Galaxies[index];
-            return Quoted(tablePath) + ", line " + std::to_string(galaxy.TableLine) + " (galaxy " +
+            return Quoted(tablePath) + (galaxy.TablePlace.empty() ? "" : ", " + galaxy.TablePlace) + " (galaxy " +
                    QuotedExcerpt(galaxy.Name) + ")";
         }
     }
@@ -424,12 +487,9 @@ int Run(const Arguments& arguments)
 {
     const std::filesystem::path output = OutputPath(arguments);
     const std::string setName = output.stem().string();
-    // Refused while it is read when it is too long: one row over what can be written is enough.
-    const std::size_t maxRows = arguments.Options.SkipBadRows ? SkipBadRowsReadLimit
-                                                              : static_cast<std::size_t>(GalaxyCapacity) + 1;
-    const DelimitedTable table = ReadDelimitedTable(ReadFileBytes(arguments.TablePath), arguments.TablePath,
-                                                    arguments.Delimiter, maxRows);
-    const TableConversion conversion = TableToSet(table, arguments.TablePath, setName, arguments.Options);
+    // Refused while it is read when it passes the tables library's limits.
+    const CatalogueTable table = ReadCatalogueTable(arguments.TablePath, arguments.Read);
+    const TableConversion conversion = TableToSet(table, setName, arguments.Options);
     for (const std::string& note : conversion.Notes)
         std::fprintf(stderr, "%s\n", note.c_str());
 

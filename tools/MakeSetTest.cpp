@@ -21,8 +21,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -546,6 +550,209 @@ TEST(MakeSet, HelpExplainsAndBadUsageGivesTheUsageLine)
     QFile table(folder.TablePath);
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
     EXPECT_TRUE(table.readAll().startsWith("name\tra")) << "the table is never overwritten";
+}
+
+// ---- Tables as services and astropy write them ------------------------------------------------------
+//
+// Each example opens without options, and every galaxy lands where the file's own numbers put it:
+// the expected places are worked out here from the file's bytes with plain formulas, apart from the
+// tool and its library.
+
+constexpr double SpeedOfLight = 299792.458; // km/s
+constexpr double HubbleConstant = 70;       // km/s/Mpc, the tool's default
+
+QByteArray FixtureBytes(const QString& name)
+{
+    QFile file(QStringLiteral(TABLE_FIXTURES_DIRECTORY) + "/" + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+std::vector<std::string> SplitOn(const std::string& line, char delimiter)
+{
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == delimiter)
+            fields.emplace_back();
+        else if (c != '"')
+            fields.back() += c;
+    }
+    return fields;
+}
+
+// "00 42 44.328" or "+41 16 08.40": whole, minutes and seconds, with the sign of the text.
+double SexagesimalText(const std::string& text)
+{
+    double whole = 0, minutes = 0, seconds = 0;
+    EXPECT_EQ(std::sscanf(text.c_str(), "%lf %lf %lf", &whole, &minutes, &seconds), 3) << text;
+    const double magnitude = std::fabs(whole) + minutes / 60 + seconds / 3600;
+    return text.find('-') != std::string::npos ? -magnitude : magnitude;
+}
+
+double BigEndianDouble(const QByteArray& bytes, qsizetype offset)
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits = bits << 8 | static_cast<unsigned char>(bytes[offset + i]);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+struct ExampleTable {
+    const char* Name;
+    QString File;
+    const char* DataUnit;
+    std::vector<ExpectedGalaxy> (*Expected)();
+    std::size_t LeftOut; // rows that give no distance
+};
+
+std::vector<ExpectedGalaxy> VizierExpected()
+{
+    std::vector<ExpectedGalaxy> galaxies;
+    int row = 0;
+    for (const QByteArray& line : FixtureBytes("vizier-example.tsv").split('\n')) {
+        if (line.isEmpty() || line.startsWith('#') || ++row <= 3) // header, units, dashes
+            continue;
+        const std::vector<std::string> f = SplitOn(line.toStdString(), '\t');
+        galaxies.push_back({f[2], SexagesimalText(f[0]), SexagesimalText(f[1]), std::stod(f[4])});
+    }
+    return galaxies;
+}
+
+std::vector<ExpectedGalaxy> NedExpected()
+{
+    std::vector<ExpectedGalaxy> galaxies;
+    const QList<QByteArray> lines = FixtureBytes("ned-example.csv").split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        const std::vector<std::string> f = SplitOn(lines[i].toStdString(), ',');
+        const double redshift = std::stod(f[6]);
+        if (redshift > 0)
+            galaxies.push_back({f[1], std::stod(f[2]) / 15, std::stod(f[3]), SpeedOfLight * redshift / HubbleConstant});
+    }
+    return galaxies;
+}
+
+std::vector<ExpectedGalaxy> TabledataExpected()
+{
+    std::vector<ExpectedGalaxy> galaxies;
+    std::vector<std::string> cells;
+    const std::string text = FixtureBytes("votable-tabledata-example.vot").toStdString();
+    for (std::size_t at = text.find("<TD>"); at != std::string::npos; at = text.find("<TD>", at + 1))
+        cells.push_back(text.substr(at + 4, text.find("</TD>", at) - at - 4));
+    for (std::size_t i = 0; i + 6 <= cells.size(); i += 6)
+        galaxies.push_back({cells[i], std::stod(cells[i + 1]) / 15, std::stod(cells[i + 2]), std::stod(cells[i + 3])});
+    return galaxies;
+}
+
+// BINARY2 rows: a flag byte, ID (8 UCS-2 characters), RA, Dec, distance (doubles), morphology (3
+// characters), magnitude (double).
+std::vector<ExpectedGalaxy> Binary2Expected()
+{
+    const QByteArray text = FixtureBytes("votable-binary2-example.vot");
+    const qsizetype start = text.indexOf('>', text.indexOf("<STREAM")) + 1;
+    const QByteArray stream = QByteArray::fromBase64(text.mid(start, text.indexOf("</STREAM>") - start).trimmed());
+    constexpr int RowBytes = 1 + 16 + 8 + 8 + 8 + 6 + 8;
+    std::vector<ExpectedGalaxy> galaxies;
+    for (qsizetype row = 0; row + RowBytes <= stream.size(); row += RowBytes) {
+        std::string name;
+        for (int c = 0; c < 8 && stream[row + 1 + 2 * c + 1] != '\0'; ++c)
+            name += stream[row + 1 + 2 * c + 1];
+        galaxies.push_back({name, BigEndianDouble(stream, row + 17) / 15, BigEndianDouble(stream, row + 25),
+                            BigEndianDouble(stream, row + 33)});
+    }
+    return galaxies;
+}
+
+// The rows after two header records of 2880 bytes: ID (8 characters), RA, Dec, distance in kpc
+// (doubles), morphology (3 characters), magnitude (double).
+std::vector<ExpectedGalaxy> FitsExpected()
+{
+    const QByteArray bytes = FixtureBytes("fits-example.fits");
+    constexpr int RowBytes = 43;
+    std::vector<ExpectedGalaxy> galaxies;
+    for (int row = 0; row < 8; ++row) {
+        const qsizetype at = 2 * 2880 + row * RowBytes;
+        galaxies.push_back({bytes.mid(at, 8).trimmed().replace('\0', "").toStdString(), BigEndianDouble(bytes, at + 8) / 15,
+                            BigEndianDouble(bytes, at + 16), BigEndianDouble(bytes, at + 24)});
+    }
+    return galaxies;
+}
+
+const ExampleTable ExampleTables[] = {
+    {"VizierTsv", "vizier-example.tsv", "Mpc", VizierExpected, 0},
+    {"NedCsv", "ned-example.csv", "Mpc", NedExpected, 3},
+    {"VoTableTabledata", "votable-tabledata-example.vot", "Mpc", TabledataExpected, 0},
+    {"VoTableBinary2", "votable-binary2-example.vot", "Mpc", Binary2Expected, 0},
+    {"FitsTable", "fits-example.fits", "kpc", FitsExpected, 0},
+};
+
+class MakeSetExample : public testing::TestWithParam<ExampleTable> {};
+
+TEST_P(MakeSetExample, OpensWithoutOptionsAndPlacesEveryGalaxy)
+{
+    const ExampleTable& example = GetParam();
+    const QByteArray bytes = FixtureBytes(example.File);
+    const TableFolder folder(bytes.toStdString(), example.File);
+    const RunResult run = RunMakeSet({folder.TablePath});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+
+    const std::vector<ExpectedGalaxy> expected = example.Expected();
+    ASSERT_EQ(expected.size(), 8 - example.LeftOut) << "the independent reading";
+    const std::unique_ptr<GalaxySet> set = ReadSet(folder.SetPath());
+    const RawSet raw = ReadRawSet(folder.SetPath());
+    EXPECT_EQ(raw.DataSystem, "Equatorial");
+    EXPECT_EQ(raw.DataUnit, example.DataUnit);
+    ASSERT_EQ(raw.Records.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].Name);
+        EXPECT_EQ(set->Names[i], expected[i].Name);
+        EXPECT_NEAR(raw.Records[i][0], expected[i].FirstAngle, ReadBackTolerance);
+        EXPECT_NEAR(raw.Records[i][1], expected[i].SecondAngle, ReadBackTolerance);
+        EXPECT_NEAR(raw.Records[i][2], expected[i].Distance, ReadBackTolerance);
+    }
+    if (example.LeftOut > 0) {
+        EXPECT_TRUE(run.Err.contains("left out " + QByteArray::number(example.LeftOut) + " rows of 8 without a distance"))
+            << run.Err.toStdString();
+        EXPECT_TRUE(set->Title.ends_with("(5 of 5 galaxies placed by the Hubble law (H0 = 70 km/s/Mpc))")) << set->Title;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, MakeSetExample, testing::ValuesIn(ExampleTables),
+                         [](const testing::TestParamInfo<ExampleTable>& info) { return std::string(info.param.Name); });
+
+TEST(MakeSet, NearestKeepsTheNearestOfALongTableAndSaysHowManyWereLeftOut)
+{
+    const TableFolder folder(TableOfRows(GalaxyCapacity + 200));
+    const RunResult fails = RunMakeSet({folder.TablePath});
+    EXPECT_EQ(fails.ExitCode, 1);
+    EXPECT_TRUE(fails.Err.contains("the limit is 5800")) << fails.Err.toStdString();
+
+    const RunResult run = RunMakeSet({folder.TablePath, "--nearest"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("left out 200 rows: only the 5800 nearest galaxies fit in a set")) << run.Err.toStdString();
+    const RawSet raw = ReadRawSet(folder.SetPath());
+    ASSERT_EQ(raw.Records.size(), static_cast<std::size_t>(GalaxyCapacity));
+    // TableOfRows gives distances 1 to 50 in turn, 120 rows each: the 200 left out are the 120 at 50
+    // and 80 of those at 49.
+    const auto at = [&](double distance) {
+        return std::count_if(raw.Records.begin(), raw.Records.end(),
+                             [&](const std::array<double, 3>& record) { return record[2] == distance; });
+    };
+    EXPECT_EQ(at(50), 0);
+    EXPECT_EQ(at(49), 40);
+    EXPECT_EQ(at(1), 120);
+}
+
+TEST(MakeSet, HelpListsEveryFormatWithAnExample)
+{
+    const RunResult help = RunMakeSet({"--help"});
+    ASSERT_EQ(help.ExitCode, 0);
+    for (const char* text : {"Delimited text (.csv", "VizieR", "NED-style CSV", "VOTable 1.1 to 1.4", "<FIELD name=",
+                             "FITS (.fits", "TTYPE4", "--nearest", "--hubble-constant", "--redshift-column"})
+        EXPECT_TRUE(help.Out.contains(text)) << text;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // libFuzzer target: arbitrary bytes as a catalogue table through nebrivanta-make-set's conversion:
-// read as a delimited table, turned into a set, written as set text and read back with the set
-// reader. The first byte chooses the options (skipping bad rows, the data system, the units), the
+// read by the tables library as a delimited table, turned into a set, written as set text and read
+// back with the set reader. The first byte chooses the options (skipping bad rows, the data system, the units), the
 // rest is the table. A refusal is fine; a set that was made must read back as it was written.
 #include "catalogue/CatalogueError.h"
 #include "catalogue/GalaxySetReader.h"
-#include "tools/DelimitedTable.h"
+#include "tables/DelimitedText.h"
 #include "tools/GalaxySetWriter.h"
 #include "tools/TableToSet.h"
 
@@ -47,13 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TableConversion conversion;
     try {
-        const std::size_t maxRows =
-            options.SkipBadRows ? SkipBadRowsReadLimit : static_cast<std::size_t>(GalaxyCapacity) + 1;
-        const DelimitedTable table = ReadDelimitedTable(text, "fuzz.csv", 0, maxRows);
-        Require(table.Rows.size() <= maxRows && table.RowCount >= table.Rows.size());
-        for (const TableRow& row : table.Rows)
-            Require(row.Fields.size() <= table.Header.size() + 1);
-        conversion = TableToSet(table, "fuzz.csv", "fuzz", options);
+        const CatalogueTable table = ReadDelimitedText(text, "fuzz.csv");
+        Require(table.Rows.size() <= MaxTableRows);
+        for (const TableRecord& row : table.Rows)
+            Require(row.Cells.size() == table.Columns.size());
+        conversion = TableToSet(table, "fuzz", options);
     } catch (const TableError&) {
         return 0;
     } catch (const MakeSetError&) {

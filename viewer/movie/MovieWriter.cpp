@@ -3,6 +3,9 @@
 
 #include "viewer/movie/GifPalette.h"
 
+#include "catalogue/CatalogueError.h"
+#include "catalogue/FileReplacement.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -33,78 +36,39 @@ QString NativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Where the finished movie goes: the path itself, or the regular file a symbolic link at the path
-// leads to (the link is kept, its target replaced). Anything there that is not a regular file is
-// refused, so that a movie never replaces a device, a pipe or a folder.
-QString ResolveOutputFile(const QString& path)
+// Runs a file operation, its failure told as a movie error.
+template <class Action>
+auto Guarded(Action&& action)
 {
-    const QFileInfo info(path);
-    if (path.endsWith(QLatin1Char('/')))
-        Fail(QStringLiteral("\"%1\" names a folder; a movie file needs a file name").arg(NativePath(path)));
-    if (info.isSymLink()) {
-        const QString target = info.canonicalFilePath();
-        if (target.isEmpty())
-            Fail(QStringLiteral("\"%1\" is a symbolic link to nothing").arg(NativePath(path)));
-        if (!QFileInfo(target).isFile())
-            Fail(QStringLiteral("\"%1\" does not lead to a regular file").arg(NativePath(path)));
-        return target;
+    try {
+        return action();
+    } catch (const CatalogueError& error) {
+        throw MovieError(error.what());
     }
-    if (info.exists() && !info.isFile())
-        Fail(QStringLiteral("\"%1\" is not a regular file").arg(NativePath(path)));
-    if (!QFileInfo(info.absolutePath()).isDir())
-        Fail(QStringLiteral("The folder of \"%1\" does not exist").arg(NativePath(path)));
-    return info.absoluteFilePath();
 }
 
-// A file made exclusively beside the target, under a hidden name, that becomes the target when
-// Commit() moves it into place and is removed otherwise.
+// A file made beside the target that becomes the target when Commit() moves it into place and is
+// removed otherwise: the programs' one file writer, its failures told as movie errors.
 class TTemporaryOutput {
 public:
-    explicit TTemporaryOutput(const QString& path) : Target(ResolveOutputFile(path))
+    explicit TTemporaryOutput(const QString& path) : Output(Guarded([&] {
+        return std::make_unique<FileReplacement>(QFile::encodeName(path).toStdString(), "the movie");
+    }))
     {
-        const QFileInfo target(Target);
-        QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName()
-                            + QStringLiteral(".XXXXXX.") + target.suffix());
-        file.setAutoRemove(false);
-        if (!file.open())
-            Fail(QStringLiteral("Cannot write in the folder of \"%1\": %2")
-                     .arg(NativePath(Target), file.errorString()));
-        Temporary = file.fileName();
     }
-    ~TTemporaryOutput()
+
+    QString Path() const { return QFile::decodeName(Output->TemporaryPath().c_str()); }
+    void Write(std::string_view bytes)
     {
-        if (!Committed)
-            QFile::remove(Temporary);
+        Guarded([&] { Output->Write(bytes); });
     }
-    TTemporaryOutput(const TTemporaryOutput&) = delete;
-    TTemporaryOutput& operator=(const TTemporaryOutput&) = delete;
-
-    const QString& Path() const { return Temporary; }
-
     void Commit()
     {
-        const QByteArray from = QFile::encodeName(Temporary);
-        const QByteArray to = QFile::encodeName(Target);
-        struct stat old {};
-        const mode_t mode = ::stat(to.constData(), &old) == 0 ? (old.st_mode & 07777) : ExpectedNewMode();
-        ::chmod(from.constData(), mode);
-        if (::rename(from.constData(), to.constData()) != 0)
-            Fail(QStringLiteral("Cannot write \"%1\": %2").arg(NativePath(Target), QString::fromLocal8Bit(std::strerror(errno))));
-        Committed = true;
+        Guarded([&] { Output->Commit(); });
     }
 
 private:
-    // What a new file gets under the user's umask, as any program's new file would.
-    static mode_t ExpectedNewMode()
-    {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return 0666 & ~mask;
-    }
-
-    QString Target;
-    QString Temporary;
-    bool Committed = false;
+    std::unique_ptr<FileReplacement> Output;
 };
 
 QImage FrameAs(const QImage& frame, QSize size, QImage::Format format)
@@ -215,7 +179,7 @@ public:
         if (Size.isEmpty() || Size.width() > 65535 || Size.height() > 65535)
             Fail(QStringLiteral("A GIF movie needs frames of 1 to 65535 pixels a side"));
         int error = 0;
-        File.reset(EGifOpenFileName(QFile::encodeName(Output.Path()).constData(), false, &error));
+        File.reset(EGifOpen(this, &TGifWriter::WriteBytes, &error));
         if (!File)
             Fail(GifFailure(error));
         EGifSetGifVersion(File.get(), true);
@@ -271,17 +235,33 @@ public:
     }
 
 private:
+    // giflib's output: the bytes go to the temporary file. A failure there is kept to be thrown
+    // once giflib has returned, as an exception must not cross its C frames.
+    static int WriteBytes(GifFileType* file, const GifByteType* bytes, int length)
+    {
+        auto* writer = static_cast<TGifWriter*>(file->UserData);
+        try {
+            writer->Output.Write(std::string_view(reinterpret_cast<const char*>(bytes), size_t(length)));
+            return length;
+        } catch (const MovieError& error) {
+            writer->WriteFailure = error.what();
+            return 0;
+        }
+    }
+
     QString GifFailure(int error) const
     {
+        if (!WriteFailure.empty())
+            return QString::fromStdString(WriteFailure);
         const char* text = GifErrorString(error);
-        return QStringLiteral("Cannot write the GIF movie \"%1\": %2")
-            .arg(NativePath(Output.Path()), QString::fromLatin1(text ? text : "unknown error"));
+        return QStringLiteral("Cannot write the GIF movie: %1").arg(QString::fromLatin1(text ? text : "unknown error"));
     }
 
     TTemporaryOutput Output;
     QSize Size;
     int FramesPerSecond;
     TGifPalette Palette;
+    std::string WriteFailure;
     struct TCloseGif {
         void operator()(GifFileType* file) const
         {

@@ -1,6 +1,6 @@
 // Reading angles from table text: plain numbers through the catalogue's own number syntax, the
 // sexagesimal forms by a small scanner over their parts and marks.
-#include "tools/AngleText.h"
+#include "tables/AngleText.h"
 
 #include "catalogue/NumberText.h"
 

@@ -1,0 +1,109 @@
+// The table type's helpers and the one entry point that reads any table: the format told from the
+// file's first bytes, the bytes read from a regular file of bounded size.
+#include "tables/CatalogueTable.h"
+
+#include "catalogue/CatalogueError.h"
+#include "catalogue/TextLineReader.h"
+#include "tables/DelimitedText.h"
+#include "tables/FitsTableReader.h"
+#include "tables/VoTableReader.h"
+
+#include <charconv>
+#include <cmath>
+
+std::string QuotedText(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string NumberAsWritten(double value)
+{
+    if (std::isnan(value))
+        return {};
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string FloatAsWritten(float value)
+{
+    if (std::isnan(value))
+        return {};
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string CatalogueTable::PlaceText(const TableRecord& row) const
+{
+    switch (Format) {
+    case TableFormat::DelimitedText:
+        return "line " + std::to_string(row.Place);
+    case TableFormat::VoTable:
+        return FormatText.ends_with("(TABLEDATA)") ? "XML line " + std::to_string(row.Place)
+                                                   : "row " + std::to_string(row.Place) + " of the stream";
+    case TableFormat::Fits:
+        return "HDU " + std::to_string(Hdu) + ", row " + std::to_string(row.Place);
+    }
+    return {};
+}
+
+std::string CatalogueTable::CellText(const TableRecord& row, std::size_t column) const
+{
+    if (column >= row.Cells.size())
+        return {};
+    std::string text = row.Cells[column].Written;
+    if (DecimalComma)
+        for (char& c : text)
+            if (c == ',')
+                c = '.';
+    return text;
+}
+
+TableFormat DetectTableFormat(std::string_view bytes)
+{
+    if (bytes.starts_with("SIMPLE  ="))
+        return TableFormat::Fits;
+    std::string_view start = bytes.substr(0, 4096);
+    if (start.starts_with("\xEF\xBB\xBF"))
+        start.remove_prefix(3);
+    while (!start.empty() &&
+           (start.front() == ' ' || start.front() == '\t' || start.front() == '\r' || start.front() == '\n'))
+        start.remove_prefix(1);
+    if (start.starts_with("<?xml") || start.starts_with("<VOTABLE") || start.starts_with("<!--") ||
+        start.starts_with("<!DOCTYPE"))
+        return TableFormat::VoTable;
+    return TableFormat::DelimitedText;
+}
+
+CatalogueTable ReadCatalogueTableFromBytes(std::string_view bytes, const std::string& path,
+                                           const TableReadOptions& options)
+{
+    if (bytes.size() > MaxTableFileBytes)
+        throw TableError(QuotedText(path) + " is larger than a table may be: the limit is " +
+                         std::to_string(MaxTableFileBytes >> 20) + " MB");
+    try {
+        switch (options.Format.value_or(DetectTableFormat(bytes))) {
+        case TableFormat::Fits:
+            return ReadFitsTable(bytes, path);
+        case TableFormat::VoTable:
+            return ReadVoTable(bytes, path);
+        case TableFormat::DelimitedText:
+            break;
+        }
+        return ReadDelimitedText(bytes, path, options.Delimiter, options.DecimalComma);
+    } catch (const std::bad_alloc&) {
+        throw TableError("Not enough memory to read the table " + QuotedText(path));
+    }
+}
+
+CatalogueTable ReadCatalogueTable(const std::string& path, const TableReadOptions& options)
+{
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(path, MaxTableFileBytes);
+    } catch (const CatalogueError& error) {
+        throw TableError(error.what());
+    }
+    return ReadCatalogueTableFromBytes(bytes, path, options);
+}

@@ -1,0 +1,435 @@
+// Reading a delimited text table: one pass over the text, record by record, counting lines so that
+// every row and every error can name the line it starts on; then the units row, the decimal
+// separator and each column's kind, found from what was read.
+#include "tables/DelimitedText.h"
+
+#include "catalogue/NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsLineBreak(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// Spaces around fields are dropped; a tab too, unless it is the delimiter.
+bool IsPadding(char c, char delimiter)
+{
+    return c == ' ' || (c == '\t' && delimiter != '\t');
+}
+
+std::string AtLine(const std::string& tablePath, int line)
+{
+    return QuotedText(tablePath) + ", line " + std::to_string(line);
+}
+
+class RecordScanner {
+public:
+    RecordScanner(std::string_view text, const std::string& tablePath) : Text(text), TablePath(tablePath) {}
+
+    bool AtEnd() const { return Position >= Text.size(); }
+    int Line() const { return LineNumber; }
+    char Peek() const { return Text[Position]; }
+
+    // The rest of the line, through its line break.
+    std::string_view SkipLine()
+    {
+        const std::size_t start = Position;
+        while (!AtEnd() && !IsLineBreak(Text[Position]))
+            ++Position;
+        const std::string_view line = Text.substr(start, Position - start);
+        SkipLineBreak();
+        return line;
+    }
+
+    // Counts each candidate delimiter between here and the end of the record, outside quotes, and
+    // gives the most frequent (0 when there is none). The position does not move.
+    char MostFrequentDelimiter() const
+    {
+        std::array<int, std::size(TableDelimiters)> counts{};
+        bool quoted = false;
+        for (std::size_t i = Position; i < Text.size(); ++i) {
+            const char c = Text[i];
+            if (c == '"')
+                quoted = !quoted; // a doubled quote flips twice
+            else if (!quoted && IsLineBreak(c))
+                break;
+            else if (!quoted)
+                for (std::size_t k = 0; k < counts.size(); ++k)
+                    counts[k] += c == TableDelimiters[k];
+        }
+        const auto best = std::max_element(counts.begin(), counts.end()); // the first of equals
+        return *best == 0 ? 0 : TableDelimiters[best - counts.begin()];
+    }
+
+    // Reads the record that starts here, through its line break. Keeps the first keptFields fields;
+    // fieldCount is set to the number of all, and to no more than keptFields when the fields past
+    // them are all empty. A row of a million commas costs no more than its text.
+    std::vector<std::string> ReadRecord(char delimiter, std::size_t keptFields, std::size_t& fieldCount)
+    {
+        std::vector<std::string> fields;
+        fieldCount = 0;
+        bool extraValue = false;
+        while (true) {
+            std::string field = ReadField(delimiter);
+            ++fieldCount;
+            if (fields.size() < keptFields)
+                fields.push_back(std::move(field));
+            else
+                extraValue = extraValue || !field.empty();
+            if (AtEnd())
+                break;
+            if (Text[Position] == delimiter) {
+                ++Position;
+                continue;
+            }
+            SkipLineBreak();
+            break;
+        }
+        if (!extraValue)
+            fieldCount = std::min(fieldCount, keptFields);
+        return fields;
+    }
+
+private:
+    void SkipLineBreak()
+    {
+        if (AtEnd())
+            return;
+        if (Text[Position] == '\r' && Position + 1 < Text.size() && Text[Position + 1] == '\n')
+            ++Position;
+        ++Position;
+        ++LineNumber;
+    }
+
+    void CheckFieldSize(std::size_t size, int line) const
+    {
+        if (size > MaxCellBytes)
+            throw TableError(AtLine(TablePath, line) + ": a field is longer than " +
+                             std::to_string(MaxCellBytes >> 10) + " KB, the most a value may hold");
+    }
+
+    std::string ReadField(char delimiter)
+    {
+        while (!AtEnd() && IsPadding(Text[Position], delimiter))
+            ++Position;
+        if (!AtEnd() && Text[Position] == '"')
+            return ReadQuotedField(delimiter);
+        const std::size_t start = Position;
+        while (!AtEnd() && Text[Position] != delimiter && !IsLineBreak(Text[Position]))
+            ++Position;
+        std::size_t end = Position;
+        while (end > start && IsPadding(Text[end - 1], delimiter))
+            --end;
+        CheckFieldSize(end - start, LineNumber);
+        return std::string(Text.substr(start, end - start));
+    }
+
+    std::string ReadQuotedField(char delimiter)
+    {
+        const int openingLine = LineNumber;
+        ++Position; // the opening quote
+        std::string field;
+        while (true) {
+            if (AtEnd())
+                throw TableError(AtLine(TablePath, openingLine) +
+                                 ": a quoted field is never closed (a quote inside a quoted field is "
+                                 "written twice: \"\")");
+            const char c = Text[Position];
+            if (c == '"') {
+                if (Position + 1 < Text.size() && Text[Position + 1] == '"') {
+                    field += '"';
+                    Position += 2;
+                    continue;
+                }
+                ++Position;
+                break;
+            }
+            if (c == '\n' || (c == '\r' && !(Position + 1 < Text.size() && Text[Position + 1] == '\n')))
+                ++LineNumber;
+            field += c;
+            ++Position;
+            CheckFieldSize(field.size(), openingLine);
+        }
+        while (!AtEnd() && IsPadding(Text[Position], delimiter))
+            ++Position;
+        if (!AtEnd() && Text[Position] != delimiter && !IsLineBreak(Text[Position]))
+            throw TableError(AtLine(TablePath, LineNumber) +
+                             ": text follows the closing quote of a field (a quote inside a quoted "
+                             "field is written twice: \"\")");
+        return field;
+    }
+
+    std::string_view Text;
+    const std::string& TablePath;
+    std::size_t Position = 0;
+    int LineNumber = 1;
+};
+
+bool IsDashRule(const std::string& field)
+{
+    return !field.empty() && field.find_first_not_of('-') == std::string::npos;
+}
+
+bool AllEmpty(const std::vector<std::string>& fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
+}
+
+// A row of dashes (with perhaps some empty fields) rules off the header.
+bool IsRule(const std::vector<std::string>& fields)
+{
+    return !AllEmpty(fields) && std::all_of(fields.begin(), fields.end(),
+                                            [](const std::string& f) { return f.empty() || IsDashRule(f); });
+}
+
+struct RawRow {
+    int Line = 0;
+    std::vector<std::string> Fields; // at most as many as the header has
+    std::size_t FieldCount = 0;      // all the fields the row has, empty ones past the header's not counted
+    bool FollowedByRule = false;
+};
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// "12,5", "-0,78", "1,5e3": a number written with a decimal comma.
+bool IsDecimalCommaNumber(std::string_view text)
+{
+    if (text.starts_with('+') || text.starts_with('-'))
+        text.remove_prefix(1);
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || comma + 1 >= text.size())
+        return false;
+    std::string withPoint(text);
+    withPoint[comma] = '.';
+    return withPoint.find(',') == std::string::npos && ParseFloat(withPoint).has_value() &&
+           text.find_first_of("nNiI") == std::string_view::npos;
+}
+
+bool IsPointDecimalNumber(std::string_view text)
+{
+    return text.find('.') != std::string_view::npos && ParseFloat(text).has_value();
+}
+
+// A service's description of a column in the comment block, e.g.
+// "#Column<TAB>_RAJ2000<TAB>(A12)<TAB>Right ascension<TAB>[ucd=pos.eq.ra;meta.main]".
+struct ColumnComment {
+    std::string Name;
+    std::string Description;
+    std::string Ucd;
+};
+
+std::optional<ColumnComment> ReadColumnComment(std::string_view line)
+{
+    std::vector<std::string_view> parts;
+    while (true) {
+        const std::size_t tab = line.find('\t');
+        parts.push_back(line.substr(0, tab));
+        if (tab == std::string_view::npos)
+            break;
+        line.remove_prefix(tab + 1);
+    }
+    if (parts.size() < 2 || parts[0] != "#Column" || parts[1].empty())
+        return std::nullopt;
+    ColumnComment comment;
+    comment.Name = parts[1];
+    for (std::size_t i = 2; i < parts.size(); ++i) {
+        const std::string_view part = parts[i];
+        if (part.starts_with("[ucd=") && part.ends_with("]"))
+            comment.Ucd = part.substr(5, part.size() - 6);
+        else if (i == 3)
+            comment.Description = part;
+    }
+    return comment;
+}
+
+} // namespace
+
+bool IsUnitText(std::string_view text)
+{
+    static const char* const Units[] = {
+        "deg",  "degree",  "degrees", "h:m:s",  "d:m:s",     "h:m",     "d:m",    "hms",    "dms",
+        "h",    "hr",      "hour",    "hours",  "hourangle", "rad",     "arcmin", "arcsec", "mas",
+        "uas",  "au",      "ly",      "kly",    "mly",       "gly",     "pc",     "kpc",    "mpc",
+        "gpc",  "km/s",    "km.s-1",  "km s-1", "m/s",       "m.s-1",   "mag",    "jy",     "mjy",
+        "yr",   "myr",     "gyr",     "---",    "-",         "%",       "[-]",    "[sun]",  "solmass",
+        "msun", "arcsec2", "arcmin2", "s",      "d",         "\xC2\xB0"};
+    const std::string lower = Lower(text);
+    for (const char* unit : Units)
+        if (lower == unit)
+            return true;
+    return false;
+}
+
+CatalogueTable ReadDelimitedText(std::string_view text, const std::string& tablePath, char delimiter,
+                                 std::optional<bool> decimalComma)
+{
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        throw TableError(QuotedText(tablePath) + " is UTF-16 text: save the table as UTF-8");
+    if (text.find('\0') != std::string_view::npos)
+        throw TableError(QuotedText(tablePath) + " is not a text table: it holds zero bytes");
+    if (text.starts_with(Utf8ByteOrderMark))
+        text.remove_prefix(Utf8ByteOrderMark.size());
+
+    RecordScanner scanner(text, tablePath);
+    std::vector<ColumnComment> columnComments;
+    const auto skipCommentsAndBlankLines = [&] {
+        while (!scanner.AtEnd() && (scanner.Peek() == '#' || IsLineBreak(scanner.Peek()))) {
+            const std::string_view line = scanner.SkipLine();
+            if (line.starts_with("#Column") && columnComments.size() < MaxTableColumns)
+                if (std::optional<ColumnComment> comment = ReadColumnComment(line))
+                    columnComments.push_back(std::move(*comment));
+        }
+    };
+    skipCommentsAndBlankLines();
+    if (scanner.AtEnd())
+        throw TableError(QuotedText(tablePath) + " has no header row");
+
+    CatalogueTable table;
+    table.Path = tablePath;
+    table.Format = TableFormat::DelimitedText;
+    const int headerLine = scanner.Line();
+    delimiter = delimiter != 0 ? delimiter : scanner.MostFrequentDelimiter();
+    if (delimiter == 0)
+        throw TableError(AtLine(tablePath, headerLine) +
+                         ": the header row has no tab, semicolon or comma between column names");
+    std::size_t headerFields = 0;
+    const std::vector<std::string> header = scanner.ReadRecord(delimiter, MaxTableColumns, headerFields);
+    if (headerFields > MaxTableColumns)
+        throw TableError(AtLine(tablePath, headerLine) + ": the header row has " + std::to_string(headerFields) +
+                         " columns; a table may have at most " + std::to_string(MaxTableColumns));
+    table.FormatText =
+        delimiter == '\t' ? "tab-separated text" : DelimiterName(delimiter) + "-separated text";
+
+    std::vector<RawRow> rows;
+    std::size_t cells = header.size();
+    while (true) {
+        skipCommentsAndBlankLines();
+        if (scanner.AtEnd())
+            break;
+        RawRow row;
+        row.Line = scanner.Line();
+        row.Fields = scanner.ReadRecord(delimiter, header.size(), row.FieldCount);
+        if (AllEmpty(row.Fields))
+            continue;
+        if (IsRule(row.Fields)) {
+            if (!rows.empty())
+                rows.back().FollowedByRule = true;
+            continue;
+        }
+        cells += header.size();
+        if (rows.size() == MaxTableRows || cells > MaxTableCells)
+            throw TableError(AtLine(tablePath, row.Line) +
+                             ": the table has more rows than can be read: the "
+                             "limit is " +
+                             std::to_string(MaxTableRows) + " rows and " + std::to_string(MaxTableCells) +
+                             " values");
+        rows.push_back(std::move(row));
+    }
+
+    table.Columns.resize(header.size());
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        table.Columns[i].Name = header[i];
+        for (const ColumnComment& comment : columnComments) {
+            if (comment.Name == header[i]) {
+                table.Columns[i].Ucd = comment.Ucd;
+                table.Columns[i].Description = comment.Description;
+            }
+        }
+    }
+
+    // The units row: the first row when a rule follows it and it holds no number, or when every
+    // field it has is a unit.
+    if (!rows.empty()) {
+        const RawRow& first = rows.front();
+        const bool holdsNumber = std::any_of(first.Fields.begin(), first.Fields.end(),
+                                             [](const std::string& f) { return ParseFloat(f).has_value(); });
+        const bool allUnits = !AllEmpty(first.Fields) &&
+                              std::all_of(first.Fields.begin(), first.Fields.end(),
+                                          [](const std::string& f) { return f.empty() || IsUnitText(f); });
+        if (!holdsNumber && ((first.FollowedByRule && rows.size() > 1) || allUnits)) {
+            for (std::size_t i = 0; i < header.size() && i < first.Fields.size(); ++i)
+                table.Columns[i].Unit = first.Fields[i];
+            rows.erase(rows.begin());
+        }
+    }
+
+    if (decimalComma) {
+        table.DecimalComma = *decimalComma;
+    } else if (delimiter != ',') {
+        std::size_t commaNumbers = 0, pointNumbers = 0;
+        for (const RawRow& row : rows)
+            for (const std::string& field : row.Fields) {
+                commaNumbers += IsDecimalCommaNumber(field);
+                pointNumbers += IsPointDecimalNumber(field);
+            }
+        table.DecimalComma = commaNumbers > 0 && pointNumbers == 0;
+    }
+
+    table.Rows.reserve(rows.size());
+    for (RawRow& raw : rows) {
+        TableRecord record;
+        record.Place = raw.Line;
+        // Empty fields past the header's end are no fields at all ("a,b,c," under three names).
+        record.FieldCount = static_cast<int>(std::min<std::size_t>(raw.FieldCount, MaxTableCells));
+        record.Cells.resize(header.size());
+        for (std::size_t i = 0; i < header.size() && i < raw.Fields.size(); ++i)
+            record.Cells[i].Written = std::move(raw.Fields[i]);
+        for (TableCell& cell : record.Cells)
+            cell.Missing = cell.Written.empty();
+        table.Rows.push_back(std::move(record));
+    }
+
+    for (std::size_t column = 0; column < table.Columns.size(); ++column) {
+        bool allNumbers = true;
+        bool anyValue = false;
+        for (const TableRecord& row : table.Rows) {
+            if (row.Cells[column].Missing)
+                continue;
+            anyValue = true;
+            if (!ParseFloat(table.CellText(row, column))) {
+                allNumbers = false;
+                break;
+            }
+        }
+        if (!allNumbers || !anyValue)
+            continue;
+        table.Columns[column].Kind = ColumnKind::Number;
+        for (TableRecord& row : table.Rows) {
+            TableCell& cell = row.Cells[column];
+            if (cell.Missing)
+                continue;
+            cell.Number = *ParseFloat(table.CellText(row, column));
+            cell.Missing = std::isnan(cell.Number);
+        }
+    }
+    return table;
+}
+
+std::string DelimiterName(char delimiter)
+{
+    switch (delimiter) {
+    case '\t':
+        return "tab";
+    case ';':
+        return "semicolon";
+    case ',':
+        return "comma";
+    default:
+        return std::string(1, delimiter);
+    }
+}

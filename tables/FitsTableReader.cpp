@@ -1,0 +1,488 @@
+// Reading a FITS table: cfitsio opens the bytes as a file in memory, finds the first table HDU and
+// reads it column by column, scalar columns in blocks of rows.
+#include "tables/FitsTableReader.h"
+#include "catalogue/TextExcerpt.h"
+
+#include <fitsio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Rows read at once from a scalar column.
+constexpr LONGLONG RowsPerBlock = 4096;
+constexpr std::size_t RecordBytes = 2880;
+// Elements of one vector cell; longer vectors are refused.
+constexpr LONGLONG MaxVectorElements = 4096;
+
+constexpr std::size_t CardBytes = 80;
+// Headers longer than this many records are refused (a real table's header is a few records).
+constexpr std::size_t MaxHeaderRecords = 1000;
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<long long> CardInteger(std::string_view value)
+{
+    value = Trimmed(value.substr(0, value.find('/')));
+    if (value.empty() || value.size() > 19)
+        return std::nullopt;
+    long long number = 0;
+    std::size_t i = value.front() == '+' || value.front() == '-' ? 1 : 0;
+    if (i == value.size())
+        return std::nullopt;
+    for (; i < value.size(); ++i) {
+        if (value[i] < '0' || value[i] > '9')
+            return std::nullopt;
+        number = number * 10 + (value[i] - '0');
+    }
+    return value.front() == '-' ? -number : number;
+}
+
+// Why a header card could make cfitsio misread or overrun its own fixed buffers, or empty when it is
+// a card as the FITS standard has it: printable ASCII, a keyword of capitals, digits, "-" and "_",
+// and a value that is a closed quoted string of at most 68 characters or a short number or logical.
+// (cfitsio 4.2 copies an unquoted 70-character TTYPE value into a 70-byte buffer, and a TFORM into
+// ten bytes, without checking.)
+std::string CardProblem(std::string_view card)
+{
+    for (char c : card)
+        if (c < 32 || c > 126)
+            return "a header card holds a character that is not printable ASCII";
+    const std::string_view keyword = Trimmed(card.substr(0, 8));
+    for (char c : keyword)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return "a header card's keyword " + QuotedExcerpt(keyword) + " is not a FITS keyword";
+    std::string_view value;
+    if (card[8] == '=')
+        value = card.substr(9);
+    else if (keyword == "HIERARCH" && card.find('=') != std::string_view::npos)
+        value = card.substr(card.find('=') + 1);
+    else
+        return {};
+    value = Trimmed(value);
+    if (value.starts_with('\'')) {
+        std::size_t length = 0;
+        std::size_t i = 1;
+        for (;; ++i, ++length) {
+            if (i >= value.size())
+                return "the value of " + QuotedExcerpt(keyword) + " is a string without its closing quote";
+            if (value[i] == '\'') {
+                if (i + 1 < value.size() && value[i + 1] == '\'') {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        }
+        std::size_t content = length;
+        while (content > 0 && value[content] == ' ')
+            --content; // trailing spaces do not count
+        if (content > 68)
+            return "the value of " + QuotedExcerpt(keyword) + " is longer than a FITS string may be";
+        if (keyword.starts_with("TFORM") && Trimmed(value.substr(1, length)).size() > 9)
+            return "the value of " + QuotedExcerpt(keyword) + " is longer than a column format may be";
+        if (keyword.starts_with("TNULL") && Trimmed(value.substr(1, length)).size() > 19)
+            return "the value of " + QuotedExcerpt(keyword) + " is longer than a null value may be";
+        return {};
+    }
+    if (Trimmed(value.substr(0, value.find('/'))).size() > 30)
+        return "the value of " + QuotedExcerpt(keyword) + " is neither a string nor a number";
+    return {};
+}
+
+// Walks the HDUs as cfitsio will, header by header, and throws when a header holds a card that
+// CardProblem refuses or sizes that cannot be true of a file this long. Past the end of the bytes
+// there are no more HDUs.
+void CheckHeaders(std::string_view bytes, const std::string& tablePath)
+{
+    if (!bytes.starts_with("SIMPLE  ="))
+        throw TableError(QuotedText(tablePath) + " is not a FITS file: it does not begin with \"SIMPLE  =\"");
+    std::size_t start = 0;
+    int hdu = 0;
+    while (start + RecordBytes <= bytes.size() + RecordBytes - 1 && start < bytes.size()) {
+        ++hdu;
+        const auto fail = [&](const std::string& why) {
+            throw TableError(QuotedText(tablePath) + ", HDU " + std::to_string(hdu) +
+                             ": the header is damaged: " + why);
+        };
+        long long bitpix = 8, naxis = 0, pcount = 0, gcount = 1, product = 1;
+        bool ended = false;
+        std::size_t position = start;
+        for (std::size_t record = 0; !ended; ++record) {
+            if (record == MaxHeaderRecords)
+                fail("it has no END card in its first " + std::to_string(MaxHeaderRecords) + " records");
+            if (position >= bytes.size())
+                return; // a header cut off: cfitsio refuses it itself
+            for (std::size_t card = 0; card < RecordBytes / CardBytes && !ended;
+                 ++card, position += CardBytes) {
+                if (position >= bytes.size())
+                    fail("the file ends inside it");
+                std::string text(bytes.substr(position, CardBytes));
+                text.resize(CardBytes, ' ');
+                if (const std::string problem = CardProblem(text); !problem.empty())
+                    fail(problem);
+                const std::string_view keyword = Trimmed(std::string_view(text).substr(0, 8));
+                const std::string_view value = std::string_view(text).substr(9);
+                const auto integer = [&] {
+                    const std::optional<long long> number = CardInteger(value);
+                    if (!number || *number < -64 ||
+                        static_cast<unsigned long long>(std::llabs(*number)) > bytes.size() + 64)
+                        fail("the value of " + QuotedExcerpt(keyword) + " is no size a file of " +
+                             std::to_string(bytes.size()) + " bytes can have");
+                    return *number;
+                };
+                if (keyword == "END") {
+                    ended = true;
+                } else if (keyword == "BITPIX") {
+                    bitpix = integer();
+                } else if (keyword == "NAXIS") {
+                    naxis = integer();
+                } else if (keyword.starts_with("NAXIS")) {
+                    const long long size = integer();
+                    if (size < 0)
+                        fail("the value of " + QuotedExcerpt(keyword) + " is negative");
+                    if (size != 0 && product > static_cast<long long>(bytes.size()) / size)
+                        fail("its data would be larger than the file");
+                    product *= size;
+                } else if (keyword == "PCOUNT") {
+                    pcount = integer();
+                } else if (keyword == "GCOUNT") {
+                    gcount = integer();
+                }
+            }
+            position = start + (record + 1) * RecordBytes;
+        }
+        if (naxis == 0)
+            product = 0;
+        const long long bytesPerValue = std::llabs(bitpix) / 8;
+        if (pcount < 0 || gcount < 0 || bytesPerValue == 0)
+            fail("its BITPIX, PCOUNT or GCOUNT cannot be true");
+        const long double data = static_cast<long double>(bytesPerValue) * static_cast<long double>(gcount) *
+                                 (static_cast<long double>(pcount) + static_cast<long double>(product));
+        if (data > static_cast<long double>(bytes.size()))
+            fail("its data would be larger than the file");
+        start = position + (static_cast<std::size_t>(data) + RecordBytes - 1) / RecordBytes * RecordBytes;
+    }
+}
+
+class FitsReader {
+public:
+    // cfitsio reads whole 2880-byte records: the bytes are copied into a buffer padded with zeros to
+    // a whole record, so that it never reads past them, whatever the file's length.
+    FitsReader(std::string_view bytes, const std::string& tablePath)
+        : Bytes(bytes.size()), BufferSize((bytes.size() + RecordBytes - 1) / RecordBytes * RecordBytes),
+          Buffer(std::max<std::size_t>(BufferSize, RecordBytes), '\0'), TablePath(tablePath)
+    {
+        std::copy(bytes.begin(), bytes.end(), Buffer.begin());
+        Table.Path = tablePath;
+        Table.Format = TableFormat::Fits;
+    }
+
+    ~FitsReader()
+    {
+        if (File != nullptr) {
+            int status = 0;
+            fits_close_file(File, &status);
+        }
+        fits_clear_errmsg();
+    }
+
+    CatalogueTable Read()
+    {
+        CheckHeaders(std::string_view(Buffer.data(), Bytes), TablePath);
+        int status = 0;
+        // READONLY: cfitsio reads the buffer in place and never writes to it or grows it.
+        void* buffer = Buffer.data();
+        fits_open_memfile(&File, "table.fits", READONLY, &buffer, &BufferSize, 0, nullptr, &status);
+        Check(status, "cannot be opened as a FITS file");
+
+        int hduCount = 0;
+        fits_get_num_hdus(File, &hduCount, &status);
+        Check(status, "cannot be read as a FITS file");
+        for (int hdu = 1; hdu <= hduCount; ++hdu) {
+            int type = 0;
+            fits_movabs_hdu(File, hdu, &type, &status);
+            Check(status, "HDU " + std::to_string(hdu) + " cannot be read");
+            if (type == BINARY_TBL || type == ASCII_TBL) {
+                Table.Hdu = hdu;
+                Table.FormatText = type == BINARY_TBL ? "FITS binary table" : "FITS ASCII table";
+                ReadTable();
+                return std::move(Table);
+            }
+        }
+        throw TableError(QuotedText(TablePath) + " holds no table: none of its " + std::to_string(hduCount) +
+                         " HDUs is a binary or ASCII table");
+    }
+
+private:
+    std::string Where() const
+    {
+        return QuotedText(TablePath) + (Table.Hdu > 0 ? ", HDU " + std::to_string(Table.Hdu) : "");
+    }
+
+    // Throws for a cfitsio failure, with cfitsio's own first message where it has one.
+    void Check(int status, const std::string& what) const
+    {
+        if (status == 0)
+            return;
+        char text[FLEN_ERRMSG] = {};
+        fits_get_errstatus(status, text);
+        std::string reason = text;
+        char detail[FLEN_ERRMSG] = {};
+        if (fits_read_errmsg(detail) && detail[0] != '\0')
+            reason += " (" + std::string(detail) + ")";
+        fits_clear_errmsg();
+        throw TableError(Where() + ": " + what + ": " + reason);
+    }
+
+    std::string Keyword(const std::string& name)
+    {
+        char value[FLEN_VALUE] = {};
+        int status = 0;
+        fits_read_key_str(File, name.c_str(), value, nullptr, &status);
+        fits_clear_errmsg();
+        if (status != 0)
+            return {};
+        std::string text = value;
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        return text;
+    }
+
+    void ReadTable()
+    {
+        int status = 0;
+        int columnCount = 0;
+        LONGLONG rowCount = 0;
+        fits_get_num_cols(File, &columnCount, &status);
+        fits_get_num_rowsll(File, &rowCount, &status);
+        Check(status, "the table's size cannot be read");
+        if (columnCount < 0 || static_cast<std::size_t>(columnCount) > MaxTableColumns)
+            throw TableError(Where() + ": the table has " + std::to_string(columnCount) +
+                             " columns; the most a table may have is " + std::to_string(MaxTableColumns));
+        if (rowCount < 0 || static_cast<unsigned long long>(rowCount) > MaxTableRows ||
+            static_cast<unsigned long long>(rowCount) * static_cast<unsigned long long>(columnCount) >
+                MaxTableCells)
+            throw TableError(Where() + ": the table has " + std::to_string(rowCount) +
+                             " rows, more than can be read: the limit is " + std::to_string(MaxTableRows) +
+                             " rows and " + std::to_string(MaxTableCells) + " values");
+
+        // The rows and the heap must lie within the file: a cut-off file is refused, not read as zeros.
+        LONGLONG headerStart = 0, dataStart = 0, dataEnd = 0;
+        fits_get_hduaddrll(File, &headerStart, &dataStart, &dataEnd, &status);
+        LONGLONG rowBytes = 0, heapBytes = 0;
+        fits_read_key(File, TLONGLONG, "NAXIS1", &rowBytes, nullptr, &status);
+        fits_read_key(File, TLONGLONG, "PCOUNT", &heapBytes, nullptr, &status);
+        Check(status, "the table's size cannot be read");
+        const long double needed = static_cast<long double>(dataStart) +
+                                   static_cast<long double>(rowBytes) * static_cast<long double>(rowCount) +
+                                   static_cast<long double>(heapBytes);
+        if (rowBytes < 0 || heapBytes < 0 || needed > static_cast<long double>(Bytes))
+            throw TableError(Where() + ": the file ends inside the table's data: it is " +
+                             std::to_string(Bytes) + " bytes long, and its " + std::to_string(rowCount) +
+                             " rows end beyond that");
+
+        Table.Columns.resize(static_cast<std::size_t>(columnCount));
+        Table.Rows.resize(static_cast<std::size_t>(rowCount));
+        for (LONGLONG row = 0; row < rowCount; ++row) {
+            TableRecord& record = Table.Rows[static_cast<std::size_t>(row)];
+            record.Place = static_cast<int>(row + 1);
+            record.FieldCount = columnCount;
+            record.Cells.resize(static_cast<std::size_t>(columnCount));
+        }
+        for (int column = 1; column <= columnCount; ++column) {
+            TableColumn& meta = Table.Columns[static_cast<std::size_t>(column - 1)];
+            const std::string number = std::to_string(column);
+            meta.Name = Keyword("TTYPE" + number);
+            if (meta.Name.empty())
+                meta.Name = "column " + number;
+            meta.Unit = Keyword("TUNIT" + number);
+            meta.Ucd = Keyword("TUCD" + number);
+            meta.Description = Keyword("TCOMM" + number);
+            ReadColumn(column, rowCount);
+        }
+    }
+
+    void ReadColumn(int column, LONGLONG rowCount)
+    {
+        int status = 0;
+        int type = 0;
+        LONGLONG repeat = 0, width = 0;
+        fits_get_eqcoltypell(File, column, &type, &repeat, &width, &status);
+        Check(status, "column " + std::to_string(column) + " cannot be read");
+        const bool variable = type < 0;
+        type = std::abs(type);
+        TableColumn& meta = Table.Columns[static_cast<std::size_t>(column - 1)];
+        const bool numeric =
+            type != TSTRING && type != TLOGICAL && type != TBIT && type != TCOMPLEX && type != TDBLCOMPLEX;
+        if (numeric && !variable && repeat == 1) {
+            meta.Kind = ColumnKind::Number;
+            ReadScalarColumn(column, type, rowCount);
+            return;
+        }
+        meta.Kind = ColumnKind::Text;
+        for (LONGLONG row = 1; row <= rowCount; ++row) {
+            LONGLONG count = repeat;
+            if (variable) {
+                LONGLONG offset = 0;
+                fits_read_descriptll(File, column, row, &count, &offset, &status);
+                CheckRow(status, row, column);
+            }
+            TableCell& cell =
+                Table.Rows[static_cast<std::size_t>(row - 1)].Cells[static_cast<std::size_t>(column - 1)];
+            ReadVectorCell(column, type, row, count, width, cell);
+            cell.Missing = cell.Written.empty();
+        }
+    }
+
+    void CheckRow(int status, LONGLONG row, int column) const
+    {
+        if (status == 0)
+            return;
+        Check(status, "row " + std::to_string(row) + ", column " +
+                          QuotedExcerpt(Table.Columns[static_cast<std::size_t>(column - 1)].Name) +
+                          " cannot be read");
+    }
+
+    void ReadScalarColumn(int column, int type, LONGLONG rowCount)
+    {
+        const bool integer = type != TFLOAT && type != TDOUBLE;
+        std::vector<double> doubles;
+        std::vector<float> floats;
+        std::vector<LONGLONG> integers;
+        std::vector<char> nulls;
+        for (LONGLONG first = 1; first <= rowCount; first += RowsPerBlock) {
+            const LONGLONG count = std::min(RowsPerBlock, rowCount - first + 1);
+            const auto size = static_cast<std::size_t>(count);
+            nulls.assign(size, 0);
+            int anyNull = 0;
+            int status = 0;
+            if (type == TFLOAT) {
+                floats.assign(size, 0);
+                fits_read_colnull(File, TFLOAT, column, first, 1, count, floats.data(), nulls.data(),
+                                  &anyNull, &status);
+            } else if (integer && type != TULONGLONG) {
+                integers.assign(size, 0);
+                fits_read_colnull(File, TLONGLONG, column, first, 1, count, integers.data(), nulls.data(),
+                                  &anyNull, &status);
+            } else {
+                doubles.assign(size, 0);
+                fits_read_colnull(File, TDOUBLE, column, first, 1, count, doubles.data(), nulls.data(),
+                                  &anyNull, &status);
+            }
+            CheckRow(status, first, column);
+            for (std::size_t i = 0; i < size; ++i) {
+                TableCell& cell = Table.Rows[static_cast<std::size_t>(first - 1) + i]
+                                      .Cells[static_cast<std::size_t>(column - 1)];
+                if (nulls[i] != 0) {
+                    cell.Missing = true;
+                    continue;
+                }
+                if (type == TFLOAT) {
+                    cell.Number = floats[i];
+                    cell.Written = FloatAsWritten(floats[i]);
+                } else if (integer && type != TULONGLONG) {
+                    cell.Number = static_cast<double>(integers[i]);
+                    cell.Written = std::to_string(integers[i]);
+                } else {
+                    cell.Number = doubles[i];
+                    cell.Written = NumberAsWritten(doubles[i]);
+                }
+                cell.Missing = std::isnan(cell.Number);
+            }
+        }
+    }
+
+    void ReadVectorCell(int column, int type, LONGLONG row, LONGLONG count, LONGLONG width, TableCell& cell)
+    {
+        if (count < 0 || count > MaxVectorElements * (type == TSTRING ? 16 : 1))
+            throw TableError(Where() + ", row " + std::to_string(row) + ", column " +
+                             QuotedExcerpt(Table.Columns[static_cast<std::size_t>(column - 1)].Name) +
+                             ": a value of " + std::to_string(count) + " elements is more than can be read");
+        if (count == 0)
+            return;
+        int status = 0;
+        int anyNull = 0;
+        const auto size = static_cast<std::size_t>(count);
+        if (type == TSTRING) {
+            // A fixed string column holds repeat / width strings of width characters; a variable one
+            // a single string of count characters.
+            const LONGLONG length = width > 0 && width <= count ? width : count;
+            const LONGLONG strings = std::max<LONGLONG>(1, count / length);
+            std::vector<std::vector<char>> buffers(
+                static_cast<std::size_t>(strings),
+                std::vector<char>(static_cast<std::size_t>(length) + 1, '\0'));
+            std::vector<char*> pointers;
+            for (auto& buffer : buffers)
+                pointers.push_back(buffer.data());
+            char empty[] = "";
+            fits_read_col_str(File, column, row, 1, strings, empty, pointers.data(), &anyNull, &status);
+            CheckRow(status, row, column);
+            for (std::size_t i = 0; i < pointers.size(); ++i) {
+                std::string text(pointers[i]);
+                while (!text.empty() && text.back() == ' ')
+                    text.pop_back();
+                if (i > 0)
+                    cell.Written += ' ';
+                cell.Written += text;
+            }
+            return;
+        }
+        if (type == TLOGICAL || type == TBIT) {
+            std::vector<char> values(size, 0), nulls(size, 0);
+            if (type == TLOGICAL)
+                fits_read_colnull(File, TLOGICAL, column, row, 1, count, values.data(), nulls.data(),
+                                  &anyNull, &status);
+            else
+                fits_read_col_bit(File, column, row, 1, count, values.data(), &status);
+            CheckRow(status, row, column);
+            for (std::size_t i = 0; i < size; ++i) {
+                if (i > 0 && type == TLOGICAL)
+                    cell.Written += ' ';
+                cell.Written += nulls[i]       ? ""
+                                : type == TBIT ? (values[i] ? "1" : "0")
+                                               : (values[i] ? "T" : "F");
+            }
+            return;
+        }
+        const bool complex = type == TCOMPLEX || type == TDBLCOMPLEX;
+        std::vector<double> values(complex ? 2 * size : size, 0);
+        double nan = std::nan("");
+        if (complex)
+            fits_read_col(File, TDBLCOMPLEX, column, row, 1, count, &nan, values.data(), &anyNull, &status);
+        else
+            fits_read_col(File, TDOUBLE, column, row, 1, count, &nan, values.data(), &anyNull, &status);
+        CheckRow(status, row, column);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                cell.Written += ' ';
+            cell.Written += std::isnan(values[i]) ? "NaN" : NumberAsWritten(values[i]);
+        }
+    }
+
+    std::size_t Bytes; // the file's own length
+    std::size_t BufferSize;
+    std::vector<char> Buffer;
+    const std::string& TablePath;
+    fitsfile* File = nullptr;
+    CatalogueTable Table;
+};
+
+} // namespace
+
+CatalogueTable ReadFitsTable(std::string_view bytes, const std::string& tablePath)
+{
+    return FitsReader(bytes, tablePath).Read();
+}

@@ -1,0 +1,252 @@
+// Turning tables into galaxies: the roles found by UCD before name, the units by metadata before
+// name, distances from a distance column, a parallax or the Hubble law row by row, rows without a
+// distance left out and counted, the nearest kept past a set's capacity, and the set filled with
+// every column of each galaxy's row kept beside it.
+#include "tables/TableGalaxies.h"
+#include "catalogue/DistanceUnits.h"
+#include "catalogue/GalaxySetReader.h"
+#include "tables/ColumnRoles.h"
+#include "tables/DelimitedText.h"
+#include "tables/VoTableReader.h"
+#include "tests/fixtures/NamedRows.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testrows::PrintTo;
+
+constexpr double Tolerance = 1e-9; // hours, degrees or the data unit
+
+TableGalaxies GalaxiesOf(const std::string& text, const GalaxyOptions& options = {})
+{
+    return TableToGalaxies(ReadDelimitedText(text, "t.csv"), options);
+}
+
+std::string ErrorOf(const std::string& text, const GalaxyOptions& options = {})
+{
+    try {
+        GalaxiesOf(text, options);
+    } catch (const TableError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(TableRoles, UcdsComeBeforeNamesAndUnitsBeforeNameHints)
+{
+    // By name alone "name" would be the name and "ra" the right ascension; the UCDs say otherwise,
+    // and the unit "h" says the plain right ascensions are hours.
+    const CatalogueTable table = ReadVoTable(R"(<VOTABLE><RESOURCE><TABLE>
+        <FIELD name="name" datatype="char" arraysize="*"/>
+        <FIELD name="designation" datatype="char" arraysize="*" ucd="meta.id;meta.main"/>
+        <FIELD name="ra" datatype="double" unit="deg"/>
+        <FIELD name="alpha" datatype="double" unit="h" ucd="pos.eq.ra;meta.main"/>
+        <FIELD name="delta" datatype="double" unit="deg" ucd="pos.eq.dec;meta.main"/>
+        <FIELD name="far" datatype="double" unit="kpc" ucd="pos.distance"/>
+        <DATA><TABLEDATA><TR><TD>x</TD><TD>M 31</TD><TD>300</TD><TD>0.7</TD><TD>41.25</TD><TD>780</TD></TR>
+        </TABLEDATA></DATA></TABLE></RESOURCE></VOTABLE>)",
+                                             "t.vot");
+    const TableGalaxies galaxies = TableToGalaxies(table, {});
+    ASSERT_EQ(galaxies.Galaxies.size(), 1u);
+    EXPECT_EQ(galaxies.Galaxies[0].Name, "M 31");
+    EXPECT_NEAR(galaxies.Galaxies[0].FirstAngle, 0.7, Tolerance);
+    EXPECT_EQ(galaxies.DataUnit, kpc);
+    EXPECT_NEAR(galaxies.Galaxies[0].Distance, 780, Tolerance);
+    EXPECT_EQ(galaxies.Summary,
+              "name \"designation\", right ascension \"alpha\" (hours), declination \"delta\", "
+              "distance \"far\" (kpc)");
+}
+
+TEST(TableRoles, ClassColumnsByName)
+{
+    for (const char* name : {"MType", "OType", "morph", "Hubble", "Type", "Morphology"}) {
+        SCOPED_TRACE(name);
+        const TableGalaxies galaxies =
+            GalaxiesOf(std::string("name,ra,dec,dist,") + name + "\nA,1,2,3,Sb\nB,1,2,3,E\nC,1,2,3,Sb\n");
+        ASSERT_TRUE(galaxies.HasClasses);
+        ASSERT_EQ(galaxies.Legend.size(), 2u);
+        EXPECT_EQ(galaxies.Legend[0].Text, "Sb");
+        EXPECT_EQ(galaxies.Galaxies[2].Colour, galaxies.Galaxies[0].Colour);
+    }
+}
+
+struct DistanceCase {
+    const char* Name;
+    std::string Table;
+    double HubbleConstant; // km/s/Mpc, 0 for the default
+    DistanceUnit Unit;
+    std::vector<double> Distances; // of the galaxies placed, in Unit
+    std::size_t ByHubbleLaw;
+    std::size_t WithoutDistance;
+};
+
+const double C = 299792.458; // km/s
+
+const DistanceCase DistanceCases[] = {
+    {"ParallaxInMasGivesParsecs", "name,ra,dec,plx\nA,1,2,20\nB,1,2,0.5\n", 0, pc, {50, 2000}, 0, 0},
+    {"RedshiftByTheHubbleLaw",
+     "name,ra,dec,z\nA,1,2,0.01\nB,1,2,0.002\n",
+     0,
+     Mpc,
+     {C * 0.01 / 70, C * 0.002 / 70},
+     2,
+     0},
+    {"GivenHubbleConstant", "name,ra,dec,z\nA,1,2,0.01\n", 67.4, Mpc, {C * 0.01 / 67.4}, 1, 0},
+    {"VelocityByTheHubbleLaw", "name,ra,dec,cz\nA,1,2,700\n", 0, Mpc, {10}, 1, 0},
+    {"NegativeRedshiftIsLeftOut",
+     "name,ra,dec,z\nM 31,1,2,-0.001\nB,1,2,0.01\nC,1,2,0\n",
+     0,
+     Mpc,
+     {C * 0.01 / 70},
+     1,
+     2},
+    {"NegativeRedshiftTakesTheDistanceColumn",
+     "name,ra,dec,Distance (kpc),Redshift\nM 31,1,2,780,-0.001\nB,1,2,,0.01\n",
+     0,
+     kpc,
+     {780, C * 0.01 / 70 * 1000},
+     1,
+     0},
+    {"EmptyRedshiftFallsBackToVelocity", "name,ra,dec,z,velocity\nA,1,2,,1400\n", 0, Mpc, {20}, 1, 0},
+};
+
+class TableDistances : public testing::TestWithParam<DistanceCase> {};
+
+TEST_P(TableDistances, ComeFromTheFirstSourceThatGivesOne)
+{
+    const DistanceCase& expected = GetParam();
+    GalaxyOptions options;
+    if (expected.HubbleConstant > 0)
+        options.HubbleConstant = expected.HubbleConstant;
+    const TableGalaxies galaxies = GalaxiesOf(expected.Table, options);
+    EXPECT_EQ(galaxies.DataUnit, expected.Unit);
+    ASSERT_EQ(galaxies.Galaxies.size(), expected.Distances.size());
+    for (std::size_t i = 0; i < expected.Distances.size(); ++i)
+        EXPECT_NEAR(galaxies.Galaxies[i].Distance, expected.Distances[i], 1e-9 * expected.Distances[i]);
+    EXPECT_EQ(galaxies.PlacedByHubbleLaw, expected.ByHubbleLaw);
+    EXPECT_EQ(galaxies.WithoutDistance, expected.WithoutDistance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, TableDistances, testing::ValuesIn(DistanceCases),
+                         [](const testing::TestParamInfo<DistanceCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+TEST(TableDistances, LeftOutRowsAndHubbleLawAreReported)
+{
+    const TableGalaxies galaxies = GalaxiesOf("name,ra,dec,z\nM 31,1,2,-0.001\nB,1,2,0.01\n");
+    EXPECT_EQ(galaxies.HubbleLawText(), "1 of 1 galaxy placed by the Hubble law (H0 = 70 km/s/Mpc)");
+    EXPECT_EQ(galaxies.LeftOutText(), "1 row left out: its redshift, velocity or parallax gives no distance");
+    ASSERT_FALSE(galaxies.Notes.empty());
+    EXPECT_EQ(galaxies.Notes[0],
+              "left out \"t.csv\", line 2: its redshift \"-0.001\" is not above 0, so it has no distance");
+}
+
+TEST(TableRoles, MissingRolesNameTheOptionThatGivesThem)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"ra,dec,dist\n1,2,3\n", "\"t.csv\" has no name column; its columns are \"ra\", \"dec\", \"dist\". "
+                                 "Name it with --name-column"},
+        {"name,dec,dist\nA,2,3\n",
+         "\"t.csv\" has no pair of angle columns (ra and dec, l and b, or sgl and sgb); its columns are "
+         "\"name\", "
+         "\"dec\", \"dist\". Name them with --longitude-column and --latitude-column, and the system with "
+         "--data-system"},
+        {"name,ra,dec\nA,1,2\n",
+         "\"t.csv\" has no distance column; its columns are \"name\", \"ra\", \"dec\". Name it with "
+         "--distance-column\n(a redshift, velocity or parallax column serves too: --redshift-column, "
+         "--velocity-column, --parallax-column)"},
+        {"name,ra,dec,dist\nA,1,2,3\n", "\"t.csv\" has no column \"Vel\" (--velocity-column); its columns "
+                                        "are \"name\", \"ra\", \"dec\", \"dist\""},
+    };
+    GalaxyOptions velocity;
+    velocity.VelocityColumn = "Vel";
+    for (const auto& [table, message] : cases) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(ErrorOf(table, table.ends_with("A,1,2,3\n") ? velocity : GalaxyOptions{}), message);
+    }
+    GalaxyOptions noExpansion;
+    noExpansion.HubbleConstant = 0;
+    EXPECT_EQ(ErrorOf("name,ra,dec,dist\nA,1,2,3\n", noExpansion),
+              "The Hubble constant must be a number above 0 (km/s/Mpc)");
+    try {
+        GalaxiesOf("name,ra,dec,z\nA,1,2,0.1\n", velocity);
+        ADD_FAILURE() << "no error";
+    } catch (const MissingColumnError&) {
+        ADD_FAILURE() << "a column named by an option is no missing role";
+    } catch (const TableError&) {
+    }
+    try {
+        GalaxiesOf("name,ra,dec\nA,1,2\n");
+        ADD_FAILURE() << "no error";
+    } catch (const MissingColumnError& error) {
+        EXPECT_EQ(error.Role, ColumnRole::Distance) << "the role a dialog would ask for";
+    }
+    EXPECT_EQ(ErrorOf("name,ra,dec,dist\nA,1,2,3\n"
+                      "B,1,2,x\n"),
+              "\"t.csv\", line 3, column \"dist\": \"x\" is not a number");
+}
+
+std::string TableOfRows(int rows)
+{
+    std::string table = "name,ra,dec,distance\n";
+    for (int row = 0; row < rows; ++row)
+        table += "G" + std::to_string(row) + "," + std::to_string(row % 24) + "h,0," +
+                 std::to_string(rows - row) + "\n";
+    return table;
+}
+
+TEST(TableCapacity, NearestKeepsTheNearestInTableOrderAndCountsTheRest)
+{
+    const std::string table = TableOfRows(GalaxyCapacity + 10);
+    EXPECT_TRUE(
+        ErrorOf(table).starts_with("\"t.csv\" holds 5810 galaxies, more than a set can hold: the limit is "
+                                   "5800. Split the table into several sets"));
+    GalaxyOptions options;
+    options.Nearest = true;
+    const TableGalaxies nearest = GalaxiesOf(table, options);
+    ASSERT_EQ(nearest.Galaxies.size(), static_cast<std::size_t>(GalaxyCapacity));
+    EXPECT_EQ(nearest.BeyondCapacity, 10u);
+    EXPECT_EQ(nearest.Galaxies.front().Name, "G10") << "the ten farthest were the first ten rows";
+    EXPECT_EQ(nearest.Galaxies.back().Name, "G5809");
+    EXPECT_EQ(nearest.LeftOutText(), "10 rows left out: farther than the 5800 nearest a set holds");
+}
+
+TEST(TableSet, FillsTheSetAndKeepsEveryColumnOfEachGalaxy)
+{
+    auto table = std::make_shared<CatalogueTable>(
+        ReadDelimitedText("name,ra,dec,Distance (Mpc),type,BT,note\nM 31,00 42 44.3,+41 16 09,0.78,Sb,4.36,\n"
+                          "M 87,12h30m49.4s,+12:23:28,16.4,E,9.59,\"Virgo A\"\n",
+                          "t.csv"));
+    const TableGalaxies galaxies = TableToGalaxies(*table, {});
+    auto set = std::make_unique<GalaxySet>();
+    FillGalaxySet(galaxies, "Two", *set);
+    EXPECT_EQ(set->Title, "Two");
+    ASSERT_EQ(set->GalaxyCount, 2);
+    EXPECT_EQ(set->Names[1], "M 87");
+    EXPECT_EQ(set->DataUnit, Mpc);
+    EXPECT_NEAR(set->RecordsAsRead[0].FirstAngle, 42 / 60.0 + 44.3 / 3600, Tolerance);
+    EXPECT_EQ(set->LegendCount, 2);
+    EXPECT_EQ(set->LegendTexts[1], "E");
+    EXPECT_EQ(set->Colours[1], set->LegendColours[1]);
+    EXPECT_TRUE(set->LabelsOn);
+    EXPECT_FALSE(set->HasBackgroundMap);
+    for (int i = 0; i < set->GalaxyCount; ++i)
+        EXPECT_GE(set->Positions[i].Z, 0) << "fitted onto the grid";
+
+    const GalaxyAttributes attributes = AttributesOf(table, galaxies);
+    ASSERT_EQ(attributes.ColumnCount(), 7u);
+    EXPECT_EQ(attributes.Column(5).Name, "BT");
+    EXPECT_EQ(attributes.Cell(1, 5).Number, 9.59);
+    EXPECT_EQ(attributes.CopyLines(1), "name\tM 87\nra\t12h30m49.4s\ndec\t+12:23:28\nDistance (Mpc)\t16.4\n"
+                                       "type\tE\nBT\t9.59\nnote\tVirgo A\n");
+    EXPECT_EQ(attributes.CopyLines(0).substr(attributes.CopyLines(0).size() - 6), "note\t\n")
+        << "missing: empty";
+}
+
+} // namespace

@@ -1,0 +1,410 @@
+// The table readers over the forms people and services write: every column kept with its name,
+// unit and UCD, numbers as numbers, text as text, nulls as missing, each value as written; and
+// damaged or hostile files refused with a message that names the file and the place.
+#include "tables/CatalogueTable.h"
+#include "tables/DelimitedText.h"
+#include "tables/FitsTableReader.h"
+#include "tables/VoTableReader.h"
+#include "tests/fixtures/NamedRows.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using testrows::PrintTo;
+
+std::string Fixture(const std::string& name)
+{
+    return std::string(TABLE_FIXTURES_DIRECTORY) + "/" + name;
+}
+
+std::string FixtureBytes(const std::string& name)
+{
+    std::ifstream file(Fixture(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+struct ColumnExpectation {
+    std::string Name, Unit, Ucd;
+    ColumnKind Kind;
+    std::string FirstWritten; // the first row's value as written
+};
+
+struct ExampleCase {
+    const char* Name;
+    std::string File;
+    std::string FormatText;
+    std::vector<ColumnExpectation> Columns;
+    std::size_t Rows;
+};
+
+const ExampleCase Examples[] = {
+    {"VizierTsvWithUnitsRow",
+     "vizier-example.tsv",
+     "tab-separated text",
+     {{"_RAJ2000", "h:m:s", "pos.eq.ra;meta.main", ColumnKind::Text, "00 42 44.328"},
+      {"_DEJ2000", "d:m:s", "pos.eq.dec;meta.main", ColumnKind::Text, "+41 16 08.40"},
+      {"Galaxy", "", "meta.id;meta.main", ColumnKind::Text, "NGC 224"},
+      {"TType", "", "src.morph.type", ColumnKind::Text, "Sb"},
+      {"D", "Mpc", "pos.distance", ColumnKind::Number, "0.78"},
+      {"BT", "mag", "phot.mag;em.opt.B", ColumnKind::Number, "4.36"}},
+     8},
+    {"NedCsvWithQuotedHeaders",
+     "ned-example.csv",
+     "comma-separated text",
+     {{"No.", "", "", ColumnKind::Number, "1"},
+      {"Object Name", "", "", ColumnKind::Text, "NGC 0224"},
+      {"RA", "", "", ColumnKind::Number, "10.684700"},
+      {"DEC", "", "", ColumnKind::Number, "41.269000"},
+      {"Type", "", "", ColumnKind::Text, "G"},
+      {"Velocity", "", "", ColumnKind::Number, "-300"},
+      {"Redshift", "", "", ColumnKind::Number, "-0.001001"},
+      {"Redshift Flag", "", "", ColumnKind::Text, ""}},
+     8},
+    {"VoTableTabledata",
+     "votable-tabledata-example.vot",
+     "VOTable (TABLEDATA)",
+     {{"ID", "", "meta.id;meta.main", ColumnKind::Text, "NGC 224"},
+      {"RA_ICRS", "deg", "pos.eq.ra;meta.main", ColumnKind::Number, "10.6847"},
+      {"DE_ICRS", "deg", "pos.eq.dec;meta.main", ColumnKind::Number, "41.269"},
+      {"Dmpc", "Mpc", "pos.distance", ColumnKind::Number, "0.78"},
+      {"Morphology", "", "src.morph.type", ColumnKind::Text, "Sb"},
+      {"Btot", "mag", "phot.mag;em.opt.B", ColumnKind::Number, "4.36"}},
+     8},
+    {"VoTableBinary2",
+     "votable-binary2-example.vot",
+     "VOTable (BINARY2)",
+     {{"ID", "", "meta.id;meta.main", ColumnKind::Text, "NGC 224"},
+      {"RA_ICRS", "deg", "pos.eq.ra;meta.main", ColumnKind::Number, "10.6847"},
+      {"DE_ICRS", "deg", "pos.eq.dec;meta.main", ColumnKind::Number, "41.269"},
+      {"Dmpc", "Mpc", "pos.distance", ColumnKind::Number, "0.78"},
+      {"Morphology", "", "src.morph.type", ColumnKind::Text, "Sb"},
+      {"Btot", "mag", "phot.mag;em.opt.B", ColumnKind::Number, "4.36"}},
+     8},
+    {"FitsBinaryTable",
+     "fits-example.fits",
+     "FITS binary table",
+     {{"ID", "", "", ColumnKind::Text, "NGC 224"},
+      {"RA_ICRS", "deg", "", ColumnKind::Number, "10.6847"},
+      {"DE_ICRS", "deg", "", ColumnKind::Number, "41.269"},
+      {"DIST_KPC", "kpc", "", ColumnKind::Number, "780"},
+      {"Morphology", "", "", ColumnKind::Text, "Sb"},
+      {"Btot", "mag", "", ColumnKind::Number, "4.36"}},
+     8},
+};
+
+class ExampleTables : public testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ExampleTables, KeepEveryColumnWithItsUnitUcdKindAndWrittenValue)
+{
+    const ExampleCase& expected = GetParam();
+    const CatalogueTable table = ReadCatalogueTable(Fixture(expected.File));
+    EXPECT_EQ(table.FormatText, expected.FormatText);
+    ASSERT_EQ(table.Rows.size(), expected.Rows);
+    ASSERT_GE(table.Columns.size(), expected.Columns.size());
+    for (std::size_t i = 0; i < expected.Columns.size(); ++i) {
+        const ColumnExpectation& column = expected.Columns[i];
+        SCOPED_TRACE(column.Name);
+        EXPECT_EQ(table.Columns[i].Name, column.Name);
+        EXPECT_EQ(table.Columns[i].Unit, column.Unit);
+        EXPECT_EQ(table.Columns[i].Ucd, column.Ucd);
+        EXPECT_EQ(table.Columns[i].Kind, column.Kind);
+        const TableCell& cell = table.Rows[0].Cells[i];
+        EXPECT_EQ(cell.Written, column.FirstWritten);
+        EXPECT_EQ(cell.Missing, column.FirstWritten.empty());
+        if (column.Kind == ColumnKind::Number) {
+            EXPECT_EQ(cell.Number, std::stod(column.FirstWritten)) << "the number is the written one";
+        }
+    }
+    for (const TableRecord& row : table.Rows)
+        EXPECT_EQ(row.Cells.size(), table.Columns.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ExampleTables, testing::ValuesIn(Examples),
+                         [](const testing::TestParamInfo<ExampleCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// ---- Delimited text ------------------------------------------------------------------------------
+
+TEST(DelimitedText, CommentsAnywhereUnitsRowAndDecimalCommas)
+{
+    const CatalogueTable table = ReadDelimitedText("# a preamble\n"
+                                                   "Name;RA;Dist;Note\n"
+                                                   "   ;deg;Mpc;\n"
+                                                   "# a comment between rows\n"
+                                                   "M 31;10,5;0,78;near\n"
+                                                   "\n"
+                                                   "M 33;23,25;;\n"
+                                                   "#END#\n",
+                                                   "t.csv");
+    EXPECT_TRUE(table.DecimalComma);
+    ASSERT_EQ(table.Columns.size(), 4u);
+    EXPECT_EQ(table.Columns[1].Unit, "deg") << "a row of units alone is the units row";
+    EXPECT_EQ(table.Columns[2].Unit, "Mpc");
+    EXPECT_EQ(table.Columns[2].Kind, ColumnKind::Number);
+    ASSERT_EQ(table.Rows.size(), 2u);
+    EXPECT_EQ(table.Rows[0].Place, 5);
+    EXPECT_EQ(table.Rows[1].Place, 7);
+    EXPECT_EQ(table.Rows[0].Cells[2].Number, 0.78);
+    EXPECT_EQ(table.Rows[0].Cells[2].Written, "0,78") << "kept as written";
+    EXPECT_EQ(table.CellText(table.Rows[0], 1), "10.5");
+    EXPECT_TRUE(table.Rows[1].Cells[2].Missing);
+    EXPECT_TRUE(table.Rows[1].Cells[3].Missing);
+
+    // Chosen by the caller, the comma stays a comma; a comma table never has decimal commas.
+    EXPECT_FALSE(ReadDelimitedText("a;b\nx;1,5\n", "t.csv", 0, false).DecimalComma);
+    EXPECT_FALSE(ReadDelimitedText("a;b\nx;1,5\ny;2.5\n", "t.csv").DecimalComma) << "points settle it";
+}
+
+TEST(DelimitedText, FirstRowIsDataUnlessItLooksLikeUnits)
+{
+    // A first row of text followed by data, without a rule, is data.
+    const CatalogueTable table = ReadDelimitedText("name\ttype\nM 31\tSb\nM 33\tSc\n", "t.tsv");
+    ASSERT_EQ(table.Rows.size(), 2u);
+    EXPECT_EQ(table.Columns[1].Unit, "");
+}
+
+std::string ManyColumns(std::size_t count)
+{
+    std::string header = "c";
+    for (std::size_t i = 1; i < count; ++i)
+        header += ",c";
+    return header;
+}
+
+struct DelimitedFailure {
+    const char* Name;
+    std::string Text;
+    std::string Message;
+};
+
+TEST(DelimitedText, BadTablesNameFileAndLine)
+{
+    const DelimitedFailure cases[] = {
+        {"no header", "# only comments\n\n", "\"t.csv\" has no header row"},
+        {"UTF-16",
+         "\xFF\xFE"
+         "a\0,\0b\0",
+         "\"t.csv\" is UTF-16 text: save the table as UTF-8"},
+        {"unclosed quote", "a,b\n1,\"2\n",
+         "\"t.csv\", line 2: a quoted field is never closed (a quote inside a quoted field is written twice: "
+         "\"\")"},
+        {"field too long", "a,b\n1," + std::string(MaxCellBytes + 1, 'x') + "\n",
+         "\"t.csv\", line 2: a field is longer than 64 KB, the most a value may hold"},
+        {"too many columns", ManyColumns(MaxTableColumns + 1) + "\n1\n",
+         "\"t.csv\", line 1: the header row has 1001 columns; a table may have at most 1000"},
+    };
+    for (const DelimitedFailure& failure : cases) {
+        SCOPED_TRACE(failure.Name);
+        try {
+            ReadDelimitedText(failure.Text, "t.csv");
+            ADD_FAILURE() << "read without an error";
+        } catch (const TableError& error) {
+            EXPECT_EQ(std::string(error.what()), failure.Message);
+        }
+    }
+}
+
+TEST(DelimitedText, LongRowsKeepNoMoreThanTheHeadersWidth)
+{
+    const CatalogueTable table =
+        ReadDelimitedText("a,b\n1,2" + std::string(1'000'000, ',') + "\n1,2,,3,\n", "t.csv");
+    ASSERT_EQ(table.Rows.size(), 2u);
+    EXPECT_EQ(table.Rows[0].Cells.size(), 2u);
+    EXPECT_EQ(table.Rows[0].FieldCount, 2) << "empty fields past the header are none";
+    EXPECT_EQ(table.Rows[1].FieldCount, 5) << "a value past the header counts every field";
+}
+
+TEST(DelimitedText, RowsPastTheLimitAreRefusedWhileReading)
+{
+    std::string text = "a,b\n";
+    for (std::size_t i = 0; i <= MaxTableRows; ++i)
+        text += "1,2\n";
+    try {
+        ReadDelimitedText(text, "t.csv");
+        FAIL() << "read without an error";
+    } catch (const TableError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "\"t.csv\", line 1000002: the table has more rows than can be read: "
+                  "the limit is 1000000 rows and 10000000 values");
+    }
+}
+
+// ---- VOTable ---------------------------------------------------------------------------------------
+
+TEST(VoTable, BinaryNullsArraysAndUnicode)
+{
+    const CatalogueTable table = ReadCatalogueTable(Fixture("binary-nulls-arrays.vot"));
+    EXPECT_EQ(table.FormatText, "VOTable (BINARY)");
+    ASSERT_EQ(table.Columns.size(), 6u);
+    EXPECT_EQ(table.Columns[2].Description, "Distance & more");
+    EXPECT_EQ(table.Columns[1].Kind, ColumnKind::Number);
+    EXPECT_EQ(table.Columns[4].Kind, ColumnKind::Text) << "arrays are text";
+    ASSERT_EQ(table.Rows.size(), 2u);
+    const std::vector<TableCell>& first = table.Rows[0].Cells;
+    EXPECT_EQ(first[0].Written, "NGC 224");
+    EXPECT_EQ(first[1].Number, 3);
+    EXPECT_EQ(first[2].Written, "0.78") << "a float's shortest text, not the double's";
+    EXPECT_EQ(first[3].Written, "T");
+    EXPECT_EQ(first[4].Written, "1 2");
+    EXPECT_EQ(first[5].Written, "Andromeda");
+    const std::vector<TableCell>& second = table.Rows[1].Cells;
+    EXPECT_TRUE(second[1].Missing) << "the VALUES null";
+    EXPECT_TRUE(second[2].Missing) << "NaN";
+    EXPECT_TRUE(second[3].Missing) << "boolean '?'";
+    EXPECT_EQ(second[5].Written, "Triangulum \xC3\xA9");
+}
+
+std::string VoTableWithStream(const std::string& fields, const QByteArray& stream, const char* serialisation)
+{
+    return "<?xml version=\"1.0\"?>\n<VOTABLE version=\"1.4\">\n<RESOURCE><TABLE>\n" + fields + "\n<DATA><" +
+           serialisation + "><STREAM encoding=\"base64\">\n" + stream.toBase64().toStdString() +
+           "\n</STREAM></" + serialisation + "></DATA></TABLE></RESOURCE></VOTABLE>\n";
+}
+
+TEST(VoTable, Binary2NullFlagsMarkMissingValues)
+{
+    // Two int fields; the second row's flag byte 0x40 marks its second field null.
+    QByteArray stream;
+    stream.append('\0').append("\0\0\0\x07", 4).append("\0\0\0\x08", 4);
+    stream.append('\x40').append("\0\0\0\x09", 4).append("\0\0\0\x0A", 4);
+    const CatalogueTable table =
+        ReadVoTable(VoTableWithStream(R"(<FIELD name="a" datatype="int"/><FIELD name="b" datatype="int"/>)",
+                                      stream, "BINARY2"),
+                    "t.vot");
+    ASSERT_EQ(table.Rows.size(), 2u);
+    EXPECT_EQ(table.Rows[0].Cells[1].Number, 8);
+    EXPECT_FALSE(table.Rows[1].Cells[0].Missing);
+    EXPECT_EQ(table.Rows[1].Cells[0].Number, 9);
+    EXPECT_TRUE(table.Rows[1].Cells[1].Missing);
+    EXPECT_EQ(table.PlaceText(table.Rows[1]), "row 2 of the stream");
+}
+
+TEST(VoTable, BadDocumentsNameFileAndXmlLine)
+{
+    const std::string field = R"(<FIELD name="a" datatype="int"/>)";
+    const DelimitedFailure cases[] = {
+        {"malformed XML", "<?xml version=\"1.0\"?>\n<VOTABLE>\n<RESOURCE>\n</VOTABLE>\n",
+         "\"t.vot\", XML line 4: the XML is not well-formed: Opening and ending tag mismatch."},
+        {"no table", "<VOTABLE><RESOURCE/></VOTABLE>", "\"t.vot\" holds no TABLE"},
+        {"not a VOTable", "<html><TABLE/></html>",
+         "\"t.vot\", XML line 1: the document is no VOTable: its root element is <html>"},
+        {"remote stream",
+         "<VOTABLE><RESOURCE><TABLE>" + field +
+             "\n<DATA><BINARY>\n<STREAM href=\"http://x.invalid/d\"/>"
+             "</BINARY></DATA></TABLE></RESOURCE></VOTABLE>",
+         "\"t.vot\", XML line 3: the STREAM refers to data elsewhere (href), which is never fetched: save "
+         "the "
+         "table with its data inline"},
+        {"truncated stream", VoTableWithStream(field, QByteArray("\0\0\0\x01\0\0", 6), "BINARY"),
+         "\"t.vot\", XML line 5, row 2 of the stream: the stream ends inside the row"},
+        {"word for a number",
+         "<VOTABLE><RESOURCE><TABLE>" + field +
+             "<DATA><TABLEDATA>\n<TR><TD>1</TD></TR>\n<TR><TD>many</TD></TR>"
+             "</TABLEDATA></DATA></TABLE></RESOURCE></VOTABLE>",
+         "\"t.vot\", XML line 3, column \"a\": \"many\" is not a number"},
+        {"unknown datatype",
+         "<VOTABLE><RESOURCE><TABLE>\n<FIELD name=\"a\" datatype=\"quad\"/></TABLE></RESOURCE></VOTABLE>",
+         "\"t.vot\", XML line 2: the FIELD \"a\" has the datatype \"quad\", which is none of VOTable's"},
+    };
+    for (const DelimitedFailure& failure : cases) {
+        SCOPED_TRACE(failure.Name);
+        try {
+            ReadVoTable(failure.Text, "t.vot");
+            ADD_FAILURE() << "read without an error";
+        } catch (const TableError& error) {
+            EXPECT_EQ(std::string(error.what()), failure.Message);
+        }
+    }
+}
+
+// ---- FITS --------------------------------------------------------------------------------------------
+
+TEST(FitsTable, NullsLogicalsVectorsAndVariableArrays)
+{
+    const CatalogueTable table = ReadCatalogueTable(Fixture("nulls-vectors.fits"));
+    EXPECT_EQ(table.Hdu, 2);
+    ASSERT_EQ(table.Columns.size(), 8u);
+    EXPECT_EQ(table.Columns[0].Ucd, "meta.id;meta.main") << "TUCDn";
+    EXPECT_EQ(table.Columns[3].Unit, "kpc");
+    ASSERT_EQ(table.Rows.size(), 3u);
+    const auto cell = [&](std::size_t row, std::size_t column) { return table.Rows[row].Cells[column]; };
+    EXPECT_EQ(cell(0, 2).Written, "41.25");
+    EXPECT_EQ(cell(0, 3).Number, 780);
+    EXPECT_TRUE(cell(1, 3).Missing) << "TNULL";
+    EXPECT_TRUE(cell(2, 4).Missing) << "NaN";
+    EXPECT_EQ(cell(0, 5).Written, "T");
+    EXPECT_EQ(cell(1, 5).Written, "F");
+    EXPECT_TRUE(cell(2, 5).Missing) << "a logical's null";
+    EXPECT_EQ(cell(0, 6).Written, "1.5 2.5 3.5");
+    EXPECT_EQ(cell(0, 7).Written, "1 2");
+    EXPECT_TRUE(cell(1, 7).Missing) << "an empty variable-length array";
+    EXPECT_EQ(table.PlaceText(table.Rows[2]), "HDU 2, row 3");
+}
+
+TEST(FitsTable, DamagedFilesAreRefusedNamingFileAndHdu)
+{
+    const std::string example = FixtureBytes("fits-example.fits");
+    ASSERT_EQ(example.size(), 8640u);
+    const std::string primaryOnly = example.substr(0, 2880);
+    const std::string truncated = example.substr(0, 2 * 2880 + 100); // the header, and part of the rows
+    std::string hugeRows = example;
+    hugeRows.replace(hugeRows.find("NAXIS2  =                    8"), 30, "NAXIS2  =             99999999");
+
+    const auto message = [](const std::string& bytes) {
+        try {
+            ReadFitsTable(bytes, "t.fits");
+        } catch (const TableError& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    // cfitsio 4.2 copies such a value into a buffer of 70 bytes without checking its length.
+    std::string unquotedName = example;
+    unquotedName.replace(unquotedName.find("TTYPE2  = 'RA_ICRS '"), 80, "TTYPE2  = " + std::string(70, ')'));
+
+    EXPECT_EQ(message("not a FITS file at all"),
+              "\"t.fits\" is not a FITS file: it does not begin with \"SIMPLE  =\"");
+    EXPECT_EQ(
+        message(unquotedName),
+        "\"t.fits\", HDU 2: the header is damaged: the value of \"TTYPE2\" is neither a string nor a number");
+    EXPECT_EQ(message(example.substr(0, 2880 + 1000)),
+              "\"t.fits\", HDU 2: the header is damaged: the file ends inside it");
+    EXPECT_EQ(message(primaryOnly),
+              "\"t.fits\" holds no table: none of its 1 HDUs is a binary or ASCII table");
+    EXPECT_EQ(message(truncated),
+              "\"t.fits\", HDU 2: the file ends inside the table's data: it is 5860 bytes "
+              "long, and its 8 rows end beyond that");
+    EXPECT_TRUE(message(hugeRows).starts_with("\"t.fits\", HDU 2")) << message(hugeRows);
+}
+
+// ---- Files -----------------------------------------------------------------------------------------
+
+TEST(TableFiles, OnlyRegularFilesAreRead)
+{
+    QTemporaryDir folder;
+    const std::string pipe = folder.filePath("pipe.csv").toStdString();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    try {
+        ReadCatalogueTable(pipe);
+        FAIL() << "a pipe was read";
+    } catch (const TableError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + pipe + "\". It is a pipe, not a file that can be read");
+    }
+    EXPECT_EQ(DetectTableFormat("SIMPLE  =                    T"), TableFormat::Fits);
+    EXPECT_EQ(DetectTableFormat("\xEF\xBB\xBF  <?xml version=\"1.0\"?><VOTABLE/>"), TableFormat::VoTable);
+    EXPECT_EQ(DetectTableFormat("name,ra\n"), TableFormat::DelimitedText);
+}
+
+} // namespace
