@@ -11,7 +11,8 @@
 #include "viewer/features/Features.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/OpenSets.h"
-#include "viewer/features/SetSource.h"
+#include "viewer/model/SetSource.h"
+#include "viewer/model/Viewer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -89,9 +90,11 @@ int main(int argc, char* argv[])
     for (const QString& file : parser.positionalArguments())
         files.append(QDir::current().absoluteFilePath(file));
 
+    // The viewer model lives for the whole run, longer than the window that acts through it.
+    const auto viewer = std::make_unique<TViewer>();
     std::unique_ptr<TForm1> form1;
     try {
-        form1 = MakeMainWindow(!files.isEmpty());
+        form1 = MakeMainWindow(*viewer, !files.isEmpty());
     } catch (const std::exception& error) {
         ShowError(error);
         return 1;

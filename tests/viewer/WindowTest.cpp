@@ -2,7 +2,7 @@
 // with its controls at their places.
 #include "render/SceneView.h"
 #include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
+#include "tests/fixtures/ShownViewer.h"
 
 #include <QSignalSpy>
 #include <QSlider>
@@ -64,8 +64,8 @@ TEST_F(WindowTest, StaticSceneBeforeTheFirstSet)
     ExpectPoint(Form.Text3D1->Position, 30, 0, 0);
     ExpectPoint(Form.Text3D2->Position, -30, 0, 0);
 
-    EXPECT_EQ(Galaxies.GalaxyCount, 0);
-    EXPECT_EQ(TitleText, nullptr);
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 0);
+    EXPECT_EQ(ShownViewer().TitleText, nullptr);
     EXPECT_EQ(Form.CBxGalaxySet->count(), 0);
 }
 

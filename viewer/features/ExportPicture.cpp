@@ -6,9 +6,9 @@
 #include "viewer/Nebrivanta.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
-#include "viewer/features/SetSource.h"
+#include "viewer/features/ShowSet.h"
 #include "viewer/features/TidyLabels.h"
-#include "viewer/ViewerState.h"
+#include "viewer/model/Viewer.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -151,14 +151,10 @@ void WritePicture(const QImage& picture, const QString& path)
 void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels)
 {
     TForm1 form(TForm1::TWithoutStartUp{});
-    ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    ShowSetSource(form, CheckSetSource(setFile));
-    TTidyLabelSettings tidy;
-    tidy.On = true;
-    tidy.Settled = true;
-    tidy.RankLabels = [](const std::vector<const TText3D*>& texts, std::vector<TLabelRank>& ranks) {
-        TTidyLabels::RankLabels(texts, ranks);
-    };
+    TViewer& viewer = form.Viewer;
+    viewer.ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    ShowSetSource(form, CheckSetSource(setFile, viewer.ProgramDirectory));
+    const TTidyLabelSettings tidy = TTidyLabels::SettledSettings(viewer);
     WritePicture(RenderScenePicture(form, size, scale, tidyLabels ? &tidy : nullptr), output);
 }
 
@@ -181,7 +177,8 @@ QSize ParseExportSize(const QString& text)
     return size;
 }
 
-TExportPicture::TExportPicture(TMainShell& shell) : QObject(&shell), Shell(shell), Form(shell.Form())
+TExportPicture::TExportPicture(TViewer& viewer, TMainShell& shell)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form())
 {
     auto* exportPicture = new QAction(QStringLiteral("&Export Picture..."), this);
     exportPicture->setShortcut(Qt::CTRL | Qt::Key_E);
@@ -192,7 +189,7 @@ TExportPicture::TExportPicture(TMainShell& shell) : QObject(&shell), Shell(shell
 
 void TExportPicture::Export(const QString& path, int scale)
 {
-    if (SceneBusy(Form))
+    if (Viewer.Busy())
         return;
     WritePicture(RenderScenePicture(Form, Form.Viewport->FrameSize(), scale), path);
     Shell.ShowStatus(QStringLiteral("Exported %1").arg(QDir::toNativeSeparators(path)), 5000);
@@ -208,8 +205,8 @@ void TExportPicture::AskWhereToExport()
     dialog->setNameFilter(QStringLiteral("PNG pictures (*.png)"));
     dialog->setDefaultSuffix(QStringLiteral("png"));
     dialog->setDirectory(QDir::homePath());
-    if (!SetFilePath.isEmpty())
-        dialog->selectFile(SetNameOf(SetFilePath) + QStringLiteral(".png"));
+    if (!Viewer.SetFilePath.isEmpty())
+        dialog->selectFile(SetNameOf(Viewer.SetFilePath) + QStringLiteral(".png"));
 
     auto* scales = new QComboBox(dialog);
     scales->setObjectName(QStringLiteral("Scale"));

@@ -2,7 +2,7 @@
 #include "viewer/features/FindByName.h"
 
 #include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
+#include "viewer/model/Viewer.h"
 #include "viewer/features/CameraControl.h"
 #include "viewer/features/GalaxySelection.h"
 #include "viewer/features/MainShell.h"
@@ -19,13 +19,13 @@
 namespace {
 
 // The names of the shown set, and their search keys, in file order.
-QStringList ShownNames()
+QStringList ShownNames(const TViewer& viewer)
 {
     QStringList names;
-    names.reserve(LiveGalaxyCount());
-    for (const int index : LiveGalaxyIndices())
-        names.append(
-            QString::fromUtf8(Galaxies.Names[index].data(), qsizetype(Galaxies.Names[index].size())));
+    names.reserve(viewer.LiveGalaxyCount());
+    for (const int index : viewer.LiveGalaxyIndices())
+        names.append(QString::fromUtf8(viewer.Galaxies.Names[index].data(),
+                                       qsizetype(viewer.Galaxies.Names[index].size())));
     return names;
 }
 
@@ -40,8 +40,8 @@ QStringList KeysOf(const QStringList& names)
 
 } // namespace
 
-TFindByName::TFindByName(TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera)
-    : QObject(&shell), Shell(shell), Form(shell.Form()), Selection(selection), Camera(camera)
+TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form()), Selection(selection), Camera(camera)
 {
     SearchField = new QLineEdit(&Shell);
     SearchField->setObjectName(QStringLiteral("FindGalaxy"));
@@ -81,7 +81,7 @@ void TFindByName::StartSearch()
 
 void TFindByName::Complete(const QString& text)
 {
-    const QStringList names = ShownNames();
+    const QStringList names = ShownNames(Viewer);
     QStringList shown;
     for (const int index : RankNameMatches(KeysOf(names), text)) {
         if (!shown.contains(names[index]))
@@ -96,7 +96,7 @@ void TFindByName::Complete(const QString& text)
 
 bool TFindByName::FindAndShow(const QString& query)
 {
-    const std::vector<int> matches = RankNameMatches(KeysOf(ShownNames()), query);
+    const std::vector<int> matches = RankNameMatches(KeysOf(ShownNames(Viewer)), query);
     if (matches.empty()) {
         Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
         return false;

@@ -15,13 +15,14 @@ class TCameraControl;
 class TForm1;
 class TGalaxySelection;
 class TMainShell;
+class TViewer;
 
 class TFindByName : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxCompletions = 20;
 
-    TFindByName(TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera);
+    TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera);
 
     QLineEdit* Field() const { return SearchField; }
     QAction* FindAction() const { return Find; }
@@ -34,6 +35,7 @@ private:
     void Complete(const QString& text);
 
     TMainShell& Shell;
+    TViewer& Viewer;
     TForm1& Form;
     TGalaxySelection& Selection;
     TCameraControl& Camera;

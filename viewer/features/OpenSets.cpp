@@ -4,7 +4,8 @@
 #include "viewer/ErrorReporting.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
+#include "viewer/features/ShowSet.h"
+#include "viewer/model/Viewer.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,10 +13,8 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QSettings>
 
 #include <exception>
@@ -57,8 +56,8 @@ bool SameFile(const QString& first, const QString& second)
 
 } // namespace
 
-TOpenSets::TOpenSets(TMainShell& shell)
-    : QObject(&shell), Shell(shell), Form(shell.Form()), RenderButton(shell.Form().BtnRender)
+TOpenSets::TOpenSets(TViewer& viewer, TMainShell& shell)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form())
 {
     auto* open = new QAction(QStringLiteral("&Open..."), this);
     open->setShortcut(QKeySequence::Open);
@@ -72,7 +71,6 @@ TOpenSets::TOpenSets(TMainShell& shell)
 
     Shell.setAcceptDrops(true);
     Shell.installEventFilter(this);
-    RenderButton->installEventFilter(this);
 }
 
 QStringList TOpenSets::RecentFiles()
@@ -82,14 +80,14 @@ QStringList TOpenSets::RecentFiles()
 
 int TOpenSets::OpenFiles(const QStringList& paths)
 {
-    if (SceneBusy(Form))
+    if (Viewer.Busy())
         return 0;
     int opened = 0;
     int first = -1;
     TSetSource firstSource;
     for (const QString& path : paths) {
         try {
-            const TSetSource source = CheckSetSource(path);
+            const TSetSource source = CheckSetSource(path, Viewer.ProgramDirectory);
             const int entry = EntryFor(source);
             RememberRecent(source.File);
             if (first < 0) {
@@ -133,6 +131,7 @@ int TOpenSets::EntryFor(const TSetSource& source)
     if (selector.findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
         name += QStringLiteral(" (%1)").arg(FolderText(source.File));
     selector.addItem(name, source.File);
+    Viewer.AddOpenedSet(name, source);
     return selector.count() - 1;
 }
 
@@ -141,46 +140,17 @@ QString TOpenSets::EntryFile(int index) const
     const QVariant file = Form.CBxGalaxySet->itemData(index, FileRole);
     if (file.isValid())
         return file.toString();
-    return ProgramDirectory + Form.CBxGalaxySet->itemText(index) + QStringLiteral(".txt");
+    return Viewer.ProgramDirectory + Form.CBxGalaxySet->itemText(index) + QStringLiteral(".txt");
 }
 
 void TOpenSets::Show(const TSetSource& source)
 {
     StopForRender(Form);
     ShowSetSource(Form, source);
-    emit SetShown(source);
-}
-
-void TOpenSets::RenderOpenedEntry()
-{
-    if (SceneBusy(Form))
-        return;
-    // Read before anything is freed: a file that no longer reads leaves the shown set as it is.
-    const TSetSource source = CheckSetSource(EntryFile(Form.CBxGalaxySet->currentIndex()));
-    Show(source);
 }
 
 bool TOpenSets::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == RenderButton) {
-        // Render on an opened entry renders its own file; on a listed one the button does what it
-        // always does. The click is taken where the button would take it: at the release.
-        bool clicked = false;
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            clicked = mouse->button() == Qt::LeftButton && RenderButton->isDown()
-                      && RenderButton->rect().contains(mouse->position().toPoint());
-        } else if (event->type() == QEvent::KeyRelease) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            clicked = key->key() == Qt::Key_Space && !key->isAutoRepeat() && RenderButton->isDown();
-        }
-        if (!clicked || !Form.CBxGalaxySet->itemData(Form.CBxGalaxySet->currentIndex(), FileRole).isValid())
-            return false;
-        RenderButton->setDown(false);
-        Guarded([this] { RenderOpenedEntry(); })();
-        return true;
-    }
-
     if (watched == &Shell) {
         switch (event->type()) {
         case QEvent::DragEnter:
