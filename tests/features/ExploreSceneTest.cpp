@@ -286,4 +286,36 @@ TEST_F(ExploreSceneTest, FindSelectsTheBestMatchGivesTheViewTheKeysAndBringsTheG
     EXPECT_EQ(Selection().Selected(), 2);
 }
 
+TEST_F(ExploreSceneTest, FindReadsFamousNamesFromTheProgramsFolderAndABadListOnlyLeavesThemOut)
+{
+    TFindByName& find = *Window->Features.Find;
+    // "NGC 0224" is NGC 224, not a prefix of NGC 2240; "Famous" names it through the list beside the program.
+    Program.WriteFile("Galaxy Names.txt", "Famous; The Famous Galaxy; NGC 224\n");
+    const struct {
+        const char* Query;
+        int Selected;
+    } rows[] = {{"NGC 0224", 2}, {"ngc 2240", 1}, {"famous", 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Query);
+        Selection().Select(0);
+        find.Field()->setText(row.Query);
+        QTest::keyClick(find.Field(), Qt::Key_Return);
+        EXPECT_EQ(Selection().Selected(), row.Selected);
+    }
+
+    // A list that is no text at all, in a new program folder: Find goes on without it.
+    FixtureDirectory other;
+    other.WriteFile("Galaxy Names.txt", QByteArray("\xFF\xFE\x00\x01;\n;;;\n", 10));
+    Window.reset();
+    Window = ShownWindow(other);
+    TFindByName& otherFind = *Window->Features.Find;
+    otherFind.Field()->setText("famous");
+    QTest::keyClick(otherFind.Field(), Qt::Key_Return);
+    EXPECT_TRUE(Window->Status().contains("not found"));
+    otherFind.Field()->setText("ngc0224");
+    QTest::keyClick(otherFind.Field(), Qt::Key_Return);
+    EXPECT_EQ(Selection().Selected(), 2);
+    Window.reset(); // before its folder goes
+}
+
 } // namespace

@@ -29,15 +29,6 @@ QStringList ShownNames(const TViewer& viewer)
     return names;
 }
 
-QStringList KeysOf(const QStringList& names)
-{
-    QStringList keys;
-    keys.reserve(names.size());
-    for (const QString& name : names)
-        keys.append(SearchKey(name));
-    return keys;
-}
-
 } // namespace
 
 TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera)
@@ -83,7 +74,7 @@ void TFindByName::Complete(const QString& text)
 {
     const QStringList names = ShownNames(Viewer);
     QStringList shown;
-    for (const int index : RankNameMatches(KeysOf(names), text)) {
+    for (const int index : RankNameMatches(IndexOf(names), text, KnownAliases())) {
         if (!shown.contains(names[index]))
             shown.append(names[index]);
         if (shown.size() == MaxCompletions)
@@ -94,9 +85,28 @@ void TFindByName::Complete(const QString& text)
         Completer->complete();
 }
 
+const TNameIndex& TFindByName::IndexOf(const QStringList& names)
+{
+    if (!Index || names != IndexedNames) {
+        Index.emplace(names);
+        IndexedNames = names;
+    }
+    return *Index;
+}
+
+const TNameAliases& TFindByName::KnownAliases()
+{
+    const QString path = Viewer.ProgramDirectory + QString::fromLatin1(NameAliasFileName);
+    if (path != AliasesPath) {
+        Aliases = ReadNameAliases(path);
+        AliasesPath = path;
+    }
+    return Aliases;
+}
+
 bool TFindByName::FindAndShow(const QString& query)
 {
-    const std::vector<int> matches = RankNameMatches(KeysOf(ShownNames(Viewer)), query);
+    const std::vector<int> matches = RankNameMatches(IndexOf(ShownNames(Viewer)), query, KnownAliases());
     if (matches.empty()) {
         Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
         return false;

@@ -1,11 +1,17 @@
 // Find a galaxy by name: Go > Find (Ctrl+F) puts the keyboard in a search field in the menu bar's
 // corner, which completes over the shown set's names (any part of a name, whatever the case and the
-// spaces). Enter selects the best match (an equal name, then one that begins so, then one that
+// spaces; designations as catalogue and number, so "ngc 253" finds "Sculptor Galaxy (NGC 253)" before
+// NGC 2535; the famous names of the alias file beside the program, "LMC", "Cen A"). Enter selects the
+// best match (an equal name, then one the query designates, then one that begins so, then one that
 // contains it, then the first in file order), gives the keyboard back to the 3D view and moves the
 // camera until the galaxy is in view; "not found" goes to the status bar otherwise.
 #pragma once
 
+#include "viewer/features/NameSearch.h"
+
 #include <QObject>
+
+#include <optional>
 
 class QAction;
 class QCompleter;
@@ -33,6 +39,11 @@ public:
 
 private:
     void Complete(const QString& text);
+    // The alias file beside the program, read at its first use (again when the folder changes); a
+    // missing or bad file only leaves the aliases out.
+    const TNameAliases& KnownAliases();
+    // The names prepared for searching, made again only when the shown names change.
+    const TNameIndex& IndexOf(const QStringList& names);
 
     TMainShell& Shell;
     TViewer& Viewer;
@@ -43,4 +54,8 @@ private:
     QLineEdit* SearchField = nullptr;
     QCompleter* Completer = nullptr;
     QStringListModel* Completions = nullptr;
+    TNameAliases Aliases;
+    QString AliasesPath;
+    std::optional<TNameIndex> Index;
+    QStringList IndexedNames;
 };
