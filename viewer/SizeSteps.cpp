@@ -102,25 +102,17 @@ void StepSize(TForm1& form, SizeTarget target, int direction)
         form.Viewer.AnnounceSizes();
 }
 
-// Switching a toggle touches only the objects whose mode follows it: Always stays shown, Never
-// stays hidden.
+// Switching a toggle touches only the objects whose mode follows it (the one visibility rule):
+// Always stays shown, Never stays hidden.
 template <class Object>
 void FlipToggle(const TViewer& viewer, bool& toggle, std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects,
                 const std::array<VisibilityMode, GalaxyCapacity>& modes)
 {
-    if (toggle) {
-        viewer.ForEachLiveGalaxy(objects, [&modes](Object& object, int index) {
-            if (modes[index] != Always)
-                object.SetVisible(false);
-        });
-        toggle = false;
-    } else {
-        viewer.ForEachLiveGalaxy(objects, [&modes](Object& object, int index) {
-            if (modes[index] != Never)
-                object.SetVisible(true);
-        });
-        toggle = true;
-    }
+    toggle = !toggle;
+    viewer.ForEachLiveGalaxy(objects, [&modes, on = toggle](Object& object, int index) {
+        if (ShownByMode(modes[index], on) != ShownByMode(modes[index], !on))
+            object.SetVisible(ShownByMode(modes[index], on));
+    });
 }
 
 void SetLegendShown(TViewer& viewer, bool shown)
