@@ -4,9 +4,9 @@
 // at start-up is shown and ends the run with code 1.
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
-#include "viewer/About.h"
-#include "viewer/ErrorReporting.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/About.h"
+#include "viewer/window/ErrorReporting.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/ExportPicture.h"
 #include "viewer/features/Features.h"
 #include "viewer/features/MainShell.h"

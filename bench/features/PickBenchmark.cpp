@@ -4,7 +4,7 @@
 // none is. Prints the figure pick_5800_us (the median) after the benchmark.
 #include "bench/Median.h"
 #include "render/SceneView.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "tests/fixtures/ShownViewer.h"
 #include "viewer/features/GalaxyPicking.h"
 

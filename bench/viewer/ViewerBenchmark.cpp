@@ -9,7 +9,7 @@
 #include "render/SceneView.h"
 #include "tests/e2e/X11Windows.h"
 #include "scene/FloatAnimation.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "tests/fixtures/ShownViewer.h"
 
 #include <benchmark/benchmark.h>

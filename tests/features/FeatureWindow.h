@@ -6,7 +6,7 @@
 #include "viewer/features/Features.h"
 #include "viewer/features/FollowSet.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
 #include "viewer/model/Viewer.h"
 #include "tests/fixtures/SetFileText.h"

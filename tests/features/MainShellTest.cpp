@@ -1,6 +1,6 @@
 // The shell around the window: the window keeps its size and pixel places under the menu bar, the
 // menus stand in their order, and Help > About is the strip's About button.
-#include "viewer/About.h"
+#include "viewer/window/About.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
 

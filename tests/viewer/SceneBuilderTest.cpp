@@ -5,7 +5,7 @@
 #include "tests/fixtures/NamedRows.h"
 #include "tests/viewer/fixtures/WindowUnderTest.h"
 #include "tests/viewer/ShownErrorMessages.h"
-#include "viewer/SizeTables.h"
+#include "viewer/window/SizeTables.h"
 #include "tests/fixtures/ShownViewer.h"
 
 #include <QProgressBar>

@@ -3,7 +3,7 @@
 // against labels and stems whose mode is Always or Never.
 #include "tests/fixtures/NamedRows.h"
 #include "tests/viewer/fixtures/WindowUnderTest.h"
-#include "viewer/SizeTables.h"
+#include "viewer/window/SizeTables.h"
 #include "tests/fixtures/ShownViewer.h"
 
 #include <functional>

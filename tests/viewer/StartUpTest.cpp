@@ -2,9 +2,9 @@
 // temporary program folder.
 #include "tests/fixtures/SetFileText.h"
 #include "tests/viewer/ShownErrorMessages.h"
-#include "viewer/About.h"
-#include "viewer/ErrorReporting.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/About.h"
+#include "viewer/window/ErrorReporting.h"
+#include "viewer/window/Nebrivanta.h"
 #include "tests/fixtures/ShownViewer.h"
 
 #include <QDir>

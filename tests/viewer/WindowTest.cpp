@@ -1,7 +1,7 @@
 // The main window as it is made: its static scene, materials and animations, and the toolbar strip
 // with its controls at their places.
 #include "render/SceneView.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "tests/fixtures/ShownViewer.h"
 
 #include <QSignalSpy>

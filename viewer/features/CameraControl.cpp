@@ -1,7 +1,7 @@
 // Mouse, wheel and keys through the track bars, and the smooth move to a galaxy.
 #include "viewer/features/CameraControl.h"
 
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/features/ViewInput.h"

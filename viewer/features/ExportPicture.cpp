@@ -1,9 +1,9 @@
 // Drawing the scene into an offscreen framebuffer at a multiple of the view's size, and writing it.
 #include "viewer/features/ExportPicture.h"
 
-#include "viewer/ErrorReporting.h"
+#include "viewer/window/ErrorReporting.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "viewer/features/ShowSet.h"

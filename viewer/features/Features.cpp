@@ -7,7 +7,7 @@
 #include "viewer/features/FollowSet.h"
 #include "viewer/features/GalaxySelection.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
 #include "viewer/features/TidyLabels.h"
 #include "viewer/model/Viewer.h"

@@ -1,7 +1,7 @@
 // The search field, its completion and the find.
 #include "viewer/features/FindByName.h"
 
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/features/CameraControl.h"
 #include "viewer/features/GalaxySelection.h"

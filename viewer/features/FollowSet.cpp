@@ -3,9 +3,9 @@
 
 #include "catalogue/BackgroundMap.h"
 #include "catalogue/CatalogueError.h"
-#include "viewer/ErrorReporting.h"
+#include "viewer/window/ErrorReporting.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/ShowSet.h"
 #include "catalogue/TextLineReader.h"
 #include "viewer/model/Viewer.h"

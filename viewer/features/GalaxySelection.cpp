@@ -3,7 +3,7 @@
 
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/GalaxyDetails.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/ViewInput.h"

@@ -1,7 +1,7 @@
 // The main window around the toolbar window: menu bar, status bar and their closing entries.
 #include "viewer/features/MainShell.h"
 
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,9 +1,9 @@
 // Opening set files from any folder into the set selector, and rendering them.
 #include "viewer/features/OpenSets.h"
 
-#include "viewer/ErrorReporting.h"
+#include "viewer/window/ErrorReporting.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/ShowSet.h"
 #include "viewer/model/Viewer.h"
 

@@ -1,7 +1,7 @@
 // Showing a set read from any folder in the main window.
 #include "viewer/features/ShowSet.h"
 
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 
 void ShowSetSource(TForm1& form, const TSetSource& source)
 {

@@ -2,7 +2,7 @@
 #include "viewer/features/TidyLabels.h"
 
 #include "render/SceneView.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/model/Viewer.h"
 

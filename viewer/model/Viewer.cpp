@@ -150,22 +150,24 @@ void TViewer::SetCamera(const TCameraPose& pose)
     emit CameraChanged();
 }
 
-void TViewer::SetSelected(int galaxy)
+bool TViewer::TakeGalaxy(int& held, int galaxy) const
 {
     if (!GalaxyExists(galaxy))
         galaxy = -1;
-    if (galaxy == SelectedGalaxy)
-        return;
-    SelectedGalaxy = galaxy;
-    emit SelectionChanged(galaxy);
+    if (galaxy == held)
+        return false;
+    held = galaxy;
+    return true;
+}
+
+void TViewer::SetSelected(int galaxy)
+{
+    if (TakeGalaxy(SelectedGalaxy, galaxy))
+        emit SelectionChanged(SelectedGalaxy);
 }
 
 void TViewer::SetHovered(int galaxy)
 {
-    if (!GalaxyExists(galaxy))
-        galaxy = -1;
-    if (galaxy == HoveredGalaxy)
-        return;
-    HoveredGalaxy = galaxy;
-    emit HoverChanged(galaxy);
+    if (TakeGalaxy(HoveredGalaxy, galaxy))
+        emit HoverChanged(HoveredGalaxy);
 }

@@ -205,6 +205,9 @@ signals:
     void HoverChanged(int galaxy);
 
 private:
+    // Puts galaxy (-1 where no such galaxy exists) into held; whether that changed it.
+    bool TakeGalaxy(int& held, int galaxy) const;
+
     QHash<QString, TSetSource> OpenedSets;
     int BusyDepth = 0;
     TCameraPose Pose;

@@ -9,7 +9,7 @@
 #include "catalogue/GalaxySet.h"
 #include "scene/FloatAnimation.h"
 #include "scene/Object3D.h"
-#include "viewer/Controls.h"
+#include "viewer/window/Controls.h"
 #include "viewer/model/Viewer.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The size-step buttons of labels, stems and spheres, and the five visibility switches. They walk
 // the scene-object arrays with the model's ForEachLiveGalaxy and ForEachLiveLegendRow: these handlers can run
 // while the progress display lets events through in the middle of a build or a free.
-#include "viewer/Nebrivanta.h"
-#include "viewer/SizeTables.h"
+#include "viewer/window/Nebrivanta.h"
+#include "viewer/window/SizeTables.h"
 #include "viewer/model/Viewer.h"
 
 namespace {

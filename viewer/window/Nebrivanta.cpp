@@ -1,11 +1,11 @@
 // The main window's construction: the static 3D scene (camera rig, lights, grids, axis arrow, scale
 // bar, map plane, materials and the palette, animations), the toolbar strip above the view, and the
 // wiring of every control to its handler through the one error guard.
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include "render/SceneView.h"
-#include "viewer/About.h"
-#include "viewer/ErrorReporting.h"
+#include "viewer/window/About.h"
+#include "viewer/window/ErrorReporting.h"
 #include "viewer/model/Viewer.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "catalogue/GalaxySetReader.h"
 #include "catalogue/NumberText.h"
 #include "render/SceneView.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/SizeTables.h"
+#include "viewer/window/Nebrivanta.h"
+#include "viewer/window/SizeTables.h"
 #include "viewer/model/Viewer.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // button that renders the selected set anew, and the About button.
 #include "catalogue/CatalogueError.h"
 #include "catalogue/TextLineReader.h"
-#include "viewer/About.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/About.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/model/Viewer.h"
 
 #include <QCoreApplication>

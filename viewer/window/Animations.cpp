@@ -3,7 +3,7 @@
 // Stopping an animation (SetEnabled(false)) runs its step handler once more and then its finish
 // handler before it returns.
 #include "catalogue/NumberText.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/model/Viewer.h"
 
 namespace {
