@@ -69,9 +69,8 @@ TEST_F(WindowTest, StaticSceneBeforeTheFirstSet)
     EXPECT_EQ(Form.CBxGalaxySet->count(), 0);
 }
 
-// The per-set arrays and the rest of the viewer state are module-level: a second window would
-// reset and rebuild the first one's objects under it, so it is refused outright. (The suite itself
-// shows that windows made one after another are fine.)
+// The program has one main window; a second one is refused outright. (The suite itself shows that
+// windows made one after another are fine.)
 TEST_F(WindowTest, RefusesASecondWindowWhileOneLives)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts afresh, not as a fork of Qt's threads
