@@ -62,6 +62,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # window-system plug-in too). What is loaded at run time does not show in the binaries: the TIFF
 # picture plug-in for maps, Mesa's OpenGL drivers and the label font are recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, libgl1-mesa-dri, fonts-dejavu-core")
+# ffmpeg: MP4 and WebM movies (without it those formats are offered disabled, with the reason).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, libgl1-mesa-dri, fonts-dejavu-core, ffmpeg")
 
 include(CPack)

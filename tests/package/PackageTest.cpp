@@ -134,7 +134,10 @@ TEST_F(UnpackedPackage, DesktopEntryIsValidAndNamesTheProgramAndItsIcon)
     QFile file(entry);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-    EXPECT_TRUE(lines.contains("Exec=nebrivanta"));
+    // A file manager's "Open with" hands the files over, of the kinds the program opens.
+    EXPECT_TRUE(lines.contains("Exec=nebrivanta %F"));
+    for (const char* kind : {"text/plain;", "text/csv;", "text/tab-separated-values;", "application/fits;", "application/x-votable+xml;"})
+        EXPECT_TRUE(lines.filter(QRegularExpression("^MimeType=")).join(QString()).contains(kind)) << kind;
     EXPECT_TRUE(lines.contains("Icon=nebrivanta"));
     EXPECT_TRUE(QFileInfo(Path("/usr/bin/nebrivanta")).isSymLink());
     EXPECT_TRUE(QFile::exists(Path("/usr/share/icons/hicolor/48x48/apps/nebrivanta.png")));
