@@ -42,8 +42,8 @@ TSetSource ReadSetSource(const QString& path, const QString& programDirectory, G
     } catch (const CatalogueError&) {
         // The reader names the description it looked for once it has read the set's header.
         const std::string& description = set.BackgroundMapFile;
-        const bool mapNotBesideSet = !description.empty() && description != "none"
-                                     && !QFileInfo::exists(QFile::decodeName(description.c_str()));
+        const bool mapNotBesideSet = !description.empty() && description != "none" &&
+                                     !QFileInfo::exists(QFile::decodeName(description.c_str()));
         if (!mapNotBesideSet || programDirectory.isEmpty() || SameFolder(folder, programDirectory))
             throw;
     }
@@ -57,4 +57,3 @@ TSetSource CheckSetSource(const QString& path, const QString& programDirectory)
     const auto set = std::make_unique<GalaxySet>();
     return ReadSetSource(path, programDirectory, *set);
 }
-

@@ -9,8 +9,8 @@
 #include "catalogue/GalaxySet.h"
 #include "scene/FloatAnimation.h"
 #include "scene/Object3D.h"
-#include "viewer/window/Controls.h"
 #include "viewer/model/Viewer.h"
+#include "viewer/window/Controls.h"
 
 #include <QWidget>
 
@@ -271,7 +271,8 @@ protected:
 private:
     // ---- Nebrivanta.cpp
     // Every constructor comes here: with ownViewer, the window's own model; else *viewer.
-    TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QString& programDirectory, QWidget* parent);
+    TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QString& programDirectory,
+           QWidget* parent);
     void CreateStaticScene();
     void CreateToolbar();
     void PlaceStripAndView();
