@@ -1,6 +1,7 @@
 // The main window around the toolbar window: menu bar, status bar and their closing entries.
 #include "viewer/features/MainShell.h"
 
+#include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
 
 #include <QAction>
@@ -71,5 +72,6 @@ void TMainShell::AddSeparator(TMenu menu)
 
 void TMainShell::ShowStatus(const QString& text, int timeout)
 {
-    statusBar()->showMessage(text, timeout);
+    // One line, and short: a galaxy's name or a message may hold anything.
+    statusBar()->showMessage(BoundedMessageText(text, 300, 1), timeout);
 }

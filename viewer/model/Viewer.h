@@ -90,8 +90,9 @@ public:
     // not here is a listed set, read from ProgramDirectory.
     void AddOpenedSet(const QString& entry, const TSetSource& source) { OpenedSets.insert(entry, source); }
     // The set file and map folder the selector's entry stands for. An opened set's file is read
-    // first, so that one that no longer reads throws before anything is freed.
-    TSetSource SourceOfEntry(const QString& entry) const;
+    // here, whole (Set), so that one that no longer reads throws before anything is freed; a
+    // listed set is read by the build (Set empty).
+    TReadSet ReadEntry(const QString& entry) const;
     // SetFilePath and MapDirectory from source.
     void ChooseSource(const TSetSource& source);
 

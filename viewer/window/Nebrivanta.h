@@ -67,6 +67,8 @@ public:
 
     // ---- SceneBuilder.cpp: building and freeing the objects of a set
     void RenderGalaxies();
+    // The same with the set already read (read is moved into Galaxies): nothing is read again.
+    void RenderReadGalaxies(GalaxySet& read);
     void FreeGalaxies();
 
     // ---- SizeSteps.cpp: the size steps and the visibility switches
@@ -279,9 +281,10 @@ private:
     void ConnectHandlers();
     const QString RequestedProgramDirectory;
 
-    // ---- SceneBuilder.cpp: the two halves of RenderGalaxies and FreeGalaxies that run while the
-    // model is busy (the announcements come around them)
-    void BuildGalaxies();
+    // ---- SceneBuilder.cpp: read is the set to show, or null to read SetFilePath; the model is
+    // busy while the objects are made or destroyed (the announcements come around that)
+    void RenderReadGalaxies(GalaxySet* read);
+    void BuildGalaxies(GalaxySet* read);
     void DestroyGalaxies();
 
     // ---- RotationZoom.cpp
