@@ -5,14 +5,15 @@
 #include "app/DisplayCheck.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
-#include "viewer/About.h"
-#include "viewer/ErrorReporting.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/About.h"
+#include "viewer/window/ErrorReporting.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/ExportPicture.h"
 #include "viewer/features/Features.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/OpenSets.h"
-#include "viewer/features/SetSource.h"
+#include "viewer/model/SetSource.h"
+#include "viewer/model/Viewer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -122,9 +123,11 @@ int main(int argc, char* argv[])
     if (!namesNotInUtf8.isEmpty())
         ShowErrorMessage(namesNotInUtf8);
 
+    // The viewer model lives for the whole run, longer than the window that acts through it.
+    const auto viewer = std::make_unique<TViewer>();
     std::unique_ptr<TForm1> form1;
     try {
-        form1 = MakeMainWindow(!files.isEmpty());
+        form1 = MakeMainWindow(*viewer, !files.isEmpty());
     } catch (const std::exception& error) {
         ShowError(error);
         return 1;

@@ -4,9 +4,9 @@
 // none is. Prints the figure pick_5800_us (the median) after the benchmark.
 #include "bench/Median.h"
 #include "render/SceneView.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
+#include "tests/fixtures/ShownViewer.h"
 #include "viewer/features/GalaxyPicking.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,10 +23,9 @@ namespace {
 TForm1* Form = nullptr;
 std::vector<double> PickTimes; // microseconds
 
-
 void HoverPick5800(benchmark::State& state)
 {
-    SetFilePath = ProgramDirectory + "Nearby Galaxies Extended.txt";
+    ShownViewer().SetFilePath = ShownViewer().ProgramDirectory + "Nearby Galaxies Extended.txt";
     Form->FreeGalaxies();
     Form->RenderGalaxies();
     TPickTargets targets;
@@ -39,12 +38,12 @@ void HoverPick5800(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         const TPickView view(*Form->Camera1, frame);
-        const auto picked = PickGalaxy(targets.Gather(), view, points[turn++ % 2]);
+        const auto picked = PickGalaxy(targets.Gather(ShownViewer()), view, points[turn++ % 2]);
         benchmark::DoNotOptimize(picked);
         PickTimes.push_back(double(timer.nsecsElapsed()) / 1e3);
         found += picked ? 1 : 0;
     }
-    state.counters["galaxies"] = Galaxies.GalaxyCount;
+    state.counters["galaxies"] = ShownViewer().Galaxies.GalaxyCount;
     state.counters["picked"] = found;
 }
 

@@ -353,11 +353,10 @@ void SetTidy(bool on)
     TTidyLabelSettings settings;
     settings.On = on;
     settings.ExcludedTop = 90; // the window's toolbar strip lies over the top of the view
-    settings.RankLabels = [](const std::vector<const TText3D*>& texts, std::vector<TLabelRank>& ranks) {
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            if (std::find(Bench->StaticTexts.begin(), Bench->StaticTexts.end(), texts[i]) != Bench->StaticTexts.end())
-                ranks[i] = TLabelRank::Untidied;
-    };
+    auto ranks = std::make_shared<TLabelRanks>();
+    for (const TText3D* text : Bench->StaticTexts)
+        (*ranks)[text] = TLabelRank::Untidied;
+    settings.Ranks = std::move(ranks);
     View->SetTidyLabels(settings);
 }
 

@@ -6,8 +6,8 @@
 // sample data is copied to (build-bench/bin) and needs a display (bench/run starts Xvfb).
 #include "render/SceneView.h"
 #include "tests/fixtures/ShownPixels.h"
-#include "viewer/ErrorReporting.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/ErrorReporting.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "render/SceneView.h"
 #include "tests/e2e/X11Windows.h"
 #include "scene/FloatAnimation.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
+#include "viewer/window/Nebrivanta.h"
+#include "tests/fixtures/ShownViewer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +50,7 @@ double Milliseconds(const QElapsedTimer& timer)
 
 void UseStressSet()
 {
-    SetFilePath = ProgramDirectory + StressSetName + ".txt";
+    ShownViewer().SetFilePath = ShownViewer().ProgramDirectory + StressSetName + ".txt";
 }
 
 // RenderGalaxies reads the set before it builds anything: the read is timed on its own in the same
@@ -61,8 +61,8 @@ void BuildFree5800(benchmark::State& state)
     Form->hide();
     Form->FreeGalaxies();
     UseStressSet();
-    const std::string path = QFile::encodeName(SetFilePath).toStdString();
-    const std::string directory = QFile::encodeName(ProgramDirectory).toStdString();
+    const std::string path = QFile::encodeName(ShownViewer().SetFilePath).toStdString();
+    const std::string directory = QFile::encodeName(ShownViewer().ProgramDirectory).toStdString();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -95,7 +95,7 @@ void SpinStep5800(benchmark::State& state)
         SpinStepTimes.push_back(Milliseconds(timer));
     }
     Form->BnEndAnimationClick();
-    state.counters["labels"] = Galaxies.GalaxyCount;
+    state.counters["labels"] = ShownViewer().Galaxies.GalaxyCount;
     Form->FreeGalaxies();
 }
 

@@ -5,7 +5,7 @@
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
 #include "tests/features/FeatureWindow.h"
-#include "viewer/ViewerState.h"
+#include "tests/fixtures/ShownViewer.h"
 #include "viewer/features/CameraControl.h"
 #include "viewer/features/FindByName.h"
 #include "viewer/features/GalaxyDetails.h"
@@ -74,7 +74,7 @@ private:
 // Where a galaxy's sphere centre shows in the projected frame.
 QPointF ShownAt(TForm1& form, int index)
 {
-    const TPoint3D at = GalaxySpheres[index]->Position.Point();
+    const TPoint3D at = ShownViewer().GalaxySpheres[index]->Position.Point();
     const auto shown = form.Camera1->ProjectToWindow(QVector3D(at.X, at.Y, at.Z), ViewFrameSize(form));
     EXPECT_TRUE(shown);
     return shown ? QPointF(shown->x(), shown->y()) : QPointF();
@@ -119,14 +119,15 @@ protected:
 
 TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNothing)
 {
-    ASSERT_FALSE(GalaxyLabels[2]->Visible());
+    ASSERT_FALSE(ShownViewer().GalaxyLabels[2]->Visible());
     const QPointF galaxy = ShownAt(Form(), 2);
     ASSERT_EQ(Selection().GalaxyAt(galaxy), 2);
 
     Input.Click(galaxy);
     EXPECT_EQ(Selection().Selected(), 2);
-    EXPECT_TRUE(GalaxyLabels[2]->Visible()) << "the selected galaxy's label shows whatever its mode";
-    EXPECT_GT(GalaxySpheres[2]->Scale.X(), 1.0f);
+    EXPECT_TRUE(ShownViewer().GalaxyLabels[2]->Visible())
+        << "the selected galaxy's label shows whatever its mode";
+    EXPECT_GT(ShownViewer().GalaxySpheres[2]->Scale.X(), 1.0f);
     EXPECT_TRUE(Selection().DetailsPanel()->isVisible());
     const QString panel = Selection().PanelFields();
     EXPECT_TRUE(panel.startsWith("Name\nNGC 224\nRight ascension (h)\n")) << panel.toStdString();
@@ -136,8 +137,8 @@ TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNoth
 
     Input.Click(galaxy + QPointF(0, 25));
     EXPECT_EQ(Selection().Selected(), std::nullopt);
-    EXPECT_FALSE(GalaxyLabels[2]->Visible()) << "its label follows its mode again";
-    EXPECT_FLOAT_EQ(GalaxySpheres[2]->Scale.X(), 1.0f);
+    EXPECT_FALSE(ShownViewer().GalaxyLabels[2]->Visible()) << "its label follows its mode again";
+    EXPECT_FLOAT_EQ(ShownViewer().GalaxySpheres[2]->Scale.X(), 1.0f);
 
     // A press that moves under three pixels is still a click; Escape clears.
     Input.Mouse(QEvent::MouseButtonPress, galaxy, Qt::LeftButton, Qt::LeftButton);
@@ -151,7 +152,7 @@ TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNoth
 
 TEST_F(ExploreSceneTest, AClickOnAGalaxysDrawnLabelSelectsItButNotBeyondItsText)
 {
-    const TText3D& label = *GalaxyLabels[4];
+    const TText3D& label = *ShownViewer().GalaxyLabels[4];
     ASSERT_TRUE(label.Visible());
     const auto shownAt = [this](float x, float y, float z) {
         const auto shown = Form().Camera1->ProjectToWindow(QVector3D(x, y, z), ViewFrameSize(Form()));
@@ -173,10 +174,10 @@ TEST_F(ExploreSceneTest, HoverEnlargesTheGalaxyAndNamesItInTheStatusBar)
     Input.Mouse(QEvent::MouseMove, galaxy, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(Selection().Hovered(), 4);
     EXPECT_EQ(Window->Status(), "G5");
-    EXPECT_GT(GalaxySpheres[4]->Scale.X(), 1.0f);
+    EXPECT_GT(ShownViewer().GalaxySpheres[4]->Scale.X(), 1.0f);
     Input.Mouse(QEvent::MouseMove, Empty(), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(Selection().Hovered(), std::nullopt);
-    EXPECT_FLOAT_EQ(GalaxySpheres[4]->Scale.X(), 1.0f);
+    EXPECT_FLOAT_EQ(ShownViewer().GalaxySpheres[4]->Scale.X(), 1.0f);
 }
 
 TEST_F(ExploreSceneTest, DragWheelAndKeysMoveTheirBarsAndTheBarsHandlersRun)
@@ -186,7 +187,8 @@ TEST_F(ExploreSceneTest, DragWheelAndKeysMoveTheirBarsAndTheBarsHandlersRun)
     EXPECT_DOUBLE_EQ(Form().TBRotX->Value(), 270 + 20 * TCameraControl::DegreesPerPixel);
     EXPECT_EQ(Form().LbYRotValue->text(), "20.00");
     EXPECT_EQ(Form().LbXRotValue->text(), "278.00");
-    EXPECT_FLOAT_EQ(GalaxyLabels[0]->RotationAngle.Y(), 20.0f) << "the labels turn with the pivot";
+    EXPECT_FLOAT_EQ(ShownViewer().GalaxyLabels[0]->RotationAngle.Y(), 20.0f)
+        << "the labels turn with the pivot";
     EXPECT_EQ(Selection().Selected(), std::nullopt) << "a drag is not a click";
 
     Input.Drag(Empty(), Empty() + QPointF(0, -30), Qt::RightButton);
@@ -227,7 +229,7 @@ TEST_F(ExploreSceneTest, ADragDuringTheSpinPausesItAsItsButtonWould)
     const float spun = Form().Dummy1->RotationAngle.Y();
     ASSERT_GT(spun, 0.0f);
     Input.Drag(Empty(), Empty() + QPointF(10, 0));
-    EXPECT_TRUE(SpinYPaused);
+    EXPECT_TRUE(ShownViewer().SpinYPaused);
     EXPECT_EQ(Form().BnStartAnimation->text(), "Resume Y");
     // The drag went on from the angle the spin had reached.
     EXPECT_NEAR(Form().TBRotY->Value(), spun + 10 * TCameraControl::DegreesPerPixel, 0.5);
@@ -241,7 +243,7 @@ TEST_F(ExploreSceneTest, CtrlCCopiesTheSelectedGalaxysDetailsAndRenderClearsTheS
     QGuiApplication::clipboard()->clear();
     Input.Key(Qt::Key_C, Qt::ControlModifier);
     const QString copied = QGuiApplication::clipboard()->text();
-    EXPECT_EQ(copied.toStdString(), GalaxyDetailsText(Galaxies, 3));
+    EXPECT_EQ(copied.toStdString(), GalaxyDetailsText(ShownViewer().Galaxies, 3));
     EXPECT_TRUE(copied.startsWith("Name\tG4\nRight ascension (h)\t21.000000\n")) << copied.toStdString();
     EXPECT_TRUE(copied.endsWith("\nLegend\tspiral\n")) << copied.toStdString();
 

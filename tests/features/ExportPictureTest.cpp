@@ -2,7 +2,7 @@
 // what it is asked for, and a picture that cannot be written or made says why and loses nothing.
 #include "tests/features/FeatureWindow.h"
 #include "render/SceneView.h"
-#include "viewer/ViewerState.h"
+#include "tests/fixtures/ShownViewer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -169,8 +169,8 @@ TEST_F(ExportPictureTest, APictureThatCannotBeWrittenOrMadeSaysWhyAndLosesNothin
             EXPECT_TRUE(QString::fromUtf8(error.what()).contains(row.Message)) << error.what();
         }
         EXPECT_FALSE(QFileInfo::exists(row.Path));
-        EXPECT_EQ(TitleText->Text(), "Exported");
-        EXPECT_EQ(Galaxies.GalaxyCount, 12);
+        EXPECT_EQ(ShownViewer().TitleText->Text(), "Exported");
+        EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 12);
         EXPECT_FLOAT_EQ(form.Dummy1->RotationAngle.Y(), 40);
     }
     // The window exports as before.

@@ -6,8 +6,9 @@
 #include "viewer/features/Features.h"
 #include "viewer/features/FollowSet.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
+#include "viewer/model/Viewer.h"
 #include "tests/fixtures/SetFileText.h"
 #include "tests/viewer/ShownErrorMessages.h"
 
@@ -21,7 +22,8 @@ public:
     // setFiles: started as with set files on the command line (without the list when there is
     // none). Shown only where a test needs the screen.
     explicit TFeatureWindow(const FixtureDirectory& program, bool setFiles = false, bool shown = false)
-        : Shell(std::make_unique<TMainShell>(MakeMainWindow(setFiles, program.Path()))),
+        : Viewer(std::make_unique<TViewer>()),
+          Shell(std::make_unique<TMainShell>(MakeMainWindow(*Viewer, setFiles, program.Path()))),
           Features(AttachFeatures(*Shell))
     {
         if (shown) {
@@ -33,6 +35,7 @@ public:
     TForm1& Form() const { return Shell->Form(); }
     QString Status() const { return Shell->statusBar()->currentMessage(); }
 
+    std::unique_ptr<TViewer> Viewer; // the run's model: outlives the window
     std::unique_ptr<TMainShell> Shell;
     TFeatures Features;
 };

@@ -2,8 +2,9 @@
 // the last good scene and says why in the status bar, a save in two steps is read once it is whole,
 // a save of the map reloads too, and F5 reloads by hand.
 #include "tests/features/FeatureWindow.h"
-#include "viewer/ViewerState.h"
-#include "viewer/features/SetSource.h"
+#include "tests/fixtures/ShownViewer.h"
+#include "viewer/features/ShowSet.h"
+#include "viewer/model/SetSource.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@ public:
                          [this](const QString& message) { StatusMessages.append(message); });
     }
 
-    QString TitleShown() const { return TitleText ? TitleText->Text() : QString(); }
+    QString TitleShown() const { return ShownViewer().TitleText ? ShownViewer().TitleText->Text() : QString(); }
     TForm1& Form() const { return Window->Form(); }
 
     // Writes the set file in place, as an editor that rewrites its file does.
@@ -67,30 +68,30 @@ TEST_F(FollowSetTest, AGoodSaveIsShownWithTheViewKeptAsItWas)
     QTest::mouseClick(Form().BnIncreaseGalaxySize, Qt::LeftButton);
     QTest::mouseClick(Form().BnIncreaseGalaxySize, Qt::LeftButton);
     QTest::mouseClick(Form().BnDecreaseLineWidth, Qt::LeftButton);
-    const float sphereSize = GalaxySpheres[0]->Width();
-    const float stemWidth = GalaxyStems[0]->Width();
+    const float sphereSize = ShownViewer().GalaxySpheres[0]->Width();
+    const float stemWidth = ShownViewer().GalaxyStems[0]->Width();
 
     FixtureSet changed = SetTitled("Second version", 5);
     changed.CameraZ = "-100"; // what the header asks for is not what the person chose
     Save(TextOf(changed));
     QTRY_COMPARE_WITH_TIMEOUT(TitleShown(), QString("Second version"), ReloadTimeout);
 
-    EXPECT_EQ(Galaxies.GalaxyCount, 5);
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 5);
     EXPECT_EQ(Form().TBRotX->Value(), 200);
     EXPECT_EQ(Form().TBRotZ->Value(), 30);
     EXPECT_FLOAT_EQ(Form().Dummy1->RotationAngle.X(), 200);
-    EXPECT_FLOAT_EQ(GalaxyLabels[4]->RotationAngle.Z(), 30);
+    EXPECT_FLOAT_EQ(ShownViewer().GalaxyLabels[4]->RotationAngle.Z(), 30);
     EXPECT_EQ(Form().TBPositionZ->Value(), -45);
     EXPECT_FLOAT_EQ(Form().Camera1->Position.Z(), -45);
     EXPECT_EQ(Form().TBRaiseLowerGridAlongZ->Value(), -7);
-    EXPECT_FALSE(Galaxies.LabelsOn);
-    EXPECT_FALSE(GalaxyLabels[4]->Visible());
-    EXPECT_FALSE(LegendVisible);
-    EXPECT_FALSE(TitleText->Visible());
+    EXPECT_FALSE(ShownViewer().Galaxies.LabelsOn);
+    EXPECT_FALSE(ShownViewer().GalaxyLabels[4]->Visible());
+    EXPECT_FALSE(ShownViewer().LegendVisible);
+    EXPECT_FALSE(ShownViewer().TitleText->Visible());
     EXPECT_EQ(Form().LbCurrentSphereSize->text(), "2");
     EXPECT_EQ(Form().LbCurrentLineSize->text(), "-1");
-    EXPECT_FLOAT_EQ(GalaxySpheres[4]->Width(), sphereSize);
-    EXPECT_FLOAT_EQ(GalaxyStems[4]->Width(), stemWidth);
+    EXPECT_FLOAT_EQ(ShownViewer().GalaxySpheres[4]->Width(), sphereSize);
+    EXPECT_FLOAT_EQ(ShownViewer().GalaxyStems[4]->Width(), stemWidth);
     EXPECT_EQ(SelectorEntries(Form()), QStringList({"Edited"}));
     EXPECT_TRUE(ShownErrorMessages().isEmpty());
 }
@@ -106,14 +107,14 @@ TEST_F(FollowSetTest, ABrokenSaveKeepsTheLastGoodSceneAndSaysWhyInTheStatusBar)
     EXPECT_TRUE(status.contains("not a valid")) << status.toStdString();
     EXPECT_TRUE(ShownErrorMessages().isEmpty()) << "no message box for a save that does not read";
     EXPECT_EQ(TitleShown(), "First version");
-    EXPECT_EQ(Galaxies.GalaxyCount, 3);
-    EXPECT_NE(GalaxySpheres[2], nullptr);
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 3);
+    EXPECT_NE(ShownViewer().GalaxySpheres[2], nullptr);
     EXPECT_EQ(Form().TBRotY->Value(), 90);
 
     // The next good save shows.
     Save(TextOf(SetTitled("Mended version", 4)));
     QTRY_COMPARE_WITH_TIMEOUT(TitleShown(), QString("Mended version"), ReloadTimeout);
-    EXPECT_EQ(Galaxies.GalaxyCount, 4);
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 4);
     EXPECT_FLOAT_EQ(Form().Dummy1->RotationAngle.Y(), 90);
 }
 
@@ -132,7 +133,7 @@ TEST_F(FollowSetTest, ASaveInTwoStepsIsReadOnceWhole)
     QElapsedTimer sinceLastWrite;
     sinceLastWrite.start();
     QTRY_COMPARE_WITH_TIMEOUT(TitleShown(), QString("Written in two steps"), ReloadTimeout);
-    EXPECT_EQ(Galaxies.GalaxyCount, 6);
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 6);
     for (const QString& message : StatusMessages)
         EXPECT_FALSE(message.startsWith("Not reloaded")) << "the half-written file was read: " << message.toStdString();
     // Within half a second of the last write, allowing for a slow shared test machine.
@@ -145,7 +146,7 @@ TEST_F(FollowSetTest, ASaveOfTheMapReloadsAndReloadByHandReadsTheFileWhenFollowi
     FixtureSet mapped = SetTitled("Mapped");
     mapped.Map = "Sky";
     Save(TextOf(mapped));
-    QTRY_VERIFY_WITH_TIMEOUT(Galaxies.HasBackgroundMap, ReloadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ShownViewer().Galaxies.HasBackgroundMap, ReloadTimeout);
     const auto middle = [this] {
         const QImage& map = Form().LightMaterialSourcePlane->Texture();
         return map.pixel(map.width() / 2, map.height() / 2);
@@ -172,7 +173,7 @@ TEST_F(FollowSetTest, ASaveOfTheMapReloadsAndReloadByHandReadsTheFileWhenFollowi
     EXPECT_EQ(reload->shortcut(), QKeySequence(Qt::Key_F5));
     reload->trigger();
     EXPECT_EQ(TitleShown(), "Reloaded by hand");
-    EXPECT_FALSE(Galaxies.HasBackgroundMap);
+    EXPECT_FALSE(ShownViewer().Galaxies.HasBackgroundMap);
     EXPECT_TRUE(ShownErrorMessages().isEmpty());
 }
 
@@ -180,12 +181,12 @@ TEST_F(FollowSetTest, ASaveOfTheMapReloadsAndReloadByHandReadsTheFileWhenFollowi
 // build, where the file used to be read a second time) cannot empty the scene.
 TEST_F(FollowSetTest, TheSetShownIsTheOneReadWhateverTheFileHoldsByThen)
 {
-    TReadSet read = ReadSet(Sets.Path() + "Edited.txt");
+    TReadSet read = ReadSet(Sets.Path() + "Edited.txt", ShownViewer().ProgramDirectory);
     Save(WithBrokenDeclination(TextOf(SetTitled("Broken version", 4))));
     ShowReadSet(Form(), read);
     EXPECT_EQ(TitleShown(), "First version");
-    EXPECT_EQ(Galaxies.GalaxyCount, 3);
-    EXPECT_NE(GalaxySpheres[2], nullptr);
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 3);
+    EXPECT_NE(ShownViewer().GalaxySpheres[2], nullptr);
     EXPECT_TRUE(ShownErrorMessages().isEmpty());
 }
 

@@ -1,8 +1,8 @@
 // The shell around the window: the window keeps its size and pixel places under the menu bar, the
 // menus stand in their order, and Help > About is the strip's About button.
-#include "viewer/About.h"
+#include "viewer/window/About.h"
 #include "tests/features/FeatureWindow.h"
-#include "viewer/ViewerState.h"
+#include "tests/fixtures/ShownViewer.h"
 
 #include <QAction>
 #include <QMenu>
@@ -64,7 +64,8 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
 TEST(MainShellTest, MenusAddedLaterTakeTheirPlaceInTheBar)
 {
     FixtureDirectory program;
-    TMainShell shell(MakeMainWindow(true, program.Path()));
+    const auto viewer = std::make_unique<TViewer>();
+    TMainShell shell(MakeMainWindow(*viewer, true, program.Path()));
     shell.AddAction(TMainShell::TMenu::Go, new QAction(QStringLiteral("Find"), &shell));
     shell.AddAction(TMainShell::TMenu::Edit, new QAction(QStringLiteral("Copy"), &shell));
     shell.AddAction(TMainShell::TMenu::File, new QAction(QStringLiteral("Open"), &shell));
@@ -80,7 +81,8 @@ TEST(MainShellTest, MenusAddedLaterTakeTheirPlaceInTheBar)
 TEST(MainShellTest, HelpAboutShowsAndHidesTheAboutWindowAsTheStripButtonDoes)
 {
     FixtureDirectory program;
-    TMainShell shell(MakeMainWindow(true, program.Path()));
+    const auto viewer = std::make_unique<TViewer>();
+    TMainShell shell(MakeMainWindow(*viewer, true, program.Path()));
     shell.Form().Form2 = new TForm2(&shell.Form());
     QAction* about = shell.menuBar()->actions().last()->menu()->actions().last();
     ASSERT_EQ(about->text(), "&About Nebrivanta");

@@ -2,7 +2,7 @@
 // files; names told apart; maps beside the set; files that do not read.
 #include "tests/features/FeatureWindow.h"
 #include "render/SceneView.h"
-#include "viewer/ViewerState.h"
+#include "tests/fixtures/ShownViewer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +34,7 @@ public:
         QSettings().clear();
     }
 
-    QString TitleShown() const { return TitleText ? TitleText->Text() : QString(); }
+    QString TitleShown() const { return ShownViewer().TitleText ? ShownViewer().TitleText->Text() : QString(); }
 
     FixtureDirectory Program; // the program's folder
     FixtureDirectory Sets;    // a person's own folder of sets
@@ -59,10 +59,10 @@ TEST_F(OpenSetsTest, FilesFromTheCommandLineWithoutAListAreOpenedAndTheFirstShow
     EXPECT_EQ(window.Features.Open->OpenFiles({Sets.Path() + "Mine.txt", Sets.Path() + "Other.txt"}), 2);
     EXPECT_EQ(SelectorEntries(window.Form()), QStringList({"Mine", "Other"}));
     EXPECT_EQ(window.Form().CBxGalaxySet->currentIndex(), 0);
-    EXPECT_EQ(SetFilePath, Sets.Path() + "Mine.txt");
+    EXPECT_EQ(ShownViewer().SetFilePath, Sets.Path() + "Mine.txt");
     EXPECT_EQ(TitleShown(), "My set");
-    EXPECT_EQ(Galaxies.GalaxyCount, 3);
-    EXPECT_EQ(ProgramDirectory, Program.Path()); // only lent to the reader while it reads
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 3);
+    EXPECT_EQ(ShownViewer().ProgramDirectory, Program.Path()); // only lent to the reader while it reads
     EXPECT_TRUE(ShownErrorMessages().isEmpty());
 
     // Render on an opened entry renders its own file, read anew.
@@ -70,7 +70,7 @@ TEST_F(OpenSetsTest, FilesFromTheCommandLineWithoutAListAreOpenedAndTheFirstShow
     window.Form().CBxGalaxySet->setCurrentIndex(1);
     QTest::mouseClick(window.Form().BtnRender, Qt::LeftButton);
     EXPECT_EQ(TitleShown(), "Other set, changed");
-    EXPECT_EQ(Galaxies.GalaxyCount, 4);
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 4);
     EXPECT_TRUE(ShownErrorMessages().isEmpty());
 }
 
@@ -88,7 +88,7 @@ TEST_F(OpenSetsTest, WithAListTheListedSetsStayAndRenderAsAlways)
 
     window.Form().CBxGalaxySet->setCurrentIndex(0);
     QTest::mouseClick(window.Form().BtnRender, Qt::LeftButton);
-    EXPECT_EQ(SetFilePath, Program.Path() + "Listed.txt");
+    EXPECT_EQ(ShownViewer().SetFilePath, Program.Path() + "Listed.txt");
     EXPECT_EQ(TitleShown(), "Listed set");
     // The listed set's own file opened again is its entry, not a second one.
     window.Features.Open->OpenFiles({Program.Path() + "Listed.txt"});
@@ -204,8 +204,8 @@ TEST_F(OpenSetsTest, AMapIsLookedForBesideTheSetFirstThenBesideTheProgram)
         sets.WriteSet(map + " set", set);
         TFeatureWindow window(program, true);
         ASSERT_EQ(window.Features.Open->OpenFiles({sets.Path() + map + " set.txt"}), 1);
-        EXPECT_TRUE(Galaxies.HasBackgroundMap);
-        EXPECT_EQ(QString::fromStdString(Galaxies.BackgroundMapFile), row.Folder + map + ".txt");
+        EXPECT_TRUE(ShownViewer().Galaxies.HasBackgroundMap);
+        EXPECT_EQ(QString::fromStdString(ShownViewer().Galaxies.BackgroundMapFile), row.Folder + map + ".txt");
         EXPECT_TRUE(window.Form().Plane1->Visible());
         EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
     }
@@ -241,9 +241,9 @@ TEST_F(OpenSetsTest, AFileThatDoesNotReadShowsItsErrorAndChangesNothingElse)
         EXPECT_TRUE(shown.contains(QFileInfo(row.File).fileName())) << shown.toStdString();
 
         EXPECT_EQ(SelectorEntries(window.Form()), QStringList({"Listed"}));
-        EXPECT_EQ(SetFilePath, Program.Path() + "Listed.txt");
+        EXPECT_EQ(ShownViewer().SetFilePath, Program.Path() + "Listed.txt");
         EXPECT_EQ(TitleShown(), "Listed set");
-        EXPECT_EQ(Galaxies.GalaxyCount, 3);
+        EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 3);
         EXPECT_EQ(window.Form().TBRotX->Value(), 200);
         EXPECT_TRUE(TOpenSets::RecentFiles().isEmpty());
     }
@@ -274,7 +274,7 @@ TEST_F(OpenSetsTest, RecentFilesKeepTheLastTenMostRecentFirst)
     ASSERT_GE(recent->actions().size(), 3);
     EXPECT_TRUE(recent->actions()[2]->text().startsWith("&3 Set 11")) << recent->actions()[2]->text().toStdString();
     recent->actions()[2]->trigger();
-    EXPECT_EQ(SetFilePath, Sets.Path() + "Set 11.txt");
+    EXPECT_EQ(ShownViewer().SetFilePath, Sets.Path() + "Set 11.txt");
 }
 
 // However many files do not open, one message tells them, the first twenty by name.

@@ -7,7 +7,7 @@
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "tests/features/FeatureWindow.h"
-#include "viewer/ViewerState.h"
+#include "tests/fixtures/ShownViewer.h"
 
 #include <QAction>
 #include <QSettings>
@@ -81,15 +81,15 @@ TEST_F(TidyLabelsTest, GalaxyLabelsAreRankedByTheirModesAndNoOtherTextIsTidied)
 {
     TFeatureWindow window(Program);
     const TForm1& form = window.Form();
-    std::vector<const TText3D*> texts = {GalaxyLabels[0].get(), GalaxyLabels[2].get(), GalaxyLabels[3].get(),
-                                         form.Text3D1.get(),    form.Text3D2.get(),    TitleText.get()};
+    std::vector<const TText3D*> texts = {ShownViewer().GalaxyLabels[0].get(), ShownViewer().GalaxyLabels[2].get(), ShownViewer().GalaxyLabels[3].get(),
+                                         form.Text3D1.get(),    form.Text3D2.get(),    ShownViewer().TitleText.get()};
     std::vector<TLabelRank> ranks;
-    TTidyLabels::RankLabels(texts, ranks, GalaxyLabels[3].get());
+    TTidyLabels::RankLabels(ShownViewer(), texts, ranks, ShownViewer().GalaxyLabels[3].get());
     EXPECT_EQ(ranks,
               (std::vector<TLabelRank>{TLabelRank::Always, TLabelRank::Tidied, TLabelRank::Favoured,
                                        TLabelRank::Untidied, TLabelRank::Untidied, TLabelRank::Untidied}));
     // A hovered galaxy's label as well as the selected one's.
-    TTidyLabels::RankLabels(texts, ranks, GalaxyLabels[3].get(), GalaxyLabels[2].get());
+    TTidyLabels::RankLabels(ShownViewer(), texts, ranks, ShownViewer().GalaxyLabels[3].get(), ShownViewer().GalaxyLabels[2].get());
     EXPECT_EQ(ranks[1], TLabelRank::Favoured);
     EXPECT_EQ(ranks[2], TLabelRank::Favoured);
 }
@@ -116,7 +116,7 @@ TEST_F(TidyLabelsTest, AHoveredGalaxysLabelLeftOutByTidyingComesForward)
     const TLabelPlacement& placement = TidyAndSettle(window);
     const auto placed = [&](int galaxy) {
         for (std::size_t i = 0; i < placement.Count(); ++i)
-            if (placement.Key(i) == GalaxyLabels[std::size_t(galaxy)].get())
+            if (placement.Key(i) == ShownViewer().GalaxyLabels[std::size_t(galaxy)].get())
                 return i;
         ADD_FAILURE() << "galaxy " << galaxy << "'s label is not placed";
         return std::size_t(0);
@@ -125,7 +125,7 @@ TEST_F(TidyLabelsTest, AHoveredGalaxysLabelLeftOutByTidyingComesForward)
     ASSERT_FALSE(placement.Shown(placed(left)));
     ASSERT_TRUE(placement.Shown(placed(1 - left)));
 
-    const QVector3D centre = GalaxySpheres[std::size_t(left)]->AbsoluteMatrix().map(QVector3D());
+    const QVector3D centre = ShownViewer().GalaxySpheres[std::size_t(left)]->AbsoluteMatrix().map(QVector3D());
     const auto point = form.Camera1->ProjectToWindow(centre, form.Viewport->FrameSize());
     ASSERT_TRUE(point);
     window.Features.Selection->HoverAt(point->toPointF());
@@ -147,9 +147,9 @@ TEST_F(TidyLabelsTest, OnTheWindowNoTidiedLabelCoversAnotherNorTheToolbarStrip)
     std::size_t always = 0;
     for (std::size_t i = 0; i < placement.Count(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NE(placement.Key(i), GalaxyLabels[1].get())
+        EXPECT_NE(placement.Key(i), ShownViewer().GalaxyLabels[1].get())
             << "a label hidden by its mode is not drawn at all";
-        if (placement.Key(i) == GalaxyLabels[0].get()) {
+        if (placement.Key(i) == ShownViewer().GalaxyLabels[0].get()) {
             ++always;
             EXPECT_TRUE(placement.Shown(i));
         }
@@ -172,11 +172,11 @@ TEST_F(TidyLabelsTest, AGalaxyIsPickedByItsLabelWhereTidyingDrawsItAndNotWhereIt
     const TLabelPlacement& placement = TidyAndSettle(window);
     const TPickView view(*form.Camera1, form.Viewport->FrameSize());
     TPickTargets targets;
-    const std::vector<TPickTarget>& seen = targets.Gather(&placement);
+    const std::vector<TPickTarget>& seen = targets.Gather(ShownViewer(), &placement);
     int moved = 0, hidden = 0;
     for (std::size_t i = 0; i < placement.Count(); ++i) {
         const auto target = std::find_if(seen.begin(), seen.end(), [&](const TPickTarget& candidate) {
-            return GalaxyLabels[std::size_t(candidate.Index)].get() == placement.Key(i);
+            return ShownViewer().GalaxyLabels[std::size_t(candidate.Index)].get() == placement.Key(i);
         });
         if (target == seen.end())
             continue; // not a galaxy's label

@@ -159,12 +159,11 @@ protected:
         TTidyLabelSettings settings;
         settings.On = on;
         settings.Clock = [this] { return NowMs; };
-        settings.RankLabels = [always](const std::vector<const TText3D*>& texts,
-                                       std::vector<TLabelRank>& ranks) {
-            for (std::size_t i = 0; i < texts.size(); ++i)
-                if (std::find(always.begin(), always.end(), texts[i]) != always.end())
-                    ranks[i] = TLabelRank::Always;
-        };
+        auto ranks = std::make_shared<TLabelRanks>();
+        for (const TText3D* text : always)
+            if (text)
+                (*ranks)[text] = TLabelRank::Always;
+        settings.Ranks = std::move(ranks);
         View->SetTidyLabels(settings);
     }
 

@@ -2,8 +2,8 @@
 // rock through their buttons and captions, the two sweeps started and stopped from either end,
 // and the speed presets.
 #include "tests/fixtures/NamedRows.h"
+#include "tests/fixtures/ShownViewer.h"
 #include "tests/viewer/fixtures/WindowUnderTest.h"
-#include "viewer/ViewerState.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ protected:
         const float pivot = (Form->Dummy1->RotationAngle.*angle)();
         EXPECT_EQ((Form->Text3D1->RotationAngle.*angle)(), pivot);
         EXPECT_EQ((Form->Text3D2->RotationAngle.*angle)(), pivot);
-        for (int index = 0; index < Galaxies.GalaxyCount; ++index)
-            EXPECT_EQ((GalaxyLabels[index]->RotationAngle.*angle)(), pivot);
+        for (int index = 0; index < ShownViewer().Galaxies.GalaxyCount; ++index)
+            EXPECT_EQ((ShownViewer().GalaxyLabels[index]->RotationAngle.*angle)(), pivot);
     }
 
     FixtureDirectory Directory;
@@ -51,7 +51,7 @@ TEST_F(Animations, StartButtonStartsPausesAndResumesTheSpinAndEndTurnsItBackToZe
 
     Click(Form->BnStartAnimation);
     EXPECT_EQ(Form->BnStartAnimation->text(), "Resume Y");
-    EXPECT_TRUE(SpinYPaused);
+    EXPECT_TRUE(ShownViewer().SpinYPaused);
     Advance(10);
     EXPECT_FLOAT_EQ(Form->Dummy1->RotationAngle.Y(), 112.5f);
 
@@ -65,7 +65,7 @@ TEST_F(Animations, StartButtonStartsPausesAndResumesTheSpinAndEndTurnsItBackToZe
     Click(Form->BnEndAnimation);
     EXPECT_EQ(Form->BnStartAnimation->text(), "Start Y");
     EXPECT_EQ(Form->ColBxYAnimation->Color(), claLightgray);
-    EXPECT_FALSE(SpinYRunning || SpinYPaused);
+    EXPECT_FALSE(ShownViewer().SpinYRunning || ShownViewer().SpinYPaused);
     EXPECT_FALSE(Form->FloatAnimation1->Enabled());
     EXPECT_FALSE(Form->FloatAnimation1->Pause());
     EXPECT_EQ(Form->Dummy1->RotationAngle.Y(), 0.0f);
@@ -82,18 +82,18 @@ TEST_F(Animations, SpinAndRockNeverRunTogetherAndEndingTheRockLeavesXAt270)
     Click(Form->BnEndXAnimation);
     Click(Form->BnStartAnimation); // paused: the rock is still refused
     Click(Form->BnStartXAnimation);
-    EXPECT_FALSE(RockXRunning);
+    EXPECT_FALSE(ShownViewer().RockXRunning);
     EXPECT_FALSE(Form->FloatAnimation2->Enabled());
     EXPECT_EQ(Form->BnStartXAnimation->text(), "Start X");
     EXPECT_EQ(Form->ColBxXAnimation->Color(), claLightgray);
 
     Click(Form->BnEndAnimation);
     Click(Form->BnStartXAnimation);
-    EXPECT_TRUE(RockXRunning);
+    EXPECT_TRUE(ShownViewer().RockXRunning);
     EXPECT_EQ(Form->BnStartXAnimation->text(), "Pause X");
     Click(Form->BnStartAnimation);
     Click(Form->BnEndAnimation);
-    EXPECT_FALSE(SpinYRunning);
+    EXPECT_FALSE(ShownViewer().SpinYRunning);
     EXPECT_FALSE(Form->FloatAnimation1->Enabled());
 
     Advance(3.75); // a quarter of the 15 s pass, eased in quadratically, from 270 towards 180
@@ -106,7 +106,7 @@ TEST_F(Animations, SpinAndRockNeverRunTogetherAndEndingTheRockLeavesXAt270)
     ExpectLabelsFollow(&TPoint3DProperty::X);
     EXPECT_EQ(Form->BnStartXAnimation->text(), "Start X");
     EXPECT_EQ(Form->ColBxXAnimation->Color(), claLightgray);
-    EXPECT_FALSE(RockXRunning || RockXPaused);
+    EXPECT_FALSE(ShownViewer().RockXRunning || ShownViewer().RockXPaused);
 }
 
 struct SweepRow {
@@ -137,7 +137,7 @@ TEST_P(Sweeps, StartTowardsTheButtonsEndAndStopWhereItIsOnTheOtherButton)
     TLabel* label = IsZoom() ? Form->LbCameraZValue : Form->LbRaiseLowerGridAlongZ;
     TColorBox* plus = IsZoom() ? Form->ColBx_AnimateZoomPLUS : Form->ColBx_AnimateZGridPLUS;
     TColorBox* minus = IsZoom() ? Form->ColBx_AnimateZoomMINUS : Form->ColBx_AnimateZGridMINUS;
-    const bool& running = IsZoom() ? ZoomSweepRunning : GridSweepRunning;
+    const bool& running = IsZoom() ? ShownViewer().ZoomSweepRunning : ShownViewer().GridSweepRunning;
 
     Click((*Form).*row.Start);
     EXPECT_TRUE(running);
@@ -175,15 +175,15 @@ TEST_F(Animations, ZoomSweepRunsOnThroughABuild)
     Click(Form->BnAnimateZoom);
     Advance(5);
     RenderSetAt(*Form, 0);
-    EXPECT_FALSE(ZoomSweepRunning);
+    EXPECT_FALSE(ShownViewer().ZoomSweepRunning);
     EXPECT_TRUE(Form->FloatAnimation3->Enabled());
     EXPECT_EQ(Form->ColBx_AnimateZoomPLUS->Color(), claLightblue);
 
     Click(Form->BnAnimateZoomMINUS);
-    EXPECT_TRUE(ZoomSweepRunning);
+    EXPECT_TRUE(ShownViewer().ZoomSweepRunning);
     EXPECT_TRUE(Form->FloatAnimation3->Enabled());
     Click(Form->BnAnimateZoom);
-    EXPECT_FALSE(ZoomSweepRunning);
+    EXPECT_FALSE(ShownViewer().ZoomSweepRunning);
     EXPECT_FALSE(Form->FloatAnimation3->Enabled());
 }
 
@@ -218,7 +218,7 @@ TEST_F(Animations, PresetChosenWhileTheSpinRunsChangesItsSpeedAtOnce)
     Click(Form->BnAnimationSpeed7);
     Advance(10);
     EXPECT_FLOAT_EQ(Form->Dummy1->RotationAngle.Y(), 360 * 20 / 4000.0);
-    EXPECT_TRUE(SpinYRunning);
+    EXPECT_TRUE(ShownViewer().SpinYRunning);
     Click(Form->BnAnimationSpeed1);
     Advance(10);
     EXPECT_FLOAT_EQ(Form->Dummy1->RotationAngle.Y(), 270);

@@ -1,7 +1,7 @@
 // The rotation, zoom and grid-height track bars on the real window: the pivot and every label take
 // the bars' angles, the camera and the pivot move, and the value labels read as the bars do.
 #include "tests/viewer/fixtures/WindowUnderTest.h"
-#include "viewer/ViewerState.h"
+#include "tests/fixtures/ShownViewer.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ protected:
     void ExpectAngles(float x, float y, float z)
     {
         std::vector<const TObject3D*> turned = {Form->Dummy1.get(), Form->Text3D1.get(), Form->Text3D2.get()};
-        for (int index = 0; index < Galaxies.GalaxyCount; ++index)
-            turned.push_back(GalaxyLabels[index].get());
+        for (int index = 0; index < ShownViewer().Galaxies.GalaxyCount; ++index)
+            turned.push_back(ShownViewer().GalaxyLabels[index].get());
         for (const TObject3D* object : turned) {
             EXPECT_EQ(object->RotationAngle.X(), x);
             EXPECT_EQ(object->RotationAngle.Y(), y);

@@ -5,8 +5,8 @@
 #include "tests/fixtures/NamedRows.h"
 #include "tests/viewer/fixtures/WindowUnderTest.h"
 #include "tests/viewer/ShownErrorMessages.h"
-#include "viewer/SizeTables.h"
-#include "viewer/ViewerState.h"
+#include "viewer/window/SizeTables.h"
+#include "tests/fixtures/ShownViewer.h"
 
 #include <QProgressBar>
 
@@ -66,7 +66,7 @@ TEST_P(ProgressDisplay, MovesAtTheTenPercentagesOnlyAboveOneHundredGalaxies)
     bool barSeen = false;
     QObject::connect(form->ProgBar_Render, &QProgressBar::valueChanged, form.get(), [&](int value) {
         barSeen = barSeen || form->ProgBar_Render->isVisible();
-        moments.push_back({value, LiveEntries(GalaxySpheres), form->BtnRender->text(),
+        moments.push_back({value, LiveEntries(ShownViewer().GalaxySpheres), form->BtnRender->text(),
                            form->BtnRender->isEnabled(), form->TBPositionZ->isVisible(),
                            !form->Viewport->RepaintsHeld()});
     });
@@ -142,21 +142,21 @@ TEST(SceneBuilder, HandlersRunDuringTheProgressDisplayTouchOnlyLiveObjects)
         QTest::mouseClick(form->BtnLabelsOnOff, Qt::LeftButton);
         QTest::mouseClick(form->BtnLegendOnOff, Qt::LeftButton);
         form->TBRotZ->SetValue(form->TBRotZ->Value() + 30);
-        if (!SpinYRunning)
+        if (!ShownViewer().SpinYRunning)
             QTest::mouseClick(form->BnStartAnimation, Qt::LeftButton);
         TAnimationClock::Instance().Advance(1);
     });
 
     RenderSetAt(*form, 1);
     ASSERT_EQ(interruptions, 1);
-    ASSERT_EQ(LiveEntries(GalaxyLabels), 300);
-    const float labelScale = LabelScaleForStep(CurrentLabelStep);
-    EXPECT_EQ(CurrentLabelStep, NeutralSizeStep + 1);
+    ASSERT_EQ(LiveEntries(ShownViewer().GalaxyLabels), 300);
+    const float labelScale = LabelScaleForStep(ShownViewer().CurrentLabelStep);
+    EXPECT_EQ(ShownViewer().CurrentLabelStep, NeutralSizeStep + 1);
     for (int index = 0; index < 300; ++index) {
         SCOPED_TRACE(index);
-        const TText3D& label = *GalaxyLabels[index];
+        const TText3D& label = *ShownViewer().GalaxyLabels[index];
         EXPECT_EQ(label.Scale.Z(), labelScale);
-        EXPECT_EQ(label.Position.Z(), LabelSeatHeight(*GalaxySpheres[index], label));
+        EXPECT_EQ(label.Position.Z(), LabelSeatHeight(*ShownViewer().GalaxySpheres[index], label));
         EXPECT_FALSE(label.Visible()); // the switch went off half-way; later labels follow it
         EXPECT_EQ(label.RotationAngle.Z(), 30.0f);
     }
@@ -168,7 +168,7 @@ TEST(SceneBuilder, HandlersRunDuringTheProgressDisplayTouchOnlyLiveObjects)
     });
     RenderSetAt(*form, 0);
     EXPECT_EQ(interruptions, 2);
-    EXPECT_EQ(LiveEntries(GalaxySpheres), 1);
+    EXPECT_EQ(LiveEntries(ShownViewer().GalaxySpheres), 1);
 }
 
 TEST(SceneBuilder, MakesSphereStemAndLabelPerGalaxyFromTheSetsSteps)
@@ -189,7 +189,7 @@ TEST(SceneBuilder, MakesSphereStemAndLabelPerGalaxyFromTheSetsSteps)
     directory.WriteList({"Set"});
     auto form = OpenWindow(directory);
 
-    ASSERT_EQ(Galaxies.GalaxyCount, 3);
+    ASSERT_EQ(ShownViewer().Galaxies.GalaxyCount, 3);
     EXPECT_EQ(form->LbCurrentSphereSize->text(), "2");
     EXPECT_EQ(form->LbCurrentLineSize->text(), "-3");
     EXPECT_EQ(form->LbCurrentLabelSize->text(), "4");
@@ -202,10 +202,10 @@ TEST(SceneBuilder, MakesSphereStemAndLabelPerGalaxyFromTheSetsSteps)
     const int nameLength[3] = {9, 10, 1}; // UTF-16 code units: the double-struck X counts twice
     for (int index = 0; index < 3; ++index) {
         SCOPED_TRACE(index);
-        const TSphere& sphere = *GalaxySpheres[index];
-        const TCylinder& stem = *GalaxyStems[index];
-        const TText3D& label = *GalaxyLabels[index];
-        const TPoint3DDouble& position = Galaxies.Positions[index];
+        const TSphere& sphere = *ShownViewer().GalaxySpheres[index];
+        const TCylinder& stem = *ShownViewer().GalaxyStems[index];
+        const TText3D& label = *ShownViewer().GalaxyLabels[index];
+        const TPoint3DDouble& position = ShownViewer().Galaxies.Positions[index];
         EXPECT_EQ(sphere.Parent(), nullptr);
         EXPECT_EQ(sphere.Projection(), TProjection::Camera);
         EXPECT_EQ(sphere.Position.X(), float(position.X));
@@ -225,7 +225,7 @@ TEST(SceneBuilder, MakesSphereStemAndLabelPerGalaxyFromTheSetsSteps)
         EXPECT_EQ(stem.MaterialSource(), expectedMaterials[index]);
         EXPECT_EQ(stem.Visible(), stemShown[index]);
 
-        EXPECT_EQ(label.Text(), QString::fromStdString(Galaxies.Names[index]));
+        EXPECT_EQ(label.Text(), QString::fromStdString(ShownViewer().Galaxies.Names[index]));
         EXPECT_EQ(label.Width(), float(nameLength[index] / 2.2));
         EXPECT_EQ(label.Height(), 1.0f);
         EXPECT_FALSE(label.WordWrap());
@@ -240,17 +240,17 @@ TEST(SceneBuilder, MakesSphereStemAndLabelPerGalaxyFromTheSetsSteps)
         EXPECT_EQ(label.RotationAngle.X(), 270.0f); // facing the camera
     }
     // The lowest galaxy stands on the grid: its stem has no length.
-    const auto lowest = std::min_element(Galaxies.Positions.begin(), Galaxies.Positions.begin() + 3,
+    const auto lowest = std::min_element(ShownViewer().Galaxies.Positions.begin(), ShownViewer().Galaxies.Positions.begin() + 3,
                                          [](const auto& a, const auto& b) { return a.Z < b.Z; });
-    EXPECT_EQ(GalaxyStems[lowest - Galaxies.Positions.begin()]->Depth(), 0.0f);
+    EXPECT_EQ(ShownViewer().GalaxyStems[lowest - ShownViewer().Galaxies.Positions.begin()]->Depth(), 0.0f);
 
     EXPECT_EQ(form->Text3D1->Text(), "to Vernal Equinox");
     EXPECT_EQ(form->Text3D1->Width(), 8.5f);
     EXPECT_EQ(form->Text3D1->Scale.Y(), 1.4f);
-    EXPECT_EQ(form->Text3D2->Text(), QString::fromStdString(Galaxies.GridWidthText));
+    EXPECT_EQ(form->Text3D2->Text(), QString::fromStdString(ShownViewer().Galaxies.GridWidthText));
     EXPECT_EQ(form->Text3D2->Width(), float(form->Text3D2->Text().size()) / 2);
     EXPECT_EQ(form->Text3D2->Scale.Z(), 1.4f);
-    EXPECT_EQ(form->Grid3D2->Position.Z(), float(-Galaxies.GridDepth));
+    EXPECT_EQ(form->Grid3D2->Position.Z(), float(-ShownViewer().Galaxies.GridDepth));
     EXPECT_FALSE(form->Grid3D2->Visible());
     EXPECT_EQ(form->Camera1->Position.Z(), -35.0f);
     EXPECT_EQ(form->LbCameraZValue->text(), "-35.00");
@@ -296,21 +296,21 @@ TEST(SceneBuilder, PlacesHeaderTextsAndLegendRowsInWindowPixels)
     directory.WriteList({"Titled", "Untitled"});
     auto form = OpenWindow(directory);
 
-    ASSERT_TRUE(TitleText && GridCaptionText);
-    EXPECT_EQ(TitleText->Projection(), TProjection::Screen);
-    EXPECT_EQ(TitleText->Text(), "Abc");
-    EXPECT_EQ(TitleText->Width(), 18.0f);
-    EXPECT_EQ(TitleText->Height(), 24.0f);
-    EXPECT_EQ(TitleText->Font().Size, 24.0f);
-    EXPECT_EQ(TitleText->Font().Style, TFontStyle::Bold);
-    EXPECT_EQ(TitleText->Position.X(), 9.0f + 35);
-    EXPECT_EQ(TitleText->Position.Y(), 110.0f);
-    EXPECT_EQ(GridCaptionText->Text(), QString::fromStdString(Galaxies.GridCaption));
-    EXPECT_EQ(GridCaptionText->Font().Style, TFontStyle::Regular);
-    EXPECT_EQ(GridCaptionText->Width(), 6.0f * float(GridCaptionText->Text().size()));
-    EXPECT_EQ(GridCaptionText->Position.X(), GridCaptionText->Width() / 2 + 35 + 20 + 18);
+    ASSERT_TRUE(ShownViewer().TitleText && ShownViewer().GridCaptionText);
+    EXPECT_EQ(ShownViewer().TitleText->Projection(), TProjection::Screen);
+    EXPECT_EQ(ShownViewer().TitleText->Text(), "Abc");
+    EXPECT_EQ(ShownViewer().TitleText->Width(), 18.0f);
+    EXPECT_EQ(ShownViewer().TitleText->Height(), 24.0f);
+    EXPECT_EQ(ShownViewer().TitleText->Font().Size, 24.0f);
+    EXPECT_EQ(ShownViewer().TitleText->Font().Style, TFontStyle::Bold);
+    EXPECT_EQ(ShownViewer().TitleText->Position.X(), 9.0f + 35);
+    EXPECT_EQ(ShownViewer().TitleText->Position.Y(), 110.0f);
+    EXPECT_EQ(ShownViewer().GridCaptionText->Text(), QString::fromStdString(ShownViewer().Galaxies.GridCaption));
+    EXPECT_EQ(ShownViewer().GridCaptionText->Font().Style, TFontStyle::Regular);
+    EXPECT_EQ(ShownViewer().GridCaptionText->Width(), 6.0f * float(ShownViewer().GridCaptionText->Text().size()));
+    EXPECT_EQ(ShownViewer().GridCaptionText->Position.X(), ShownViewer().GridCaptionText->Width() / 2 + 35 + 20 + 18);
 
-    ASSERT_EQ(Galaxies.LegendCount, 3);
+    ASSERT_EQ(ShownViewer().Galaxies.LegendCount, 3);
     const float sphereY[3] = {144, 171, 198};
     const float textWidth[3] = {30, 36, 24};
     TLightMaterialSource* const materials[3] = {form->LightMaterialSource01Red.get(),
@@ -318,8 +318,8 @@ TEST(SceneBuilder, PlacesHeaderTextsAndLegendRowsInWindowPixels)
                                                 form->LightMaterialSourcePink.get()}; // Default carries
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
-        const TSphere& sphere = *LegendSpheres[row];
-        const TText3D& text = *LegendLabels[row];
+        const TSphere& sphere = *ShownViewer().LegendSpheres[row];
+        const TText3D& text = *ShownViewer().LegendLabels[row];
         EXPECT_EQ(sphere.Projection(), TProjection::Screen);
         EXPECT_EQ(sphere.Position.X(), 35.0f);
         EXPECT_EQ(sphere.Position.Y(), sphereY[row]);
@@ -334,10 +334,10 @@ TEST(SceneBuilder, PlacesHeaderTextsAndLegendRowsInWindowPixels)
     }
 
     RenderSetAt(*form, 1);
-    ASSERT_TRUE(TitleText && GridCaptionText);
-    EXPECT_EQ(TitleText->Width(), 0.0f);
-    EXPECT_EQ(TitleText->Position.X(), 35.0f);
-    EXPECT_EQ(GridCaptionText->Position.X(), GridCaptionText->Width() / 2 + 55);
+    ASSERT_TRUE(ShownViewer().TitleText && ShownViewer().GridCaptionText);
+    EXPECT_EQ(ShownViewer().TitleText->Width(), 0.0f);
+    EXPECT_EQ(ShownViewer().TitleText->Position.X(), 35.0f);
+    EXPECT_EQ(ShownViewer().GridCaptionText->Position.X(), ShownViewer().GridCaptionText->Width() / 2 + 55);
 }
 
 // Nothing was coloured since the window was made, so the first Default galaxy of a set whose own
@@ -355,10 +355,10 @@ TEST(SceneBuilder, DefaultColourThatIsDefaultCarriesTheLastMaterial)
     directory.WriteList({"Set"});
     auto form = OpenWindow(directory);
 
-    EXPECT_EQ(GalaxySpheres[0]->MaterialSource(), form->OwnLightMaterialSource1.get());
-    EXPECT_EQ(GalaxyStems[0]->MaterialSource(), form->OwnLightMaterialSource1.get());
-    EXPECT_EQ(GalaxySpheres[1]->MaterialSource(), form->LightMaterialSourcePink.get());
-    EXPECT_EQ(GalaxySpheres[2]->MaterialSource(), form->LightMaterialSourcePink.get());
+    EXPECT_EQ(ShownViewer().GalaxySpheres[0]->MaterialSource(), form->OwnLightMaterialSource1.get());
+    EXPECT_EQ(ShownViewer().GalaxyStems[0]->MaterialSource(), form->OwnLightMaterialSource1.get());
+    EXPECT_EQ(ShownViewer().GalaxySpheres[1]->MaterialSource(), form->LightMaterialSourcePink.get());
+    EXPECT_EQ(ShownViewer().GalaxySpheres[2]->MaterialSource(), form->LightMaterialSourcePink.get());
     EXPECT_EQ(form->LightMaterialSource1, form->LightMaterialSourcePink.get());
 }
 
@@ -389,12 +389,12 @@ TEST(SceneBuilder, FailedReadLeavesNoObjectsAndTheNextGoodReadShowsTheSetWhole)
     RenderSetAt(*form, 1);
     ASSERT_EQ(ShownErrorMessages().size(), 1);
     EXPECT_TRUE(ShownErrorMessages()[0].contains("'abc'")) << ShownErrorMessages()[0].toStdString();
-    EXPECT_EQ(Galaxies.GalaxyCount, 0);
-    EXPECT_EQ(Galaxies.LegendCount, 0);
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 0);
+    EXPECT_EQ(ShownViewer().Galaxies.LegendCount, 0);
     EXPECT_EQ(ObjectCount(*form, TObjectKind::Sphere), 0u);
     EXPECT_EQ(ObjectCount(*form, TObjectKind::Cylinder), staticCylinders);
     EXPECT_EQ(ObjectCount(*form, TObjectKind::Text3D), staticTexts);
-    EXPECT_FALSE(TitleText || GridCaptionText);
+    EXPECT_FALSE(ShownViewer().TitleText || ShownViewer().GridCaptionText);
     EXPECT_FALSE(form->Plane1->Visible());
 
     // The window stays usable: handlers find nothing to touch, and a render frees nothing twice.
@@ -411,8 +411,8 @@ TEST(SceneBuilder, FailedReadLeavesNoObjectsAndTheNextGoodReadShowsTheSetWhole)
     EXPECT_EQ(ObjectCount(*form, TObjectKind::Cylinder), staticCylinders + 3);
     EXPECT_EQ(ObjectCount(*form, TObjectKind::Text3D), staticTexts + 3 + 2 + 2);
     EXPECT_TRUE(form->Plane1->Visible());
-    EXPECT_TRUE(LegendVisible);
-    EXPECT_TRUE(TitleText->Visible());
+    EXPECT_TRUE(ShownViewer().LegendVisible);
+    EXPECT_TRUE(ShownViewer().TitleText->Visible());
 }
 
 } // namespace

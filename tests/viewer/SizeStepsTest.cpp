@@ -3,8 +3,8 @@
 // against labels and stems whose mode is Always or Never.
 #include "tests/fixtures/NamedRows.h"
 #include "tests/viewer/fixtures/WindowUnderTest.h"
-#include "viewer/SizeTables.h"
-#include "viewer/ViewerState.h"
+#include "viewer/window/SizeTables.h"
+#include "tests/fixtures/ShownViewer.h"
 
 #include <functional>
 
@@ -30,18 +30,18 @@ struct SizeRow {
     TButton* TForm1::*Increase;
     TButton* TForm1::*Decrease;
     TLabel* TForm1::*ValueLabel;
-    SizeStep* Step;
+    SizeStep TViewer::*Step;
     std::function<float(SizeStep)> Table;
     std::function<float(int galaxy)> Applied; // the size the row sets on galaxy i
 };
 
 const SizeRow SizeRows[] = {
     {"Labels", &TForm1::BnIncreaseLabelSize, &TForm1::BnDecreaseLabelSize, &TForm1::LbCurrentLabelSize,
-     &CurrentLabelStep, LabelScaleForStep, [](int i) { return GalaxyLabels[i]->Scale.Z(); }},
+     &TViewer::CurrentLabelStep, LabelScaleForStep, [](int i) { return ShownViewer().GalaxyLabels[i]->Scale.Z(); }},
     {"Lines", &TForm1::BnIncreaseLineWidth, &TForm1::BnDecreaseLineWidth, &TForm1::LbCurrentLineSize,
-     &CurrentLineStep, LineWidthForStep, [](int i) { return GalaxyStems[i]->Width(); }},
+     &TViewer::CurrentLineStep, LineWidthForStep, [](int i) { return ShownViewer().GalaxyStems[i]->Width(); }},
     {"Spheres", &TForm1::BnIncreaseGalaxySize, &TForm1::BnDecreaseGalaxySize, &TForm1::LbCurrentSphereSize,
-     &CurrentSphereStep, SphereSizeForStep, [](int i) { return GalaxySpheres[i]->Height(); }},
+     &TViewer::CurrentSphereStep, SphereSizeForStep, [](int i) { return ShownViewer().GalaxySpheres[i]->Height(); }},
 };
 
 class SizeSteps : public testing::TestWithParam<SizeRow> {
@@ -61,11 +61,11 @@ protected:
     void ExpectApplied(SizeStep step)
     {
         const SizeRow& row = GetParam();
-        for (int index = 0; index < Galaxies.GalaxyCount; ++index) {
+        for (int index = 0; index < ShownViewer().Galaxies.GalaxyCount; ++index) {
             SCOPED_TRACE(index);
             EXPECT_EQ(row.Applied(index), row.Table(step));
-            const TSphere& sphere = *GalaxySpheres[index];
-            const TText3D& label = *GalaxyLabels[index];
+            const TSphere& sphere = *ShownViewer().GalaxySpheres[index];
+            const TText3D& label = *ShownViewer().GalaxyLabels[index];
             EXPECT_EQ(label.Position.Z(), float(double(sphere.Position.Z()) + double(sphere.Height()) / 2
                                                 + double(label.Scale.Z()) / 2));
         }
@@ -81,11 +81,11 @@ TEST_P(SizeSteps, BlanksTheCaptionAtEachEndAndAppliesTheTableToEveryGalaxy)
     TButton* increase = (*Form).*row.Increase;
     TButton* decrease = (*Form).*row.Decrease;
     TLabel* valueLabel = (*Form).*row.ValueLabel;
-    ASSERT_EQ(*row.Step, 15);
+    ASSERT_EQ(ShownViewer().*row.Step, 15);
     EXPECT_EQ(valueLabel->text(), "7");
 
     Click(row.Increase);
-    EXPECT_EQ(*row.Step, 16);
+    EXPECT_EQ(ShownViewer().*row.Step, 16);
     EXPECT_EQ(increase->text(), " ");
     EXPECT_EQ(decrease->text(), "-");
     EXPECT_EQ(valueLabel->text(), "8");
@@ -93,7 +93,7 @@ TEST_P(SizeSteps, BlanksTheCaptionAtEachEndAndAppliesTheTableToEveryGalaxy)
 
     valueLabel->setText("stale");
     Click(row.Increase); // at the top: only the value label is written
-    EXPECT_EQ(*row.Step, 16);
+    EXPECT_EQ(ShownViewer().*row.Step, 16);
     EXPECT_EQ(valueLabel->text(), "8");
     ExpectApplied(16);
 
@@ -105,13 +105,13 @@ TEST_P(SizeSteps, BlanksTheCaptionAtEachEndAndAppliesTheTableToEveryGalaxy)
 
     for (int click = 0; click < 15; ++click)
         Click(row.Decrease);
-    EXPECT_EQ(*row.Step, 0);
+    EXPECT_EQ(ShownViewer().*row.Step, 0);
     EXPECT_EQ(decrease->text(), " ");
     EXPECT_EQ(increase->text(), "+");
     EXPECT_EQ(valueLabel->text(), "-8");
     ExpectApplied(0);
     Click(row.Decrease);
-    EXPECT_EQ(*row.Step, 0);
+    EXPECT_EQ(ShownViewer().*row.Step, 0);
     ExpectApplied(0);
 }
 
@@ -133,9 +133,9 @@ protected:
 TEST_F(SizeStepsOnNeutralSet, LargerSpheresAndLabelsLiftTheLabelsAndWiderStemsKeepTheirLength)
 {
     Open(ThreeModesSet());
-    const TSphere& sphere = *GalaxySpheres[2];
-    const TText3D& label = *GalaxyLabels[2];
-    const TCylinder& stem = *GalaxyStems[2];
+    const TSphere& sphere = *ShownViewer().GalaxySpheres[2];
+    const TText3D& label = *ShownViewer().GalaxyLabels[2];
+    const TCylinder& stem = *ShownViewer().GalaxyStems[2];
     const double z = sphere.Position.Z();
     EXPECT_EQ(label.Position.Z(), float(z + 0.5 + 0.5));
 
@@ -148,7 +148,7 @@ TEST_F(SizeStepsOnNeutralSet, LargerSpheresAndLabelsLiftTheLabelsAndWiderStemsKe
     EXPECT_EQ(label.Position.Z(), float(z + 1.5 + double(1.8f) / 2)); // lifted by 0.4 more
     EXPECT_EQ(Form->Text3D1->Scale.X(), 1.8f);
     EXPECT_EQ(Form->Text3D2->Scale.Y(), 1.8f);
-    EXPECT_EQ(LegendSpheres[0]->Width(), 18.0f); // the legend keeps its size
+    EXPECT_EQ(ShownViewer().LegendSpheres[0]->Width(), 18.0f); // the legend keeps its size
 
     const float stemZ = stem.Position.Z();
     const float stemDepth = stem.Depth();
@@ -166,8 +166,8 @@ TEST_F(SizeStepsOnNeutralSet, TopStepFromTheFileKeepsThePlusCaptionUntilAClick)
     EXPECT_EQ(Form->LbCurrentLabelSize->text(), "8");
     EXPECT_EQ(Form->BnIncreaseLabelSize->text(), "+");
     QTest::mouseClick(Form->BnIncreaseLabelSize, Qt::LeftButton);
-    EXPECT_EQ(CurrentLabelStep, 16);
-    EXPECT_EQ(GalaxyLabels[0]->Scale.X(), 1.8f);
+    EXPECT_EQ(ShownViewer().CurrentLabelStep, 16);
+    EXPECT_EQ(ShownViewer().GalaxyLabels[0]->Scale.X(), 1.8f);
 }
 
 TEST_F(SizeStepsOnNeutralSet, WithoutGalaxiesTheButtonsStillStepAndRescaleTheSceneTexts)
@@ -185,7 +185,7 @@ TEST_F(SizeStepsOnNeutralSet, WithoutGalaxiesTheButtonsStillStepAndRescaleTheSce
 struct ToggleRow {
     const char* Name;
     TButton* TForm1::*Button;
-    bool* Toggle;
+    bool GalaxySet::*Toggle;
     std::function<bool(int galaxy)> Shown;
 };
 
@@ -205,12 +205,12 @@ TEST_P(VisibilityToggles, SwitchOnlyWhatFollowsTheToggle)
         auto form = OpenWindow(directory);
 
         const bool initially = std::string(start) == "yes";
-        EXPECT_EQ(*row.Toggle, initially);
+        EXPECT_EQ(ShownViewer().Galaxies.*row.Toggle, initially);
         for (bool expected : {initially, !initially, initially}) {
             EXPECT_TRUE(row.Shown(0));
             EXPECT_FALSE(row.Shown(1));
             EXPECT_EQ(row.Shown(2), expected);
-            EXPECT_EQ(*row.Toggle, expected);
+            EXPECT_EQ(ShownViewer().Galaxies.*row.Toggle, expected);
             QTest::mouseClick((*form).*row.Button, Qt::LeftButton);
         }
     }
@@ -218,10 +218,10 @@ TEST_P(VisibilityToggles, SwitchOnlyWhatFollowsTheToggle)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, VisibilityToggles,
-    testing::Values(ToggleRow{"Labels", &TForm1::BtnLabelsOnOff, &Galaxies.LabelsOn,
-                              [](int i) { return GalaxyLabels[i]->Visible(); }},
-                    ToggleRow{"Lines", &TForm1::BtnLinesOnOff, &Galaxies.LinesOn,
-                              [](int i) { return GalaxyStems[i]->Visible(); }}),
+    testing::Values(ToggleRow{"Labels", &TForm1::BtnLabelsOnOff, &GalaxySet::LabelsOn,
+                              [](int i) { return ShownViewer().GalaxyLabels[i]->Visible(); }},
+                    ToggleRow{"Lines", &TForm1::BtnLinesOnOff, &GalaxySet::LinesOn,
+                              [](int i) { return ShownViewer().GalaxyStems[i]->Visible(); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SizeStepsOnNeutralSet, LegendSwitchAlsoHidesTitleAndCaptionButNotTheSceneTexts)
@@ -230,12 +230,12 @@ TEST_F(SizeStepsOnNeutralSet, LegendSwitchAlsoHidesTitleAndCaptionButNotTheScene
     for (bool shown : {false, true}) {
         SCOPED_TRACE(shown);
         QTest::mouseClick(Form->BtnLegendOnOff, Qt::LeftButton);
-        EXPECT_EQ(LegendVisible, shown);
-        EXPECT_EQ(TitleText->Visible(), shown);
-        EXPECT_EQ(GridCaptionText->Visible(), shown);
+        EXPECT_EQ(ShownViewer().LegendVisible, shown);
+        EXPECT_EQ(ShownViewer().TitleText->Visible(), shown);
+        EXPECT_EQ(ShownViewer().GridCaptionText->Visible(), shown);
         for (int row = 0; row < 2; ++row) {
-            EXPECT_EQ(LegendSpheres[row]->Visible(), shown);
-            EXPECT_EQ(LegendLabels[row]->Visible(), shown);
+            EXPECT_EQ(ShownViewer().LegendSpheres[row]->Visible(), shown);
+            EXPECT_EQ(ShownViewer().LegendLabels[row]->Visible(), shown);
         }
         EXPECT_TRUE(Form->Text3D1->Visible());
         EXPECT_TRUE(Form->Text3D2->Visible());
@@ -279,8 +279,8 @@ TEST_F(SizeStepsOnNeutralSet, MapSwitchFlipsThePlaneOnlyWhenTheSetHasAMap)
 
     RenderSetAt(*Form, 0);
     EXPECT_FALSE(Form->Plane1->Visible());
-    EXPECT_FALSE(Galaxies.HasBackgroundMap);
-    EXPECT_TRUE(Galaxies.BackgroundMapPicture.isNull());
+    EXPECT_FALSE(ShownViewer().Galaxies.HasBackgroundMap);
+    EXPECT_TRUE(ShownViewer().Galaxies.BackgroundMapPicture.isNull());
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 // temporary program folder.
 #include "tests/fixtures/SetFileText.h"
 #include "tests/viewer/ShownErrorMessages.h"
-#include "viewer/About.h"
-#include "viewer/ErrorReporting.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
+#include "viewer/window/About.h"
+#include "viewer/window/ErrorReporting.h"
+#include "viewer/window/Nebrivanta.h"
+#include "tests/fixtures/ShownViewer.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,10 +124,10 @@ TEST_F(StartUpTest, ListLinesBecomeItemsAndTheFirstSetIsRendered)
         auto form = MakeWindow();
         EXPECT_EQ(Items(*form->CBxGalaxySet), row.Items);
         EXPECT_EQ(form->CBxGalaxySet->currentIndex(), 0);
-        EXPECT_EQ(SetFilePath, Directory() + row.Items[0] + ".txt");
-        ASSERT_NE(TitleText, nullptr);
-        EXPECT_EQ(TitleText->Text(), "Set [" + row.Items[0] + "]");
-        EXPECT_EQ(Galaxies.GalaxyCount, 2);
+        EXPECT_EQ(ShownViewer().SetFilePath, Directory() + row.Items[0] + ".txt");
+        ASSERT_NE(ShownViewer().TitleText, nullptr);
+        EXPECT_EQ(ShownViewer().TitleText->Text(), "Set [" + row.Items[0] + "]");
+        EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 2);
         EXPECT_EQ(form->size(), QSize(1306, 855));
         EXPECT_TRUE(ShownErrorMessages().isEmpty());
     }
@@ -165,8 +165,8 @@ TEST_F(StartUpTest, StartUpFailsWithTheUsersMessage)
                 EXPECT_EQ(message, row.Expected);
         }
         // Nothing of the failed window is left behind.
-        EXPECT_EQ(GalaxySpheres[0], nullptr);
-        EXPECT_EQ(TitleText, nullptr);
+        EXPECT_EQ(ShownViewer().GalaxySpheres[0], nullptr);
+        EXPECT_EQ(ShownViewer().TitleText, nullptr);
     }
 }
 
@@ -230,20 +230,20 @@ TEST_F(StartUpTest, RenderReadsTheSelectedSetAnew)
     WriteSet("B", {.Title = "Second", .Names = {"One", "Two", "Three"}});
     WriteList("A\nB\n");
     auto form = MakeWindow();
-    ASSERT_EQ(TitleText->Text(), "First");
+    ASSERT_EQ(ShownViewer().TitleText->Text(), "First");
 
     // A change on disk shows at the next Render, with the selection unchanged.
     WriteSet("A", {.Title = "First, changed"});
     QTest::mouseClick(form->BtnRender, Qt::LeftButton);
-    ASSERT_NE(TitleText, nullptr);
-    EXPECT_EQ(TitleText->Text(), "First, changed");
+    ASSERT_NE(ShownViewer().TitleText, nullptr);
+    EXPECT_EQ(ShownViewer().TitleText->Text(), "First, changed");
 
     form->CBxGalaxySet->setCurrentIndex(1);
     QTest::mouseClick(form->BtnRender, Qt::LeftButton);
-    EXPECT_EQ(SetFilePath, Directory() + "B.txt");
-    EXPECT_EQ(TitleText->Text(), "Second");
-    EXPECT_EQ(Galaxies.GalaxyCount, 3);
-    EXPECT_EQ(GalaxyLabels[2]->Text(), "Three");
+    EXPECT_EQ(ShownViewer().SetFilePath, Directory() + "B.txt");
+    EXPECT_EQ(ShownViewer().TitleText->Text(), "Second");
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 3);
+    EXPECT_EQ(ShownViewer().GalaxyLabels[2]->Text(), "Three");
     EXPECT_TRUE(ShownErrorMessages().isEmpty());
 }
 
@@ -256,12 +256,12 @@ TEST_F(StartUpTest, RenderStopsAPausedSpinAndLeavesTheRockAlone)
 
     QTest::mouseClick(form->BnStartAnimation, Qt::LeftButton); // start
     QTest::mouseClick(form->BnStartAnimation, Qt::LeftButton); // pause
-    ASSERT_TRUE(SpinYRunning && SpinYPaused);
+    ASSERT_TRUE(ShownViewer().SpinYRunning && ShownViewer().SpinYPaused);
     ASSERT_EQ(form->BnStartAnimation->text(), "Resume Y");
 
     QTest::mouseClick(form->BtnRender, Qt::LeftButton);
-    EXPECT_FALSE(SpinYRunning);
-    EXPECT_FALSE(SpinYPaused);
+    EXPECT_FALSE(ShownViewer().SpinYRunning);
+    EXPECT_FALSE(ShownViewer().SpinYPaused);
     EXPECT_FALSE(form->FloatAnimation1->Enabled());
     EXPECT_FALSE(form->FloatAnimation1->Pause());
     EXPECT_EQ(form->BnStartAnimation->text(), "Start Y");
@@ -305,23 +305,23 @@ TEST_F(StartUpTest, AFailedRenderIsShownAndTheNextGoodOneShowsTheSetWhole)
     EXPECT_TRUE(ShownErrorMessages()[0].contains("'twelve' is not a valid floating point value"))
         << ShownErrorMessages()[0].toStdString();
     // The old set is gone and nothing of the broken one was made; the window goes on.
-    EXPECT_EQ(Galaxies.GalaxyCount, 0);
-    EXPECT_EQ(GalaxySpheres[0], nullptr);
-    EXPECT_EQ(TitleText, nullptr);
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 0);
+    EXPECT_EQ(ShownViewer().GalaxySpheres[0], nullptr);
+    EXPECT_EQ(ShownViewer().TitleText, nullptr);
     EXPECT_TRUE(form->BtnRender->isEnabled());
 
     form->CBxGalaxySet->setCurrentIndex(0);
     QTest::mouseClick(form->BtnRender, Qt::LeftButton);
     EXPECT_EQ(ShownErrorMessages().size(), 1);
-    ASSERT_EQ(Galaxies.GalaxyCount, 3);
+    ASSERT_EQ(ShownViewer().Galaxies.GalaxyCount, 3);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NE(GalaxySpheres[i], nullptr);
-        EXPECT_NE(GalaxyStems[i], nullptr);
-        EXPECT_NE(GalaxyLabels[i], nullptr);
+        EXPECT_NE(ShownViewer().GalaxySpheres[i], nullptr);
+        EXPECT_NE(ShownViewer().GalaxyStems[i], nullptr);
+        EXPECT_NE(ShownViewer().GalaxyLabels[i], nullptr);
     }
-    ASSERT_NE(TitleText, nullptr);
-    EXPECT_EQ(TitleText->Text(), "Good");
+    ASSERT_NE(ShownViewer().TitleText, nullptr);
+    EXPECT_EQ(ShownViewer().TitleText->Text(), "Good");
 }
 
 TEST_F(StartUpTest, AboutShowsAndHidesTheAboutWindow)

@@ -1,8 +1,8 @@
 // The main window as it is made: its static scene, materials and animations, and the toolbar strip
 // with its controls at their places.
 #include "render/SceneView.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
+#include "viewer/window/Nebrivanta.h"
+#include "tests/fixtures/ShownViewer.h"
 
 #include <QSignalSpy>
 #include <QSlider>
@@ -64,14 +64,13 @@ TEST_F(WindowTest, StaticSceneBeforeTheFirstSet)
     ExpectPoint(Form.Text3D1->Position, 30, 0, 0);
     ExpectPoint(Form.Text3D2->Position, -30, 0, 0);
 
-    EXPECT_EQ(Galaxies.GalaxyCount, 0);
-    EXPECT_EQ(TitleText, nullptr);
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 0);
+    EXPECT_EQ(ShownViewer().TitleText, nullptr);
     EXPECT_EQ(Form.CBxGalaxySet->count(), 0);
 }
 
-// The per-set arrays and the rest of the viewer state are module-level: a second window would
-// reset and rebuild the first one's objects under it, so it is refused outright. (The suite itself
-// shows that windows made one after another are fine.)
+// The program has one main window; a second one is refused outright. (The suite itself shows that
+// windows made one after another are fine.)
 TEST_F(WindowTest, RefusesASecondWindowWhileOneLives)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts afresh, not as a fork of Qt's threads

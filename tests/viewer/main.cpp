@@ -3,7 +3,7 @@
 // showing them, and the settings (recent files, switches) kept in a folder of the run's own.
 #include "render/SceneView.h"
 #include "tests/viewer/ShownErrorMessages.h"
-#include "viewer/ErrorReporting.h"
+#include "viewer/window/ErrorReporting.h"
 
 #include <QApplication>
 #include <QSettings>

@@ -1,11 +1,10 @@
 // Mouse, wheel and keys through the track bars, and the smooth move to a galaxy.
 #include "viewer/features/CameraControl.h"
 
-#include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/features/SetSource.h"
 #include "viewer/features/ViewInput.h"
+#include "viewer/model/Viewer.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -69,7 +68,8 @@ struct TProbeRig {
 
 } // namespace
 
-TCameraControl::TCameraControl(TMainShell& shell) : QObject(&shell), Form(shell.Form())
+TCameraControl::TCameraControl(TViewer& viewer, TMainShell& shell)
+    : QObject(&shell), Viewer(viewer), Form(shell.Form())
 {
     Input = ViewInputTarget(Form);
     if (Input)
@@ -86,7 +86,7 @@ TCameraControl::TCameraControl(TMainShell& shell) : QObject(&shell), Form(shell.
         bars.Zoom = MoveFrom.Zoom + (MoveTo.Zoom - MoveFrom.Zoom) * t;
         SetBars(bars);
     });
-    connect(Form.BtnRender, &QAbstractButton::clicked, this, &TCameraControl::RememberOpenedView);
+    connect(&Viewer, &TViewer::SetShown, this, &TCameraControl::RememberOpenedView);
     RememberOpenedView();
 }
 
@@ -121,9 +121,9 @@ void TCameraControl::PrepareMove(bool turn, bool zoom, bool grid)
 {
     if (turn) {
         Move.stop();
-        if (SpinYRunning && !SpinYPaused)
+        if (Viewer.SpinYRunning && !Viewer.SpinYPaused)
             Form.BnStartAnimation->click();
-        if (RockXRunning && !RockXPaused)
+        if (Viewer.RockXRunning && !Viewer.RockXPaused)
             Form.BnStartXAnimation->click();
         // A paused turn left the pivot where it was: the bars take that angle, so the drag goes on
         // from what is seen.
@@ -135,26 +135,26 @@ void TCameraControl::PrepareMove(bool turn, bool zoom, bool grid)
     }
     if (zoom) {
         Move.stop();
-        if (ZoomSweepRunning)
+        if (Viewer.ZoomSweepRunning)
             Form.BnAnimateZoom->click(); // a running sweep stops where it is
     }
-    if (grid && GridSweepRunning)
+    if (grid && Viewer.GridSweepRunning)
         Form.BnAnimateZGrid->click();
 }
 
 void TCameraControl::ReturnToOpenedView()
 {
     PrepareMove(true, true, true);
-    SetBars({OpenedX, OpenedY, OpenedZ, Galaxies.CameraZ, Galaxies.GridHeight});
+    SetBars({OpenedX, OpenedY, OpenedZ, Viewer.Galaxies.CameraZ, Viewer.Galaxies.GridHeight});
 }
 
 TCameraControl::TBars TCameraControl::ShowGalaxy(int index)
 {
-    if (index < 0 || index >= LiveGalaxyCount() || !GalaxySpheres[index])
+    if (!Viewer.GalaxyExists(index))
         return Bars();
     PrepareMove(true, true, false);
     const TBars from = Bars();
-    const TPoint3D at = GalaxySpheres[index]->Position.Point();
+    const TPoint3D at = Viewer.GalaxySpheres[index]->Position.Point();
     const QVector3D point(at.X, at.Y, at.Z);
     const QSize frame = ViewFrameSize(Form);
     const QRect visible = VisibleFrameArea(Form);
@@ -207,7 +207,7 @@ bool TCameraControl::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
     case QEvent::KeyPress:
         // While a build or a free lets events through, only a drag's end is taken.
-        if (SceneBusy(Form))
+        if (Viewer.Busy())
             return QObject::eventFilter(watched, event);
         break;
     default:

@@ -15,6 +15,7 @@
 class TForm1;
 class TMainShell;
 class TTrackBar;
+class TViewer;
 
 class TCameraControl : public QObject {
     Q_OBJECT
@@ -26,7 +27,7 @@ public:
     static constexpr double GridStep = 1;          // scene units per Page Up/Down
     static constexpr int MoveDuration = 500;       // milliseconds of ShowGalaxy's camera move
 
-    explicit TCameraControl(TMainShell& shell);
+    TCameraControl(TViewer& viewer, TMainShell& shell);
 
     // The bars' values, as one view of the scene.
     struct TBars {
@@ -41,20 +42,19 @@ public:
     TBars ShowGalaxy(int index);
     bool Moving() const { return Move.state() == QAbstractAnimation::Running; }
 
-public slots:
-    // The set shown now opened with the rotation the bars have now.
-    void RememberOpenedView();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Before a move of the camera: the spin and the rock paused (their pivot angle handed to the bars,
     // so the scene does not jump), the sweeps of the bars about to move stopped.
+    // A set is shown: it opened with the rotation the bars have now.
+    void RememberOpenedView();
     void PrepareMove(bool turn, bool zoom, bool grid);
     void SetBars(const TBars& bars);
     static void TurnBar(TTrackBar& bar, double degrees);
 
+    TViewer& Viewer;
     TForm1& Form;
     QPointer<QObject> Input; // where the view's events arrive
     double OpenedX = 270, OpenedY = 0, OpenedZ = 0;

@@ -2,14 +2,14 @@
 #include "viewer/features/ExportPicture.h"
 
 #include "catalogue/FileReplacement.h"
-#include "viewer/ErrorReporting.h"
+#include "viewer/window/ErrorReporting.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
-#include "viewer/features/SetSource.h"
+#include "viewer/features/ShowSet.h"
 #include "viewer/features/TidyLabels.h"
-#include "viewer/ViewerState.h"
+#include "viewer/model/Viewer.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -176,15 +176,11 @@ void ExportSetPicture(const QString& setFile, const QString& output, int scale, 
 {
     PictureFormatFor(output); // an ending that cannot be written is refused before anything is drawn
     TForm1 form(TForm1::TWithoutStartUp{});
-    ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    TReadSet read = ReadSet(setFile);
+    TViewer& viewer = form.Viewer;
+    viewer.ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    TReadSet read = ReadSet(setFile, viewer.ProgramDirectory);
     ShowReadSet(form, read);
-    TTidyLabelSettings tidy;
-    tidy.On = true;
-    tidy.Settled = true;
-    tidy.RankLabels = [](const std::vector<const TText3D*>& texts, std::vector<TLabelRank>& ranks) {
-        TTidyLabels::RankLabels(texts, ranks);
-    };
+    const TTidyLabelSettings tidy = TTidyLabels::SettledSettings(viewer);
     WritePicture(RenderScenePicture(form, size, scale, tidyLabels ? &tidy : nullptr), output);
 }
 
@@ -207,7 +203,8 @@ QSize ParseExportSize(const QString& text)
     return size;
 }
 
-TExportPicture::TExportPicture(TMainShell& shell) : QObject(&shell), Shell(shell), Form(shell.Form())
+TExportPicture::TExportPicture(TViewer& viewer, TMainShell& shell)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form())
 {
     auto* exportPicture = new QAction(QStringLiteral("&Export Picture..."), this);
     exportPicture->setShortcut(Qt::CTRL | Qt::Key_E);
@@ -218,7 +215,7 @@ TExportPicture::TExportPicture(TMainShell& shell) : QObject(&shell), Shell(shell
 
 void TExportPicture::Export(const QString& path, int scale)
 {
-    if (SceneBusy(Form))
+    if (Viewer.Busy())
         return;
     WritePicture(RenderScenePicture(Form, Form.Viewport->FrameSize(), scale), path);
     Shell.ShowStatus(QStringLiteral("Exported %1").arg(QDir::toNativeSeparators(path)), 5000);
@@ -234,8 +231,8 @@ void TExportPicture::AskWhereToExport()
     dialog->setNameFilter(QStringLiteral("PNG pictures (*.png)"));
     dialog->setDefaultSuffix(QStringLiteral("png"));
     dialog->setDirectory(QDir::homePath());
-    if (!SetFilePath.isEmpty())
-        dialog->selectFile(SetNameOf(SetFilePath) + QStringLiteral(".png"));
+    if (!Viewer.SetFilePath.isEmpty())
+        dialog->selectFile(SetNameOf(Viewer.SetFilePath) + QStringLiteral(".png"));
 
     auto* scales = new QComboBox(dialog);
     scales->setObjectName(QStringLiteral("Scale"));

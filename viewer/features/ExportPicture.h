@@ -13,6 +13,7 @@
 
 class TForm1;
 class TMainShell;
+class TViewer;
 struct TTidyLabelSettings;
 
 inline constexpr int MaxPictureSide = 16384; // pixels a side; llvmpipe's framebuffers go that far
@@ -45,7 +46,7 @@ QSize ParseExportSize(const QString& text);
 class TExportPicture : public QObject {
     Q_OBJECT
 public:
-    explicit TExportPicture(TMainShell& shell);
+    TExportPicture(TViewer& viewer, TMainShell& shell);
 
     // Writes the view at its present size times scale to path.
     void Export(const QString& path, int scale);
@@ -54,6 +55,7 @@ public:
     void AskWhereToExport();
 
 private:
+    TViewer& Viewer;
     TMainShell& Shell;
     TForm1& Form;
 };

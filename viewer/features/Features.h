@@ -1,6 +1,6 @@
 // The behaviour beyond the toolbar window, attached to it once: the shell around it, and one
-// object per feature, each reaching the window only through its controls, the scene and the
-// viewer state. A new feature is one more line in AttachFeatures.
+// object per feature, each taking the viewer model (and subscribing to its signals), the shell and
+// the window. A new feature is one more line in AttachFeatures.
 #pragma once
 
 #include <QStringList>
@@ -16,6 +16,7 @@ class TGalaxySelection;
 class TMainShell;
 class TOpenSets;
 class TTidyLabels;
+class TViewer;
 
 // The features of one shell; owned by it (Qt's parent tree).
 struct TFeatures {
@@ -34,4 +35,4 @@ TFeatures AttachFeatures(TMainShell& shell);
 // throws as start-up does). With files and no list, it starts without one: sized as start-up sizes
 // it, empty, its program directory set, for the files to be opened into. programDirectory empty
 // means the executable's folder.
-std::unique_ptr<TForm1> MakeMainWindow(bool setFiles, const QString& programDirectory = {});
+std::unique_ptr<TForm1> MakeMainWindow(TViewer& viewer, bool setFiles, const QString& programDirectory = {});

@@ -1,13 +1,13 @@
 // The search field, its completion and the find.
 #include "viewer/features/FindByName.h"
 
-#include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
 #include "viewer/features/CameraControl.h"
 #include "viewer/features/GalaxySelection.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/NameSearch.h"
 #include "viewer/features/ViewInput.h"
+#include "viewer/model/Viewer.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -19,20 +19,21 @@
 namespace {
 
 // The names of the shown set, and their search keys, in file order.
-QStringList ShownNames()
+QStringList ShownNames(const TViewer& viewer)
 {
     QStringList names;
-    names.reserve(LiveGalaxyCount());
-    for (const int index : LiveGalaxyIndices())
-        names.append(
-            QString::fromUtf8(Galaxies.Names[index].data(), qsizetype(Galaxies.Names[index].size())));
+    names.reserve(viewer.LiveGalaxyCount());
+    for (const int index : viewer.LiveGalaxyIndices())
+        names.append(QString::fromUtf8(viewer.Galaxies.Names[index].data(),
+                                       qsizetype(viewer.Galaxies.Names[index].size())));
     return names;
 }
 
 } // namespace
 
-TFindByName::TFindByName(TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera)
-    : QObject(&shell), Shell(shell), Form(shell.Form()), Selection(selection), Camera(camera)
+TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection,
+                         TCameraControl& camera)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form()), Selection(selection), Camera(camera)
 {
     SearchField = new QLineEdit(&Shell);
     SearchField->setObjectName(QStringLiteral("FindGalaxy"));
@@ -72,7 +73,7 @@ void TFindByName::StartSearch()
 
 void TFindByName::Complete(const QString& text)
 {
-    const QStringList names = ShownNames();
+    const QStringList names = ShownNames(Viewer);
     QStringList shown;
     for (const int index : RankNameMatches(IndexOf(names), text, KnownAliases())) {
         if (!shown.contains(names[index]))
@@ -96,7 +97,7 @@ const TNameIndex& TFindByName::IndexOf(const QStringList& names)
 
 const TNameAliases& TFindByName::KnownAliases()
 {
-    const QString path = ProgramDirectory + QString::fromLatin1(NameAliasFileName);
+    const QString path = Viewer.ProgramDirectory + QString::fromLatin1(NameAliasFileName);
     if (path != AliasesPath) {
         Aliases = ReadNameAliases(path);
         AliasesPath = path;
@@ -106,7 +107,7 @@ const TNameAliases& TFindByName::KnownAliases()
 
 bool TFindByName::FindAndShow(const QString& query)
 {
-    const std::vector<int> matches = RankNameMatches(IndexOf(ShownNames()), query, KnownAliases());
+    const std::vector<int> matches = RankNameMatches(IndexOf(ShownNames(Viewer)), query, KnownAliases());
     if (matches.empty()) {
         Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
         return false;

@@ -21,13 +21,14 @@ class TCameraControl;
 class TForm1;
 class TGalaxySelection;
 class TMainShell;
+class TViewer;
 
 class TFindByName : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxCompletions = 20;
 
-    TFindByName(TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera);
+    TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera);
 
     QLineEdit* Field() const { return SearchField; }
     QAction* FindAction() const { return Find; }
@@ -45,6 +46,7 @@ private:
     const TNameIndex& IndexOf(const QStringList& names);
 
     TMainShell& Shell;
+    TViewer& Viewer;
     TForm1& Form;
     TGalaxySelection& Selection;
     TCameraControl& Camera;

@@ -3,12 +3,12 @@
 
 #include "catalogue/BackgroundMap.h"
 #include "catalogue/CatalogueError.h"
-#include "viewer/ErrorReporting.h"
+#include "viewer/window/ErrorReporting.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/features/SetSource.h"
+#include "viewer/window/Nebrivanta.h"
+#include "viewer/features/ShowSet.h"
 #include "catalogue/TextLineReader.h"
-#include "viewer/ViewerState.h"
+#include "viewer/model/Viewer.h"
 
 #include <QAction>
 #include <QFile>
@@ -31,8 +31,7 @@ struct TViewSettings {
     double GridHeight = 0;
     float PivotX = 0; // degrees
     float PivotY = 0;
-    bool SpinYRunning = false, SpinYPaused = false, RockXRunning = false, RockXPaused = false;
-    bool ZoomSweepRunning = false, GridSweepRunning = false;
+    TViewer::TAnimationFlags Animations;
     bool SetShown = false; // a set is drawn, so its switches and steps are the person's to keep
     bool LabelsOn = false, LinesOn = false, Legend = false, SecondGrid = false, MapOff = false;
     SizeStep SphereStep = 0, LineStep = 0, LabelStep = 0;
@@ -45,21 +44,17 @@ TViewSettings CaptureView(const TForm1& form)
     view.GridHeight = form.TBRaiseLowerGridAlongZ->Value();
     view.PivotX = form.Dummy1->RotationAngle.X();
     view.PivotY = form.Dummy1->RotationAngle.Y();
-    view.SpinYRunning = SpinYRunning;
-    view.SpinYPaused = SpinYPaused;
-    view.RockXRunning = RockXRunning;
-    view.RockXPaused = RockXPaused;
-    view.ZoomSweepRunning = ZoomSweepRunning;
-    view.GridSweepRunning = GridSweepRunning;
-    view.SetShown = TitleText != nullptr;
-    view.LabelsOn = Galaxies.LabelsOn;
-    view.LinesOn = Galaxies.LinesOn;
-    view.Legend = LegendVisible;
+    const TViewer& viewer = form.Viewer;
+    view.Animations = viewer.AnimationFlags();
+    view.SetShown = viewer.TitleText != nullptr;
+    view.LabelsOn = viewer.Galaxies.LabelsOn;
+    view.LinesOn = viewer.Galaxies.LinesOn;
+    view.Legend = viewer.LegendVisible;
     view.SecondGrid = form.Grid3D2->Visible();
-    view.MapOff = Galaxies.HasBackgroundMap && !form.Plane1->Visible();
-    view.SphereStep = CurrentSphereStep;
-    view.LineStep = CurrentLineStep;
-    view.LabelStep = CurrentLabelStep;
+    view.MapOff = viewer.Galaxies.HasBackgroundMap && !form.Plane1->Visible();
+    view.SphereStep = viewer.CurrentSphereStep;
+    view.LineStep = viewer.CurrentLineStep;
+    view.LabelStep = viewer.CurrentLabelStep;
     return view;
 }
 
@@ -76,12 +71,8 @@ void StepTo(const SizeStep& step, SizeStep wanted, TButton* increase, TButton* d
 void RestoreView(TForm1& form, const TViewSettings& view)
 {
     // The render cleared the animations' flags, but nothing stopped them: they go on.
-    SpinYRunning = view.SpinYRunning;
-    SpinYPaused = view.SpinYPaused;
-    RockXRunning = view.RockXRunning;
-    RockXPaused = view.RockXPaused;
-    ZoomSweepRunning = view.ZoomSweepRunning;
-    GridSweepRunning = view.GridSweepRunning;
+    TViewer& viewer = form.Viewer;
+    viewer.SetAnimationFlags(view.Animations);
 
     form.TBPositionZ->SetValue(view.CameraZ);
     form.TBRaiseLowerGridAlongZ->SetValue(view.GridHeight);
@@ -97,26 +88,26 @@ void RestoreView(TForm1& form, const TViewSettings& view)
 
     if (!view.SetShown)
         return; // nothing was drawn: the new set shows as its file says
-    if (Galaxies.LabelsOn != view.LabelsOn)
+    if (viewer.Galaxies.LabelsOn != view.LabelsOn)
         form.BtnLabelsOnOff->click();
-    if (Galaxies.LinesOn != view.LinesOn)
+    if (viewer.Galaxies.LinesOn != view.LinesOn)
         form.BtnLinesOnOff->click();
-    if (LegendVisible != view.Legend)
+    if (viewer.LegendVisible != view.Legend)
         form.BtnLegendOnOff->click();
     if (form.Grid3D2->Visible() != view.SecondGrid)
         form.BnZGridOnOff->click();
-    if (view.MapOff && Galaxies.HasBackgroundMap && form.Plane1->Visible())
+    if (view.MapOff && viewer.Galaxies.HasBackgroundMap && form.Plane1->Visible())
         form.BnBitmapOnOff->click();
-    StepTo(CurrentSphereStep, view.SphereStep, form.BnIncreaseGalaxySize, form.BnDecreaseGalaxySize);
-    StepTo(CurrentLineStep, view.LineStep, form.BnIncreaseLineWidth, form.BnDecreaseLineWidth);
-    StepTo(CurrentLabelStep, view.LabelStep, form.BnIncreaseLabelSize, form.BnDecreaseLabelSize);
+    StepTo(viewer.CurrentSphereStep, view.SphereStep, form.BnIncreaseGalaxySize, form.BnDecreaseGalaxySize);
+    StepTo(viewer.CurrentLineStep, view.LineStep, form.BnIncreaseLineWidth, form.BnDecreaseLineWidth);
+    StepTo(viewer.CurrentLabelStep, view.LabelStep, form.BnIncreaseLabelSize, form.BnDecreaseLabelSize);
 }
 
 // For the status bar, on one line: the file and line at fault, then the reason.
-QString FailureText(const std::exception& error)
+QString FailureText(const TViewer& viewer, const std::exception& error)
 {
     const TErrorMessage message = ErrorMessageOf(error);
-    QString where = QFileInfo(SetFilePath).fileName();
+    QString where = QFileInfo(viewer.SetFilePath).fileName();
     if (const auto* catalogueError = dynamic_cast<const CatalogueError*>(&error)) {
         if (!catalogueError->File().empty())
             where = QFileInfo(QFile::decodeName(catalogueError->File().c_str())).fileName();
@@ -128,10 +119,11 @@ QString FailureText(const std::exception& error)
 
 // The files a shown set is read from: the set file, and its map description and picture when it
 // names a map that was found.
-QStringList SetFiles(const QString& mapDirectory)
+QStringList SetFiles(const TViewer& viewer)
 {
-    QStringList files{SetFilePath};
-    const std::string& description = Galaxies.BackgroundMapFile;
+    const QString mapDirectory = viewer.MapFolder();
+    QStringList files{viewer.SetFilePath};
+    const std::string& description = viewer.Galaxies.BackgroundMapFile;
     if (description.empty() || description == "none")
         return files;
     files.append(QFile::decodeName(description.c_str()));
@@ -147,7 +139,8 @@ QStringList SetFiles(const QString& mapDirectory)
 
 } // namespace
 
-TFollowSet::TFollowSet(TMainShell& shell) : QObject(&shell), Shell(shell), Form(shell.Form())
+TFollowSet::TFollowSet(TViewer& viewer, TMainShell& shell)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form())
 {
     auto* reload = new QAction(QStringLiteral("&Reload"), this);
     reload->setShortcut(Qt::Key_F5);
@@ -181,24 +174,22 @@ TFollowSet::TFollowSet(TMainShell& shell) : QObject(&shell), Shell(shell), Form(
     connect(Watcher, &QFileSystemWatcher::fileChanged, this, restart);
     connect(Watcher, &QFileSystemWatcher::directoryChanged, this, restart);
 
-    // The listed sets are rendered by the Render button itself, from the program's folder.
-    connect(Form.BtnRender, &QAbstractButton::clicked, this,
-            [this] { WatchShownSet({SetFilePath, ProgramDirectory}); });
-    WatchShownSet({SetFilePath, ProgramDirectory});
+    connect(&Viewer, &TViewer::SetShown, this, &TFollowSet::WatchShownSet);
+    WatchShownSet();
 }
 
-void TFollowSet::WatchShownSet(const TSetSource& source)
+void TFollowSet::WatchShownSet()
 {
-    Watch(source.MapDirectory, {});
+    Watch({});
 }
 
-void TFollowSet::Watch(const QString& mapDirectory, const std::vector<TFileStamp>& readStamps)
+void TFollowSet::Watch(const std::vector<TFileStamp>& readStamps)
 {
     if (!Watcher->files().isEmpty())
         Watcher->removePaths(Watcher->files());
     if (!Watcher->directories().isEmpty())
         Watcher->removePaths(Watcher->directories());
-    WatchedFiles = SetFilePath.isEmpty() ? QStringList() : SetFiles(mapDirectory);
+    WatchedFiles = Viewer.SetFilePath.isEmpty() ? QStringList() : SetFiles(Viewer);
     ReadStamps = CurrentStamps();
     for (TFileStamp& stamp : ReadStamps)
         for (const TFileStamp& read : readStamps)
@@ -244,7 +235,7 @@ void TFollowSet::QuietNow()
 {
     if (!FollowChanges->isChecked())
         return;
-    if (SceneBusy(Form)) {
+    if (Viewer.Busy()) {
         QuietTimer.start(); // a build or free is letting events through: after it
         return;
     }
@@ -255,7 +246,7 @@ void TFollowSet::QuietNow()
 
 bool TFollowSet::Reload()
 {
-    if (SetFilePath.isEmpty() || SceneBusy(Form))
+    if (Viewer.SetFilePath.isEmpty() || Viewer.Busy())
         return false;
     // Stamped before the read: a write during it differs from these and is read once more.
     const std::vector<TFileStamp> stamps = CurrentStamps();
@@ -264,9 +255,9 @@ bool TFollowSet::Reload()
     // is the next reload's.
     TReadSet read;
     try {
-        read = ReadSet(SetFilePath);
+        read = ReadSet(Viewer.SetFilePath, Viewer.ProgramDirectory);
     } catch (const std::exception& error) {
-        ShowOutcome(FailureText(error), true);
+        ShowOutcome(FailureText(Viewer, error), true);
         return false;
     }
 
@@ -279,11 +270,11 @@ bool TFollowSet::Reload()
         ShowOutcome(QStringLiteral("Reloaded %1, but its scene could not be built, so the view is empty: %2")
                         .arg(QFileInfo(source.File).fileName(), ErrorMessageOf(error).Text),
                     true);
-        Watch(source.MapDirectory, stamps);
+        Watch(stamps);
         return false;
     }
     RestoreView(Form, view);
-    Watch(source.MapDirectory, stamps);
+    Watch(stamps);
     ShowOutcome(QStringLiteral("Reloaded %1").arg(QFileInfo(source.File).fileName()), false);
     return true;
 }

@@ -17,7 +17,7 @@ class QFileSystemWatcher;
 class QLabel;
 class TForm1;
 class TMainShell;
-struct TSetSource;
+class TViewer;
 
 class TFollowSet : public QObject {
     Q_OBJECT
@@ -25,17 +25,15 @@ public:
     // How long a watched file must stay unchanged before it is read, in milliseconds.
     static constexpr int QuietTime = 200;
 
-    explicit TFollowSet(TMainShell& shell);
+    TFollowSet(TViewer& viewer, TMainShell& shell);
 
     // Reads the shown set (SetFilePath) again. True when the new scene is shown.
     bool Reload();
     QAction* FollowAction() const { return FollowChanges; }
 
-public slots:
-    // source is shown now: watch it (and its map) from now on.
-    void WatchShownSet(const TSetSource& source);
-
 private:
+    // A set is shown now: watch its file (and its map) from now on.
+    void WatchShownSet();
     struct TFileStamp {
         QString Path;
         bool Exists = false;
@@ -45,14 +43,15 @@ private:
         bool operator==(const TFileStamp&) const = default;
     };
     std::vector<TFileStamp> CurrentStamps() const;
-    // Watches SetFilePath and the map files of the set read from mapDirectory; the files in
-    // readStamps are taken as read when they were stamped so, the others as read now.
-    void Watch(const QString& mapDirectory, const std::vector<TFileStamp>& readStamps);
+    // Watches the model's SetFilePath and the map files of its set; the files in readStamps are
+    // taken as read when they were stamped so, the others as read now.
+    void Watch(const std::vector<TFileStamp>& readStamps);
     void WatchAgain();
     void QuietNow();
     // The reload's outcome in the status bar; a failure stays there until the next reload.
     void ShowOutcome(const QString& text, bool failed);
 
+    TViewer& Viewer;
     TMainShell& Shell;
     TForm1& Form;
     QAction* FollowChanges = nullptr;

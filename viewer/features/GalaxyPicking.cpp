@@ -3,7 +3,7 @@
 
 #include "render/LabelPlacement.h"
 #include "scene/Object3D.h"
-#include "viewer/ViewerState.h"
+#include "viewer/model/Viewer.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -127,7 +127,7 @@ float TPickTargets::TextProportion(int index, const TText3D& label)
     return MeasuredProportions[index];
 }
 
-const std::vector<TPickTarget>& TPickTargets::Gather(const TLabelPlacement* tidied)
+const std::vector<TPickTarget>& TPickTargets::Gather(const TViewer& viewer, const TLabelPlacement* tidied)
 {
     // A label the tidy placement leaves out (or has faded more than half away) is not seen; one it
     // moves aside is seen where it is drawn.
@@ -143,12 +143,12 @@ const std::vector<TPickTarget>& TPickTargets::Gather(const TLabelPlacement* tidi
         }
     }
     List.clear();
-    List.reserve(std::size_t(LiveGalaxyCount()));
+    List.reserve(std::size_t(viewer.LiveGalaxyCount()));
     // Labels all turn with the camera's pivot: the rotation is made once for each set of angles.
     TPoint3D lastAngles{NAN, NAN, NAN};
     QMatrix4x4 rotation;
-    for (const int index : LiveGalaxyIndices()) {
-        const TSphere* sphere = GalaxySpheres[index].get();
+    for (const int index : viewer.LiveGalaxyIndices()) {
+        const TSphere* sphere = viewer.GalaxySpheres[index].get();
         if (!sphere)
             continue;
         TPickTarget target;
@@ -163,7 +163,7 @@ const std::vector<TPickTarget>& TPickTargets::Gather(const TLabelPlacement* tidi
                                   sphere->Depth() * std::fabs(scale.Z)}) /
                         2;
 
-        const TText3D* label = GalaxyLabels[index].get();
+        const TText3D* label = viewer.GalaxyLabels[index].get();
         const auto tidyPlace = tidied && label ? ShownLabels.find(label) : ShownLabels.end();
         if (label && label->VisibleInScene() && label->Projection() == TProjection::Camera &&
             !label->Text().trimmed().isEmpty() && (!tidied || tidyPlace != ShownLabels.end())) {

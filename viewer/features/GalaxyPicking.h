@@ -17,6 +17,7 @@
 class TCamera;
 class TLabelPlacement;
 class TText3D;
+class TViewer;
 
 // One galaxy as the picker sees it, in scene coordinates.
 struct TPickTarget {
@@ -46,13 +47,13 @@ inline constexpr float MinimumPickRadius = 3.0f;
 // are; nothing when none is.
 std::optional<int> PickGalaxy(const std::vector<TPickTarget>& targets, const TPickView& view, QPointF point);
 
-// The targets of the galaxies shown now, from the window's galaxy spheres and labels (the viewer
-// state). A label's drawn extent is its text fitted into its box as the renderer fits it; the text's
-// proportions are measured once per text and kept. While the renderer tidies the labels, only those
-// its last placement shows count (tidied: that placement; nullptr when labels are not tidied).
+// The targets of the galaxies shown now, from the model's galaxy spheres and labels. A label's drawn extent
+// is its text fitted into its box as the renderer fits it; the text's proportions are measured once per text
+// and kept. While the renderer tidies the labels, only those its last placement shows count (tidied: that
+// placement; nullptr when labels are not tidied).
 class TPickTargets {
 public:
-    const std::vector<TPickTarget>& Gather(const TLabelPlacement* tidied = nullptr);
+    const std::vector<TPickTarget>& Gather(const TViewer& viewer, const TLabelPlacement* tidied = nullptr);
     const std::vector<TPickTarget>& Targets() const { return List; }
 
 private:

@@ -3,12 +3,11 @@
 
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
 #include "viewer/features/GalaxyDetails.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/features/SetSource.h"
 #include "viewer/features/ViewInput.h"
+#include "viewer/model/Viewer.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,25 +28,11 @@ constexpr float EnlargedScale = 1.5f;
 constexpr TAlphaColor MarkerColour = 0xFFFFD000; // a bright yellow, seen on every palette colour
 // The cross's arms reach this many sphere diameters across.
 constexpr float MarkerReach = 3.0f;
-constexpr int CheckInterval = 250; // milliseconds
-constexpr int PanelWidth = 230;    // pixels
+constexpr int PanelWidth = 230; // pixels
 
 QString TextOf(const std::string& utf8)
 {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-// Always and Never decide alone; FollowToggle follows the labels switch, as the builder shows them.
-bool LabelShownByItsMode(int index)
-{
-    switch (Galaxies.LabelModes[index]) {
-    case Always:
-        return true;
-    case Never:
-        return false;
-    default:
-        return Galaxies.LabelsOn;
-    }
 }
 
 bool FarEnough(QPoint from, QPoint to)
@@ -58,7 +43,8 @@ bool FarEnough(QPoint from, QPoint to)
 
 } // namespace
 
-TGalaxySelection::TGalaxySelection(TMainShell& shell) : QObject(&shell), Shell(shell), Form(shell.Form())
+TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form())
 {
     Copy = new QAction(QStringLiteral("&Copy"), this);
     Copy->setShortcut(QKeySequence::Copy);
@@ -97,14 +83,10 @@ TGalaxySelection::TGalaxySelection(TMainShell& shell) : QObject(&shell), Shell(s
     // The view goes first when the window is torn down: the marks go with it, while the scene lives.
     if (Form.Viewport)
         connect(Form.Viewport, &QObject::destroyed, this, &TGalaxySelection::ReleaseSceneObjects);
-    // Render frees the set: the selection goes at once (and any other free is caught by the check).
-    connect(Form.BtnRender, &QAbstractButton::clicked, this, &TGalaxySelection::CheckSelection);
-    connect(Form.BtnLabelsOnOff, &QAbstractButton::clicked, this, &TGalaxySelection::CheckSelection);
-    for (QAbstractButton* sizeButton :
-         {(QAbstractButton*)Form.BnIncreaseGalaxySize, (QAbstractButton*)Form.BnDecreaseGalaxySize})
-        connect(sizeButton, &QAbstractButton::clicked, this, &TGalaxySelection::CheckSelection);
-    CheckTimer.setInterval(CheckInterval);
-    connect(&CheckTimer, &QTimer::timeout, this, &TGalaxySelection::CheckSelection);
+    connect(&Viewer, &TViewer::SelectionChanged, this, &TGalaxySelection::ShowSelection);
+    connect(&Viewer, &TViewer::HoverChanged, this, &TGalaxySelection::ShowHover);
+    connect(&Viewer, &TViewer::SwitchesChanged, this, &TGalaxySelection::KeepSelectionShown);
+    connect(&Viewer, &TViewer::SizesChanged, this, &TGalaxySelection::KeepSelectionShown);
 }
 
 TGalaxySelection::~TGalaxySelection()
@@ -118,14 +100,12 @@ void TGalaxySelection::ReleaseSceneObjects()
     // objects are released, and no widget is touched, as the shell may be half destroyed.
     if (SceneGone)
         return;
-    CheckTimer.stop();
     for (auto& axis : MarkerAxes)
         axis.reset();
     MarkerMaterial.reset();
     SelectionMark.reset();
     SelectedIndex = -1;
-    HoveredIndex.reset();
-    HoveredSphere = nullptr;
+    HoveredIndex = -1;
     SceneGone = true;
 }
 
@@ -135,40 +115,27 @@ void TGalaxySelection::SetEnlarged(TSphere& sphere, bool enlarged)
     sphere.Scale.SetPoint(scale, scale, scale);
 }
 
-std::optional<int> TGalaxySelection::Selected()
+std::optional<int> TGalaxySelection::Selected() const
 {
-    CheckSelection();
-    if (SelectedIndex < 0)
+    if (Viewer.Selected() < 0)
         return std::nullopt;
-    return SelectedIndex;
+    return Viewer.Selected();
 }
 
-void TGalaxySelection::CheckSelection()
+std::optional<int> TGalaxySelection::Hovered() const
 {
-    if (SelectedIndex < 0 || SceneGone)
+    if (Viewer.Hovered() < 0)
+        return std::nullopt;
+    return Viewer.Hovered();
+}
+
+void TGalaxySelection::KeepSelectionShown()
+{
+    if (SelectedIndex < 0 || SceneGone || !Viewer.GalaxyExists(SelectedIndex))
         return;
-    const bool live = SelectedIndex < LiveGalaxyCount() && GalaxySpheres[SelectedIndex] &&
-                      SelectionMark->Parent() == GalaxySpheres[SelectedIndex].get();
-    if (!live) {
-        // Its objects are gone: nothing of them is touched.
-        SelectedIndex = -1;
-        SelectionMark->SetParent(nullptr);
-        HideMarker();
-        Copy->setEnabled(false);
-        PanelTitle->setText(QStringLiteral("No galaxy selected"));
-        Fields->clear();
-        if (HoveredIndex &&
-            !(*HoveredIndex < LiveGalaxyCount() && GalaxySpheres[*HoveredIndex].get() == HoveredSphere)) {
-            HoveredIndex.reset();
-            HoveredSphere = nullptr;
-        }
-        CheckTimer.stop();
-        emit SelectionChanged();
-        return;
-    }
-    if (TText3D* label = GalaxyLabels[SelectedIndex].get(); label && !label->Visible())
+    if (TText3D* label = Viewer.GalaxyLabels[SelectedIndex].get(); label && !label->Visible())
         label->SetVisible(true);
-    PlaceMarker(*GalaxySpheres[SelectedIndex]);
+    PlaceMarker(*Viewer.GalaxySpheres[SelectedIndex]);
 }
 
 void TGalaxySelection::MakeMarker()
@@ -215,53 +182,50 @@ void TGalaxySelection::HideMarker()
 
 void TGalaxySelection::Select(int index)
 {
-    if (SceneGone || index < 0 || index >= LiveGalaxyCount() || !GalaxySpheres[index])
-        return;
-    CheckSelection();
-    if (SelectedIndex == index)
-        return;
-    if (SelectedIndex >= 0)
-        ClearSelection();
-    MakeMarker();
-    TSphere& sphere = *GalaxySpheres[index];
-    SelectedIndex = index;
-    SelectionMark->SetParent(&sphere);
-    SetEnlarged(sphere, true);
-    if (TText3D* label = GalaxyLabels[index].get())
-        label->SetVisible(true);
-    PlaceMarker(sphere);
-    Copy->setEnabled(true);
-    FillPanel(index);
-    ShowPanel();
-    Shell.ShowStatus(QStringLiteral("Selected: ") + TextOf(Galaxies.Names[index]));
-    CheckTimer.start();
-    emit SelectionChanged();
+    if (!SceneGone && Viewer.GalaxyExists(index))
+        Viewer.SetSelected(index);
 }
 
 void TGalaxySelection::ClearSelection()
 {
-    CheckSelection();
-    if (SelectedIndex < 0)
-        return;
-    const int index = SelectedIndex;
-    SelectedIndex = -1;
-    SelectionMark->SetParent(nullptr);
-    HideMarker();
-    if (HoveredIndex != index)
-        SetEnlarged(*GalaxySpheres[index], false);
-    if (TText3D* label = GalaxyLabels[index].get())
-        label->SetVisible(LabelShownByItsMode(index));
-    Copy->setEnabled(false);
-    PanelTitle->setText(QStringLiteral("No galaxy selected"));
-    Fields->clear();
-    CheckTimer.stop();
-    emit SelectionChanged();
+    Viewer.SetSelected(-1);
 }
 
-const TText3D* TGalaxySelection::SelectedLabel()
+void TGalaxySelection::ShowSelection(int galaxy)
 {
-    const std::optional<int> index = Selected();
-    return index ? GalaxyLabels[*index].get() : nullptr;
+    if (SceneGone)
+        return;
+    // The galaxy selected before goes back to how its set shows it (its objects still exist: a
+    // free announces the selection gone before it destroys them).
+    if (const int before = SelectedIndex; before >= 0) {
+        SelectedIndex = -1;
+        SelectionMark->SetParent(nullptr);
+        HideMarker();
+        if (Viewer.GalaxyExists(before)) {
+            if (HoveredIndex != before)
+                SetEnlarged(*Viewer.GalaxySpheres[before], false);
+            if (TText3D* label = Viewer.GalaxyLabels[before].get())
+                label->SetVisible(Viewer.LabelShownByMode(before));
+        }
+    }
+    if (galaxy < 0) {
+        Copy->setEnabled(false);
+        PanelTitle->setText(QStringLiteral("No galaxy selected"));
+        Fields->clear();
+        return;
+    }
+    MakeMarker();
+    TSphere& sphere = *Viewer.GalaxySpheres[galaxy];
+    SelectedIndex = galaxy;
+    SelectionMark->SetParent(&sphere);
+    SetEnlarged(sphere, true);
+    if (TText3D* label = Viewer.GalaxyLabels[galaxy].get())
+        label->SetVisible(true);
+    PlaceMarker(sphere);
+    Copy->setEnabled(true);
+    FillPanel(galaxy);
+    ShowPanel();
+    Shell.ShowStatus(QStringLiteral("Selected: ") + TextOf(Viewer.Galaxies.Names[galaxy]));
 }
 
 std::optional<int> TGalaxySelection::GalaxyAt(QPointF framePoint)
@@ -271,40 +235,31 @@ std::optional<int> TGalaxySelection::GalaxyAt(QPointF framePoint)
     const TPickView view(*Form.Camera1, ViewFrameSize(Form));
     const TSceneRenderer* renderer = Form.Viewport->Renderer();
     const bool tidied = renderer && renderer->TidyLabels();
-    return PickGalaxy(Targets.Gather(tidied ? &renderer->LabelPlacement() : nullptr), view, framePoint);
+    return PickGalaxy(Targets.Gather(Viewer, tidied ? &renderer->LabelPlacement() : nullptr), view,
+                      framePoint);
 }
 
 void TGalaxySelection::SetHover(std::optional<int> index)
 {
     if (SceneGone)
         return;
-    // The sphere hovered before is touched only while it is still the one of that index.
-    if (HoveredIndex && *HoveredIndex != index.value_or(-1)) {
-        const int before = *HoveredIndex;
-        if (before < LiveGalaxyCount() && GalaxySpheres[before].get() == HoveredSphere &&
-            before != SelectedIndex)
-            SetEnlarged(*GalaxySpheres[before], false);
-    }
-    if (index == HoveredIndex && (!index || GalaxySpheres[*index].get() == HoveredSphere))
+    Viewer.SetHovered(index.value_or(-1));
+}
+
+void TGalaxySelection::ShowHover(int galaxy)
+{
+    if (SceneGone)
         return;
-    HoveredIndex = index;
-    HoveredSphere = index ? GalaxySpheres[*index].get() : nullptr;
-    if (index) {
-        SetEnlarged(*GalaxySpheres[*index], true);
-        Shell.ShowStatus(TextOf(Galaxies.Names[*index]));
+    const int before = HoveredIndex;
+    HoveredIndex = galaxy;
+    if (before >= 0 && before != SelectedIndex && Viewer.GalaxyExists(before))
+        SetEnlarged(*Viewer.GalaxySpheres[before], false);
+    if (galaxy >= 0) {
+        SetEnlarged(*Viewer.GalaxySpheres[galaxy], true);
+        Shell.ShowStatus(TextOf(Viewer.Galaxies.Names[galaxy]));
     } else {
         Shell.ShowStatus(QString());
     }
-    emit HoverChanged();
-}
-
-const TText3D* TGalaxySelection::HoveredLabel() const
-{
-    // Only while the galaxy of that index is still the one hovered (its set not freed since).
-    if (SceneGone || !HoveredIndex || *HoveredIndex >= LiveGalaxyCount() ||
-        GalaxySpheres[*HoveredIndex].get() != HoveredSphere)
-        return nullptr;
-    return GalaxyLabels[*HoveredIndex].get();
 }
 
 void TGalaxySelection::HoverAt(QPointF framePoint)
@@ -312,12 +267,12 @@ void TGalaxySelection::HoverAt(QPointF framePoint)
     SetHover(GalaxyAt(framePoint));
 }
 
-QString TGalaxySelection::DetailsText()
+QString TGalaxySelection::DetailsText() const
 {
     const std::optional<int> index = Selected();
     if (!index)
         return {};
-    return TextOf(GalaxyDetailsText(Galaxies, *index));
+    return TextOf(GalaxyDetailsText(Viewer.Galaxies, *index));
 }
 
 void TGalaxySelection::CopyDetails()
@@ -326,17 +281,18 @@ void TGalaxySelection::CopyDetails()
     if (text.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(text);
-    Shell.ShowStatus(QStringLiteral("Copied the details of ") + TextOf(Galaxies.Names[SelectedIndex]), 3000);
+    Shell.ShowStatus(QStringLiteral("Copied the details of ") + TextOf(Viewer.Galaxies.Names[SelectedIndex]),
+                     3000);
 }
 
 void TGalaxySelection::FillPanel(int index)
 {
-    PanelTitle->setText(
-        QStringLiteral("<b>%1</b><br>%2")
-            .arg(TextOf(Galaxies.Names[index]).toHtmlEscaped(), TextOf(Galaxies.Title).toHtmlEscaped()));
-    std::vector<TDetailsField> fields = GalaxyDetailsFields(Galaxies, index);
+    PanelTitle->setText(QStringLiteral("<b>%1</b><br>%2")
+                            .arg(TextOf(Viewer.Galaxies.Names[index]).toHtmlEscaped(),
+                                 TextOf(Viewer.Galaxies.Title).toHtmlEscaped()));
+    std::vector<TDetailsField> fields = GalaxyDetailsFields(Viewer.Galaxies, index);
     // The panel shows right ascension and declination in sexagesimal form as well.
-    const Direction equatorial = EquatorialDirectionOf(Galaxies, index);
+    const Direction equatorial = EquatorialDirectionOf(Viewer.Galaxies, index);
     fields[1].Value += "  (" + HoursSexagesimal(equatorial.Longitude / 15) + ")";
     fields[2].Value += "  (" + DegreesSexagesimal(equatorial.Latitude) + ")";
     QString html;
@@ -395,7 +351,7 @@ bool TGalaxySelection::eventFilter(QObject* watched, QEvent* event)
         if (Pressed) {
             if (FarEnough(PressPoint, mouse->position().toPoint()))
                 Dragged = true;
-        } else if (mouse->buttons() == Qt::NoButton && !SceneBusy(Form)) {
+        } else if (mouse->buttons() == Qt::NoButton && !Viewer.Busy()) {
             HoverAt(ViewPointToFrame(Form, mouse->position()));
         }
         break;
@@ -404,7 +360,7 @@ bool TGalaxySelection::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && Pressed) {
             Pressed = false;
-            if (!Dragged && !FarEnough(PressPoint, mouse->position().toPoint()) && !SceneBusy(Form)) {
+            if (!Dragged && !FarEnough(PressPoint, mouse->position().toPoint()) && !Viewer.Busy()) {
                 if (const auto index = GalaxyAt(ViewPointToFrame(Form, mouse->position())))
                     Select(*index);
                 else
@@ -414,7 +370,7 @@ bool TGalaxySelection::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::Leave:
-        if (!SceneBusy(Form))
+        if (!Viewer.Busy())
             SetHover(std::nullopt);
         break;
     case QEvent::KeyPress:

@@ -3,6 +3,7 @@
 // selects it: it stays enlarged, a bright cross marks it, its label shows whatever its mode, and the
 // details panel (a dock beside the window, so that the view keeps its size) shows where it lies in
 // every system. A click on nothing or Escape clears the selection, and so does freeing its set.
+// The selection and the hover are the model's; this feature shows them and changes them through it.
 // Edit > Copy (Ctrl+C) puts the details on the clipboard as plain text.
 #pragma once
 
@@ -11,7 +12,6 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -26,22 +26,19 @@ class TLightMaterialSource;
 class TMainShell;
 class TSphere;
 class TText3D;
+class TViewer;
 
 class TGalaxySelection : public QObject {
     Q_OBJECT
 public:
-    explicit TGalaxySelection(TMainShell& shell);
+    TGalaxySelection(TViewer& viewer, TMainShell& shell);
     ~TGalaxySelection() override;
 
-    // The selected galaxy's index; nothing when none is or its set has been freed since.
-    std::optional<int> Selected();
-    std::optional<int> Hovered() const { return HoveredIndex; }
+    // The selected (hovered) galaxy's index; nothing when none is or its set has been freed since.
+    std::optional<int> Selected() const;
+    std::optional<int> Hovered() const;
     void Select(int index);
     void ClearSelection();
-    // The selected galaxy's label (nullptr when none is selected).
-    const TText3D* SelectedLabel();
-    // The hovered galaxy's label (nullptr when none is hovered).
-    const TText3D* HoveredLabel() const;
 
     // The galaxy shown at a point of the projected frame.
     std::optional<int> GalaxyAt(QPointF framePoint);
@@ -49,7 +46,7 @@ public:
     void HoverAt(QPointF framePoint);
 
     // The selected galaxy's details as copied (empty when nothing is selected), and the copy.
-    QString DetailsText();
+    QString DetailsText() const;
     void CopyDetails();
 
     QAction* CopyAction() const { return Copy; }
@@ -58,16 +55,15 @@ public:
     // when nothing is selected).
     QString PanelFields() const;
 
-signals:
-    void SelectionChanged();
-    void HoverChanged();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Drops a selection whose set has been freed; re-shows a label a switch has hidden meanwhile.
-    void CheckSelection();
+    // The model's selection (hover) changed: the marks follow it.
+    void ShowSelection(int galaxy);
+    void ShowHover(int galaxy);
+    // The switches or sizes changed: the selected label stays shown, the cross fits the sphere.
+    void KeepSelectionShown();
     void SetHover(std::optional<int> index);
     void MakeMarker();
     void PlaceMarker(const TSphere& sphere);
@@ -77,6 +73,7 @@ private:
     void ShowPanel();
     static void SetEnlarged(TSphere& sphere, bool enlarged);
 
+    TViewer& Viewer;
     TMainShell& Shell;
     TForm1& Form;
     QPointer<QObject> Input; // where the view's events arrive
@@ -84,19 +81,17 @@ private:
     QDockWidget* Panel = nullptr;
     QLabel* PanelTitle = nullptr;
     QLabel* Fields = nullptr;
-    QTimer CheckTimer;
     TPickTargets Targets;
 
-    // The selection: the galaxy's index and a mark hung under its sphere, which the sphere's
-    // destruction (the set freed) sets loose.
+    // The selection as shown: the galaxy's index and a mark hung under its sphere, let go before
+    // its set is freed.
     int SelectedIndex = -1;
     std::unique_ptr<TDummy> SelectionMark;
     std::unique_ptr<TLightMaterialSource> MarkerMaterial;
     std::unique_ptr<TCylinder> MarkerAxes[3];
     bool SceneGone = false;
 
-    std::optional<int> HoveredIndex;
-    const TSphere* HoveredSphere = nullptr;
+    int HoveredIndex = -1; // the hover as shown
 
     // A press that moves less than ClickDistance pixels before its release is a click.
     QPoint PressPoint;

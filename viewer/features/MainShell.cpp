@@ -1,9 +1,8 @@
 // The main window around the toolbar window: menu bar, status bar and their closing entries.
 #include "viewer/features/MainShell.h"
 
-#include "viewer/ErrorReporting.h"
-
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/ErrorReporting.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <QAction>
 #include <QMenu>

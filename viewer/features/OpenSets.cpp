@@ -1,10 +1,11 @@
 // Opening set files from any folder into the set selector, and rendering them.
 #include "viewer/features/OpenSets.h"
 
-#include "viewer/ErrorReporting.h"
+#include "viewer/window/ErrorReporting.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
+#include "viewer/window/Nebrivanta.h"
+#include "viewer/features/ShowSet.h"
+#include "viewer/model/Viewer.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,10 +13,8 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QSettings>
 
 #include <exception>
@@ -60,8 +59,8 @@ bool SameFile(const QString& first, const QString& second)
 
 } // namespace
 
-TOpenSets::TOpenSets(TMainShell& shell)
-    : QObject(&shell), Shell(shell), Form(shell.Form()), RenderButton(shell.Form().BtnRender)
+TOpenSets::TOpenSets(TViewer& viewer, TMainShell& shell)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form())
 {
     auto* open = new QAction(QStringLiteral("&Open..."), this);
     open->setShortcut(QKeySequence::Open);
@@ -75,7 +74,6 @@ TOpenSets::TOpenSets(TMainShell& shell)
 
     Shell.setAcceptDrops(true);
     Shell.installEventFilter(this);
-    RenderButton->installEventFilter(this);
 }
 
 QStringList TOpenSets::RecentFiles()
@@ -86,7 +84,7 @@ QStringList TOpenSets::RecentFiles()
 
 int TOpenSets::OpenFiles(const QStringList& paths)
 {
-    if (SceneBusy(Form))
+    if (Viewer.Busy())
         return 0;
     int opened = 0;
     int first = -1;
@@ -95,7 +93,8 @@ int TOpenSets::OpenFiles(const QStringList& paths)
     for (const QString& path : paths) {
         try {
             // The first set that reads is kept to be shown as read; the others are only checked.
-            TReadSet read = first < 0 ? ReadSet(path) : TReadSet{CheckSetSource(path), nullptr};
+            TReadSet read = first < 0 ? ReadSet(path, Viewer.ProgramDirectory)
+                                      : TReadSet{CheckSetSource(path, Viewer.ProgramDirectory), nullptr};
             const int entry = EntryFor(read.Source);
             RememberRecent(read.Source.File);
             if (first < 0) {
@@ -163,6 +162,7 @@ int TOpenSets::EntryFor(const TSetSource& source)
     if (selector.findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
         name += QStringLiteral(" (%1)").arg(FolderText(source.File));
     selector.addItem(name, source.File);
+    Viewer.AddOpenedSet(name, source);
     return selector.count() - 1;
 }
 
@@ -171,47 +171,17 @@ QString TOpenSets::EntryFile(int index) const
     const QVariant file = Form.CBxGalaxySet->itemData(index, FileRole);
     if (file.isValid())
         return file.toString();
-    return ProgramDirectory + Form.CBxGalaxySet->itemText(index) + QStringLiteral(".txt");
+    return Viewer.ProgramDirectory + Form.CBxGalaxySet->itemText(index) + QStringLiteral(".txt");
 }
 
 void TOpenSets::Show(TReadSet& read)
 {
     StopForRender(Form);
-    const TSetSource source = read.Source;
     ShowReadSet(Form, read);
-    emit SetShown(source);
-}
-
-void TOpenSets::RenderOpenedEntry()
-{
-    if (SceneBusy(Form))
-        return;
-    // Read before anything is freed: a file that no longer reads leaves the shown set as it is.
-    TReadSet read = ReadSet(EntryFile(Form.CBxGalaxySet->currentIndex()));
-    Show(read);
 }
 
 bool TOpenSets::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == RenderButton) {
-        // Render on an opened entry renders its own file; on a listed one the button does what it
-        // always does. The click is taken where the button would take it: at the release.
-        bool clicked = false;
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            clicked = mouse->button() == Qt::LeftButton && RenderButton->isDown()
-                      && RenderButton->rect().contains(mouse->position().toPoint());
-        } else if (event->type() == QEvent::KeyRelease) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            clicked = key->key() == Qt::Key_Space && !key->isAutoRepeat() && RenderButton->isDown();
-        }
-        if (!clicked || !Form.CBxGalaxySet->itemData(Form.CBxGalaxySet->currentIndex(), FileRole).isValid())
-            return false;
-        RenderButton->setDown(false);
-        Guarded([this] { RenderOpenedEntry(); })();
-        return true;
-    }
-
     if (watched == &Shell) {
         switch (event->type()) {
         case QEvent::DragEnter:

@@ -1,16 +1,14 @@
 // Open: set files from any folder join the set selector and are shown. They come from the command
 // line, from File > Open... (a dialog filtered to set files), from File > Open Recent (the last ten,
 // kept in QSettings) and from files dropped on the window. An opened set is named as the set list
-// would name it, told apart by its folder when the selector already has that name; pressing Render
-// on it renders it from its own file (the press is taken from the button's mouse and key events:
-// BtnRender->click() from code still runs the window's own handler, which knows listed sets only). A
-// file that does not read shows its error and changes nothing.
+// would name it, told apart by its folder when the selector already has that name; the model learns
+// its entry, so that Render on it renders it from its own file. A file that does not read shows its
+// error and changes nothing.
 #pragma once
 
-#include "viewer/ErrorReporting.h"
-#include "viewer/features/SetSource.h"
+#include "viewer/model/SetSource.h"
+#include "viewer/window/ErrorReporting.h"
 
-#include <QAbstractButton>
 #include <QObject>
 #include <QStringList>
 
@@ -20,12 +18,13 @@
 class QMenu;
 class TForm1;
 class TMainShell;
+class TViewer;
 
 class TOpenSets : public QObject {
     Q_OBJECT
 public:
-    // Attaches to the shell's window: File menu entries, drops on the shell, the Render button.
-    explicit TOpenSets(TMainShell& shell);
+    // Attaches to the shell's window: File menu entries and drops on the shell.
+    TOpenSets(TViewer& viewer, TMainShell& shell);
 
     // Opens each file in turn and shows the first that reads; the files that do not read are told in
     // one message (the first twenty of them by name). Gives the number opened.
@@ -37,11 +36,6 @@ public:
     static QStringList RecentFiles();
     static constexpr int MaxRecentFiles = 10;
 
-signals:
-    // A set was rendered from source by this feature (the window's own Render handler renders the
-    // listed sets itself).
-    void SetShown(const TSetSource& source);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,7 +43,6 @@ private:
     // The selector's entry for file: an existing one (opened earlier, or listed) or a new one.
     int EntryFor(const TSetSource& source);
     QString EntryFile(int index) const;
-    void RenderOpenedEntry();
     void Show(TReadSet& read);
     // Files that did not open: one message box, however many.
     void ShowFailures(const std::vector<std::pair<QString, TErrorMessage>>& failures);
@@ -58,10 +51,8 @@ private:
     void RememberRecent(const QString& file);
     void FillRecentMenu();
 
+    TViewer& Viewer;
     TMainShell& Shell;
     TForm1& Form;
-    // The button watched, kept apart from the window: its last events come while the window is
-    // already being destroyed, when no member of the window may be read.
-    QAbstractButton* RenderButton;
     QMenu* RecentMenu = nullptr;
 };

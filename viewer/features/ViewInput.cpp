@@ -3,7 +3,7 @@
 #include "viewer/features/ViewInput.h"
 
 #include "render/SceneView.h"
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <QWindow>
 

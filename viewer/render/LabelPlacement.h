@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -134,12 +135,18 @@ private:
     double LastAdvanceMs = 0;
 };
 
-// How the renderer tidies the labels of its camera pass (the screen pass is never tidied).
+// The ranks of texts, by the text.
+using TLabelRanks = std::unordered_map<const TText3D*, TLabelRank>;
+
+// How the renderer tidies the labels of its camera pass (the screen pass is never tidied). Handed to
+// the renderer before the frames it applies to; the renderer asks nothing back.
 struct TTidyLabelSettings {
     bool On = false;
-    // Fills ranks (resized to texts' size, each Tidied) for the camera pass's visible texts; runs
-    // at every pass. Empty: every one is tidied.
-    std::function<void(const std::vector<const TText3D*>& texts, std::vector<TLabelRank>& ranks)> RankLabels;
+    // The ranks of the camera pass's texts: a text listed here takes its rank, any other
+    // UnlistedRank. Shared, as the list is long and outlives many frames; empty: every text is
+    // UnlistedRank.
+    std::shared_ptr<const TLabelRanks> Ranks;
+    TLabelRank UnlistedRank = TLabelRank::Tidied;
     float ExcludedTop = 0; // window pixels, see TLabelPlacement::SetExcludedTop
     // Milliseconds from any start, for the passes and the fades; empty: the steady clock.
     std::function<double()> Clock;

@@ -370,9 +370,11 @@ void TSceneRenderer::TidyCameraLabels(const TPassView& cameraView, QSize size, u
         CandidateTexts.resize(Candidates.size());
         for (std::size_t i = 0; i < Candidates.size(); ++i)
             CandidateTexts[i] = texts.Text(i);
-        CandidateRanks.assign(Candidates.size(), TLabelRank::Tidied);
-        if (Tidy.RankLabels)
-            Tidy.RankLabels(CandidateTexts, CandidateRanks);
+        CandidateRanks.assign(Candidates.size(), Tidy.UnlistedRank);
+        if (Tidy.Ranks)
+            for (std::size_t i = 0; i < Candidates.size(); ++i)
+                if (const auto found = Tidy.Ranks->find(CandidateTexts[i]); found != Tidy.Ranks->end())
+                    CandidateRanks[i] = found->second;
         for (std::size_t i = 0; i < Candidates.size(); ++i)
             Candidates[i].Rank = CandidateRanks[i];
         // Labels moved aside keep clear of the spheres where they can.

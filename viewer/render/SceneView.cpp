@@ -92,6 +92,9 @@ TSceneView::TSceneView(TScene& scene, TCamera& camera, QWidget* parent)
     Container->setFocusPolicy(Qt::ClickFocus);
     setFocusProxy(Container);
     Scene.OnChanged = [this] { ChangeArrived(); };
+    LabelsSettle.setSingleShot(true);
+    LabelsSettle.setInterval(LabelsSettleMs);
+    connect(&LabelsSettle, &QTimer::timeout, this, &TSceneView::RequestFrame);
     Settle.setInterval(16);
     connect(&Settle, &QTimer::timeout, this, &TSceneView::SettleTick);
 }
@@ -190,6 +193,8 @@ bool TSceneView::MakeCurrent()
     try {
         auto renderer = std::make_unique<TSceneRenderer>();
         renderer->Initialize(*gl);
+        if (Tidy)
+            renderer->SetTidyLabels(*Tidy);
         SceneRenderer = std::move(renderer);
     } catch (const std::exception& error) {
         qFatal("%s", error.what());
@@ -249,6 +254,9 @@ void TSceneView::Paint(bool reduceAllowed)
     } else {
         Settle.stop();
     }
+    // Tidied labels fade and are placed again as the view rests: frames follow until they settle.
+    if (SceneRenderer && SceneRenderer->LabelsSettling())
+        LabelsSettle.start();
     emit frameSwapped();
 }
 
@@ -350,6 +358,7 @@ void TSceneView::Cleanup()
 
 void TSceneView::SetTidyLabels(const TTidyLabelSettings& settings)
 {
+    Tidy = std::make_unique<TTidyLabelSettings>(settings);
     if (SceneRenderer)
         SceneRenderer->SetTidyLabels(settings);
     RequestFrame();

@@ -97,12 +97,12 @@ public:
     // A change of placement this soon after the last change was on the screen goes on its motion.
     static constexpr int MotionGapMs = 150;
 
-    // Tidy labels, forwarded to the renderer (see TSceneRenderer::SetTidyLabels); a renderer made
-    // later (a new context) starts with them off. LabelsSettling: a fade runs or a placement is
-    // due, so RepaintLabels is worth calling again soon.
+    // Tidy labels, forwarded to the renderer (see TSceneRenderer::SetTidyLabels), and kept for a
+    // renderer made later (a new context). While labels settle (a fade runs or a placement is
+    // due) the view draws another frame every LabelsSettleMs.
     void SetTidyLabels(const TTidyLabelSettings& settings);
     bool LabelsSettling() const;
-    void RepaintLabels() { RequestFrame(); }
+    static constexpr int LabelsSettleMs = 30;
 
 signals:
     // A frame reached the screen.
@@ -146,4 +146,6 @@ private:
     bool AnimationWasRunning = false;
     bool LastFrameMoving = false; // the last frame was drawn as part of a motion
     QTimer Settle; // watches, after a reduced frame, for the motion's end
+    QTimer LabelsSettle; // the next frame while tidied labels settle
+    std::unique_ptr<TTidyLabelSettings> Tidy; // as last set, for a renderer made later
 };

@@ -1,5 +1,5 @@
 // The one message-box path for errors, and the hook that lets tests see the messages instead.
-#include "viewer/ErrorReporting.h"
+#include "viewer/window/ErrorReporting.h"
 
 #include "catalogue/CatalogueError.h"
 

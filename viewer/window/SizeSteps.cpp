@@ -1,44 +1,46 @@
 // The size-step buttons of labels, stems and spheres, and the five visibility switches. They walk
-// the scene-object arrays with ForEachLiveGalaxy and ForEachLiveLegendRow: these handlers can run
+// the scene-object arrays with the model's ForEachLiveGalaxy and ForEachLiveLegendRow: these handlers can run
 // while the progress display lets events through in the middle of a build or a free.
-#include "viewer/Nebrivanta.h"
-#include "viewer/SizeTables.h"
-#include "viewer/ViewerState.h"
+#include "viewer/model/Viewer.h"
+#include "viewer/window/Nebrivanta.h"
+#include "viewer/window/SizeTables.h"
 
 namespace {
 
 enum class SizeTarget { Labels, Lines, Spheres };
 
-void ReseatLabel(int index)
+void ReseatLabel(TViewer& viewer, int index)
 {
-    if (GalaxySpheres[index] && GalaxyLabels[index])
-        GalaxyLabels[index]->Position.SetZ(LabelSeatHeight(*GalaxySpheres[index], *GalaxyLabels[index]));
+    if (viewer.GalaxySpheres[index] && viewer.GalaxyLabels[index])
+        viewer.GalaxyLabels[index]->Position.SetZ(
+            LabelSeatHeight(*viewer.GalaxySpheres[index], *viewer.GalaxyLabels[index]));
 }
 
 void ApplyLabelScale(TForm1& form, float scale)
 {
-    ForEachLiveGalaxy(GalaxyLabels, [scale](TText3D& label, int index) {
+    TViewer& viewer = form.Viewer;
+    viewer.ForEachLiveGalaxy(viewer.GalaxyLabels, [scale, &viewer](TText3D& label, int index) {
         label.Scale.SetPoint(scale, scale, scale);
-        ReseatLabel(index);
+        ReseatLabel(viewer, index);
     });
     form.Text3D1->Scale.SetPoint(scale, scale, scale);
     form.Text3D2->Scale.SetPoint(scale, scale, scale);
 }
 
-void ApplySphereSize(float diameter)
+void ApplySphereSize(TViewer& viewer, float diameter)
 {
-    ForEachLiveGalaxy(GalaxySpheres, [diameter](TSphere& sphere, int index) {
+    viewer.ForEachLiveGalaxy(viewer.GalaxySpheres, [diameter, &viewer](TSphere& sphere, int index) {
         sphere.SetHeight(diameter);
         sphere.SetWidth(diameter);
         sphere.SetDepth(diameter);
-        ReseatLabel(index);
+        ReseatLabel(viewer, index);
     });
 }
 
 // The stem's Depth is its length and stays.
-void ApplyLineWidth(float width)
+void ApplyLineWidth(TViewer& viewer, float width)
 {
-    ForEachLiveGalaxy(GalaxyStems, [width](TCylinder& stem, int) {
+    viewer.ForEachLiveGalaxy(viewer.GalaxyStems, [width](TCylinder& stem, int) {
         stem.SetHeight(width);
         stem.SetWidth(width);
     });
@@ -55,25 +57,26 @@ void StepSize(TForm1& form, SizeTarget target, int direction)
     TLabel* valueLabel = nullptr;
     switch (target) {
     case SizeTarget::Labels:
-        step = &CurrentLabelStep;
+        step = &form.Viewer.CurrentLabelStep;
         increase = form.BnIncreaseLabelSize;
         decrease = form.BnDecreaseLabelSize;
         valueLabel = form.LbCurrentLabelSize;
         break;
     case SizeTarget::Lines:
-        step = &CurrentLineStep;
+        step = &form.Viewer.CurrentLineStep;
         increase = form.BnIncreaseLineWidth;
         decrease = form.BnDecreaseLineWidth;
         valueLabel = form.LbCurrentLineSize;
         break;
     case SizeTarget::Spheres:
-        step = &CurrentSphereStep;
+        step = &form.Viewer.CurrentSphereStep;
         increase = form.BnIncreaseGalaxySize;
         decrease = form.BnDecreaseGalaxySize;
         valueLabel = form.LbCurrentSphereSize;
         break;
     }
 
+    const SizeStep before = *step;
     const SizeStep limit = direction > 0 ? 16 : 0;
     if (*step != limit) {
         *step = SizeStep(*step + direction);
@@ -88,46 +91,42 @@ void StepSize(TForm1& form, SizeTarget target, int direction)
             ApplyLabelScale(form, LabelScaleForStep(*step));
             break;
         case SizeTarget::Lines:
-            ApplyLineWidth(LineWidthForStep(*step));
+            ApplyLineWidth(form.Viewer, LineWidthForStep(*step));
             break;
         case SizeTarget::Spheres:
-            ApplySphereSize(SphereSizeForStep(*step));
+            ApplySphereSize(form.Viewer, SphereSizeForStep(*step));
             break;
         }
     }
     valueLabel->setText(QString::number(int(*step) - 8));
+    if (*step != before)
+        form.Viewer.AnnounceSizes();
 }
 
-// Switching a toggle touches only the objects whose mode follows it: Always stays shown, Never
-// stays hidden.
+// Switching a toggle touches only the objects whose mode follows it (the one visibility rule):
+// Always stays shown, Never stays hidden.
 template <class Object>
-void FlipToggle(bool& toggle, std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects,
+void FlipToggle(const TViewer& viewer, bool& toggle,
+                std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects,
                 const std::array<VisibilityMode, GalaxyCapacity>& modes)
 {
-    if (toggle) {
-        ForEachLiveGalaxy(objects, [&modes](Object& object, int index) {
-            if (modes[index] != Always)
-                object.SetVisible(false);
-        });
-        toggle = false;
-    } else {
-        ForEachLiveGalaxy(objects, [&modes](Object& object, int index) {
-            if (modes[index] != Never)
-                object.SetVisible(true);
-        });
-        toggle = true;
-    }
+    toggle = !toggle;
+    viewer.ForEachLiveGalaxy(objects, [&modes, on = toggle](Object& object, int index) {
+        if (ShownByMode(modes[index], on) != ShownByMode(modes[index], !on))
+            object.SetVisible(ShownByMode(modes[index], on));
+    });
 }
 
-void SetLegendShown(bool shown)
+void SetLegendShown(TViewer& viewer, bool shown)
 {
-    if (TitleText)
-        TitleText->SetVisible(shown);
-    if (GridCaptionText)
-        GridCaptionText->SetVisible(shown);
-    LegendVisible = shown;
-    ForEachLiveLegendRow(LegendSpheres, [shown](TSphere& sphere, int) { sphere.SetVisible(shown); });
-    ForEachLiveLegendRow(LegendLabels, [shown](TText3D& text, int) { text.SetVisible(shown); });
+    if (viewer.TitleText)
+        viewer.TitleText->SetVisible(shown);
+    if (viewer.GridCaptionText)
+        viewer.GridCaptionText->SetVisible(shown);
+    viewer.LegendVisible = shown;
+    viewer.ForEachLiveLegendRow(viewer.LegendSpheres,
+                                [shown](TSphere& sphere, int) { sphere.SetVisible(shown); });
+    viewer.ForEachLiveLegendRow(viewer.LegendLabels, [shown](TText3D& text, int) { text.SetVisible(shown); });
 }
 
 } // namespace
@@ -164,26 +163,32 @@ void TForm1::BnDecreaseGalaxySizeClick()
 
 void TForm1::BtnLabelsOnOffClick()
 {
-    FlipToggle(Galaxies.LabelsOn, GalaxyLabels, Galaxies.LabelModes);
+    FlipToggle(Viewer, Viewer.Galaxies.LabelsOn, Viewer.GalaxyLabels, Viewer.Galaxies.LabelModes);
+    Viewer.AnnounceSwitches();
 }
 
 void TForm1::BtnLinesOnOffClick()
 {
-    FlipToggle(Galaxies.LinesOn, GalaxyStems, Galaxies.LineModes);
+    FlipToggle(Viewer, Viewer.Galaxies.LinesOn, Viewer.GalaxyStems, Viewer.Galaxies.LineModes);
+    Viewer.AnnounceSwitches();
 }
 
 void TForm1::BtnLegendOnOffClick()
 {
-    SetLegendShown(!LegendVisible);
+    SetLegendShown(Viewer, !Viewer.LegendVisible);
+    Viewer.AnnounceSwitches();
 }
 
 void TForm1::BnZGridOnOffClick()
 {
     Grid3D2->SetVisible(!Grid3D2->Visible());
+    Viewer.AnnounceSwitches();
 }
 
 void TForm1::BnBitmapOnOffClick()
 {
-    if (Galaxies.HasBackgroundMap)
+    if (Viewer.Galaxies.HasBackgroundMap) {
         Plane1->SetVisible(!Plane1->Visible());
+        Viewer.AnnounceSwitches();
+    }
 }

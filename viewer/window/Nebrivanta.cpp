@@ -1,12 +1,12 @@
 // The main window's construction: the static 3D scene (camera rig, lights, grids, axis arrow, scale
 // bar, map plane, materials and the palette, animations), the toolbar strip above the view, and the
 // wiring of every control to its handler through the one error guard.
-#include "viewer/Nebrivanta.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include "render/SceneView.h"
-#include "viewer/About.h"
-#include "viewer/ErrorReporting.h"
-#include "viewer/ViewerState.h"
+#include "viewer/window/About.h"
+#include "viewer/window/ErrorReporting.h"
+#include "viewer/model/Viewer.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -152,7 +152,7 @@ void ReleaseScene(TForm1& form)
     for (auto* animation : {&form.FloatAnimation1, &form.FloatAnimation2, &form.FloatAnimation3,
                             &form.FloatAnimation4})
         animation->reset(); // stops without running a handler
-    ResetViewerState();
+    form.Viewer.Reset();
 
     form.Camera1.reset();
     form.Plane1.reset();
@@ -182,8 +182,8 @@ void ReleaseScene(TForm1& form)
 TForm1::TOneWindowClaim::TOneWindowClaim()
 {
     if (WindowLives)
-        qFatal("TForm1: a second main window was made while the first still lives; the viewer state "
-               "(the per-set object arrays among it) is module-level and serves one window at a time");
+        qFatal("TForm1: a second main window was made while the first still lives; the program has one "
+               "main window, and its viewer model serves one window at a time");
     WindowLives = true;
 }
 
@@ -193,18 +193,36 @@ TForm1::TOneWindowClaim::~TOneWindowClaim()
 }
 
 TForm1::TForm1(const QString& programDirectory, QWidget* parent)
-    : TForm1(TWithoutStartUp{}, programDirectory, parent)
+    : TForm1(std::make_unique<TViewer>(), nullptr, programDirectory, parent)
+{
+    Form3DCreate();
+}
+
+TForm1::TForm1(TWithoutStartUp, const QString& programDirectory, QWidget* parent)
+    : TForm1(std::make_unique<TViewer>(), nullptr, programDirectory, parent)
+{
+}
+
+TForm1::TForm1(TViewer& viewer, const QString& programDirectory, QWidget* parent)
+    : TForm1(nullptr, &viewer, programDirectory, parent)
 {
     // The window is whole once the delegated constructor returns, so if start-up throws, the
     // destructor runs and tears the scene down.
     Form3DCreate();
 }
 
-TForm1::TForm1(TWithoutStartUp, const QString& programDirectory, QWidget* parent)
-    : QWidget(parent), RequestedProgramDirectory(programDirectory)
+TForm1::TForm1(TViewer& viewer, TWithoutStartUp, const QString& programDirectory, QWidget* parent)
+    : TForm1(nullptr, &viewer, programDirectory, parent)
 {
-    // Whatever an earlier window of this run left in the shared state goes first.
-    ResetViewerState();
+}
+
+TForm1::TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QString& programDirectory,
+               QWidget* parent)
+    : QWidget(parent), OwnViewer(std::move(ownViewer)), Viewer(viewer ? *viewer : *OwnViewer),
+      RequestedProgramDirectory(programDirectory)
+{
+    // Whatever an earlier window of this run left in the model goes first.
+    Viewer.Reset();
 
     setWindowTitle(QStringLiteral("Nebrivanta 6.8"));
     QPalette black = palette();

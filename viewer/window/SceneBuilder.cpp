@@ -3,9 +3,9 @@
 #include "catalogue/GalaxySetReader.h"
 #include "catalogue/NumberText.h"
 #include "render/SceneView.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/SizeTables.h"
-#include "viewer/ViewerState.h"
+#include "viewer/window/Nebrivanta.h"
+#include "viewer/window/SizeTables.h"
+#include "viewer/model/Viewer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -72,6 +72,18 @@ private:
     bool Held = false;
 };
 
+// The model is busy for the whole of a build or a free, however it ends.
+class BusyScope {
+public:
+    explicit BusyScope(TViewer& viewer) : Viewer(viewer) { Viewer.BeginBusy(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope() { Viewer.EndBusy(); }
+
+private:
+    TViewer& Viewer;
+};
+
 // The controls the progress bar stands over: hidden while it shows, shown again after.
 std::array<QWidget*, 8> ControlsUnderProgressBar(TForm1& form)
 {
@@ -115,19 +127,6 @@ void HideProgress(TForm1& form)
         control->setVisible(true);
     form.ProgBar_Render->setVisible(false);
     QCoreApplication::processEvents();
-}
-
-// Always and Never decide alone; FollowToggle, and any unknown value, follows the toggle.
-bool IsShown(VisibilityMode mode, bool toggle)
-{
-    switch (mode) {
-    case Always:
-        return true;
-    case Never:
-        return false;
-    default:
-        return toggle;
-    }
 }
 
 // A heading in window pixels, left-aligned at x = left: six pixels per UTF-16 code unit.
@@ -203,54 +202,63 @@ void TForm1::RenderReadGalaxies(GalaxySet& read)
 
 void TForm1::RenderReadGalaxies(GalaxySet* read)
 {
-    SpinYPaused = false;
-    RockXPaused = false;
-    SpinYRunning = false;
-    RockXRunning = false;
-    ZoomSweepRunning = false;
-    GridSweepRunning = false;
-    LegendVisible = true;
+    {
+        BusyScope busy(Viewer);
+        BuildGalaxies(read);
+    }
+    Viewer.AnnounceSetShown();
+}
+
+void TForm1::BuildGalaxies(GalaxySet* read)
+{
+    Viewer.SpinYPaused = false;
+    Viewer.RockXPaused = false;
+    Viewer.SpinYRunning = false;
+    Viewer.RockXRunning = false;
+    Viewer.ZoomSweepRunning = false;
+    Viewer.GridSweepRunning = false;
+    Viewer.LegendVisible = true;
 
     if (read) {
-        Galaxies = std::move(*read);
+        Viewer.Galaxies = std::move(*read);
     } else {
         // The path goes to the reader as the bytes the file system knows it by, as the set list's
         // names were decoded from them.
-        ReadGalaxySet(QFile::encodeName(SetFilePath).toStdString(),
-                      QFile::encodeName(ProgramDirectory).toStdString(), Galaxies);
+        ReadGalaxySet(QFile::encodeName(Viewer.SetFilePath).toStdString(),
+                      QFile::encodeName(Viewer.MapFolder()).toStdString(), Viewer.Galaxies);
     }
 
-    CurrentSphereStep = Galaxies.SphereStep;
-    CurrentLineStep = Galaxies.LineStep;
-    CurrentLabelStep = Galaxies.LabelStep;
-    LbCurrentLabelSize->setText(QString::number(int(CurrentLabelStep) - 8));
-    LbCurrentSphereSize->setText(QString::number(int(CurrentSphereStep) - 8));
-    LbCurrentLineSize->setText(QString::number(int(CurrentLineStep) - 8));
+    Viewer.CurrentSphereStep = Viewer.Galaxies.SphereStep;
+    Viewer.CurrentLineStep = Viewer.Galaxies.LineStep;
+    Viewer.CurrentLabelStep = Viewer.Galaxies.LabelStep;
+    LbCurrentLabelSize->setText(QString::number(int(Viewer.CurrentLabelStep) - 8));
+    LbCurrentSphereSize->setText(QString::number(int(Viewer.CurrentSphereStep) - 8));
+    LbCurrentLineSize->setText(QString::number(int(Viewer.CurrentLineStep) - 8));
 
-    TitleText = MakeHeaderText(*this, Galaxies.Title, 35);
-    TitleText->SetFontStyle(TFontStyle::Bold);
-    GridCaptionText = MakeHeaderText(*this, Galaxies.GridCaption, 35 + 20 + TitleText->Width());
+    Viewer.TitleText = MakeHeaderText(*this, Viewer.Galaxies.Title, 35);
+    Viewer.TitleText->SetFontStyle(TFontStyle::Bold);
+    Viewer.GridCaptionText = MakeHeaderText(*this, Viewer.Galaxies.GridCaption, 35 + 20 + Viewer.TitleText->Width());
 
-    Grid3D2->SetVisible(Galaxies.SecondGridOn);
+    Grid3D2->SetVisible(Viewer.Galaxies.SecondGridOn);
 
-    TBPositionZ->SetValue(Galaxies.CameraZ);
-    TBRaiseLowerGridAlongZ->SetValue(Galaxies.GridHeight);
+    TBPositionZ->SetValue(Viewer.Galaxies.CameraZ);
+    TBRaiseLowerGridAlongZ->SetValue(Viewer.Galaxies.GridHeight);
 
-    if (Galaxies.HasBackgroundMap) {
-        LightMaterialSourcePlane->SetTexture(Galaxies.BackgroundMapPicture);
+    if (Viewer.Galaxies.HasBackgroundMap) {
+        LightMaterialSourcePlane->SetTexture(Viewer.Galaxies.BackgroundMapPicture);
         Plane1->SetVisible(true);
     }
 
     // Every object of a set is made at the scene root, not under the pivot: only the camera moves
     // with the pivot, and the screen-projected ones are placed in window pixels.
-    for (const int index : LiveLegendIndices()) {
+    for (const int index : Viewer.LiveLegendIndices()) {
         const int row = index + 1;
-        LegendSpheres[index] = std::make_unique<TSphere>(Scene);
-        LegendLabels[index] = std::make_unique<TText3D>(Scene);
+        Viewer.LegendSpheres[index] = std::make_unique<TSphere>(Scene);
+        Viewer.LegendLabels[index] = std::make_unique<TText3D>(Scene);
 
-        SelectPaletteMaterial(Galaxies.LegendColours[index]);
+        SelectPaletteMaterial(Viewer.Galaxies.LegendColours[index]);
 
-        TSphere& sphere = *LegendSpheres[index];
+        TSphere& sphere = *Viewer.LegendSpheres[index];
         sphere.SetProjection(TProjection::Screen);
         sphere.Position.SetPoint(35, float(27 * row + 117), 0);
         sphere.SetMaterialSource(LightMaterialSource1);
@@ -258,12 +266,12 @@ void TForm1::RenderReadGalaxies(GalaxySet* read)
         sphere.SetWidth(18);
         sphere.SetDepth(18);
 
-        TText3D& text = *LegendLabels[index];
+        TText3D& text = *Viewer.LegendLabels[index];
         text.SetProjection(TProjection::Screen);
         text.SetFontSize(23);
         text.SetHeight(23);
         text.SetWordWrap(false);
-        text.SetText(TextOf(Galaxies.LegendTexts[index]));
+        text.SetText(TextOf(Viewer.Galaxies.LegendTexts[index]));
         const qsizetype length = text.Text().size();
         text.SetWidth(length < 4 ? 10.0f * float(length) : 6.0f * float(length));
         text.Position.SetX(text.Width() / 2 + 52);
@@ -273,65 +281,65 @@ void TForm1::RenderReadGalaxies(GalaxySet* read)
         text.SetSides(SideFront);
     }
 
-    const int galaxyCount = LiveGalaxyCount();
+    const int galaxyCount = Viewer.LiveGalaxyCount();
     const bool showProgress = galaxyCount > ProgressThreshold;
     ViewRepaintHold repaintHold(*this);
     if (showProgress)
         ShowProgress(*this, QStringLiteral("Render in Progress"), repaintHold);
 
-    for (const int index : LiveGalaxyIndices()) {
+    for (const int index : Viewer.LiveGalaxyIndices()) {
         if (showProgress)
             StepProgress(*this, index + 1, galaxyCount);
-        GalaxySpheres[index] = std::make_unique<TSphere>(Scene);
-        GalaxyStems[index] = std::make_unique<TCylinder>(Scene);
-        GalaxyLabels[index] = std::make_unique<TText3D>(Scene);
+        Viewer.GalaxySpheres[index] = std::make_unique<TSphere>(Scene);
+        Viewer.GalaxyStems[index] = std::make_unique<TCylinder>(Scene);
+        Viewer.GalaxyLabels[index] = std::make_unique<TText3D>(Scene);
 
-        PaletteIndex colour = Galaxies.Colours[index];
+        PaletteIndex colour = Viewer.Galaxies.Colours[index];
         if (colour == DefaultPaletteIndex)
-            colour = Galaxies.DefaultColour;
+            colour = Viewer.Galaxies.DefaultColour;
         SelectPaletteMaterial(colour);
 
-        TSphere& sphere = *GalaxySpheres[index];
-        const TPoint3DDouble& position = Galaxies.Positions[index];
+        TSphere& sphere = *Viewer.GalaxySpheres[index];
+        const TPoint3DDouble& position = Viewer.Galaxies.Positions[index];
         sphere.Position.SetPoint(float(position.X), float(position.Y), float(position.Z));
         sphere.SetMaterialSource(LightMaterialSource1);
-        const float diameter = SphereSizeForStep(CurrentSphereStep);
+        const float diameter = SphereSizeForStep(Viewer.CurrentSphereStep);
         sphere.SetHeight(diameter);
         sphere.SetWidth(diameter);
         sphere.SetDepth(diameter);
 
-        TCylinder& stem = *GalaxyStems[index];
+        TCylinder& stem = *Viewer.GalaxyStems[index];
         stem.Position.SetPoint(sphere.Position.X(), sphere.Position.Y(), sphere.Position.Z() / 2);
-        const float stemWidth = LineWidthForStep(CurrentLineStep);
+        const float stemWidth = LineWidthForStep(Viewer.CurrentLineStep);
         stem.SetHeight(stemWidth);
         stem.SetWidth(stemWidth);
         stem.SetDepth(sphere.Position.Z());
         stem.SetMaterialSource(LightMaterialSource1);
-        stem.SetVisible(IsShown(Galaxies.LineModes[index], Galaxies.LinesOn));
+        stem.SetVisible(Viewer.StemShownByMode(index));
 
-        TText3D& label = *GalaxyLabels[index];
+        TText3D& label = *Viewer.GalaxyLabels[index];
         label.SetMaterialSource(LightMaterialSourceLabels.get());
         label.SetSides(SideFront);
-        label.SetText(TextOf(Galaxies.Names[index]));
+        label.SetText(TextOf(Viewer.Galaxies.Names[index]));
         label.SetWidth(float(double(label.Text().size()) / 2.2));
         label.SetHeight(1);
         label.SetWordWrap(false);
-        const float scale = LabelScaleForStep(CurrentLabelStep);
+        const float scale = LabelScaleForStep(Viewer.CurrentLabelStep);
         label.Scale.SetPoint(scale, scale, scale);
         label.Position.SetX(sphere.Position.X());
         label.Position.SetY(sphere.Position.Y());
         label.Position.SetZ(LabelSeatHeight(sphere, label));
-        label.SetVisible(IsShown(Galaxies.LabelModes[index], Galaxies.LabelsOn));
+        label.SetVisible(Viewer.LabelShownByMode(index));
     }
 
     if (showProgress)
         HideProgress(*this);
 
-    const float labelScale = LabelScaleForStep(CurrentLabelStep);
-    SetSceneText(*Text3D1, DirectionText(Galaxies.DisplaySystem), labelScale);
-    SetSceneText(*Text3D2, TextOf(Galaxies.GridWidthText), labelScale);
+    const float labelScale = LabelScaleForStep(Viewer.CurrentLabelStep);
+    SetSceneText(*Text3D1, DirectionText(Viewer.Galaxies.DisplaySystem), labelScale);
+    SetSceneText(*Text3D2, TextOf(Viewer.Galaxies.GridWidthText), labelScale);
 
-    Grid3D2->Position.SetZ(float(-Galaxies.GridDepth));
+    Grid3D2->Position.SetZ(float(-Viewer.Galaxies.GridDepth));
 
     SyncRotationFromTrackBars();
 
@@ -340,41 +348,51 @@ void TForm1::RenderReadGalaxies(GalaxySet* read)
 
 void TForm1::FreeGalaxies()
 {
-    const int galaxyCount = LiveGalaxyCount();
+    Viewer.AnnounceSetFreeing();
+    {
+        BusyScope busy(Viewer);
+        DestroyGalaxies();
+    }
+    Viewer.AnnounceSetFreed();
+}
+
+void TForm1::DestroyGalaxies()
+{
+    const int galaxyCount = Viewer.LiveGalaxyCount();
     const bool showProgress = galaxyCount > ProgressThreshold;
     ViewRepaintHold repaintHold(*this);
     if (showProgress)
         ShowProgress(*this, QStringLiteral("Freeing Data"), repaintHold);
 
-    for (const int index : LiveGalaxyIndices()) {
+    for (const int index : Viewer.LiveGalaxyIndices()) {
         if (showProgress)
             StepProgress(*this, index + 1, galaxyCount);
-        GalaxySpheres[index].reset();
-        GalaxyStems[index].reset();
-        GalaxyLabels[index].reset();
+        Viewer.GalaxySpheres[index].reset();
+        Viewer.GalaxyStems[index].reset();
+        Viewer.GalaxyLabels[index].reset();
     }
 
     if (showProgress)
         HideProgress(*this);
-    Galaxies.GalaxyCount = 0;
+    Viewer.Galaxies.GalaxyCount = 0;
 
-    for (const int index : LiveLegendIndices()) {
-        LegendSpheres[index].reset();
-        LegendLabels[index].reset();
+    for (const int index : Viewer.LiveLegendIndices()) {
+        Viewer.LegendSpheres[index].reset();
+        Viewer.LegendLabels[index].reset();
     }
 
-    if (Galaxies.HasBackgroundMap) {
-        Galaxies.BackgroundMapPicture = QImage();
+    if (Viewer.Galaxies.HasBackgroundMap) {
+        Viewer.Galaxies.BackgroundMapPicture = QImage();
         Plane1->SetVisible(false);
-        Galaxies.HasBackgroundMap = false;
+        Viewer.Galaxies.HasBackgroundMap = false;
     }
     // The plane's own full-size copy of the map goes with its set too (a large map would otherwise
     // stay held until the next map replaced it); the plane stays hidden until then.
     if (!LightMaterialSourcePlane->Texture().isNull())
         LightMaterialSourcePlane->SetTexture(QImage());
 
-    Galaxies.LegendCount = 0;
+    Viewer.Galaxies.LegendCount = 0;
 
-    TitleText.reset();
-    GridCaptionText.reset();
+    Viewer.TitleText.reset();
+    Viewer.GridCaptionText.reset();
 }

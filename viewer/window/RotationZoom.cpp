@@ -2,8 +2,8 @@
 // it, so the labels keep facing the camera), move the camera along its line of sight and raise or
 // lower the pivot. Value labels use the value-label form: 5 significant digits, 4 for the height.
 #include "catalogue/NumberText.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
+#include "viewer/model/Viewer.h"
+#include "viewer/window/Nebrivanta.h"
 
 namespace {
 
@@ -24,7 +24,14 @@ void TForm1::TurnLabelsWithPivot(unsigned axes)
     };
     turn(*Text3D1);
     turn(*Text3D2);
-    ForEachLiveGalaxy(GalaxyLabels, [&turn](TText3D& label, int) { turn(label); });
+    Viewer.ForEachLiveGalaxy(Viewer.GalaxyLabels, [&turn](TText3D& label, int) { turn(label); });
+    AnnounceCamera();
+}
+
+void TForm1::AnnounceCamera()
+{
+    const TPoint3D angles = Dummy1->RotationAngle.Point();
+    Viewer.SetCamera({angles.X, angles.Y, angles.Z, Camera1->Position.Z(), Dummy1->Position.Z()});
 }
 
 void TForm1::WriteAngleLabels()
@@ -62,10 +69,12 @@ void TForm1::TBPositionZChange()
 {
     Camera1->Position.SetZ(float(TBPositionZ->Value()));
     LbCameraZValue->setText(ValueLabel(Camera1->Position.Z(), 5));
+    AnnounceCamera();
 }
 
 void TForm1::TBRaiseLowerGridAlongZChange()
 {
     Dummy1->Position.SetZ(float(TBRaiseLowerGridAlongZ->Value()));
     LbRaiseLowerGridAlongZ->setText(ValueLabel(Dummy1->Position.Z(), 4));
+    AnnounceCamera();
 }

@@ -1,16 +1,16 @@
 // The main window: its toolbar strip, its static 3D scene, the scene builder and every control
-// handler. Its parts are declared grouped by the file that defines them. The viewer state it shares
-// between handlers is in ViewerState.h.
+// handler. Its parts are declared grouped by the file that defines them. The state its handlers
+// share (the shown set, its objects, sizes, switches, animations) is the viewer model's (Viewer).
 //
-// One window at a time: the per-set object arrays and the other viewer state are module-level, so
-// making a second window while one lives is refused (a fatal error). Windows made one after another
-// are fine; each starts from the state reset.
+// One window at a time: making a second window while one lives is refused (a fatal error). Windows
+// made one after another are fine; each starts from its model reset.
 #pragma once
 
 #include "catalogue/GalaxySet.h"
 #include "scene/FloatAnimation.h"
 #include "scene/Object3D.h"
-#include "viewer/Controls.h"
+#include "viewer/model/Viewer.h"
+#include "viewer/window/Controls.h"
 
 #include <QWidget>
 
@@ -32,18 +32,26 @@ private:
         TOneWindowClaim& operator=(const TOneWindowClaim&) = delete;
     };
     TOneWindowClaim OneWindowClaim;
+    // The model of a window made without one (tests and benchmarks): its own, for its lifetime.
+    std::unique_ptr<TViewer> OwnViewer;
 
 public:
+    // The viewer model the window acts through; it outlives the window.
+    TViewer& Viewer;
+
     // ---- Nebrivanta.cpp: construction, the static scene and its palette, the toolbar, the wiring
 
     // programDirectory: the folder holding the set list and the sets, ending in "/"; empty means
     // the executable's own folder. Construction runs Form3DCreate, which reads the set list and
     // renders the first set: it throws the user's message when that fails (start-up then shows it
     // and ends the program with exit code 1).
+    // viewer: the run's model; without it the window makes a model of its own.
+    TForm1(TViewer& viewer, const QString& programDirectory = {}, QWidget* parent = nullptr);
     explicit TForm1(const QString& programDirectory = {}, QWidget* parent = nullptr);
     // The window with its static scene and toolbar, before Form3DCreate has run: no set listed or
     // drawn yet. Form3DCreate may be called on it later, once.
     struct TWithoutStartUp {};
+    TForm1(TViewer& viewer, TWithoutStartUp, const QString& programDirectory = {}, QWidget* parent = nullptr);
     TForm1(TWithoutStartUp, const QString& programDirectory = {}, QWidget* parent = nullptr);
     ~TForm1() override; // frees the per-set objects before the scene goes
 
@@ -264,14 +272,20 @@ protected:
 
 private:
     // ---- Nebrivanta.cpp
+    // Every constructor comes here: with ownViewer, the window's own model; else *viewer.
+    TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QString& programDirectory,
+           QWidget* parent);
     void CreateStaticScene();
     void CreateToolbar();
     void PlaceStripAndView();
     void ConnectHandlers();
     const QString RequestedProgramDirectory;
 
-    // ---- SceneBuilder.cpp: read is the set to show, or null to read SetFilePath
+    // ---- SceneBuilder.cpp: read is the set to show, or null to read SetFilePath; the model is
+    // busy while the objects are made or destroyed (the announcements come around that)
     void RenderReadGalaxies(GalaxySet* read);
+    void BuildGalaxies(GalaxySet* read);
+    void DestroyGalaxies();
 
     // ---- RotationZoom.cpp
     // The axes of the pivot's angles that TurnLabelsWithPivot copies.
@@ -282,6 +296,8 @@ private:
     void TurnLabelsWithPivot(unsigned axes);
     // The three angle value labels from the pivot's angles.
     void WriteAngleLabels();
+    // Tells the model where the rig now stands (it announces a change only).
+    void AnnounceCamera();
 
     // ---- Animations.cpp
     // Stops the spin and the rock where they run, as their End buttons do but without rewriting the

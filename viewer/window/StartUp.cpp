@@ -2,9 +2,9 @@
 // button that renders the selected set anew, and the About button.
 #include "catalogue/CatalogueError.h"
 #include "catalogue/TextLineReader.h"
-#include "viewer/About.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
+#include "viewer/window/About.h"
+#include "viewer/window/Nebrivanta.h"
+#include "viewer/model/Viewer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -65,20 +65,24 @@ void TForm1::Form3DCreate()
 {
     resize(StartWidth, StartHeight);
 
-    ProgramDirectory = RequestedProgramDirectory.isEmpty()
+    Viewer.ProgramDirectory = RequestedProgramDirectory.isEmpty()
                            ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
                            : RequestedProgramDirectory;
-    if (!ProgramDirectory.endsWith(QLatin1Char('/')))
-        ProgramDirectory += QLatin1Char('/');
+    if (!Viewer.ProgramDirectory.endsWith(QLatin1Char('/')))
+        Viewer.ProgramDirectory += QLatin1Char('/');
 
-    CBxGalaxySet->addItems(ReadSetList(ProgramDirectory + QStringLiteral("Nebrivanta List.txt")));
+    CBxGalaxySet->addItems(ReadSetList(Viewer.ProgramDirectory + QStringLiteral("Nebrivanta List.txt")));
     CBxGalaxySet->setCurrentIndex(0);
-    SetFilePath = ProgramDirectory + CBxGalaxySet->currentText() + QStringLiteral(".txt");
+    Viewer.SetFilePath = Viewer.ProgramDirectory + CBxGalaxySet->currentText() + QStringLiteral(".txt");
     RenderGalaxies();
 }
 
 void TForm1::BtnRenderClick()
 {
+    // An entry opened from another folder is read (once) before anything is freed: one that no
+    // longer reads leaves the shown set as it is.
+    TReadSet read = Viewer.ReadEntry(CBxGalaxySet->currentText());
+
     // The spin and the rock are stopped before their labels go; stopping runs their finish
     // handlers. The two sweeps are left running.
     StopSpinAndRock();
@@ -91,7 +95,7 @@ void TForm1::BtnRenderClick()
     BnDecreaseLabelSize->setText(QStringLiteral("-"));
 
     FreeGalaxies();
-    SetFilePath = ProgramDirectory + CBxGalaxySet->currentText() + QStringLiteral(".txt");
+    Viewer.ChooseSource(read.Source);
     // Whether the read succeeds or not, what the previous set freed goes back to the system: the
     // allocator would otherwise keep its holes, and the program would grow a little with each
     // Render of a large set.
@@ -100,7 +104,10 @@ void TForm1::BtnRenderClick()
         malloc_trim(0);
 #endif
     });
-    RenderGalaxies();
+    if (read.Set)
+        RenderReadGalaxies(*read.Set);
+    else
+        RenderGalaxies();
 }
 
 void TForm1::BnAboutClick()

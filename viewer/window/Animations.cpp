@@ -3,8 +3,8 @@
 // Stopping an animation (SetEnabled(false)) runs its step handler once more and then its finish
 // handler before it returns.
 #include "catalogue/NumberText.h"
-#include "viewer/Nebrivanta.h"
-#include "viewer/ViewerState.h"
+#include "viewer/window/Nebrivanta.h"
+#include "viewer/model/Viewer.h"
 
 namespace {
 
@@ -32,13 +32,13 @@ struct Turning {
 
 Turning SpinY(TForm1& form)
 {
-    return {*form.FloatAnimation1, SpinYRunning, SpinYPaused, RockXRunning, *form.ColBxYAnimation,
+    return {*form.FloatAnimation1, form.Viewer.SpinYRunning, form.Viewer.SpinYPaused, form.Viewer.RockXRunning, *form.ColBxYAnimation,
             *form.BnStartAnimation, QStringLiteral("Y")};
 }
 
 Turning RockX(TForm1& form)
 {
-    return {*form.FloatAnimation2, RockXRunning, RockXPaused, SpinYRunning, *form.ColBxXAnimation,
+    return {*form.FloatAnimation2, form.Viewer.RockXRunning, form.Viewer.RockXPaused, form.Viewer.SpinYRunning, *form.ColBxXAnimation,
             *form.BnStartXAnimation, QStringLiteral("X")};
 }
 
@@ -90,14 +90,14 @@ struct Sweep {
 
 Sweep ZoomSweep(TForm1& form)
 {
-    return {*form.FloatAnimation3,       ZoomSweepRunning, *form.Camera1, *form.TBPositionZ,
+    return {*form.FloatAnimation3,       form.Viewer.ZoomSweepRunning, *form.Camera1, *form.TBPositionZ,
             *form.LbCameraZValue,        5,                *form.ColBx_AnimateZoomPLUS,
             *form.ColBx_AnimateZoomMINUS};
 }
 
 Sweep GridSweep(TForm1& form)
 {
-    return {*form.FloatAnimation4,         GridSweepRunning, *form.Dummy1, *form.TBRaiseLowerGridAlongZ,
+    return {*form.FloatAnimation4,         form.Viewer.GridSweepRunning, *form.Dummy1, *form.TBRaiseLowerGridAlongZ,
             *form.LbRaiseLowerGridAlongZ,  4,                *form.ColBx_AnimateZGridPLUS,
             *form.ColBx_AnimateZGridMINUS};
 }
@@ -162,7 +162,7 @@ void TForm1::BnStartAnimationClick()
 
 void TForm1::BnEndAnimationClick()
 {
-    if (!SpinYRunning)
+    if (!Viewer.SpinYRunning)
         return;
     Stop(SpinY(*this));
     WriteAngleLabels();
@@ -175,7 +175,7 @@ void TForm1::BnStartXAnimationClick()
 
 void TForm1::BnEndXAnimationClick()
 {
-    if (!RockXRunning)
+    if (!Viewer.RockXRunning)
         return;
     Stop(RockX(*this));
     WriteAngleLabels();
@@ -215,31 +215,37 @@ void TForm1::FloatAnimation2Finish()
 void TForm1::BnAnimateZoomClick()
 {
     StartOrStop(ZoomSweep(*this), -120, -10, true);
+    AnnounceCamera();
 }
 
 void TForm1::BnAnimateZoomMINUSClick()
 {
     StartOrStop(ZoomSweep(*this), -10, -120, false);
+    AnnounceCamera();
 }
 
 void TForm1::BnAnimateZGridClick()
 {
     StartOrStop(GridSweep(*this), 50, -50, true);
+    AnnounceCamera();
 }
 
 void TForm1::BnAnimateZGridMINUSClick()
 {
     StartOrStop(GridSweep(*this), -50, 50, false);
+    AnnounceCamera();
 }
 
 void TForm1::FloatAnimation3Process()
 {
     StepSweep(ZoomSweep(*this));
+    AnnounceCamera();
 }
 
 void TForm1::FloatAnimation4Process()
 {
     StepSweep(GridSweep(*this));
+    AnnounceCamera();
 }
 
 void TForm1::BnAnimationSpeed1Click()

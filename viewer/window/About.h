@@ -2,7 +2,7 @@
 // no behaviour of its own beyond showing itself centred on the main window.
 #pragma once
 
-#include "viewer/Controls.h"
+#include "viewer/window/Controls.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The toolbar's 2D controls: buttons, labels, the set selector, the progress bar, colour boxes, the
 // float-valued track bar, fixed-size groups and the flow layout that rows them up.
-#include "viewer/Controls.h"
+#include "viewer/window/Controls.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

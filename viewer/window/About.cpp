@@ -1,5 +1,5 @@
 // The About window and its background picture.
-#include "viewer/About.h"
+#include "viewer/window/About.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -1,0 +1,156 @@
+// The viewer model's announcements on the real window: each change announced once, in order, and
+// only when the state it announces is whole.
+#include "tests/viewer/fixtures/WindowUnderTest.h"
+
+#include <QStringList>
+
+namespace {
+
+// What the model announced, in order, each with whether its set's objects all existed then.
+class TAnnouncements {
+public:
+    explicit TAnnouncements(TViewer& viewer) : Viewer(viewer)
+    {
+        QObject::connect(&viewer, &TViewer::SetFreeing, [this] { Note("freeing"); });
+        QObject::connect(&viewer, &TViewer::SetFreed, [this] { Note("freed"); });
+        QObject::connect(&viewer, &TViewer::SetShown, [this] { Note("shown"); });
+        QObject::connect(&viewer, &TViewer::BusyChanged, [this](bool busy) { Note(busy ? "busy" : "idle"); });
+        QObject::connect(&viewer, &TViewer::SelectionChanged,
+                         [this](int galaxy) { Note("selected " + std::to_string(galaxy)); });
+        QObject::connect(&viewer, &TViewer::SizesChanged, [this] { Note("sizes"); });
+        QObject::connect(&viewer, &TViewer::SwitchesChanged, [this] { Note("switches"); });
+        QObject::connect(&viewer, &TViewer::CameraChanged, [this] { Note("camera"); });
+    }
+    ~TAnnouncements() { QObject::disconnect(&Viewer, nullptr, nullptr, nullptr); }
+
+    // The announcements of the kinds given, in order.
+    std::vector<std::string> Of(std::initializer_list<std::string> kinds) const
+    {
+        std::vector<std::string> kept;
+        for (const std::string& said : Said)
+            for (const std::string& kind : kinds)
+                if (said.rfind(kind, 0) == 0)
+                    kept.push_back(said);
+        return kept;
+    }
+    void Clear() { Said.clear(); }
+
+    std::vector<std::string> Said;
+    std::vector<bool> WholeAt; // by Said's order: every galaxy's objects existed, or none did
+    std::vector<bool> BusyAt;
+
+private:
+    void Note(const std::string& what)
+    {
+        int existing = 0;
+        for (int index = 0; index < Viewer.LiveGalaxyCount(); ++index)
+            existing +=
+                Viewer.GalaxySpheres[index] && Viewer.GalaxyStems[index] && Viewer.GalaxyLabels[index];
+        Said.push_back(what);
+        WholeAt.push_back(existing == 0 || existing == Viewer.LiveGalaxyCount());
+        BusyAt.push_back(Viewer.Busy());
+    }
+    TViewer& Viewer;
+};
+
+class ViewerModel : public testing::TestWithParam<int> {
+protected:
+    void Open(int galaxies)
+    {
+        FixtureSet set;
+        set.Galaxies = FixtureGalaxies(galaxies);
+        Directory.WriteSet("Set", set);
+        Directory.WriteList({"Set"});
+        Form = OpenWindow(Directory);
+    }
+    FixtureDirectory Directory;
+    std::unique_ptr<TForm1> Form;
+};
+
+// A small set is built at once; one over the progress threshold lets events through while it is
+// built and freed. Either way a Render says: freeing (objects still whole), busy, idle, freed (none
+// left), busy, idle, shown (all made), and nothing is announced shown or freed while busy.
+TEST_P(ViewerModel, RenderAnnouncesFreeAndBuildInOrderWhenWhole)
+{
+    const int galaxies = GetParam();
+    Open(galaxies);
+    TViewer& viewer = Form->Viewer;
+    TAnnouncements announced(viewer);
+    RenderSetAt(*Form, 0);
+
+    const std::vector<std::string> expected = {"freeing", "busy", "idle", "freed", "busy", "idle", "shown"};
+    EXPECT_EQ(announced.Of({"freeing", "freed", "shown", "busy", "idle"}), expected);
+    for (std::size_t i = 0; i < announced.Said.size(); ++i) {
+        SCOPED_TRACE(announced.Said[i]);
+        EXPECT_TRUE(announced.WholeAt[i]);
+        if (announced.Said[i] == "freeing" || announced.Said[i] == "freed" || announced.Said[i] == "shown")
+            EXPECT_FALSE(announced.BusyAt[i]);
+    }
+    EXPECT_FALSE(viewer.Busy());
+    EXPECT_EQ(viewer.LiveGalaxyCount(), galaxies);
+    EXPECT_TRUE(viewer.GalaxyExists(galaxies - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ViewerModel, testing::Values(3, 150));
+
+// The selection goes with its set, announced before the set's objects are destroyed.
+TEST_F(ViewerModel, SelectionIsDroppedBeforeItsSetIsFreed)
+{
+    Open(4);
+    TViewer& viewer = Form->Viewer;
+    TAnnouncements announced(viewer);
+    viewer.SetSelected(2);
+    viewer.SetSelected(2);
+    viewer.SetSelected(99); // no such galaxy: nothing selected
+    EXPECT_EQ(announced.Of({"selected"}), (std::vector<std::string>{"selected 2", "selected -1"}));
+    viewer.SetSelected(1);
+    announced.Clear();
+    RenderSetAt(*Form, 0);
+    EXPECT_EQ(announced.Of({"selected", "freeing"}), (std::vector<std::string>{"selected -1", "freeing"}));
+    EXPECT_EQ(viewer.Selected(), -1);
+}
+
+// Each control announces its change once, and nothing when it changes nothing.
+TEST_F(ViewerModel, ControlsAnnounceEachChangeOnce)
+{
+    Open(3);
+    TViewer& viewer = Form->Viewer;
+    TAnnouncements announced(viewer);
+    struct TRow {
+        const char* Name;
+        std::function<void()> Act;
+        std::vector<std::string> Expected;
+    };
+    const std::vector<TRow> rows = {
+        {"label size up", [&] { QTest::mouseClick(Form->BnIncreaseLabelSize, Qt::LeftButton); }, {"sizes"}},
+        {"sphere size down",
+         [&] { QTest::mouseClick(Form->BnDecreaseGalaxySize, Qt::LeftButton); },
+         {"sizes"}},
+        {"labels switch", [&] { QTest::mouseClick(Form->BtnLabelsOnOff, Qt::LeftButton); }, {"switches"}},
+        {"legend switch", [&] { QTest::mouseClick(Form->BtnLegendOnOff, Qt::LeftButton); }, {"switches"}},
+        {"second grid", [&] { QTest::mouseClick(Form->BnZGridOnOff, Qt::LeftButton); }, {"switches"}},
+        {"turn about Y", [&] { Form->TBRotY->SetValue(40); }, {"camera"}},
+        {"same turn again", [&] { Form->TBRotY->SetValue(40); }, {}},
+        {"zoom", [&] { Form->TBPositionZ->SetValue(-60); }, {"camera"}},
+        {"grid height", [&] { Form->TBRaiseLowerGridAlongZ->SetValue(3); }, {"camera"}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        announced.Clear();
+        row.Act();
+        EXPECT_EQ(announced.Of({"sizes", "switches", "camera"}), row.Expected);
+    }
+    const TCameraPose pose = viewer.Camera();
+    EXPECT_EQ(pose.RotationY, 40);
+    EXPECT_EQ(pose.CameraZ, -60);
+    EXPECT_EQ(pose.GridHeight, 3);
+
+    // At the end of its range a size step changes nothing, and says nothing.
+    for (int click = 0; click < 20; ++click)
+        QTest::mouseClick(Form->BnIncreaseLineWidth, Qt::LeftButton);
+    announced.Clear();
+    QTest::mouseClick(Form->BnIncreaseLineWidth, Qt::LeftButton);
+    EXPECT_TRUE(announced.Of({"sizes"}).empty());
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The viewer model: everything the viewer knows about the shown set and how it is looked at, with no
+// widget in it. One lives for the whole run; the main window holds a reference to it and acts
+// through it, and every feature takes it and subscribes to its signals instead of polling.
+//
+// What it owns: the galaxy set and its scene objects (the arrays by their established names), the
+// size steps, the switches, the animation state, the camera pose, the selection and the hover. The
+// objects live in the window's scene (its static objects, palette and materials stay the window's)
+// and are made and destroyed only by the window's scene builder.
+//
+// Every change is announced once, and only once the state is consistent again: a set is announced
+// shown when its build has finished, never half-made. While a build or a free lets events through
+// (the progress display), Busy() holds and BusyChanged tells so; features hold still meanwhile.
+#pragma once
+
+#include "catalogue/GalaxySet.h"
+#include "scene/Object3D.h"
+#include "viewer/model/SetSource.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// The indices 0 to Count - 1, for a range-for (std::views::iota would do, but clang 14 cannot
+// compile GCC 12's <ranges>, and the sanitizer build is made with clang).
+struct TIndexRange {
+    struct Iterator {
+        int Index;
+        int operator*() const { return Index; }
+        Iterator& operator++()
+        {
+            ++Index;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return Index != other.Index; }
+    };
+    int Count;
+    Iterator begin() const { return {0}; }
+    Iterator end() const { return {Count}; }
+};
+
+// Whether an object with this visibility mode shows while its switch is as given: Always and Never
+// decide alone; FollowToggle, and any unknown value, follows the switch. The one rule for stems and
+// labels, used by the builder, the switches and every feature.
+inline bool ShownByMode(VisibilityMode mode, bool toggle)
+{
+    switch (mode) {
+    case Always:
+        return true;
+    case Never:
+        return false;
+    default:
+        return toggle;
+    }
+}
+
+// Where the camera is: the pivot's three angles in degrees, the camera's distance along its line of
+// sight (negative: behind the pivot) and the pivot's height over the grid.
+struct TCameraPose {
+    float RotationX = 0;
+    float RotationY = 0;
+    float RotationZ = 0;
+    float CameraZ = 0;
+    float GridHeight = 0;
+    bool operator==(const TCameraPose&) const = default;
+};
+
+class TViewer : public QObject {
+    Q_OBJECT
+public:
+    TViewer();
+    ~TViewer() override;
+    TViewer(const TViewer&) = delete;
+    TViewer& operator=(const TViewer&) = delete;
+
+    // ---- The shown set and its objects (entries 0 to the live count - 1 exist after a build)
+
+    GalaxySet Galaxies;       // as the reader filled it
+    QString ProgramDirectory; // the executable's folder (or the one given) followed by "/"
+    QString SetFilePath;      // the set file to render next
+    // Where that set's map description and picture are read from ("/"-ended); empty: ProgramDirectory.
+    QString MapDirectory;
+    QString MapFolder() const { return MapDirectory.isEmpty() ? ProgramDirectory : MapDirectory; }
+
+    // Set files opened from any folder, by the name their entry has in the set selector; an entry
+    // not here is a listed set, read from ProgramDirectory.
+    void AddOpenedSet(const QString& entry, const TSetSource& source) { OpenedSets.insert(entry, source); }
+    // The set file and map folder the selector's entry stands for. An opened set's file is read
+    // here, whole (Set), so that one that no longer reads throws before anything is freed; a
+    // listed set is read by the build (Set empty).
+    TReadSet ReadEntry(const QString& entry) const;
+    // SetFilePath and MapDirectory from source.
+    void ChooseSource(const TSetSource& source);
+
+    std::array<std::unique_ptr<TSphere>, GalaxyCapacity> GalaxySpheres;
+    std::array<std::unique_ptr<TCylinder>, GalaxyCapacity> GalaxyStems;
+    std::array<std::unique_ptr<TText3D>, GalaxyCapacity> GalaxyLabels;
+    std::array<std::unique_ptr<TSphere>, GalaxyCapacity> LegendSpheres;
+    std::array<std::unique_ptr<TText3D>, GalaxyCapacity> LegendLabels;
+    std::unique_ptr<TText3D> TitleText;
+    std::unique_ptr<TText3D> GridCaptionText;
+
+    // Per-galaxy attributes beyond the set file's (the columns of a table the set was made from)
+    // and per-galaxy colour overrides (a colouring chosen by the user) belong here, indexed like
+    // the arrays above, filled when a set is shown and emptied when it is freed, each announced by
+    // a signal of its own.
+
+    // ---- Sizes, switches and animations (the switches LabelsOn and LinesOn are the set's own)
+
+    SizeStep CurrentSphereStep = 0;
+    SizeStep CurrentLineStep = 0;
+    SizeStep CurrentLabelStep = 0;
+    bool LegendVisible = false;
+
+    bool SpinYRunning = false;
+    bool SpinYPaused = false;
+    bool RockXRunning = false;
+    bool RockXPaused = false;
+    bool ZoomSweepRunning = false;
+    bool GridSweepRunning = false;
+
+    // The six animation flags together, for what keeps them across a new build of the same set.
+    struct TAnimationFlags {
+        bool SpinYRunning = false, SpinYPaused = false, RockXRunning = false, RockXPaused = false;
+        bool ZoomSweepRunning = false, GridSweepRunning = false;
+    };
+    TAnimationFlags AnimationFlags() const;
+    void SetAnimationFlags(const TAnimationFlags& flags);
+
+    // How many entries of the galaxy arrays (of the legend arrays) a set may have objects in: its
+    // GalaxyCount (LegendCount), kept within capacity whatever the count holds.
+    int LiveGalaxyCount() const { return std::clamp<std::int32_t>(Galaxies.GalaxyCount, 0, GalaxyCapacity); }
+    int LiveLegendCount() const { return std::clamp<std::int32_t>(Galaxies.LegendCount, 0, GalaxyCapacity); }
+    TIndexRange LiveGalaxyIndices() const { return {LiveGalaxyCount()}; }
+    TIndexRange LiveLegendIndices() const { return {LiveLegendCount()}; }
+
+    // Calls visit(object, index) for each object of a galaxy array (of a legend array) in the live
+    // range that exists. Entries in the range are empty while the progress display lets events
+    // through in the middle of a build or a free, so every walk over the arrays goes this way.
+    template <class Object, class Visit>
+    void ForEachLiveGalaxy(const std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects,
+                           Visit&& visit) const
+    {
+        for (const int index : LiveGalaxyIndices())
+            if (objects[index])
+                visit(*objects[index], index);
+    }
+    template <class Object, class Visit>
+    void ForEachLiveLegendRow(const std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects,
+                              Visit&& visit) const
+    {
+        for (const int index : LiveLegendIndices())
+            if (objects[index])
+                visit(*objects[index], index);
+    }
+
+    // Whether galaxy index's objects exist (a set is shown and its build has made them).
+    bool GalaxyExists(int index) const
+    {
+        return index >= 0 && index < LiveGalaxyCount() && GalaxySpheres[std::size_t(index)] != nullptr;
+    }
+    // The visibility rule applied to galaxy index's label and stem.
+    bool LabelShownByMode(int index) const
+    {
+        return ShownByMode(Galaxies.LabelModes[std::size_t(index)], Galaxies.LabelsOn);
+    }
+    bool StemShownByMode(int index) const
+    {
+        return ShownByMode(Galaxies.LineModes[std::size_t(index)], Galaxies.LinesOn);
+    }
+
+    // ---- Set lifecycle, told by the scene builder
+
+    // A build or a free is running and lets events through.
+    bool Busy() const { return BusyDepth > 0; }
+    void BeginBusy();
+    void EndBusy();
+    // A set's build has finished (its objects all exist); a free begins; a free has ended.
+    void AnnounceSetShown();
+    void AnnounceSetFreeing();
+    void AnnounceSetFreed();
+    // The switches (labels, stems, legend, second grid, map) or the size steps have changed.
+    void AnnounceSwitches();
+    void AnnounceSizes();
+
+    // ---- The camera pose: one setter; the window's rig follows it
+    const TCameraPose& Camera() const { return Pose; }
+    // Stores pose and announces it when it differs from the one held.
+    void SetCamera(const TCameraPose& pose);
+
+    // ---- Selection and hover: a galaxy's index or -1. Both drop to -1 when their set is freed.
+    int Selected() const { return SelectedGalaxy; }
+    int Hovered() const { return HoveredGalaxy; }
+    void SetSelected(int galaxy);
+    void SetHovered(int galaxy);
+
+    // Back to the start of a run: every object destroyed, every text empty, every number 0, every
+    // flag false, the galaxy set emptied (no signal: the window calls it when it is made and goes).
+    void Reset();
+
+signals:
+    void SetShown();
+    void SetFreeing();
+    void SetFreed();
+    void BusyChanged(bool busy);
+    void CameraChanged();
+    void SwitchesChanged();
+    void SizesChanged();
+    void SelectionChanged(int galaxy);
+    void HoverChanged(int galaxy);
+
+private:
+    // Puts galaxy (-1 where no such galaxy exists) into held; whether that changed it.
+    bool TakeGalaxy(int& held, int galaxy) const;
+
+    QHash<QString, TSetSource> OpenedSets;
+    int BusyDepth = 0;
+    TCameraPose Pose;
+    int SelectedGalaxy = -1;
+    int HoveredGalaxy = -1;
+};
