@@ -2,6 +2,7 @@
 // menu bar, status bar and features, and the About window, then the event loop. Set files named on
 // the command line are opened into the window; --export writes a picture of one and ends. An error
 // at start-up is shown and ends the run with code 1.
+#include "app/DisplayCheck.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
 #include "viewer/window/About.h"
@@ -22,7 +23,27 @@
 #include <exception>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
+
+// Qt holds file names as Unicode text decoded from UTF-8, so a name in another encoding (Latin-1's
+// "caf\xE9.txt") cannot be opened through it. The message for such names that exist, or empty.
+QString NamesNotInUtf8Message(int argc, char** argv)
+{
+    QStringList names;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        struct stat status {};
+        if (QString::fromUtf8(bytes).toUtf8() != bytes && ::stat(argv[i], &status) == 0)
+            names.append(QStringLiteral("\"%1\"").arg(QString::fromLatin1(bytes)));
+    }
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("Cannot open %1: the name is not UTF-8 text, and Nebrivanta reads file names as "
+                          "UTF-8. Rename the file (for example with convmv -f latin1 -t utf8)")
+        .arg(names.join(QStringLiteral(", ")));
+}
 
 // For --export, which has no window to show its errors in.
 void PrintError(const std::exception& error)
@@ -57,6 +78,8 @@ int ExportAndEnd(const QCommandLineParser& parser, const QCommandLineOption& exp
 
 int main(int argc, char* argv[])
 {
+    if (!DisplayCanBeOpened(argc, argv))
+        return 1;
     // Before the application object exists, so that every OpenGL context takes it.
     QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
 
@@ -69,7 +92,8 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral("Draws sets of galaxies as an interactive 3D scene."));
     parser.addHelpOption();
     const QCommandLineOption exportOption(
-        QStringLiteral("export"), QStringLiteral("Write a PNG picture of the set's first frame and end."),
+        QStringLiteral("export"), QStringLiteral("Write a picture of the set's first frame and end; its name's ending (.png, .jpg, ...) "
+                                               "gives the format."),
         QStringLiteral("OUT.png"));
     const QCommandLineOption scaleOption(
         QStringLiteral("scale"), QStringLiteral("With --export: 1, 2 or 4 times the size (default 1)."),
@@ -83,12 +107,21 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(QStringLiteral("sets"), QStringLiteral("Galaxy set files to open."),
                                  QStringLiteral("[SET.txt ...]"));
     parser.process(application);
-    if (parser.isSet(exportOption))
+    const QString namesNotInUtf8 = NamesNotInUtf8Message(argc, argv);
+    if (parser.isSet(exportOption)) {
+        if (!namesNotInUtf8.isEmpty()) {
+            std::fprintf(stderr, "nebrivanta: %s\n", qPrintable(BoundedMessageText(namesNotInUtf8)));
+            return 1;
+        }
         return ExportAndEnd(parser, exportOption, scaleOption, sizeOption, tidyOption);
+    }
 
     QStringList files;
     for (const QString& file : parser.positionalArguments())
-        files.append(QDir::current().absoluteFilePath(file));
+        if (namesNotInUtf8.isEmpty() || !file.contains(QChar::ReplacementCharacter)) // those are told below
+            files.append(QDir::current().absoluteFilePath(file));
+    if (!namesNotInUtf8.isEmpty())
+        ShowErrorMessage(namesNotInUtf8);
 
     // The viewer model lives for the whole run, longer than the window that acts through it.
     const auto viewer = std::make_unique<TViewer>();

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/NumberText.h"
+#include "catalogue/TextExcerpt.h"
 #include "catalogue/TextLineReader.h"
 
 #include <QImageReader>
@@ -24,7 +25,8 @@ constexpr double GridHalfSpan = 25;
 // small keeps every later sum inside int.
 constexpr double MaxPixelOffset = 1 << 30;
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// File content in a message: a short clean excerpt, however long the value.
+std::string Quoted(std::string_view text) { return QuotedExcerpt(text, '\''); }
 
 std::string WholeNumberText(double value)
 {
@@ -116,7 +118,7 @@ BackgroundMapDescription ParseBackgroundMapDescription(std::string_view text, co
     description.Side = ParseWholeNumber(sideText, descriptionPath, 8);
     if (description.Side < 1)
         throw CatalogueError("The map side on line 8 of \"" + descriptionPath +
-                                 "\" must be at least 1 pixel, not " + std::string(sideText),
+                                 "\" must be at least 1 pixel, not " + TextExcerpt(sideText),
                              descriptionPath, 8);
 
     const std::string_view scaleText = nextValue(); // 9
@@ -125,7 +127,7 @@ BackgroundMapDescription ParseBackgroundMapDescription(std::string_view text, co
         throw CatalogueError(Quoted(scaleText) + " is not a valid floating point value", descriptionPath, 9);
     if (!std::isfinite(*scale) || *scale <= 0)
         throw CatalogueError("The map scale on line 9 of \"" + descriptionPath +
-                                 "\" must be a positive finite number, not " + std::string(scaleText),
+                                 "\" must be a positive finite number, not " + TextExcerpt(scaleText),
                              descriptionPath, 9);
     description.Scale = *scale;
 

@@ -8,6 +8,7 @@
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/NumberText.h"
 #include "catalogue/SceneFitting.h"
+#include "catalogue/TextExcerpt.h"
 #include "catalogue/TextLineReader.h"
 
 #include <array>
@@ -57,14 +58,10 @@ std::optional<CoordinateSystem> ParseCoordinateSystem(std::string_view text)
     return std::nullopt;
 }
 
+// File content in a message: a short clean excerpt, however long the value.
 std::string Quoted(std::string_view text)
 {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '\'';
-    quoted += text;
-    quoted += '\'';
-    return quoted;
+    return QuotedExcerpt(text, '\'');
 }
 
 // A record's angle or distance, the value of the line the reader has just read: a finite number,
@@ -99,6 +96,18 @@ double ParseClampedSetting(std::string_view value, double fallback, double lowes
 
 bool IsFalseWord(std::string_view text) { return text == "false" || text == "False" || text == "no" || text == "No"; }
 bool IsTrueWord(std::string_view text) { return text == "true" || text == "True" || text == "yes" || text == "Yes"; }
+
+// The lines text holds, the last one counted without its line break.
+int LinesIn(std::string_view text)
+{
+    int lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lines;
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+        ++lines;
+    return lines;
+}
 
 void ClearAfterFailure(GalaxySet& set)
 {
@@ -141,6 +150,15 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
                                       MaxCameraZ); // 17
     set.GridHeight = ParseClampedSetting(TrimTrailing(LineValue(reader.ReadLine())), DefaultGridHeight,
                                          MinGridHeight, MaxGridHeight); // 18
+    // A file cut short (a save caught half way, a file emptied) says so, instead of naming the map
+    // file that its missing line 19 would stand for.
+    if (!reader.HasUnreadData()) {
+        if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            throw CatalogueError("The set file \"" + setFilePath + "\" is empty", setFilePath);
+        throw CatalogueError("The set file \"" + setFilePath + "\" ends after line " +
+                                 std::to_string(LinesIn(text)) + ", before its header (22 lines) is complete",
+                             setFilePath);
+    }
     // Line 19: "none" is tested before trimming, so "none " names a map file called none.txt.
     const std::string_view mapValue = LineValue(reader.ReadLine());
     if (mapValue == "none" || mapValue == "None") {
@@ -222,7 +240,7 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
         // scene and the renderer need a finite place for every galaxy.
         if (!IsFinite(workspace->Cartesian[i])) {
             const int first = firstRecordLine + i * RecordLineCount;
-            throw CatalogueError("The galaxy \"" + set.Names[i] + "\" on lines " + std::to_string(first) +
+            throw CatalogueError("The galaxy " + QuotedExcerpt(set.Names[i]) + " on lines " + std::to_string(first) +
                                  " to " + std::to_string(first + RecordLineCount - 1) + " of \"" +
                                  setFilePath + "\" has no finite position: its angles or distance are "
                                  "too large",

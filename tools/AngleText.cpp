@@ -85,6 +85,8 @@ std::optional<PartMark> TakeMark(std::string_view& text, const std::initializer_
     return std::nullopt;
 }
 
+constexpr const char* PartOrdinals[] = {"first", "second", "third"};
+
 constexpr const char* FormHint = "write a number, or sexagesimal text such as \"00 42 44.3\", \"+41:16:09\" "
                                  "or \"00h42m44.3s\"";
 
@@ -126,7 +128,11 @@ std::variant<AngleText, std::string> ReadAngleText(std::string_view text)
             return std::string(FormHint);
         if (count > 0 && parts[count - 1] != std::floor(parts[count - 1]))
             return std::string("only its last part may have a fraction");
-        parts[count] = ParseFloat(number).value_or(0);
+        // Digits always parse unless there are too many of them for a double.
+        const std::optional<double> part = ParseFloat(number);
+        if (!part || !std::isfinite(*part))
+            return std::string("its ") + PartOrdinals[count] + " part has too many digits to be a number";
+        parts[count] = *part;
         SkipSpaces(text);
         const std::optional<PartMark> mark = TakeMark(text, *PartMarks[count]);
         if (mark && count == 0)

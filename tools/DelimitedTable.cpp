@@ -55,12 +55,22 @@ public:
         return *best == 0 ? 0 : TableDelimiters[best - counts.begin()];
     }
 
-    // Reads the record that starts here, through its line break.
-    std::vector<std::string> ReadRecord(char delimiter)
+    // Reads the record that starts here, through its line break. Keeps the first keptFields fields
+    // and, after them, the first one that is not empty; fieldCount is set to the number of all.
+    std::vector<std::string> ReadRecord(char delimiter, std::size_t keptFields, std::size_t& fieldCount)
     {
         std::vector<std::string> fields;
+        fieldCount = 0;
+        bool extraKept = false;
         while (true) {
-            fields.push_back(ReadField(delimiter));
+            std::string field = ReadField(delimiter);
+            ++fieldCount;
+            if (fields.size() < keptFields) {
+                fields.push_back(std::move(field));
+            } else if (!extraKept && !field.empty()) {
+                fields.push_back(std::move(field));
+                extraKept = true;
+            }
             if (AtEnd())
                 break;
             if (Text[Position] == delimiter) {
@@ -157,7 +167,8 @@ bool CarriesNothing(const std::vector<std::string>& fields)
 
 } // namespace
 
-DelimitedTable ReadDelimitedTable(std::string_view text, const std::string& tablePath, char delimiter)
+DelimitedTable ReadDelimitedTable(std::string_view text, const std::string& tablePath, char delimiter,
+                                  std::size_t maxRows)
 {
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
         throw TableError("\"" + tablePath + "\" is UTF-16 text: save the table as UTF-8");
@@ -179,13 +190,22 @@ DelimitedTable ReadDelimitedTable(std::string_view text, const std::string& tabl
     if (table.Delimiter == 0)
         throw TableError("\"" + tablePath + "\", line " + std::to_string(headerLine) +
                          ": the header row has no tab, semicolon or comma between column names");
-    table.Header = scanner.ReadRecord(table.Delimiter);
+    std::size_t headerFields = 0;
+    table.Header = scanner.ReadRecord(table.Delimiter, MaxTableColumns, headerFields);
+    if (headerFields > MaxTableColumns)
+        throw TableError("\"" + tablePath + "\", line " + std::to_string(headerLine) + ": the header row has " +
+                         std::to_string(headerFields) + " columns; a table may have at most " +
+                         std::to_string(MaxTableColumns));
 
+    // Rows past maxRows are counted, not kept: memory stays bounded whatever the table holds.
     while (!scanner.AtEnd()) {
         TableRow row;
         row.Line = scanner.Line();
-        row.Fields = scanner.ReadRecord(table.Delimiter);
-        if (!CarriesNothing(row.Fields))
+        row.Fields = scanner.ReadRecord(table.Delimiter, table.Header.size(), row.FieldCount);
+        if (CarriesNothing(row.Fields))
+            continue;
+        ++table.RowCount;
+        if (table.Rows.size() < maxRows)
             table.Rows.push_back(std::move(row));
     }
     return table;

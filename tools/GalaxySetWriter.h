@@ -23,6 +23,7 @@ struct SetFileGalaxy {
     VisibilityMode LineMode = FollowToggle;
     VisibilityMode LabelMode = FollowToggle;
     std::string Note; // free text on the record's ninth line, e.g. the table line it came from
+    int TableLine = 0; // the line of the table the galaxy came from, 0 when none; not written
 };
 
 struct SetFileContents {

@@ -4,11 +4,14 @@
 //
 // Exit codes: 0 the set was written and read back, 1 the table or the set failed (the message on
 // stderr names the file, and for a row its line and column), 2 bad usage.
+#include "catalogue/CatalogueError.h"
 #include "catalogue/DistanceUnits.h"
+#include "catalogue/FileReplacement.h"
 #include "catalogue/GalaxySet.h"
 #include "catalogue/GalaxySetReader.h"
 #include "catalogue/NumberText.h"
 #include "catalogue/SceneFitting.h"
+#include "catalogue/TextExcerpt.h"
 #include "catalogue/TextLineReader.h"
 #include "tools/DelimitedTable.h"
 #include "tools/GalaxySetWriter.h"
@@ -326,20 +329,6 @@ std::filesystem::path OutputPath(const Arguments& arguments)
     return output;
 }
 
-// Writes text to path; a failure names shownPath, the file the user asked for, and the system's reason.
-void WriteFile(const std::filesystem::path& path, const std::string& text,
-               const std::filesystem::path& shownPath)
-{
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file != nullptr)
-        written = std::fclose(file) == 0 && written;
-    if (!written)
-        throw MakeSetError("Cannot write the set file " + Quoted(shownPath.string()) + ". " +
-                           (errno != 0 ? std::strerror(errno) : "Unknown error"));
-}
-
 std::string ProgramDirectoryOf(const std::filesystem::path& setPath)
 {
     std::string directory = setPath.parent_path().string();
@@ -350,47 +339,76 @@ std::string ProgramDirectoryOf(const std::filesystem::path& setPath)
     return directory;
 }
 
-// Reads the written file with the viewer's reader and checks that it holds what was meant, the
-// angles and distances within ReadBackTolerance. Any difference is a fault of this tool.
-void CheckReadBack(const std::filesystem::path& written, const std::filesystem::path& output,
-                   const SetFileContents& contents)
+// Where a read-back failure is to blame, in the table's terms: the galaxy whose record holds the
+// set's line setLine, by the table line it came from.
+std::string TablePlaceOf(int setLine, const SetFileContents& contents, const std::string& tablePath)
 {
-    const std::string path = written.string();
-    auto set = std::make_unique<GalaxySet>(); // half a megabyte of fixed arrays
-    ReadGalaxySet(path, ProgramDirectoryOf(output), *set);
+    const int firstRecordLine = 23 + (contents.HasLegend ? static_cast<int>(contents.Legend.size()) + 2 : 0);
+    if (setLine >= firstRecordLine) {
+        const std::size_t index = static_cast<std::size_t>((setLine - firstRecordLine) / 10);
+        if (index < contents.Galaxies.size()) {
+            const SetFileGalaxy& galaxy = contents.Galaxies[index];
+            return Quoted(tablePath) + ", line " + std::to_string(galaxy.TableLine) + " (galaxy " +
+                   QuotedExcerpt(galaxy.Name) + ")";
+        }
+    }
+    return Quoted(tablePath);
+}
 
-    const auto fail = [&](const std::string& what) {
-        throw MakeSetError("The written set " + Quoted(path) + " does not read back as written: " + what);
+// Reads the written bytes with the viewer's reader and checks that they hold what was meant, the
+// angles and distances within ReadBackTolerance. Any difference is a fault of this tool; the
+// message names the set file as the user named it and the table line of the galaxy at fault.
+void CheckReadBack(const std::string& text, const std::filesystem::path& output, const SetFileContents& contents,
+                   const std::string& tablePath)
+{
+    const std::string path = output.string();
+    const auto fail = [&](const std::string& place, const std::string& what) {
+        throw MakeSetError("The set " + Quoted(path) + " made from " + place +
+                           " does not read back as written: " + what);
     };
+    auto set = std::make_unique<GalaxySet>(); // half a megabyte of fixed arrays
+    try {
+        ReadGalaxySetFromText(text, path, ProgramDirectoryOf(output), *set);
+    } catch (const CatalogueError& error) {
+        fail(TablePlaceOf(error.Line(), contents, tablePath), error.what());
+    }
+
+    const auto failSet = [&](const std::string& what) { fail(Quoted(tablePath), what); };
     if (set->GalaxyCount != static_cast<int>(contents.Galaxies.size()))
-        fail(std::to_string(set->GalaxyCount) + " galaxies instead of " +
-             std::to_string(contents.Galaxies.size()));
+        failSet(std::to_string(set->GalaxyCount) + " galaxies instead of " +
+                std::to_string(contents.Galaxies.size()));
     if (set->LegendCount != static_cast<int>(contents.Legend.size()))
-        fail(std::to_string(set->LegendCount) + " legend rows instead of " +
-             std::to_string(contents.Legend.size()));
+        failSet(std::to_string(set->LegendCount) + " legend rows instead of " +
+                std::to_string(contents.Legend.size()));
     if (set->Title != contents.Title)
-        fail("the title");
+        failSet("the title");
     for (std::size_t i = 0; i < contents.Legend.size(); ++i)
         if (set->LegendTexts[i] != contents.Legend[i].Text ||
             set->LegendColours[i] != ParseColourName(contents.Legend[i].Colour))
-            fail("legend row " + std::to_string(i + 1));
+            failSet("legend row " + std::to_string(i + 1));
 
     // The records' numbers, line by line, as the reader takes them.
-    const std::string text = ReadFileBytes(path);
     TextLineReader reader(text);
     const std::size_t headerLines = 22 + (contents.HasLegend ? contents.Legend.size() + 2 : 0);
     for (std::size_t line = 0; line < headerLines; ++line)
         reader.ReadLine();
     for (std::size_t i = 0; i < contents.Galaxies.size(); ++i) {
         const SetFileGalaxy& galaxy = contents.Galaxies[i];
+        const std::string place = TablePlaceOf(reader.LineNumber() + 1, contents, tablePath);
         if (set->Names[i] != galaxy.Name || set->Colours[i] != ParseColourName(galaxy.Colour))
-            fail("galaxy " + std::to_string(i + 1) + ", " + Quoted(galaxy.Name));
+            fail(place, "the name or the colour");
         reader.ReadLine();
         reader.ReadLine();
-        for (const double expected : {galaxy.FirstAngle, galaxy.SecondAngle, galaxy.Distance}) {
+        const struct {
+            const char* What;
+            double Expected;
+        } numbers[] = {{"the first angle", galaxy.FirstAngle},
+                       {"the second angle", galaxy.SecondAngle},
+                       {"the distance", galaxy.Distance}};
+        for (const auto& [what, expected] : numbers) {
             const std::optional<double> value = ParseFloat(TrimTrailing(LineValue(reader.ReadLine())));
             if (!value || !(std::fabs(*value - expected) < ReadBackTolerance))
-                fail("a number on line " + std::to_string(reader.LineNumber()));
+                fail(place, what);
         }
         for (int line = 6; line <= 10; ++line)
             reader.ReadLine();
@@ -406,8 +424,11 @@ int Run(const Arguments& arguments)
 {
     const std::filesystem::path output = OutputPath(arguments);
     const std::string setName = output.stem().string();
-    const DelimitedTable table =
-        ReadDelimitedTable(ReadFileBytes(arguments.TablePath), arguments.TablePath, arguments.Delimiter);
+    // Refused while it is read when it is too long: one row over what can be written is enough.
+    const std::size_t maxRows = arguments.Options.SkipBadRows ? SkipBadRowsReadLimit
+                                                              : static_cast<std::size_t>(GalaxyCapacity) + 1;
+    const DelimitedTable table = ReadDelimitedTable(ReadFileBytes(arguments.TablePath), arguments.TablePath,
+                                                    arguments.Delimiter, maxRows);
     const TableConversion conversion = TableToSet(table, arguments.TablePath, setName, arguments.Options);
     for (const std::string& note : conversion.Notes)
         std::fprintf(stderr, "%s\n", note.c_str());
@@ -426,23 +447,12 @@ int Run(const Arguments& arguments)
             if (c == '\n' || c == '\r')
                 c = ' ';
 
-    // Written beside the target and read back before it takes the target's place, so that a
-    // failure never leaves a broken set where a good one was.
-    std::filesystem::path partial = output;
-    partial += ".partial";
-    try {
-        WriteFile(partial, GalaxySetText(contents), output);
-        CheckReadBack(partial, output, contents);
-        std::error_code error;
-        std::filesystem::rename(partial, output, error);
-        if (error)
-            throw MakeSetError("Cannot write the set file " + Quoted(output.string()) + ". " +
-                               error.message());
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        throw;
-    }
+    // Written to a file of its own beside the target and read back from the disk before it takes
+    // the target's place, so that a failure never leaves a broken set where a good one was.
+    FileReplacement file(output.string(), "the set file");
+    file.Write(GalaxySetText(contents));
+    CheckReadBack(file.WrittenBytes(), output, contents, arguments.TablePath);
+    file.Commit();
 
     std::printf("Wrote %s: %s, %s; %s, %s\n", Quoted(output.string()).c_str(),
                 Plural(contents.Galaxies.size(), "galaxy", "galaxies").c_str(),

@@ -9,6 +9,7 @@
 #include "catalogue/TextLineReader.h"
 #include "tests/fixtures/NamedRows.h"
 #include "tests/fixtures/ToolRun.h"
+#include "tools/TableToSet.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,13 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -348,6 +352,12 @@ TEST(MakeSet, BadRowsAndBadTablesFailNamingFileLineAndColumn)
          {},
          1,
          ", line 3, column \"ra\": \"25h\" lies outside 0 to 24 hours"},
+        {"a part of four hundred digits",
+         header + "Bad,1,+1" + std::string(400, '0') + " 00 01,3\n",
+         {},
+         1,
+         ", line 3, column \"dec\": \"+1" + std::string(78, '0') +
+             "\xE2\x80\xA6\" is not an angle: its first part has too many digits to be a number"},
         {"words for a distance",
          header + "Bad,1,2,far\n",
          {},
@@ -415,6 +425,24 @@ TEST(MakeSet, SkipBadRowsReportsEachSkippedRowAndWritesTheRest)
     EXPECT_EQ(set->Names[1], "C");
 }
 
+// A million bad rows print twenty lines and a count, and a row of a million empty fields costs
+// no more than its text.
+TEST(MakeSet, SkippedRowsAreListedUpToTwentyAndLongRowsStayCheap)
+{
+    std::string table = "name,ra,dec,Distance (Mpc)\nGood,1h,2,3" + std::string(1'000'000, ',') + "\n";
+    for (int row = 0; row < 30; ++row)
+        table += "Bad" + std::to_string(row) + ",1h,2,far\n";
+    const TableFolder folder(table);
+    const RunResult run = RunMakeSet({folder.TablePath, "--skip-bad-rows"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.left(2000).toStdString();
+    const QList<QByteArray> lines = run.Err.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_TRUE(lines[19].contains("line 22, column \"Distance (Mpc)\": \"far\" is not a number"));
+    EXPECT_EQ(lines[20], "... and 10 more skipped rows, not listed");
+    EXPECT_EQ(lines[21], "skipped 30 rows of 31");
+    EXPECT_EQ(ReadSet(folder.SetPath())->GalaxyCount, 1);
+}
+
 std::string TableOfRows(int rows)
 {
     std::string table = "name,ra,dec,distance\n";
@@ -439,6 +467,65 @@ TEST(MakeSet, HoldsAtMostTheViewersGalaxyCapacity)
                                         "\" holds 5801 galaxies, more than a set can hold: "
                                         "the limit is 5800. Split the table into several sets");
     EXPECT_FALSE(QFile::exists(over.SetPath()));
+
+    // With --skip-bad-rows more rows are read, but not without end.
+    const TableFolder huge(TableOfRows(static_cast<int>(SkipBadRowsReadLimit) + 1));
+    const RunResult refused = RunMakeSet({huge.TablePath, "--skip-bad-rows"});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(FirstLine(refused.Err), "\"" + huge.Table() + "\" holds 116001 rows; with --skip-bad-rows at most "
+                                                             "116000 are read. Split the table into several sets");
+}
+
+// The set is written through a link and never through a name planted beside it; what is not a
+// regular file is refused.
+TEST(MakeSet, OutputIsReplacedWholeAndOnlyAsARegularFile)
+{
+    const TableFolder folder("name,ra,dec,Distance (Mpc)\nA,1,2,3\n");
+    const QString target = folder.Folder.filePath("target.txt");
+    const QString link = folder.Folder.filePath("link.txt");
+    const QString planted = folder.Folder.filePath("planted.txt");
+    QFile(target).open(QIODevice::WriteOnly);
+    QFile(planted).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link("target.txt", link));
+    // The names the old tool wrote through: a link there must change nothing.
+    ASSERT_TRUE(QFile::link("planted.txt", link + ".partial"));
+    ASSERT_TRUE(QFile::link("planted.txt", folder.SetPath() + ".partial"));
+
+    const RunResult run = RunMakeSet({folder.TablePath, "-o", link});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadSet(target)->Names[0], "A");
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u) << "the target keeps its permissions";
+    EXPECT_EQ(QFileInfo(planted).size(), 0);
+
+    const QString pipe = folder.Folder.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QStringList before = QDir(folder.Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString& output : {pipe, folder.Folder.path() + "/"}) {
+        const RunResult refused = RunMakeSet({folder.TablePath, "-o", output});
+        EXPECT_EQ(refused.ExitCode, 1);
+        EXPECT_TRUE(FirstLine(refused.Err).starts_with("Cannot write the set file \"" + output.toStdString() + "\": "))
+            << refused.Err.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile()) << "the pipe is still a pipe";
+    EXPECT_EQ(QDir(folder.Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+}
+
+// A set the viewer would refuse is reported at the table's line, and nothing is written.
+TEST(MakeSet, AReadBackFailureNamesTheTableLine)
+{
+    const TableFolder folder("name,ra,dec,Distance (Gpc)\nA,1,2,3\nHuge,1,2,1e300\n");
+    const RunResult run = RunMakeSet({folder.TablePath, "--display-unit", "AU", "--ra-unit", "hours"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(FirstLine(run.Err), "The set \"" + folder.SetPath().toStdString() + "\" made from \"" + folder.Table() +
+                                      "\", line 3 (galaxy \"Huge\") does not read back as written: The galaxy "
+                                      "\"Huge\" on lines 33 to 42 of \"" + folder.SetPath().toStdString() +
+                                      "\" has no finite position: its angles or distance are too large");
+    EXPECT_EQ(QDir(folder.Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"galaxies.csv"});
 }
 
 TEST(MakeSet, HelpExplainsAndBadUsageGivesTheUsageLine)

@@ -6,6 +6,7 @@
 #include "catalogue/GalaxySetReader.h"
 #include "catalogue/NumberText.h"
 #include "catalogue/SceneFitting.h"
+#include "catalogue/TextExcerpt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,12 @@ std::string_view TrimmedSpaces(std::string_view text)
 std::string Quoted(std::string_view text)
 {
     return "\"" + std::string(text) + "\"";
+}
+
+// Table content in a message: a short clean excerpt, however long the field.
+std::string Excerpt(std::string_view text)
+{
+    return QuotedExcerpt(text);
 }
 
 // ---- Column names --------------------------------------------------------------------------------
@@ -192,11 +199,15 @@ struct Column {
     explicit operator bool() const { return Index >= 0; }
 };
 
+// The header's names for a message: the first ListedColumns of them, then how many more.
 std::string ColumnList(const std::vector<std::string>& header)
 {
+    constexpr std::size_t ListedColumns = 20;
     std::string list;
-    for (const std::string& name : header)
-        list += (list.empty() ? "" : ", ") + Quoted(name);
+    for (std::size_t i = 0; i < header.size() && i < ListedColumns; ++i)
+        list += (list.empty() ? "" : ", ") + Excerpt(header[i]);
+    if (header.size() > ListedColumns)
+        list += " and " + std::to_string(header.size() - ListedColumns) + " more";
     return list;
 }
 
@@ -332,7 +343,7 @@ std::string NameOf(std::string_view field, const Column& column)
     if (name.empty())
         throw RowError{column.Header, "the name is empty"};
     if (name.starts_with('*'))
-        throw RowError{column.Header, "the name " + Quoted(name) +
+        throw RowError{column.Header, "the name " + Excerpt(name) +
                                           " begins with \"*\", which a set file reads as \"show no label\""};
     return name;
 }
@@ -343,7 +354,7 @@ AngleText AngleOf(std::string_view field, const Column& column)
     if (const std::string* reason = std::get_if<std::string>(&angle)) {
         if (TrimmedSpaces(field).empty())
             throw RowError{column.Header, "the value is empty"};
-        throw RowError{column.Header, Quoted(TrimmedSpaces(field)) + " is not an angle: " + *reason};
+        throw RowError{column.Header, Excerpt(TrimmedSpaces(field)) + " is not an angle: " + *reason};
     }
     return std::get<AngleText>(angle);
 }
@@ -352,7 +363,7 @@ void CheckRange(double value, double lowest, double highest, std::string_view un
                 const Column& column)
 {
     if (value < lowest || value > highest)
-        throw RowError{column.Header, Quoted(TrimmedSpaces(field)) + " lies outside " +
+        throw RowError{column.Header, Excerpt(TrimmedSpaces(field)) + " lies outside " +
                                           ShortestNumberText(lowest) + " to " + ShortestNumberText(highest) +
                                           " " + std::string(unit)};
 }
@@ -381,7 +392,7 @@ public:
     {
         for (std::size_t i = HeaderSize; i < row.Fields.size(); ++i)
             if (!row.Fields[i].empty())
-                throw RowError{"", "the row has " + std::to_string(row.Fields.size()) +
+                throw RowError{"", "the row has " + std::to_string(row.FieldCount) +
                                        " fields, the header " + std::to_string(HeaderSize)};
         SetFileGalaxy galaxy;
         galaxy.Name = NameOf(Field(row, Name), Name);
@@ -393,6 +404,7 @@ public:
             if (classText.empty())
                 classText = NoClassText;
         }
+        galaxy.TableLine = row.Line;
         galaxy.Note = "Table line " + std::to_string(row.Line) + (ClassColumn ? ", class " + classText : "");
         return galaxy;
     }
@@ -444,7 +456,7 @@ private:
         const AngleText angle = AngleOf(field, Latitude);
         if (angle.Mark == AngleUnitMark::Hours)
             throw RowError{Latitude.Header,
-                           Quoted(TrimmedSpaces(field)) + " is in hours; a latitude is in degrees"};
+                           Excerpt(TrimmedSpaces(field)) + " is in hours; a latitude is in degrees"};
         CheckRange(angle.Value, -90, 90, "degrees", field, Latitude);
         return angle.Value;
     }
@@ -456,11 +468,11 @@ private:
             throw RowError{Distance.Header, "the distance is empty"};
         const std::optional<double> value = ParseFloat(text);
         if (!value)
-            throw RowError{Distance.Header, Quoted(text) + " is not a number"};
+            throw RowError{Distance.Header, Excerpt(text) + " is not a number"};
         if (!std::isfinite(*value))
-            throw RowError{Distance.Header, Quoted(text) + " is not a finite number"};
+            throw RowError{Distance.Header, Excerpt(text) + " is not a finite number"};
         if (*value < 0)
-            throw RowError{Distance.Header, Quoted(text) + " is negative; a distance is 0 or more"};
+            throw RowError{Distance.Header, Excerpt(text) + " is negative; a distance is 0 or more"};
         return *value;
     }
 
@@ -473,7 +485,7 @@ std::string RowErrorText(const std::string& tablePath, int line, const RowError&
 {
     std::string text = Quoted(tablePath) + ", line " + std::to_string(line);
     if (!error.Column.empty())
-        text += ", column " + Quoted(error.Column);
+        text += ", column " + Excerpt(error.Column);
     return text + ": " + error.Message;
 }
 
@@ -546,8 +558,12 @@ std::optional<std::string> PaletteColourFromText(std::string_view text)
 TableConversion TableToSet(const DelimitedTable& table, const std::string& tablePath,
                            const std::string& setName, const MakeSetOptions& options)
 {
-    if (!options.SkipBadRows && table.Rows.size() > static_cast<std::size_t>(GalaxyCapacity))
-        throw MakeSetError(TooManyGalaxies(tablePath, table.Rows.size()));
+    if (!options.SkipBadRows && table.RowCount > static_cast<std::size_t>(GalaxyCapacity))
+        throw MakeSetError(TooManyGalaxies(tablePath, table.RowCount));
+    if (table.RowCount > table.Rows.size())
+        throw MakeSetError(Quoted(tablePath) + " holds " + std::to_string(table.RowCount) +
+                           " rows; with --skip-bad-rows at most " + std::to_string(table.Rows.size()) +
+                           " are read. Split the table into several sets");
 
     const ColumnFinder finder(table, tablePath);
     const Column name = finder.Find(Role::Name, options.NameColumn, "--name-column");
@@ -597,7 +613,7 @@ TableConversion TableToSet(const DelimitedTable& table, const std::string& table
         contents.DataUnit = distance.Name.Distance;
     } else {
         contents.DataUnit = AssumedDistanceUnit;
-        conversion.Notes.push_back("note: the distance column " + Quoted(distance.Header) +
+        conversion.Notes.push_back("note: the distance column " + Excerpt(distance.Header) +
                                    " names no unit; taking " + DistanceUnitName(AssumedDistanceUnit) +
                                    " (give another with --distance-unit)");
     }
@@ -624,10 +640,14 @@ TableConversion TableToSet(const DelimitedTable& table, const std::string& table
         } catch (const RowError& error) {
             if (!options.SkipBadRows)
                 throw MakeSetError(RowErrorText(tablePath, row.Line, error));
-            conversion.Notes.push_back("skipped " + RowErrorText(tablePath, row.Line, error));
+            if (skipped < ListedSkippedRows)
+                conversion.Notes.push_back("skipped " + RowErrorText(tablePath, row.Line, error));
             ++skipped;
         }
     }
+    if (skipped > ListedSkippedRows)
+        conversion.Notes.push_back("... and " + std::to_string(skipped - ListedSkippedRows) +
+                                   " more skipped rows, not listed");
     if (skipped > 0)
         conversion.Notes.push_back("skipped " + std::to_string(skipped) + (skipped == 1 ? " row" : " rows") +
                                    " of " + std::to_string(table.Rows.size()));
@@ -638,7 +658,7 @@ TableConversion TableToSet(const DelimitedTable& table, const std::string& table
 
     const RightAscensionTally& tally = converter.Tally;
     if (tally.PlainDecimalsAsDegrees > 1 && tally.LargestPlainDecimal <= 24)
-        conversion.Notes.push_back("note: every right ascension in " + Quoted(longitude.Header) +
+        conversion.Notes.push_back("note: every right ascension in " + Excerpt(longitude.Header) +
                                    " lies between 0 and 24 and was read as degrees; if they are hours, give "
                                    "--ra-unit hours");
     if (classes.size() > std::size(ClassColours))
@@ -673,10 +693,10 @@ TableConversion TableToSet(const DelimitedTable& table, const std::string& table
         angleUnit = UnitText(longitude.Name.Hint);
     else
         angleUnit = "degrees, or hours when sexagesimal";
-    conversion.Summary = "name " + Quoted(name.Header) + ", " + roles.LongitudeName + " " +
-                         Quoted(longitude.Header) + " (" + angleUnit + "), " + roles.LatitudeName + " " +
-                         Quoted(latitude.Header) + ", distance " + Quoted(distance.Header) + " (" +
+    conversion.Summary = "name " + Excerpt(name.Header) + ", " + roles.LongitudeName + " " +
+                         Excerpt(longitude.Header) + " (" + angleUnit + "), " + roles.LatitudeName + " " +
+                         Excerpt(latitude.Header) + ", distance " + Excerpt(distance.Header) + " (" +
                          DistanceUnitName(contents.DataUnit) + ")" +
-                         (classColumn ? ", class " + Quoted(classColumn.Header) : std::string());
+                         (classColumn ? ", class " + Excerpt(classColumn.Header) : std::string());
     return conversion;
 }

@@ -62,6 +62,11 @@ inline constexpr const char* ClassColours[] = {
     "Orange",    "BluePurple",   "YellowGreen", "GreenBlue", "Salmon",   "Gray",
     "RedOrange", "OrangeYellow", "Brown",       "Purple",    "DarkBlue", "DarkGray"};
 
+// With --skip-bad-rows, the rows read at most (the rest only counted, and the table refused), and
+// the skipped rows listed one by one; the count covers the rest.
+inline constexpr std::size_t SkipBadRowsReadLimit = 20 * static_cast<std::size_t>(GalaxyCapacity);
+inline constexpr int ListedSkippedRows = 20;
+
 // The legend text of galaxies whose class field is empty.
 inline constexpr const char* NoClassText = "(no class)";
 
@@ -71,8 +76,9 @@ struct TableConversion {
     std::string Summary;            // which column became what, in which unit
 };
 
-// The set for table, read from tablePath; setName is the set's file name without ".txt".
-// Throws MakeSetError.
+// The set for table, read from tablePath; setName is the set's file name without ".txt". A table
+// read with fewer rows kept than it has (see ReadDelimitedTable's maxRows) is refused. Throws
+// MakeSetError.
 TableConversion TableToSet(const DelimitedTable& table, const std::string& tablePath,
                            const std::string& setName, const MakeSetOptions& options);
 

@@ -4,9 +4,9 @@
 // none is. Prints the figure pick_5800_us (the median) after the benchmark.
 #include "bench/Median.h"
 #include "render/SceneView.h"
-#include "viewer/window/Nebrivanta.h"
 #include "tests/fixtures/ShownViewer.h"
 #include "viewer/features/GalaxyPicking.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,6 @@ namespace {
 
 TForm1* Form = nullptr;
 std::vector<double> PickTimes; // microseconds
-
 
 void HoverPick5800(benchmark::State& state)
 {

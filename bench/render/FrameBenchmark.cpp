@@ -5,8 +5,10 @@
 // frames that turn are the view's frames in motion. Writes the 5,800-galaxy frame at rest and one
 // in motion as the screen shows it. With tidy labels: the frame turning, one placement pass, how
 // many labels a settled tidy frame shows and how many of the untidy frame's labels overlap another;
-// the tidy frame as a picture.
+// the tidy frame as a picture. With a colour of their own on every sphere and stem (as a colouring
+// by a quantity gives them): the frame after they take it, the frame turning, and a picture.
 #include "bench/Median.h"
+#include "colour/ColourMaps.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
@@ -25,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -61,6 +64,8 @@ struct TBenchScene {
     std::vector<TText3D*> TurningTexts; // turn with the pivot
     std::vector<const TText3D*> StaticTexts; // the direction and scale-bar labels, never tidied
     std::vector<std::unique_ptr<TObject3D>> Galaxies;
+    std::vector<TSphere*> GalaxySpheres;
+    std::vector<TCylinder*> GalaxyStems;
 
     ~TBenchScene()
     {
@@ -192,6 +197,8 @@ struct TBenchScene {
             stem.Position.SetPoint(x, y, z / 2);
             Box(stem, 0.1f, 0.1f, z);
             stem.SetMaterialSource(material);
+            GalaxySpheres.push_back(&sphere);
+            GalaxyStems.push_back(&stem);
             auto& label = Make<TText3D>(Galaxies);
             const int which = kind(random);
             const QString name = which < 6 ? QStringLiteral("NGC %1").arg(number(random))
@@ -236,6 +243,18 @@ struct TBenchScene {
             sphere.SetMaterialSource(palette[std::size_t(row * 4)]);
             const QString& text = legend[row - 1];
             screenText(text, 6.0f * float(text.size()), 52, float(27 * row + 117), 23, false);
+        }
+    }
+
+    // Every galaxy's sphere and stem in viridis by the galaxy's height, or back in their materials.
+    void SetOwnColours(bool on)
+    {
+        for (std::size_t i = 0; i < GalaxySpheres.size(); ++i) {
+            const std::optional<TAlphaColor> colour = on
+                ? std::optional<TAlphaColor>(ColourMapColour(TColourMap::Viridis, GalaxySpheres[i]->Position.Z() / 40))
+                : std::nullopt;
+            GalaxySpheres[i]->SetOwnColor(colour);
+            GalaxyStems[i]->SetOwnColor(colour);
         }
     }
 
@@ -376,6 +395,73 @@ void BM_Frame5800GalaxiesTurningTidy(benchmark::State& state)
     DrawFrame();
 }
 
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// From every galaxy taking a colour of its own (or giving it back) to the frame that shows it: the
+// wall clock, and the main thread's CPU time (the setters, collecting and packing the instances).
+std::vector<double> OwnColoursFrameMs;
+std::vector<double> OwnColoursCpuMs;
+double OwnColoursTurningSeconds = 0;
+
+void BM_OwnColours5800ToNextFrame(benchmark::State& state)
+{
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    DrawFrame();
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = ThreadCpuMs();
+        Bench->SetOwnColours(on);
+        DrawFrame();
+        OwnColoursFrameMs.push_back(double(timer.nsecsElapsed()) * 1e-6);
+        OwnColoursCpuMs.push_back(ThreadCpuMs() - cpuStart);
+    }
+    Bench->SetOwnColours(false);
+    DrawFrame();
+}
+
+// The same for the smallest content change (one sphere hidden or shown): what any change of content
+// costs the renderer, to tell the colours' own share.
+std::vector<double> OneChangeFrameMs;
+std::vector<double> OneChangeCpuMs;
+
+void BM_OneContentChange5800ToNextFrame(benchmark::State& state)
+{
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    DrawFrame();
+    TSphere& sphere = *Bench->GalaxySpheres.front();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = ThreadCpuMs();
+        sphere.SetVisible(!sphere.Visible());
+        DrawFrame();
+        OneChangeFrameMs.push_back(double(timer.nsecsElapsed()) * 1e-6);
+        OneChangeCpuMs.push_back(ThreadCpuMs() - cpuStart);
+    }
+    sphere.SetVisible(true);
+    DrawFrame();
+}
+
+void BM_Frame5800GalaxiesTurningOwnColours(benchmark::State& state)
+{
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    Bench->SetOwnColours(true);
+    MeasureFrames(state, true, &OwnColoursTurningSeconds);
+    Bench->SetOwnColours(false);
+    DrawFrame();
+}
+
 // The placing alone, over the 5,800 labels' rectangles of two frames 0.9 degrees apart in turn (as
 // when the view turns, most labels keep their places).
 void BM_LabelPlacementPass5800(benchmark::State& state)
@@ -415,6 +501,9 @@ BENCHMARK(BM_Frame5800GalaxiesStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesTurningTidy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LabelPlacementPass5800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OwnColours5800ToNextFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneContentChange5800ToNextFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame5800GalaxiesTurningOwnColours)->Unit(benchmark::kMillisecond);
 
 // Of the labels an untidy frame draws in the window, the share in percent whose rectangle
 // overlaps another's; from the rectangles of the last tidy pass (which are every label's).
@@ -508,6 +597,25 @@ int main(int argc, char* argv[])
         const double fps = 1.0 / TidyFrameSeconds;
         PrintFigure("frame_5800_tidy_fps", fps, "fps", ">=", 60, fps >= 60);
     }
+    if (!OwnColoursFrameMs.empty()) {
+        const double ms = Median(OwnColoursFrameMs);
+        PrintFigure("own_colours_5800_to_frame_ms", ms, "ms", "<=", 30, ms <= 30);
+        std::printf("figure own_colours_5800_main_thread_cpu_ms %.2f ms\n", Median(OwnColoursCpuMs));
+        if (!OneChangeFrameMs.empty()) {
+            std::printf("figure one_content_change_5800_to_frame_ms %.2f ms\n", Median(OneChangeFrameMs));
+            std::printf("figure one_content_change_5800_main_thread_cpu_ms %.2f ms\n", Median(OneChangeCpuMs));
+        }
+    }
+    if (OwnColoursTurningSeconds > 0 && GalaxyFrameSeconds > 0) {
+        const double ratio = OwnColoursTurningSeconds / GalaxyFrameSeconds;
+        PrintFigure("frame_5800_own_colours_vs_materials", ratio, "x", "<=", 1.1, ratio <= 1.1);
+    }
+    Bench->SetOwnColours(true);
+    DrawFrame();
+    const QString coloured = folder + QStringLiteral("/frame-5800-own-colours.png");
+    if (!View->GrabFramebuffer().save(coloured))
+        std::fprintf(stderr, "Could not write %s\n", qPrintable(coloured));
+    Bench->SetOwnColours(false);
     std::printf("figure labels_shown_tidy_5800 %zu labels\n", shown);
     std::printf("figure labels_overlapping_untidy_5800_pct %.1f %%\n", overlapping);
     std::fflush(stdout);

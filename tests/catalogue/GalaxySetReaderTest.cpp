@@ -438,6 +438,35 @@ TEST_F(GalaxySetReaderTest, FileEndingBeforeTheRecordsGivesNoGalaxiesButStillFit
     }
 }
 
+// A file emptied or cut inside its header says so, rather than naming a map file its missing
+// line 19 would stand for.
+TEST_F(GalaxySetReaderTest, AFileCutInsideItsHeaderSaysSo)
+{
+    std::string tenLines;
+    for (int line = 1; line <= 10; ++line)
+        tenLines += "line\n";
+    const struct {
+        std::string Text;
+        std::string Message;
+    } cases[] = {
+        {"", "The set file \"test.txt\" is empty"},
+        {"\n\n  \r\n", "The set file \"test.txt\" is empty"},
+        {tenLines, "The set file \"test.txt\" ends after line 10, before its header (22 lines) is complete"},
+        {tenLines + "last", "The set file \"test.txt\" ends after line 11, before its header (22 lines) is complete"},
+    };
+    for (const auto& [text, message] : cases) {
+        FillAsIfAnotherSetWasRead();
+        try {
+            ReadGalaxySetFromText(text, "test.txt", Folder.Path, *Set);
+            ADD_FAILURE() << "no error for: " << text;
+        } catch (const CatalogueError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+            EXPECT_EQ(error.File(), "test.txt");
+        }
+        ExpectClearedAfterFailure();
+    }
+}
+
 struct TextShapeCase {
     const char* Name;
     std::string LineEnd;
@@ -529,6 +558,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadNumberCase{"SecondAngleInfinity", Galaxy("1", "inf", "1"), "'inf' is not a finite number", 39},
         BadNumberCase{"DistanceMinusInfinity", Galaxy("1", "2", "-INF"), "'-INF' is not a finite number", 40}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A value of a megabyte is quoted as a short clean excerpt: the message stays one short line.
+TEST_F(GalaxySetReaderTest, HugeBadValueIsQuotedAsAnExcerpt)
+{
+    std::string value(1 << 20, 'x');
+    value[3] = '\x01';
+    ExpectReadFails(SetFile{.Galaxies = {Galaxy(value, "0", "1")}},
+                    "'xxx\xEF\xBF\xBD" + std::string(76, 'x') + "\xE2\x80\xA6' is not a valid floating point value",
+                    25);
+}
 
 TEST_F(GalaxySetReaderTest, PartialRecordAfterTheLastFails)
 {

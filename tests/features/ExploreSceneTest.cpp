@@ -125,7 +125,8 @@ TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNoth
 
     Input.Click(galaxy);
     EXPECT_EQ(Selection().Selected(), 2);
-    EXPECT_TRUE(ShownViewer().GalaxyLabels[2]->Visible()) << "the selected galaxy's label shows whatever its mode";
+    EXPECT_TRUE(ShownViewer().GalaxyLabels[2]->Visible())
+        << "the selected galaxy's label shows whatever its mode";
     EXPECT_GT(ShownViewer().GalaxySpheres[2]->Scale.X(), 1.0f);
     EXPECT_TRUE(Selection().DetailsPanel()->isVisible());
     const QString panel = Selection().PanelFields();
@@ -186,7 +187,8 @@ TEST_F(ExploreSceneTest, DragWheelAndKeysMoveTheirBarsAndTheBarsHandlersRun)
     EXPECT_DOUBLE_EQ(Form().TBRotX->Value(), 270 + 20 * TCameraControl::DegreesPerPixel);
     EXPECT_EQ(Form().LbYRotValue->text(), "20.00");
     EXPECT_EQ(Form().LbXRotValue->text(), "278.00");
-    EXPECT_FLOAT_EQ(ShownViewer().GalaxyLabels[0]->RotationAngle.Y(), 20.0f) << "the labels turn with the pivot";
+    EXPECT_FLOAT_EQ(ShownViewer().GalaxyLabels[0]->RotationAngle.Y(), 20.0f)
+        << "the labels turn with the pivot";
     EXPECT_EQ(Selection().Selected(), std::nullopt) << "a drag is not a click";
 
     Input.Drag(Empty(), Empty() + QPointF(0, -30), Qt::RightButton);

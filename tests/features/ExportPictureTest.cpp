@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -174,6 +176,43 @@ TEST_F(ExportPictureTest, APictureThatCannotBeWrittenOrMadeSaysWhyAndLosesNothin
     // The window exports as before.
     Window->Features.Export->Export(Pictures.filePath("after.png"), 1);
     EXPECT_EQ(QImageReader(Pictures.filePath("after.png")).size(), form.Viewport->FrameSize());
+}
+
+// The ending of the name says the format; an ending that names none Qt writes is refused, and a
+// pipe is never replaced by a plain file.
+TEST_F(ExportPictureTest, ThePictureIsWrittenInTheFormatItsNameAsksFor)
+{
+    const QImage picture(8, 6, QImage::Format_RGBX8888);
+    const struct {
+        QString Name;
+        QByteArray Format; // as QImageReader names what it finds; empty: refused
+    } rows[] = {{"view.jpg", "jpeg"}, {"view.JPEG", "jpeg"}, {"view.png", "png"}, {"view.bmp", "bmp"},
+                {"view.xyz", ""}};
+    for (const auto& [name, format] : rows) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = Pictures.filePath(name);
+        if (format.isEmpty()) {
+            EXPECT_THROW(WritePicture(picture, path), std::runtime_error);
+            EXPECT_FALSE(QFileInfo::exists(path));
+            continue;
+        }
+        WritePicture(picture, path);
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), format);
+        EXPECT_EQ(reader.size(), picture.size());
+    }
+
+    const QString pipe = Pictures.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    try {
+        WritePicture(picture, pipe);
+        ADD_FAILURE() << "written into a pipe";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  "Cannot write the picture \"" + pipe + "\": it is a named pipe; only a regular file can be written");
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
 }
 
 TEST(ExportOptionsTest, ScaleAndSizeValuesAreCheckedWithTheirOptionNamed)

@@ -3,10 +3,13 @@
 // a save of the map reloads too, and F5 reloads by hand.
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
+#include "viewer/features/ShowSet.h"
+#include "viewer/model/SetSource.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -172,6 +175,37 @@ TEST_F(FollowSetTest, ASaveOfTheMapReloadsAndReloadByHandReadsTheFileWhenFollowi
     EXPECT_EQ(TitleShown(), "Reloaded by hand");
     EXPECT_FALSE(ShownViewer().Galaxies.HasBackgroundMap);
     EXPECT_TRUE(ShownErrorMessages().isEmpty());
+}
+
+// What is shown is what was read: a save landing after the read (here between the read and the
+// build, where the file used to be read a second time) cannot empty the scene.
+TEST_F(FollowSetTest, TheSetShownIsTheOneReadWhateverTheFileHoldsByThen)
+{
+    TReadSet read = ReadSet(Sets.Path() + "Edited.txt", ShownViewer().ProgramDirectory);
+    Save(WithBrokenDeclination(TextOf(SetTitled("Broken version", 4))));
+    ShowReadSet(Form(), read);
+    EXPECT_EQ(TitleShown(), "First version");
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 3);
+    EXPECT_NE(ShownViewer().GalaxySpheres[2], nullptr);
+    EXPECT_TRUE(ShownErrorMessages().isEmpty());
+}
+
+// A failure stays in the status bar after a menu's tip has covered it, until a reload succeeds.
+TEST_F(FollowSetTest, AFailureStaysShownUntilTheNextGoodReload)
+{
+    auto* failure = Window->Shell->findChild<QLabel*>("FollowFailure");
+    ASSERT_NE(failure, nullptr);
+    Save(WithBrokenDeclination(TextOf(SetTitled("Broken version", 4))));
+    QTRY_VERIFY_WITH_TIMEOUT(Window->Status().startsWith("Not reloaded"), ReloadTimeout);
+    const QString message = Window->Status();
+    Window->Shell->statusBar()->clearMessage(); // as a menu's status tip does
+    EXPECT_EQ(failure->text(), message);
+    EXPECT_FALSE(failure->isHidden());
+
+    Save(TextOf(SetTitled("Mended version", 4)));
+    QTRY_COMPARE_WITH_TIMEOUT(TitleShown(), QString("Mended version"), ReloadTimeout);
+    EXPECT_TRUE(failure->isHidden());
+    EXPECT_TRUE(failure->text().isEmpty());
 }
 
 } // namespace

@@ -277,4 +277,40 @@ TEST_F(OpenSetsTest, RecentFilesKeepTheLastTenMostRecentFirst)
     EXPECT_EQ(ShownViewer().SetFilePath, Sets.Path() + "Set 11.txt");
 }
 
+// However many files do not open, one message tells them, the first twenty by name.
+TEST_F(OpenSetsTest, ManyFilesThatDoNotOpenGiveOneMessage)
+{
+    TFeatureWindow window(Program, true);
+    QStringList files;
+    for (int number = 1; number <= 300; ++number)
+        files.append(Sets.Path() + QStringLiteral("Missing %1.txt").arg(number));
+    EXPECT_EQ(window.Features.Open->OpenFiles(files), 0);
+    ASSERT_EQ(ShownErrorMessages().size(), 1);
+    EXPECT_EQ(ShownErrorMessages()[0], "300 files could not be opened");
+    const QStringList lines = ShownErrorDetails()[0].split('\n');
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_TRUE(lines[0].startsWith("Missing 1.txt: Cannot open file")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[19].startsWith("Missing 20.txt: ")) << lines[19].toStdString();
+    EXPECT_EQ(lines[20], "and 280 more");
+    EXPECT_EQ(SelectorEntries(window.Form()), QStringList());
+}
+
+// The list is read back at most ten long whatever the settings file holds, and an entry whose file
+// no longer opens leaves it.
+TEST_F(OpenSetsTest, RecentFilesReadAtMostTenAndLoseEntriesThatFailToOpen)
+{
+    QStringList stored;
+    for (int number = 1; number <= 40; ++number)
+        stored.append(Sets.Path() + QStringLiteral("Set %1.txt").arg(number));
+    QSettings().setValue("Open/RecentFiles", stored);
+    EXPECT_EQ(TOpenSets::RecentFiles(), stored.mid(0, TOpenSets::MaxRecentFiles));
+
+    Sets.WriteSet("Set 2", SetTitled("Set 2"));
+    TFeatureWindow window(Program, true);
+    EXPECT_EQ(window.Features.Open->OpenFiles({stored[0]}), 0);
+    EXPECT_EQ(window.Features.Open->OpenFiles({stored[1]}), 1);
+    EXPECT_EQ(TOpenSets::RecentFiles(), stored.mid(1, TOpenSets::MaxRecentFiles - 1))
+        << "Set 1 is gone, Set 2 stays first";
+}
+
 } // namespace

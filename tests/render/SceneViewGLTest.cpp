@@ -243,6 +243,60 @@ TEST_F(SceneViewGLTest, RedSphereLandsWhereTheCameraProjectsIt)
     }
 }
 
+// An object's own colour stands in for its material's colours: a red-material sphere, stem and cone
+// given the blue material's colour are drawn pixel for pixel as the blue material draws them, lit
+// the same; without it they are red again.
+TEST_F(SceneViewGLTest, AnObjectsOwnColourIsDrawnAsAMaterialOfThatColourIs)
+{
+    const TAlphaColor blue = Blue.Diffuse(); // Blue's ambient, diffuse and specular colours alike
+    auto& sphere = Make<TSphere>();
+    sphere.Position.SetPoint(12, 3, 6);
+    sphere.SetWidth(2);
+    sphere.SetHeight(2);
+    sphere.SetDepth(2);
+    auto& stem = Make<TCylinder>();
+    stem.Position.SetPoint(12, 3, 2.5f);
+    stem.SetWidth(0.2f);
+    stem.SetHeight(0.2f);
+    stem.SetDepth(5);
+    auto& thick = Make<TCylinder>();
+    thick.Position.SetPoint(-12, 0, 14);
+    thick.SetWidth(4);
+    thick.SetHeight(6);
+    thick.SetDepth(4);
+    auto& cone = Make<TCone>();
+    cone.Position.SetPoint(0, 0, 24);
+    cone.SetWidth(4);
+    cone.SetHeight(4);
+    cone.SetDepth(4);
+    const std::vector<TObject3D*> objects = {&sphere, &stem, &thick, &cone};
+
+    for (TObject3D* object : objects)
+        object->SetMaterialSource(&Blue);
+    const QImage blueMaterial = Frame();
+    for (TObject3D* object : objects) {
+        object->SetMaterialSource(&Red);
+        object->SetOwnColor(blue);
+    }
+    const QImage ownColour = Frame();
+    for (TObject3D* object : objects)
+        object->SetOwnColor(std::nullopt);
+    const QImage redAgain = Frame();
+
+    const QPointF centre = Project(QVector3D(12, 3, 6));
+    const QColor drawn = PixelAt(ownColour, centre);
+    EXPECT_GT(drawn.blue(), 100);
+    EXPECT_GT(drawn.blue(), 2 * drawn.red()) << "drawn in its own colour, not its material's";
+    int differing = 0;
+    for (int y = 0; y < blueMaterial.height(); ++y)
+        for (int x = 0; x < blueMaterial.width(); ++x)
+            differing += blueMaterial.pixel(x, y) != ownColour.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "lit exactly as a material of that colour";
+    const QColor red = PixelAt(redAgain, centre);
+    EXPECT_GT(red.red(), 100);
+    EXPECT_LT(red.blue(), red.red() / 4) << "without its own colour, its material's again";
+}
+
 TEST_F(SceneViewGLTest, CameraProjectionPutsAPointOnThePixelItIsDrawnAt)
 {
     // Small spheres spread over a tilted, turned and rolled view: each one's drawn pixels must centre

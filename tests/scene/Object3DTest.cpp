@@ -185,6 +185,7 @@ const TSetterCase SetterCases[] = {
     {"WordWrap", [](TText3D& t, TLightMaterialSource&) { t.SetWordWrap(false); }, ChangeContent},
     {"MaterialDiffuse", [](TText3D&, TLightMaterialSource& m) { m.SetDiffuse(0xFF8B0000); }, ChangeContent},
     {"MaterialShininess", [](TText3D&, TLightMaterialSource& m) { m.SetShininess(5); }, ChangeContent},
+    {"OwnColor", [](TText3D& t, TLightMaterialSource&) { t.SetOwnColor(0xFF21918C); }, ChangeContent},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SceneSetters, ::testing::ValuesIn(SetterCases),
@@ -326,5 +327,33 @@ const TGridCase GridCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, SceneGridLines, ::testing::ValuesIn(GridCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+
+namespace {
+
+// A text longer than a label can usefully show is cut, whole characters only, and says so.
+TEST(SceneTexts, ALongTextIsCutWithAnEllipsis)
+{
+    TScene scene;
+    TText3D text(scene);
+    const QChar ellipsis(0x2026);
+    const QString star = QString::fromUtf8("\xF0\x9F\x8C\x9F"); // two UTF-16 units
+    const struct {
+        const char* What;
+        QString Given;
+        QString Kept;
+    } cases[] = {
+        {"at the limit", QString(TText3D::MaxTextLength, 'a'), QString(TText3D::MaxTextLength, 'a')},
+        {"one over", QString(TText3D::MaxTextLength + 1, 'a'), QString(TText3D::MaxTextLength, 'a') + ellipsis},
+        {"ten million", QString(10'000'000, 'n'), QString(TText3D::MaxTextLength, 'n') + ellipsis},
+        {"a pair across the limit", QString(TText3D::MaxTextLength - 1, 'a') + star + "b",
+         QString(TText3D::MaxTextLength - 1, 'a') + ellipsis},
+    };
+    for (const auto& [what, given, kept] : cases) {
+        text.SetText(given);
+        EXPECT_EQ(text.Text(), kept) << what;
+    }
+}
 
 } // namespace

@@ -2,8 +2,8 @@
 // rock through their buttons and captions, the two sweeps started and stopped from either end,
 // and the speed presets.
 #include "tests/fixtures/NamedRows.h"
-#include "tests/viewer/fixtures/WindowUnderTest.h"
 #include "tests/fixtures/ShownViewer.h"
+#include "tests/viewer/fixtures/WindowUnderTest.h"
 
 namespace {
 

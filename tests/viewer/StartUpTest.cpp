@@ -211,6 +211,19 @@ TEST_F(StartUpTest, ErrorsNameTheirFileAndLine)
     EXPECT_EQ(ShownErrorDetails()[1], ""); // the message names the file already
 }
 
+// Whatever an error came to hold, the box is given a bounded text to lay out.
+TEST_F(StartUpTest, AnErrorMessageBoxGetsBoundedText)
+{
+    ShownErrorMessages().clear();
+    ShownErrorDetails().clear();
+    const QString huge(10'000'000, QLatin1Char('x'));
+    ShowErrorMessage(huge, QStringLiteral("line\n").repeated(1000));
+    ASSERT_EQ(ShownErrorMessages().size(), 1);
+    EXPECT_EQ(ShownErrorMessages()[0], huge.left(5000) + QChar(0x2026));
+    EXPECT_EQ(ShownErrorDetails()[0].count('\n'), 39);
+    EXPECT_TRUE(ShownErrorDetails()[0].endsWith(QChar(0x2026)));
+}
+
 TEST_F(StartUpTest, RenderReadsTheSelectedSetAnew)
 {
     WriteSet("A", {.Title = "First"});

@@ -44,7 +44,8 @@ private:
     {
         int existing = 0;
         for (int index = 0; index < Viewer.LiveGalaxyCount(); ++index)
-            existing += Viewer.GalaxySpheres[index] && Viewer.GalaxyStems[index] && Viewer.GalaxyLabels[index];
+            existing +=
+                Viewer.GalaxySpheres[index] && Viewer.GalaxyStems[index] && Viewer.GalaxyLabels[index];
         Said.push_back(what);
         WholeAt.push_back(existing == 0 || existing == Viewer.LiveGalaxyCount());
         BusyAt.push_back(Viewer.Busy());
@@ -122,7 +123,9 @@ TEST_F(ViewerModel, ControlsAnnounceEachChangeOnce)
     };
     const std::vector<TRow> rows = {
         {"label size up", [&] { QTest::mouseClick(Form->BnIncreaseLabelSize, Qt::LeftButton); }, {"sizes"}},
-        {"sphere size down", [&] { QTest::mouseClick(Form->BnDecreaseGalaxySize, Qt::LeftButton); }, {"sizes"}},
+        {"sphere size down",
+         [&] { QTest::mouseClick(Form->BnDecreaseGalaxySize, Qt::LeftButton); },
+         {"sizes"}},
         {"labels switch", [&] { QTest::mouseClick(Form->BtnLabelsOnOff, Qt::LeftButton); }, {"switches"}},
         {"legend switch", [&] { QTest::mouseClick(Form->BtnLegendOnOff, Qt::LeftButton); }, {"switches"}},
         {"second grid", [&] { QTest::mouseClick(Form->BnZGridOnOff, Qt::LeftButton); }, {"switches"}},

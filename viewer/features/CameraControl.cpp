@@ -1,10 +1,10 @@
 // Mouse, wheel and keys through the track bars, and the smooth move to a galaxy.
 #include "viewer/features/CameraControl.h"
 
-#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/MainShell.h"
-#include "viewer/model/Viewer.h"
 #include "viewer/features/ViewInput.h"
+#include "viewer/model/Viewer.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <QEasingCurve>
 #include <QKeyEvent>

@@ -1,6 +1,7 @@
 // Drawing the scene into an offscreen framebuffer at a multiple of the view's size, and writing it.
 #include "viewer/features/ExportPicture.h"
 
+#include "catalogue/FileReplacement.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/window/Nebrivanta.h"
@@ -10,10 +11,12 @@
 #include "viewer/features/TidyLabels.h"
 #include "viewer/model/Viewer.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QImageWriter>
 #include <QLabel>
@@ -22,12 +25,12 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -133,27 +136,50 @@ QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale, const TTid
     return picture;
 }
 
+QByteArray PictureFormatFor(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty())
+        return "png";
+    const QByteArray format = suffix == QStringLiteral("jpeg") ? QByteArray("jpg")
+                              : suffix == QStringLiteral("tif") ? QByteArray("tiff")
+                                                                : suffix.toLatin1();
+    if (!QImageWriter::supportedImageFormats().contains(format)) {
+        QStringList known;
+        for (const char* name : {"png", "jpg", "bmp", "tiff", "webp"})
+            if (QImageWriter::supportedImageFormats().contains(name))
+                known.append(QStringLiteral(".") + QLatin1String(name));
+        Fail(QStringLiteral("Cannot write the picture \"%1\": pictures of type .%2 cannot be written; "
+                            "end the name in %3")
+                 .arg(QDir::toNativeSeparators(path), BoundedMessageText(suffix, 20), known.join(QStringLiteral(", "))));
+    }
+    return format;
+}
+
 void WritePicture(const QImage& picture, const QString& path)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        Fail(QStringLiteral("Cannot write the picture \"%1\": %2").arg(shown, file.errorString()));
-    QImageWriter writer(&file, "png");
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        Fail(QStringLiteral("Cannot write the picture \"%1\": %2").arg(shown, writer.errorString()));
-    }
-    if (!file.commit())
-        Fail(QStringLiteral("Cannot write the picture \"%1\": %2").arg(shown, file.errorString()));
+    const QByteArray format = PictureFormatFor(path);
+    // Made in memory first: the file itself is written by the one writer of files, which replaces
+    // it whole and says in plain words why it could not (a full disk, a pipe, a folder).
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(picture))
+        Fail(QStringLiteral("Cannot write the picture \"%1\": %2")
+                 .arg(QDir::toNativeSeparators(path), writer.errorString()));
+    ReplaceFile(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                "the picture");
 }
 
 void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels)
 {
+    PictureFormatFor(output); // an ending that cannot be written is refused before anything is drawn
     TForm1 form(TForm1::TWithoutStartUp{});
     TViewer& viewer = form.Viewer;
     viewer.ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    ShowSetSource(form, CheckSetSource(setFile, viewer.ProgramDirectory));
+    TReadSet read = ReadSet(setFile, viewer.ProgramDirectory);
+    ShowReadSet(form, read);
     const TTidyLabelSettings tidy = TTidyLabels::SettledSettings(viewer);
     WritePicture(RenderScenePicture(form, size, scale, tidyLabels ? &tidy : nullptr), output);
 }

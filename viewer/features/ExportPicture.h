@@ -25,9 +25,13 @@ inline constexpr int MaxPictureSide = 16384; // pixels a side; llvmpipe's frameb
 // can be had for it.
 QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale, const TTidyLabelSettings* tidyLabels = nullptr);
 
-// Writes picture to path as PNG, whole or not at all: when writing fails a file already there stays
-// as it was. Throws a message naming the path and the system's reason.
+// Writes picture to path in the format its ending names (.png, .jpg or .jpeg, .bmp, .tif or .tiff,
+// any other Qt writes; PNG without an ending), whole or not at all, through FileReplacement: when
+// writing fails a file already there stays as it was. Throws a message naming the path and the
+// reason; an ending of a format that cannot be written is refused before anything is written.
 void WritePicture(const QImage& picture, const QString& path);
+// The writer format for path's ending, as WritePicture takes it; throws for one it cannot write.
+QByteArray PictureFormatFor(const QString& path);
 
 // What --export does: reads setFile as File > Open would (its map beside it first, then beside the
 // program) into a window that is never shown, and writes its first frame at size (window pixels,

@@ -1,13 +1,13 @@
 // The search field, its completion and the find.
 #include "viewer/features/FindByName.h"
 
-#include "viewer/window/Nebrivanta.h"
-#include "viewer/model/Viewer.h"
 #include "viewer/features/CameraControl.h"
 #include "viewer/features/GalaxySelection.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/NameSearch.h"
 #include "viewer/features/ViewInput.h"
+#include "viewer/model/Viewer.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -31,7 +31,8 @@ QStringList ShownNames(const TViewer& viewer)
 
 } // namespace
 
-TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera)
+TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection,
+                         TCameraControl& camera)
     : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form()), Selection(selection), Camera(camera)
 {
     SearchField = new QLineEdit(&Shell);

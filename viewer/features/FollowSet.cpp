@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QLabel>
+#include <QStatusBar>
 
 #include <sys/stat.h>
 
@@ -155,6 +157,11 @@ TFollowSet::TFollowSet(TViewer& viewer, TMainShell& shell)
     });
     Shell.AddAction(TMainShell::TMenu::View, FollowChanges);
 
+    FailureLabel = new QLabel(&Shell);
+    FailureLabel->setObjectName(QStringLiteral("FollowFailure"));
+    FailureLabel->hide();
+    Shell.statusBar()->addWidget(FailureLabel, 1);
+
     Watcher = new QFileSystemWatcher(this);
     QuietTimer.setSingleShot(true);
     QuietTimer.setInterval(QuietTime);
@@ -244,25 +251,39 @@ bool TFollowSet::Reload()
     // Stamped before the read: a write during it differs from these and is read once more.
     const std::vector<TFileStamp> stamps = CurrentStamps();
     ReadStamps = stamps;
-    TSetSource source;
+    // The file is read once, and what is shown is what was read: a save landing after this read
+    // is the next reload's.
+    TReadSet read;
     try {
-        source = CheckSetSource(Viewer.SetFilePath, Viewer.ProgramDirectory);
+        read = ReadSet(Viewer.SetFilePath, Viewer.ProgramDirectory);
     } catch (const std::exception& error) {
-        Shell.ShowStatus(FailureText(Viewer, error));
+        ShowOutcome(FailureText(Viewer, error), true);
         return false;
     }
 
     const TViewSettings view = CaptureView(Form);
+    const TSetSource source = read.Source;
     try {
-        ShowSetSource(Form, source);
+        ShowReadSet(Form, read);
     } catch (const std::exception& error) {
-        // Changed again between the two reads: the scene is empty until the next good save.
-        Shell.ShowStatus(FailureText(Viewer, error));
+        // The set read, but its scene could not be built (memory): nothing of it is shown.
+        ShowOutcome(QStringLiteral("Reloaded %1, but its scene could not be built, so the view is empty: %2")
+                        .arg(QFileInfo(source.File).fileName(), ErrorMessageOf(error).Text),
+                    true);
         Watch(stamps);
         return false;
     }
     RestoreView(Form, view);
     Watch(stamps);
-    Shell.ShowStatus(QStringLiteral("Reloaded %1").arg(QFileInfo(source.File).fileName()), 5000);
+    ShowOutcome(QStringLiteral("Reloaded %1").arg(QFileInfo(source.File).fileName()), false);
     return true;
+}
+
+void TFollowSet::ShowOutcome(const QString& text, bool failed)
+{
+    // A failure stays in the status bar until the next reload: a menu's tips hide the message, and
+    // the label under it shows again when they go.
+    Shell.ShowStatus(text, failed ? 0 : 5000);
+    FailureLabel->setText(failed ? BoundedMessageText(text, 300, 1) : QString());
+    FailureLabel->setVisible(failed);
 }

@@ -14,6 +14,7 @@
 
 class QAction;
 class QFileSystemWatcher;
+class QLabel;
 class TForm1;
 class TMainShell;
 class TViewer;
@@ -47,12 +48,15 @@ private:
     void Watch(const std::vector<TFileStamp>& readStamps);
     void WatchAgain();
     void QuietNow();
+    // The reload's outcome in the status bar; a failure stays there until the next reload.
+    void ShowOutcome(const QString& text, bool failed);
 
     TViewer& Viewer;
     TMainShell& Shell;
     TForm1& Form;
     QAction* FollowChanges = nullptr;
     QFileSystemWatcher* Watcher = nullptr;
+    QLabel* FailureLabel = nullptr; // the last reload's failure, empty and hidden after a good one
     QTimer QuietTimer;
     QStringList WatchedFiles;           // the set file first, then its map's files
     std::vector<TFileStamp> ReadStamps; // the watched files as they were at the last read

@@ -47,9 +47,10 @@ inline constexpr float MinimumPickRadius = 3.0f;
 // are; nothing when none is.
 std::optional<int> PickGalaxy(const std::vector<TPickTarget>& targets, const TPickView& view, QPointF point);
 
-// The targets of the galaxies shown now, from the model's galaxy spheres and labels. A label's drawn extent is its text fitted into its box as the renderer fits it; the text's
-// proportions are measured once per text and kept. While the renderer tidies the labels, only those
-// its last placement shows count (tidied: that placement; nullptr when labels are not tidied).
+// The targets of the galaxies shown now, from the model's galaxy spheres and labels. A label's drawn extent
+// is its text fitted into its box as the renderer fits it; the text's proportions are measured once per text
+// and kept. While the renderer tidies the labels, only those its last placement shows count (tidied: that
+// placement; nullptr when labels are not tidied).
 class TPickTargets {
 public:
     const std::vector<TPickTarget>& Gather(const TViewer& viewer, const TLabelPlacement* tidied = nullptr);

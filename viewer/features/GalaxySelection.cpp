@@ -3,11 +3,11 @@
 
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
-#include "viewer/window/Nebrivanta.h"
 #include "viewer/features/GalaxyDetails.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/ViewInput.h"
 #include "viewer/model/Viewer.h"
+#include "viewer/window/Nebrivanta.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +28,7 @@ constexpr float EnlargedScale = 1.5f;
 constexpr TAlphaColor MarkerColour = 0xFFFFD000; // a bright yellow, seen on every palette colour
 // The cross's arms reach this many sphere diameters across.
 constexpr float MarkerReach = 3.0f;
-constexpr int PanelWidth = 230;    // pixels
+constexpr int PanelWidth = 230; // pixels
 
 QString TextOf(const std::string& utf8)
 {
@@ -235,7 +235,8 @@ std::optional<int> TGalaxySelection::GalaxyAt(QPointF framePoint)
     const TPickView view(*Form.Camera1, ViewFrameSize(Form));
     const TSceneRenderer* renderer = Form.Viewport->Renderer();
     const bool tidied = renderer && renderer->TidyLabels();
-    return PickGalaxy(Targets.Gather(Viewer, tidied ? &renderer->LabelPlacement() : nullptr), view, framePoint);
+    return PickGalaxy(Targets.Gather(Viewer, tidied ? &renderer->LabelPlacement() : nullptr), view,
+                      framePoint);
 }
 
 void TGalaxySelection::SetHover(std::optional<int> index)
@@ -280,14 +281,15 @@ void TGalaxySelection::CopyDetails()
     if (text.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(text);
-    Shell.ShowStatus(QStringLiteral("Copied the details of ") + TextOf(Viewer.Galaxies.Names[SelectedIndex]), 3000);
+    Shell.ShowStatus(QStringLiteral("Copied the details of ") + TextOf(Viewer.Galaxies.Names[SelectedIndex]),
+                     3000);
 }
 
 void TGalaxySelection::FillPanel(int index)
 {
-    PanelTitle->setText(
-        QStringLiteral("<b>%1</b><br>%2")
-            .arg(TextOf(Viewer.Galaxies.Names[index]).toHtmlEscaped(), TextOf(Viewer.Galaxies.Title).toHtmlEscaped()));
+    PanelTitle->setText(QStringLiteral("<b>%1</b><br>%2")
+                            .arg(TextOf(Viewer.Galaxies.Names[index]).toHtmlEscaped(),
+                                 TextOf(Viewer.Galaxies.Title).toHtmlEscaped()));
     std::vector<TDetailsField> fields = GalaxyDetailsFields(Viewer.Galaxies, index);
     // The panel shows right ascension and declination in sexagesimal form as well.
     const Direction equatorial = EquatorialDirectionOf(Viewer.Galaxies, index);

@@ -2,6 +2,7 @@
 #include "viewer/features/MainShell.h"
 
 #include "viewer/model/Viewer.h"
+#include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
 
 #include <QAction>
@@ -84,5 +85,6 @@ void TMainShell::AddSeparator(TMenu menu)
 
 void TMainShell::ShowStatus(const QString& text, int timeout)
 {
-    statusBar()->showMessage(text, timeout);
+    // One line, and short: a galaxy's name or a message may hold anything.
+    statusBar()->showMessage(BoundedMessageText(text, 300, 1), timeout);
 }

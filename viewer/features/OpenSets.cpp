@@ -18,6 +18,9 @@
 #include <QSettings>
 
 #include <exception>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -75,7 +78,8 @@ TOpenSets::TOpenSets(TViewer& viewer, TMainShell& shell)
 
 QStringList TOpenSets::RecentFiles()
 {
-    return QSettings().value(RecentFilesKey).toStringList();
+    // Capped on reading too: a settings file may hold anything.
+    return QSettings().value(RecentFilesKey).toStringList().mid(0, MaxRecentFiles);
 }
 
 int TOpenSets::OpenFiles(const QStringList& paths)
@@ -84,26 +88,53 @@ int TOpenSets::OpenFiles(const QStringList& paths)
         return 0;
     int opened = 0;
     int first = -1;
-    TSetSource firstSource;
+    TReadSet firstRead;
+    std::vector<std::pair<QString, TErrorMessage>> failures;
     for (const QString& path : paths) {
         try {
-            const TSetSource source = CheckSetSource(path, Viewer.ProgramDirectory);
-            const int entry = EntryFor(source);
-            RememberRecent(source.File);
+            // The first set that reads is kept to be shown as read; the others are only checked.
+            TReadSet read = first < 0 ? ReadSet(path, Viewer.ProgramDirectory)
+                                      : TReadSet{CheckSetSource(path, Viewer.ProgramDirectory), nullptr};
+            const int entry = EntryFor(read.Source);
+            RememberRecent(read.Source.File);
             if (first < 0) {
                 first = entry;
-                firstSource = source;
+                firstRead = std::move(read);
             }
             ++opened;
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (const std::exception& error) {
-            ShowError(error);
+            ForgetRecent(QFileInfo(path).absoluteFilePath());
+            failures.emplace_back(path, ErrorMessageOf(error));
         }
     }
+    ShowFailures(failures);
     if (first >= 0) {
         Form.CBxGalaxySet->setCurrentIndex(first);
-        Show(firstSource);
+        Show(firstRead);
     }
     return opened;
+}
+
+void TOpenSets::ShowFailures(const std::vector<std::pair<QString, TErrorMessage>>& failures)
+{
+    if (failures.empty())
+        return;
+    if (failures.size() == 1) {
+        ShowErrorMessage(failures.front().second.Text, failures.front().second.Detail);
+        return;
+    }
+    // One message for them all, however many were named.
+    constexpr std::size_t Listed = 20;
+    QString list;
+    for (std::size_t i = 0; i < failures.size() && i < Listed; ++i)
+        list += QStringLiteral("%1: %2\n").arg(QFileInfo(failures[i].first).fileName(),
+                                                BoundedMessageText(failures[i].second.Text, 150, 1));
+    if (failures.size() > Listed)
+        list += QStringLiteral("and %1 more\n").arg(failures.size() - Listed);
+    list.chop(1);
+    ShowErrorMessage(QStringLiteral("%1 files could not be opened").arg(failures.size()), list);
 }
 
 void TOpenSets::AskForFiles()
@@ -143,10 +174,10 @@ QString TOpenSets::EntryFile(int index) const
     return Viewer.ProgramDirectory + Form.CBxGalaxySet->itemText(index) + QStringLiteral(".txt");
 }
 
-void TOpenSets::Show(const TSetSource& source)
+void TOpenSets::Show(TReadSet& read)
 {
     StopForRender(Form);
-    ShowSetSource(Form, source);
+    ShowReadSet(Form, read);
 }
 
 bool TOpenSets::eventFilter(QObject* watched, QEvent* event)
@@ -186,6 +217,13 @@ void TOpenSets::RememberRecent(const QString& file)
     while (recent.size() > MaxRecentFiles)
         recent.removeLast();
     QSettings().setValue(RecentFilesKey, recent);
+}
+
+void TOpenSets::ForgetRecent(const QString& file)
+{
+    QStringList recent = RecentFiles();
+    if (recent.removeAll(file) > 0)
+        QSettings().setValue(RecentFilesKey, recent);
 }
 
 void TOpenSets::FillRecentMenu()

@@ -7,9 +7,13 @@
 #pragma once
 
 #include "viewer/model/SetSource.h"
+#include "viewer/window/ErrorReporting.h"
 
 #include <QObject>
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 class QMenu;
 class TForm1;
@@ -22,13 +26,13 @@ public:
     // Attaches to the shell's window: File menu entries and drops on the shell.
     TOpenSets(TViewer& viewer, TMainShell& shell);
 
-    // Opens each file in turn (an error is shown for each that does not read) and shows the first
-    // that reads. Gives the number opened.
+    // Opens each file in turn and shows the first that reads; the files that do not read are told in
+    // one message (the first twenty of them by name). Gives the number opened.
     int OpenFiles(const QStringList& paths);
     // File > Open...: a dialog, not waited for; OpenFiles runs when files are chosen.
     void AskForFiles();
 
-    // The recent files, most recent first.
+    // The recent files, most recent first, at most MaxRecentFiles of them.
     static QStringList RecentFiles();
     static constexpr int MaxRecentFiles = 10;
 
@@ -39,7 +43,11 @@ private:
     // The selector's entry for file: an existing one (opened earlier, or listed) or a new one.
     int EntryFor(const TSetSource& source);
     QString EntryFile(int index) const;
-    void Show(const TSetSource& source);
+    void Show(TReadSet& read);
+    // Files that did not open: one message box, however many.
+    void ShowFailures(const std::vector<std::pair<QString, TErrorMessage>>& failures);
+    // An entry of Open Recent that no longer opens goes from the list.
+    void ForgetRecent(const QString& file);
     void RememberRecent(const QString& file);
     void FillRecentMenu();
 

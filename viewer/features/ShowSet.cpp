@@ -10,6 +10,13 @@ void ShowSetSource(TForm1& form, const TSetSource& source)
     form.RenderGalaxies();
 }
 
+void ShowReadSet(TForm1& form, TReadSet& read)
+{
+    form.FreeGalaxies();
+    form.Viewer.ChooseSource(read.Source);
+    form.RenderReadGalaxies(*read.Set);
+}
+
 void StopForRender(TForm1& form)
 {
     if (form.Viewer.SpinYRunning)

@@ -10,6 +10,9 @@ class TForm1;
 // then empty, as after a failed Render).
 void ShowSetSource(TForm1& form, const TSetSource& source);
 
+// The same with the set already read (moved into the model): nothing is read again.
+void ShowReadSet(TForm1& form, TReadSet& read);
+
 // What Render does before it frees the set: the spin and the rock stopped (through their own End
 // buttons), and the six size buttons' signs shown again.
 void StopForRender(TForm1& form);

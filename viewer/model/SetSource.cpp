@@ -3,6 +3,7 @@
 
 #include "catalogue/CatalogueError.h"
 #include "catalogue/GalaxySetReader.h"
+#include "catalogue/TextLineReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,25 +37,32 @@ TSetSource ReadSetSource(const QString& path, const QString& programDirectory, G
 {
     const QString file = QFileInfo(path).absoluteFilePath();
     const QString folder = QFileInfo(file).absolutePath() + QLatin1Char('/');
+    // Read once: the second try below parses the same bytes, whatever the file holds by then.
+    const std::string text = ReadFileBytes(PathBytes(file));
     try {
-        ReadGalaxySet(PathBytes(file), PathBytes(folder), set);
+        ReadGalaxySetFromText(text, PathBytes(file), PathBytes(folder), set);
         return {file, folder};
     } catch (const CatalogueError&) {
         // The reader names the description it looked for once it has read the set's header.
         const std::string& description = set.BackgroundMapFile;
-        const bool mapNotBesideSet = !description.empty() && description != "none"
-                                     && !QFileInfo::exists(QFile::decodeName(description.c_str()));
+        const bool mapNotBesideSet = !description.empty() && description != "none" &&
+                                     !QFileInfo::exists(QFile::decodeName(description.c_str()));
         if (!mapNotBesideSet || programDirectory.isEmpty() || SameFolder(folder, programDirectory))
             throw;
     }
-    ReadGalaxySet(PathBytes(file), PathBytes(programDirectory), set);
+    ReadGalaxySetFromText(text, PathBytes(file), PathBytes(programDirectory), set);
     return {file, programDirectory};
 }
 
 TSetSource CheckSetSource(const QString& path, const QString& programDirectory)
 {
-    // Over half a megabyte: not on the stack.
-    const auto set = std::make_unique<GalaxySet>();
-    return ReadSetSource(path, programDirectory, *set);
+    return ReadSet(path, programDirectory).Source;
 }
 
+TReadSet ReadSet(const QString& path, const QString& programDirectory)
+{
+    // Over half a megabyte: not on the stack.
+    TReadSet read{{}, std::make_unique<GalaxySet>()};
+    read.Source = ReadSetSource(path, programDirectory, *read.Set);
+    return read;
+}

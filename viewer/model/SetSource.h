@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 // The window's client size at start-up, in pixels.
 inline constexpr QSize WindowStartSize{1306, 855};
 
@@ -25,3 +27,11 @@ TSetSource ReadSetSource(const QString& path, const QString& programDirectory, G
 
 // The same read into a set of its own, that is dropped again: whether the file reads now.
 TSetSource CheckSetSource(const QString& path, const QString& programDirectory);
+
+// A set read whole (the file read once, its map picture with it), ready to be shown.
+struct TReadSet {
+    TSetSource Source;
+    std::unique_ptr<GalaxySet> Set;
+};
+// The same read into a set that is kept, to be shown as read.
+TReadSet ReadSet(const QString& path, const QString& programDirectory);

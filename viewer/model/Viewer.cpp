@@ -73,12 +73,12 @@ void TViewer::Reset()
     SelectedGalaxy = HoveredGalaxy = -1;
 }
 
-TSetSource TViewer::SourceOfEntry(const QString& entry) const
+TReadSet TViewer::ReadEntry(const QString& entry) const
 {
     const auto opened = OpenedSets.find(entry);
     if (opened == OpenedSets.end())
-        return {ProgramDirectory + entry + QStringLiteral(".txt"), QString()};
-    return CheckSetSource(opened->File, ProgramDirectory);
+        return {{ProgramDirectory + entry + QStringLiteral(".txt"), QString()}, nullptr};
+    return ReadSet(opened->File, ProgramDirectory);
 }
 
 void TViewer::ChooseSource(const TSetSource& source)

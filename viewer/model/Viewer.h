@@ -79,9 +79,9 @@ public:
 
     // ---- The shown set and its objects (entries 0 to the live count - 1 exist after a build)
 
-    GalaxySet Galaxies;        // as the reader filled it
-    QString ProgramDirectory;  // the executable's folder (or the one given) followed by "/"
-    QString SetFilePath;       // the set file to render next
+    GalaxySet Galaxies;       // as the reader filled it
+    QString ProgramDirectory; // the executable's folder (or the one given) followed by "/"
+    QString SetFilePath;      // the set file to render next
     // Where that set's map description and picture are read from ("/"-ended); empty: ProgramDirectory.
     QString MapDirectory;
     QString MapFolder() const { return MapDirectory.isEmpty() ? ProgramDirectory : MapDirectory; }
@@ -90,8 +90,9 @@ public:
     // not here is a listed set, read from ProgramDirectory.
     void AddOpenedSet(const QString& entry, const TSetSource& source) { OpenedSets.insert(entry, source); }
     // The set file and map folder the selector's entry stands for. An opened set's file is read
-    // first, so that one that no longer reads throws before anything is freed.
-    TSetSource SourceOfEntry(const QString& entry) const;
+    // here, whole (Set), so that one that no longer reads throws before anything is freed; a
+    // listed set is read by the build (Set empty).
+    TReadSet ReadEntry(const QString& entry) const;
     // SetFilePath and MapDirectory from source.
     void ChooseSource(const TSetSource& source);
 
@@ -141,14 +142,16 @@ public:
     // range that exists. Entries in the range are empty while the progress display lets events
     // through in the middle of a build or a free, so every walk over the arrays goes this way.
     template <class Object, class Visit>
-    void ForEachLiveGalaxy(const std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects, Visit&& visit) const
+    void ForEachLiveGalaxy(const std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects,
+                           Visit&& visit) const
     {
         for (const int index : LiveGalaxyIndices())
             if (objects[index])
                 visit(*objects[index], index);
     }
     template <class Object, class Visit>
-    void ForEachLiveLegendRow(const std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects, Visit&& visit) const
+    void ForEachLiveLegendRow(const std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects,
+                              Visit&& visit) const
     {
         for (const int index : LiveLegendIndices())
             if (objects[index])
@@ -161,8 +164,14 @@ public:
         return index >= 0 && index < LiveGalaxyCount() && GalaxySpheres[std::size_t(index)] != nullptr;
     }
     // The visibility rule applied to galaxy index's label and stem.
-    bool LabelShownByMode(int index) const { return ShownByMode(Galaxies.LabelModes[std::size_t(index)], Galaxies.LabelsOn); }
-    bool StemShownByMode(int index) const { return ShownByMode(Galaxies.LineModes[std::size_t(index)], Galaxies.LinesOn); }
+    bool LabelShownByMode(int index) const
+    {
+        return ShownByMode(Galaxies.LabelModes[std::size_t(index)], Galaxies.LabelsOn);
+    }
+    bool StemShownByMode(int index) const
+    {
+        return ShownByMode(Galaxies.LineModes[std::size_t(index)], Galaxies.LinesOn);
+    }
 
     // ---- Set lifecycle, told by the scene builder
 

@@ -76,7 +76,7 @@ void TConeBatch::Collect(std::vector<const TObject3D*> cones)
     Objects = std::move(cones);
     Materials.clear();
     for (const TObject3D* cone : Objects)
-        Materials.push_back(PackMaterial(cone->MaterialSource()));
+        Materials.push_back(PackMaterial(*cone));
     MaterialsDirty = true;
 }
 

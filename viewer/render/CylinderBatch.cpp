@@ -82,7 +82,7 @@ void TCylinderBatch::Collect(std::vector<const TObject3D*> cylinders)
     Materials.clear();
     Materials.reserve(Objects.size());
     for (const TObject3D* cylinder : Objects)
-        Materials.push_back(PackMaterial(cylinder->MaterialSource()));
+        Materials.push_back(PackMaterial(*cylinder));
 }
 
 float SlimLineWidth(const TPassView& pass, const QVector3D& end, const QVector3D& otherEnd, float radius)

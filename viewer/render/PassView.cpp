@@ -47,7 +47,9 @@ QVector4D ColorVector(TAlphaColor argb)
     return QVector4D(ColorOf(argb), float((argb >> 24) & 0xFF) / 255.0f);
 }
 
-TPackedMaterial PackMaterial(const TLightMaterialSource* material)
+namespace {
+
+TPackedMaterial Packed(TAlphaColor ambient, TAlphaColor diffuse, TAlphaColor specular, int shininess)
 {
     const auto put = [](std::uint8_t* bytes, TAlphaColor argb, std::uint8_t alpha) {
         bytes[0] = std::uint8_t(argb >> 16);
@@ -56,14 +58,28 @@ TPackedMaterial PackMaterial(const TLightMaterialSource* material)
         bytes[3] = alpha;
     };
     TPackedMaterial packed;
-    const TAlphaColor ambient = material ? material->Ambient() : 0xFF202020;
-    const TAlphaColor diffuse = material ? material->Diffuse() : 0xFFFFFFFF;
-    const TAlphaColor specular = material ? material->Specular() : 0xFF606060;
-    const int shininess = material ? material->Shininess() : 30;
     put(packed.Ambient, ambient, 0xFF);
     put(packed.Diffuse, diffuse, 0xFF);
     put(packed.Specular, specular, std::uint8_t(std::clamp(shininess * 255 / 128, 1, 255)));
     return packed;
+}
+
+} // namespace
+
+TPackedMaterial PackMaterial(const TLightMaterialSource* material)
+{
+    if (!material)
+        return Packed(0xFF202020, 0xFFFFFFFF, 0xFF606060, 30);
+    return Packed(material->Ambient(), material->Diffuse(), material->Specular(), material->Shininess());
+}
+
+TPackedMaterial PackMaterial(const TObject3D& object)
+{
+    const std::optional<TAlphaColor> own = object.OwnColor();
+    if (!own)
+        return PackMaterial(object.MaterialSource());
+    const TLightMaterialSource* material = object.MaterialSource();
+    return Packed(*own, *own, *own, material ? material->Shininess() : 30);
 }
 
 TMatrixRows MatrixRows(const QMatrix4x4& matrix)

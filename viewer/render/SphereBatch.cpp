@@ -34,7 +34,7 @@ void TSphereBatch::Collect(std::vector<const TObject3D*> spheres)
     Materials.clear();
     Materials.reserve(Objects.size());
     for (const TObject3D* sphere : Objects)
-        Materials.push_back(PackMaterial(sphere->MaterialSource()));
+        Materials.push_back(PackMaterial(*sphere));
 }
 
 void TSphereBatch::UpdateTransforms(const TPassView& pass)

@@ -267,6 +267,12 @@ void TObject3D::SetMaterialSource(TLightMaterialSource* material)
         Changed(ChangeContent);
 }
 
+void TObject3D::SetOwnColor(std::optional<TAlphaColor> color)
+{
+    if (Assign(OwnColorValue, color))
+        Changed(ChangeContent);
+}
+
 QMatrix4x4 TObject3D::LocalMatrix() const
 {
     // QMatrix4x4 post-multiplies, so the point is scaled first, then turned about z, y and x,
@@ -477,7 +483,15 @@ TText3D::TText3D(TScene& scene, TObject3D* parent) : TObject3D(scene, TObjectKin
 
 void TText3D::SetText(const QString& text)
 {
-    if (Assign(TextValue, text))
+    // A text's glyphs cost memory and time for every character drawn: a longer text is cut.
+    QString kept = text;
+    if (kept.size() > MaxTextLength) {
+        qsizetype end = MaxTextLength;
+        if (kept[end - 1].isHighSurrogate())
+            --end; // never half a character
+        kept = kept.left(end) + QChar(0x2026);
+    }
+    if (Assign(TextValue, kept))
         Changed(ChangeContent);
 }
 

@@ -186,6 +186,13 @@ public:
     TLightMaterialSource* MaterialSource() const { return Material; }
     void SetMaterialSource(TLightMaterialSource* material); // not owned
 
+    // A colour of the object's own: spheres, cylinders and cones are drawn as if their material's
+    // ambient, diffuse and specular colours were this one, with the material's shininess and the
+    // same lighting. Nothing (the default): the material's own colours. Gives thousands of objects
+    // colours of their own without a material each; materials stay few and shared.
+    std::optional<TAlphaColor> OwnColor() const { return OwnColorValue; }
+    void SetOwnColor(std::optional<TAlphaColor> color);
+
     // Relative to the parent: T * Rx * Ry * Rz * S. Absolute: the parents' matrices first.
     QMatrix4x4 LocalMatrix() const;
     QMatrix4x4 AbsoluteMatrix() const;
@@ -221,6 +228,7 @@ private:
     bool IsVisible = true;
     TProjection ProjectionMode = TProjection::Camera;
     TLightMaterialSource* Material = nullptr;
+    std::optional<TAlphaColor> OwnColorValue;
 };
 
 // An invisible pivot: draws nothing, carries children.
@@ -363,6 +371,10 @@ enum class TTextWrapMode : std::uint8_t {
 class TText3D : public TObject3D {
 public:
     explicit TText3D(TScene& scene, TObject3D* parent = nullptr);
+
+    // At most this many UTF-16 units of a text are kept (a galaxy's name may be megabytes long);
+    // a longer text is cut there and ends in "…".
+    static constexpr qsizetype MaxTextLength = 300;
 
     const QString& Text() const { return TextValue; }
     void SetText(const QString& text);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -38,13 +39,32 @@ TErrorMessage ErrorMessageOf(const std::exception& error)
     return message;
 }
 
+QString BoundedMessageText(const QString& text, qsizetype maxCharacters, qsizetype maxLines)
+{
+    qsizetype end = std::min(text.size(), maxCharacters);
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (text[i] == QLatin1Char('\n') && ++lines > maxLines) {
+            end = i;
+            break;
+        }
+    }
+    if (end == text.size())
+        return text;
+    if (end > 0 && text[end - 1].isHighSurrogate())
+        --end; // never half a character
+    return text.left(end) + QChar(0x2026);
+}
+
 void SetErrorMessageHook(std::function<void(const QString&, const QString&)> hook)
 {
     MessageHook() = std::move(hook);
 }
 
-void ShowErrorMessage(const QString& message, const QString& detail)
+void ShowErrorMessage(const QString& wholeMessage, const QString& wholeDetail)
 {
+    const QString message = BoundedMessageText(wholeMessage);
+    const QString detail = BoundedMessageText(wholeDetail);
     if (MessageHook()) {
         MessageHook()(message, detail);
         return;

@@ -17,8 +17,13 @@ struct TErrorMessage {
 };
 TErrorMessage ErrorMessageOf(const std::exception& error);
 
+// text cut to at most maxCharacters UTF-16 units and maxLines lines, "…" marking the cut: what a
+// message box or the status bar may lay out in a moment whatever a message came to hold.
+QString BoundedMessageText(const QString& text, qsizetype maxCharacters = 5000, qsizetype maxLines = 40);
+
 // Shows message in a modal error message box, with detail under it, unless a hook is installed
-// (tests install one so nothing blocks; they see the messages instead).
+// (tests install one so nothing blocks; they see the messages instead). Both texts are bounded by
+// BoundedMessageText first.
 void ShowErrorMessage(const QString& message, const QString& detail = {});
 void ShowError(const std::exception& error);
 // An empty hook removes it.

@@ -9,8 +9,8 @@
 #include "catalogue/GalaxySet.h"
 #include "scene/FloatAnimation.h"
 #include "scene/Object3D.h"
-#include "viewer/window/Controls.h"
 #include "viewer/model/Viewer.h"
+#include "viewer/window/Controls.h"
 
 #include <QWidget>
 
@@ -67,6 +67,8 @@ public:
 
     // ---- SceneBuilder.cpp: building and freeing the objects of a set
     void RenderGalaxies();
+    // The same with the set already read (read is moved into Galaxies): nothing is read again.
+    void RenderReadGalaxies(GalaxySet& read);
     void FreeGalaxies();
 
     // ---- SizeSteps.cpp: the size steps and the visibility switches
@@ -271,16 +273,18 @@ protected:
 private:
     // ---- Nebrivanta.cpp
     // Every constructor comes here: with ownViewer, the window's own model; else *viewer.
-    TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QString& programDirectory, QWidget* parent);
+    TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QString& programDirectory,
+           QWidget* parent);
     void CreateStaticScene();
     void CreateToolbar();
     void PlaceStripAndView();
     void ConnectHandlers();
     const QString RequestedProgramDirectory;
 
-    // ---- SceneBuilder.cpp: the two halves of RenderGalaxies and FreeGalaxies that run while the
-    // model is busy (the announcements come around them)
-    void BuildGalaxies();
+    // ---- SceneBuilder.cpp: read is the set to show, or null to read SetFilePath; the model is
+    // busy while the objects are made or destroyed (the announcements come around that)
+    void RenderReadGalaxies(GalaxySet* read);
+    void BuildGalaxies(GalaxySet* read);
     void DestroyGalaxies();
 
     // ---- RotationZoom.cpp

@@ -2,8 +2,8 @@
 // it, so the labels keep facing the camera), move the camera along its line of sight and raise or
 // lower the pivot. Value labels use the value-label form: 5 significant digits, 4 for the height.
 #include "catalogue/NumberText.h"
-#include "viewer/window/Nebrivanta.h"
 #include "viewer/model/Viewer.h"
+#include "viewer/window/Nebrivanta.h"
 
 namespace {
 

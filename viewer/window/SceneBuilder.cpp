@@ -192,14 +192,24 @@ float LabelSeatHeight(const TSphere& sphere, const TText3D& label)
 
 void TForm1::RenderGalaxies()
 {
+    RenderReadGalaxies(nullptr);
+}
+
+void TForm1::RenderReadGalaxies(GalaxySet& read)
+{
+    RenderReadGalaxies(&read);
+}
+
+void TForm1::RenderReadGalaxies(GalaxySet* read)
+{
     {
         BusyScope busy(Viewer);
-        BuildGalaxies();
+        BuildGalaxies(read);
     }
     Viewer.AnnounceSetShown();
 }
 
-void TForm1::BuildGalaxies()
+void TForm1::BuildGalaxies(GalaxySet* read)
 {
     Viewer.SpinYPaused = false;
     Viewer.RockXPaused = false;
@@ -209,10 +219,14 @@ void TForm1::BuildGalaxies()
     Viewer.GridSweepRunning = false;
     Viewer.LegendVisible = true;
 
-    // The path goes to the reader as the bytes the file system knows it by, as the set list's
-    // names were decoded from them.
-    ReadGalaxySet(QFile::encodeName(Viewer.SetFilePath).toStdString(),
-                  QFile::encodeName(Viewer.MapFolder()).toStdString(), Viewer.Galaxies);
+    if (read) {
+        Viewer.Galaxies = std::move(*read);
+    } else {
+        // The path goes to the reader as the bytes the file system knows it by, as the set list's
+        // names were decoded from them.
+        ReadGalaxySet(QFile::encodeName(Viewer.SetFilePath).toStdString(),
+                      QFile::encodeName(Viewer.MapFolder()).toStdString(), Viewer.Galaxies);
+    }
 
     Viewer.CurrentSphereStep = Viewer.Galaxies.SphereStep;
     Viewer.CurrentLineStep = Viewer.Galaxies.LineStep;

@@ -1,9 +1,9 @@
 // The size-step buttons of labels, stems and spheres, and the five visibility switches. They walk
 // the scene-object arrays with the model's ForEachLiveGalaxy and ForEachLiveLegendRow: these handlers can run
 // while the progress display lets events through in the middle of a build or a free.
+#include "viewer/model/Viewer.h"
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/window/SizeTables.h"
-#include "viewer/model/Viewer.h"
 
 namespace {
 
@@ -12,7 +12,8 @@ enum class SizeTarget { Labels, Lines, Spheres };
 void ReseatLabel(TViewer& viewer, int index)
 {
     if (viewer.GalaxySpheres[index] && viewer.GalaxyLabels[index])
-        viewer.GalaxyLabels[index]->Position.SetZ(LabelSeatHeight(*viewer.GalaxySpheres[index], *viewer.GalaxyLabels[index]));
+        viewer.GalaxyLabels[index]->Position.SetZ(
+            LabelSeatHeight(*viewer.GalaxySpheres[index], *viewer.GalaxyLabels[index]));
 }
 
 void ApplyLabelScale(TForm1& form, float scale)
@@ -105,7 +106,8 @@ void StepSize(TForm1& form, SizeTarget target, int direction)
 // Switching a toggle touches only the objects whose mode follows it (the one visibility rule):
 // Always stays shown, Never stays hidden.
 template <class Object>
-void FlipToggle(const TViewer& viewer, bool& toggle, std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects,
+void FlipToggle(const TViewer& viewer, bool& toggle,
+                std::array<std::unique_ptr<Object>, GalaxyCapacity>& objects,
                 const std::array<VisibilityMode, GalaxyCapacity>& modes)
 {
     toggle = !toggle;
@@ -122,7 +124,8 @@ void SetLegendShown(TViewer& viewer, bool shown)
     if (viewer.GridCaptionText)
         viewer.GridCaptionText->SetVisible(shown);
     viewer.LegendVisible = shown;
-    viewer.ForEachLiveLegendRow(viewer.LegendSpheres, [shown](TSphere& sphere, int) { sphere.SetVisible(shown); });
+    viewer.ForEachLiveLegendRow(viewer.LegendSpheres,
+                                [shown](TSphere& sphere, int) { sphere.SetVisible(shown); });
     viewer.ForEachLiveLegendRow(viewer.LegendLabels, [shown](TText3D& text, int) { text.SetVisible(shown); });
 }
 
@@ -184,8 +187,7 @@ void TForm1::BnZGridOnOffClick()
 
 void TForm1::BnBitmapOnOffClick()
 {
-    if (Viewer.Galaxies.HasBackgroundMap)
-    {
+    if (Viewer.Galaxies.HasBackgroundMap) {
         Plane1->SetVisible(!Plane1->Visible());
         Viewer.AnnounceSwitches();
     }

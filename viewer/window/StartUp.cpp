@@ -79,9 +79,9 @@ void TForm1::Form3DCreate()
 
 void TForm1::BtnRenderClick()
 {
-    // An entry opened from another folder is read before anything is freed: one that no longer
-    // reads leaves the shown set as it is.
-    const TSetSource source = Viewer.SourceOfEntry(CBxGalaxySet->currentText());
+    // An entry opened from another folder is read (once) before anything is freed: one that no
+    // longer reads leaves the shown set as it is.
+    TReadSet read = Viewer.ReadEntry(CBxGalaxySet->currentText());
 
     // The spin and the rock are stopped before their labels go; stopping runs their finish
     // handlers. The two sweeps are left running.
@@ -95,7 +95,7 @@ void TForm1::BtnRenderClick()
     BnDecreaseLabelSize->setText(QStringLiteral("-"));
 
     FreeGalaxies();
-    Viewer.ChooseSource(source);
+    Viewer.ChooseSource(read.Source);
     // Whether the read succeeds or not, what the previous set freed goes back to the system: the
     // allocator would otherwise keep its holes, and the program would grow a little with each
     // Render of a large set.
@@ -104,7 +104,10 @@ void TForm1::BtnRenderClick()
         malloc_trim(0);
 #endif
     });
-    RenderGalaxies();
+    if (read.Set)
+        RenderReadGalaxies(*read.Set);
+    else
+        RenderGalaxies();
 }
 
 void TForm1::BnAboutClick()
