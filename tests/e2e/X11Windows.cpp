@@ -117,7 +117,8 @@ std::optional<TX11Window> TX11Session::FindWindow(long long pid, const QString& 
         const Property owner = ReadProperty(Connection, window, "_NET_WM_PID");
         if (owner.Longs.empty() || (long long)owner.Longs[0] != pid)
             continue;
-        if (WindowTitle(Connection, window) == title)
+        const QString shown = WindowTitle(Connection, window);
+        if (shown == title || shown.endsWith(QStringLiteral(" – ") + title))
             found = window;
     }
     if (children)

@@ -19,7 +19,8 @@ public:
     TX11Session(const TX11Session&) = delete;
     TX11Session& operator=(const TX11Session&) = delete;
 
-    // A viewable top-level window of process pid whose title is exactly title, if there is one.
+    // A viewable top-level window of process pid whose title is title, or title after the name of
+    // what it shows ("Local Group – title"), if there is one.
     std::optional<TX11Window> FindWindow(long long pid, const QString& title);
     // Waits, at most timeout, for FindWindow to succeed.
     std::optional<TX11Window> WaitForWindow(

@@ -34,7 +34,7 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
     TFeatureWindow window(program, false, true);
     TForm1& form = window.Form();
 
-    EXPECT_EQ(window.Shell->windowTitle(), "Nebrivanta 6.8");
+    EXPECT_EQ(window.Shell->windowTitle(), QStringLiteral("Legend \u2013 Nebrivanta 6.8"));
     EXPECT_EQ(form.size(), QSize(1306, 855));
     EXPECT_EQ(form.mapTo(window.Shell.get(), QPoint(0, 0)), QPoint(0, window.Shell->menuBar()->height()));
     EXPECT_EQ(window.Shell->statusBar()->geometry().top(), window.Shell->menuBar()->height() + 855);
@@ -59,6 +59,33 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
               QStringList({"&Follow File Changes", "&Tidy Labels", "Galaxy &details"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
+}
+
+TEST(MainShellTest, TheTitleNamesTheShownSet)
+{
+    FixtureDirectory program;
+    FixtureSet set;
+    set.Galaxies = FixtureGalaxies(2);
+    program.WriteSet("Local Group", set);
+    program.WriteSet("M.81 Group", set);
+    program.WriteFile("Broken.txt", WithBrokenDeclination(QByteArray::fromStdString(SetFileText(set))));
+    program.WriteList({"Local Group", "M.81 Group", "Broken"});
+    TFeatureWindow window(program);
+    const struct {
+        int Entry;
+        QString Title;
+    } rows[] = {
+        {1, QStringLiteral("M.81 Group \u2013 Nebrivanta 6.8")},
+        {0, QStringLiteral("Local Group \u2013 Nebrivanta 6.8")},
+        {2, QStringLiteral("Nebrivanta 6.8")}, // nothing is shown after a set that does not read
+    };
+    EXPECT_EQ(window.Shell->windowTitle(), rows[1].Title);
+    for (const auto& row : rows) {
+        window.Form().CBxGalaxySet->setCurrentIndex(row.Entry);
+        window.Form().BtnRender->click();
+        EXPECT_EQ(window.Shell->windowTitle(), row.Title);
+    }
+    EXPECT_EQ(window.Form().windowTitle(), "Nebrivanta 6.8");
 }
 
 TEST(MainShellTest, MenusAddedLaterTakeTheirPlaceInTheBar)

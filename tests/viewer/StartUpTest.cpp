@@ -354,4 +354,29 @@ TEST_F(StartUpTest, AboutShowsAndHidesTheAboutWindow)
     EXPECT_TRUE(about.isVisible());
 }
 
+TEST_F(StartUpTest, TheAboutWindowClosesWithEscapeOrAClickAndComesBack)
+{
+    WriteSet("A", {.Title = "First"});
+    WriteList("A\n");
+    auto form = MakeWindow(true);
+    form->Form2 = new TForm2(form.get());
+    TForm2& about = *form->Form2;
+    const std::function<void()> closers[] = {
+        [&] { QTest::keyClick(&about, Qt::Key_Escape); },
+        [&] { QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(390, 290)); },
+        [&] { QTest::mouseClick(about.Label1, Qt::LeftButton); }, // on the name as well
+    };
+    for (std::size_t way = 0; way < std::size(closers); ++way) {
+        SCOPED_TRACE(way);
+        QTest::mouseClick(form->BnAbout, Qt::LeftButton);
+        ASSERT_TRUE(about.isVisible());
+        closers[way]();
+        EXPECT_FALSE(about.isVisible());
+    }
+    // Another key leaves it open.
+    QTest::mouseClick(form->BnAbout, Qt::LeftButton);
+    QTest::keyClick(&about, Qt::Key_A);
+    EXPECT_TRUE(about.isVisible());
+}
+
 } // namespace

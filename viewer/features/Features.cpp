@@ -6,7 +6,10 @@
 #include "viewer/features/FindByName.h"
 #include "viewer/features/FollowSet.h"
 #include "viewer/features/GalaxySelection.h"
+#include "viewer/features/KeyboardFocus.h"
 #include "viewer/features/MainShell.h"
+#include "viewer/features/MouseAndKeys.h"
+#include "viewer/features/StripHelp.h"
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
 #include "viewer/features/TidyLabels.h"
@@ -26,6 +29,9 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.Selection = new TGalaxySelection(viewer, shell);
     features.Camera = new TCameraControl(viewer, shell);
     features.Find = new TFindByName(viewer, shell, *features.Selection, *features.Camera);
+    features.StripHelp = new TStripHelp(viewer, shell);
+    features.MouseAndKeys = new TMouseAndKeys(viewer, shell);
+    features.Focus = new TKeyboardFocus(viewer, shell);
     return features;
 }
 

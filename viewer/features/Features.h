@@ -13,8 +13,11 @@ class TFindByName;
 class TFollowSet;
 class TForm1;
 class TGalaxySelection;
+class TKeyboardFocus;
 class TMainShell;
+class TMouseAndKeys;
 class TOpenSets;
+class TStripHelp;
 class TTidyLabels;
 class TViewer;
 
@@ -27,6 +30,9 @@ struct TFeatures {
     TGalaxySelection* Selection = nullptr;
     TCameraControl* Camera = nullptr;
     TFindByName* Find = nullptr;
+    TStripHelp* StripHelp = nullptr;
+    TMouseAndKeys* MouseAndKeys = nullptr;
+    TKeyboardFocus* Focus = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

@@ -1,10 +1,12 @@
 // The main window around the toolbar window: menu bar, status bar and their closing entries.
 #include "viewer/features/MainShell.h"
 
+#include "viewer/model/Viewer.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -18,7 +20,6 @@ constexpr const char* MenuTitles[] = {"&File", "&Edit", "&View", "&Go", "&Help"}
 TMainShell::TMainShell(std::unique_ptr<TForm1> form, QWidget* parent) : QMainWindow(parent)
 {
     const QSize formSize = form->size();
-    setWindowTitle(form->windowTitle());
     setWindowIcon(form->windowIcon());
     MainForm = form.release();
     setCentralWidget(MainForm);
@@ -32,6 +33,18 @@ TMainShell::TMainShell(std::unique_ptr<TForm1> form, QWidget* parent) : QMainWin
     QAction* about = Menu(TMenu::Help)->addAction(QStringLiteral("&About Nebrivanta"));
     connect(about, &QAction::triggered, MainForm, [this] { MainForm->BnAbout->click(); });
     ClosingEntries[int(TMenu::Help)] = about;
+
+    // The title names the shown set before the program's name.
+    const auto nameShownSet = [this] {
+        const QString set = MainForm->Viewer.TitleText
+                                ? QFileInfo(MainForm->Viewer.SetFilePath).completeBaseName()
+                                : QString();
+        setWindowTitle(set.isEmpty() ? MainForm->windowTitle()
+                                     : set + QStringLiteral(" \u2013 ") + MainForm->windowTitle());
+    };
+    connect(&MainForm->Viewer, &TViewer::SetShown, this, nameShownSet);
+    connect(&MainForm->Viewer, &TViewer::SetFreed, this, nameShownSet);
+    nameShownSet();
 
     statusBar()->setSizeGripEnabled(false);
     resize(formSize.width(),

@@ -1,6 +1,8 @@
 // The About window and its background picture.
 #include "viewer/window/About.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -56,6 +58,23 @@ void TForm2::showEvent(QShowEvent* event)
         place.moveCenter(mainWindow->frameGeometry().center());
         move(place.topLeft());
     }
+    // Takes the keys, so that Escape reaches it.
+    activateWindow();
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm2::mousePressEvent(QMouseEvent* event)
+{
+    hide();
+    event->accept();
 }
 
 QImage TForm2::BackgroundPicture(int width, int height)

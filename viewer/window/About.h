@@ -1,5 +1,6 @@
 // The About window: a fixed-size picture with the program's name and web address over it. It has
-// no behaviour of its own beyond showing itself centred on the main window.
+// no behaviour of its own beyond showing itself centred on the main window, and closing with Escape
+// or a click anywhere on it.
 #pragma once
 
 #include "viewer/window/Controls.h"
@@ -23,4 +24,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 };

@@ -28,6 +28,17 @@ TButton::TButton(QWidget* parent, const QString& text) : QPushButton(text, paren
     setFocusPolicy(Qt::TabFocus);
 }
 
+void TButton::ShowState(bool on)
+{
+    setCheckable(true);
+    setChecked(on);
+}
+
+void TButton::nextCheckState()
+{
+    // The state follows what the click changed, not the click itself.
+}
+
 TLabel::TLabel(QWidget* parent, const QString& text, Qt::Alignment alignment) : QLabel(text, parent)
 {
     setAlignment(alignment);

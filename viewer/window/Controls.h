@@ -23,6 +23,12 @@ class TButton : public QPushButton {
     Q_OBJECT
 public:
     TButton(QWidget* parent, const QString& text);
+    // Makes the button show an on-off state: pressed while on. A click leaves the state to the
+    // owner of what the button switches, who sets it again when the thing has changed.
+    void ShowState(bool on);
+
+protected:
+    void nextCheckState() override;
 };
 
 class TLabel : public QLabel {
