@@ -2,6 +2,7 @@
 #include "viewer/features/GalaxyDetails.h"
 
 #include "catalogue/CelestialTransforms.h"
+#include "catalogue/GalaxyQuantities.h"
 #include "catalogue/DistanceUnits.h"
 
 #include <algorithm>
@@ -18,37 +19,6 @@ std::string ToChars(double value, std::chars_format format, int precision)
     if (result.ec != std::errc())
         return {};
     return std::string(buffer, result.ptr);
-}
-
-struct TDirections {
-    double RightAscensionHours;
-    double Declination;
-    Direction GalacticDirection;
-    Direction SupergalacticDirection;
-};
-
-// Each system from the record's own system in one transform, never through a third.
-TDirections DirectionsOf(CoordinateSystem system, const TRecordAsRead& record)
-{
-    switch (system) {
-    case Galactic: {
-        const Direction galactic{record.FirstAngle, record.SecondAngle};
-        const Direction equatorial = GalacticToEquatorial(galactic);
-        return {equatorial.Longitude / 15, equatorial.Latitude, galactic, GalacticToSupergalactic(galactic)};
-    }
-    case Supergalactic: {
-        const Direction supergalactic{record.FirstAngle, record.SecondAngle};
-        const Direction equatorial = SupergalacticToEquatorial(supergalactic);
-        return {equatorial.Longitude / 15, equatorial.Latitude, SupergalacticToGalactic(supergalactic),
-                supergalactic};
-    }
-    case Equatorial:
-    default: {
-        const Direction equatorial{record.FirstAngle * 15, record.SecondAngle};
-        return {record.FirstAngle, record.SecondAngle, EquatorialToGalactic(equatorial),
-                EquatorialToSupergalactic(equatorial)};
-    }
-    }
 }
 
 // The distance in unit: as read when the units agree (a trip through parsecs would change it).
@@ -111,7 +81,7 @@ std::string SignificantText(double value, int digits)
 
 Direction EquatorialDirectionOf(const GalaxySet& set, int index)
 {
-    const TDirections directions = DirectionsOf(set.DataSystem, set.RecordsAsRead[index]);
+    const TGalaxyDirections directions = GalaxyDirections(set.DataSystem, set.RecordsAsRead[index]);
     return {directions.RightAscensionHours * 15, directions.Declination};
 }
 
@@ -146,7 +116,7 @@ std::string LegendTextOf(const GalaxySet& set, int index)
 std::vector<TDetailsField> GalaxyDetailsFields(const GalaxySet& set, int index)
 {
     const TRecordAsRead& record = set.RecordsAsRead[index];
-    const TDirections directions = DirectionsOf(set.DataSystem, record);
+    const TGalaxyDirections directions = GalaxyDirections(set.DataSystem, record);
     const std::string unitName = DistanceUnitName(set.DataUnit);
     const bool knownUnit = !unitName.empty();
     const TPoint3DDouble& position = set.Positions[index];
