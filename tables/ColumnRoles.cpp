@@ -11,14 +11,6 @@
 
 namespace {
 
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 bool IsAlphanumeric(char c)
 {
@@ -48,7 +40,7 @@ constexpr HintWord AngleHintWords[] = {
 // The hint a word gives: an angle unit or one of the nine distance units, in any letter case.
 std::optional<ColumnName> HintOf(std::string_view word)
 {
-    const std::string lower = Lower(word);
+    const std::string lower = AsciiLower(word);
     for (const HintWord& hint : AngleHintWords)
         if (lower == hint.Word)
             return ColumnName{"", hint.Hint, UnknownDistanceUnit};
@@ -126,13 +118,13 @@ std::vector<std::string> UcdWords(std::string_view ucd)
     std::string word;
     for (char c : ucd) {
         if (c == ';') {
-            words.push_back(Lower(TrimmedSpaces(word)));
+            words.push_back(AsciiLower(TrimmedSpaces(word)));
             word.clear();
         } else {
             word += c;
         }
     }
-    words.push_back(Lower(TrimmedSpaces(word)));
+    words.push_back(AsciiLower(TrimmedSpaces(word)));
     return words;
 }
 
@@ -152,7 +144,7 @@ ColumnName AnalyseColumnName(std::string_view name)
     std::string word;
     const auto endWord = [&] {
         if (!word.empty())
-            words.push_back(Lower(word));
+            words.push_back(AsciiLower(word));
         word.clear();
     };
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -235,7 +227,7 @@ FoundColumn ColumnFinder::Find(ColumnRole role, const std::string& optionName,
 {
     if (!optionName.empty()) {
         for (std::size_t i = 0; i < Table.Columns.size(); ++i)
-            if (Lower(TrimmedSpaces(Table.Columns[i].Name)) == Lower(TrimmedSpaces(optionName)))
+            if (AsciiLower(TrimmedSpaces(Table.Columns[i].Name)) == AsciiLower(TrimmedSpaces(optionName)))
                 return MakeColumn(i, role, false);
         throw TableError(QuotedText(Table.Path) + " has no column " + QuotedExcerpt(optionName) + " (" +
                          std::string(optionFlag) + "); its columns are " + ColumnList());
@@ -267,7 +259,7 @@ FoundColumn ColumnFinder::Find(ColumnRole role, const std::string& optionName,
 std::optional<CoordinateSystem> ColumnFinder::SystemOfNamedColumn(const std::string& optionName) const
 {
     for (std::size_t i = 0; i < Table.Columns.size(); ++i) {
-        if (Lower(TrimmedSpaces(Table.Columns[i].Name)) != Lower(TrimmedSpaces(optionName)))
+        if (AsciiLower(TrimmedSpaces(Table.Columns[i].Name)) != AsciiLower(TrimmedSpaces(optionName)))
             continue;
         for (const auto& [system, role] : {std::pair{Equatorial, ColumnRole::RightAscension},
                                            std::pair{Galactic, ColumnRole::GalacticLongitude},
@@ -311,7 +303,7 @@ FoundColumn ColumnFinder::MakeColumn(std::size_t index, ColumnRole role, bool by
 
 std::optional<CoordinateSystem> CoordinateSystemFromText(std::string_view text)
 {
-    const std::string lower = Lower(text);
+    const std::string lower = AsciiLower(text);
     if (lower == "equatorial")
         return Equatorial;
     if (lower == "galactic")
@@ -323,10 +315,10 @@ std::optional<CoordinateSystem> CoordinateSystemFromText(std::string_view text)
 
 std::optional<DistanceUnit> DistanceUnitFromText(std::string_view text)
 {
-    const std::string lower = Lower(TrimmedSpaces(text));
+    const std::string lower = AsciiLower(TrimmedSpaces(text));
     for (int unit = AU; unit <= Gpc; ++unit) {
         const std::string name = DistanceUnitName(static_cast<DistanceUnit>(unit));
-        if (Lower(name) == lower)
+        if (AsciiLower(name) == lower)
             return static_cast<DistanceUnit>(unit);
     }
     return std::nullopt;
@@ -334,7 +326,7 @@ std::optional<DistanceUnit> DistanceUnitFromText(std::string_view text)
 
 UnitHint AngleUnitFromText(std::string_view unit)
 {
-    const std::string lower = Lower(TrimmedSpaces(unit));
+    const std::string lower = AsciiLower(TrimmedSpaces(unit));
     for (std::string_view hours :
          {"h:m:s", "h:m", "h", "hr", "hour", "hours", "hourangle", "hms", "\"h:m:s\""})
         if (lower == hours)
@@ -348,7 +340,7 @@ UnitHint AngleUnitFromText(std::string_view unit)
 
 std::optional<double> ParallaxUnitInArcseconds(std::string_view unit)
 {
-    const std::string lower = Lower(TrimmedSpaces(unit));
+    const std::string lower = AsciiLower(TrimmedSpaces(unit));
     if (lower == "mas" || lower == "milliarcsec")
         return 1e-3;
     if (lower == "arcsec" || lower == "\"" || lower == "as")
@@ -363,10 +355,19 @@ std::optional<double> ParallaxUnitInArcseconds(std::string_view unit)
 
 std::optional<double> VelocityUnitInKilometresPerSecond(std::string_view unit)
 {
-    const std::string lower = Lower(TrimmedSpaces(unit));
+    const std::string lower = AsciiLower(TrimmedSpaces(unit));
     if (lower == "km/s" || lower == "km.s-1" || lower == "km s-1" || lower == "kms-1")
         return 1.0;
     if (lower == "m/s" || lower == "m.s-1" || lower == "m s-1")
         return 1e-3;
     return std::nullopt;
+}
+
+std::string AsciiLower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
 }

@@ -42,6 +42,9 @@ ColumnName AnalyseColumnName(std::string_view name);
 // role's quantity (a "stat.error;pos.distance" column is no distance); names need "meta.id".
 bool UcdFitsRole(std::string_view ucd, ColumnRole role);
 
+// The text with its ASCII capitals in lower case, as column names and colour names are compared.
+std::string AsciiLower(std::string_view text);
+
 // A table without a column for a role: the viewer asks which column to take, make-set names the
 // option in the message.
 class MissingColumnError : public TableError {

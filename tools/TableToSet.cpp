@@ -2,24 +2,11 @@
 // with the table place it came from, and the header from the options.
 #include "tools/TableToSet.h"
 
-namespace {
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-} // namespace
-
 std::optional<std::string> PaletteColourFromText(std::string_view text)
 {
-    const std::string lower = Lower(text);
+    const std::string lower = AsciiLower(text);
     for (const char* colour : ClassColours)
-        if (Lower(colour) == lower)
+        if (AsciiLower(colour) == lower)
             return std::string(colour);
     return std::nullopt;
 }
