@@ -83,8 +83,9 @@ TEST_P(ViewerModel, RenderAnnouncesFreeAndBuildInOrderWhenWhole)
     for (std::size_t i = 0; i < announced.Said.size(); ++i) {
         SCOPED_TRACE(announced.Said[i]);
         EXPECT_TRUE(announced.WholeAt[i]);
-        if (announced.Said[i] == "freeing" || announced.Said[i] == "freed" || announced.Said[i] == "shown")
+        if (announced.Said[i] == "freeing" || announced.Said[i] == "freed" || announced.Said[i] == "shown") {
             EXPECT_FALSE(announced.BusyAt[i]);
+        }
     }
     EXPECT_FALSE(viewer.Busy());
     EXPECT_EQ(viewer.LiveGalaxyCount(), galaxies);
