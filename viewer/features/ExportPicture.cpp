@@ -172,13 +172,14 @@ void WritePicture(const QImage& picture, const QString& path)
                 "the picture");
 }
 
-void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels)
+void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels,
+                      const GalaxyOptions& columns)
 {
     PictureFormatFor(output); // an ending that cannot be written is refused before anything is drawn
     TForm1 form(TForm1::TWithoutStartUp{});
     TViewer& viewer = form.Viewer;
     viewer.ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    TReadSet read = ReadSet(setFile, viewer.ProgramDirectory);
+    TReadSet read = ReadSet(setFile, viewer.ProgramDirectory, columns);
     ShowReadSet(form, read);
     const TTidyLabelSettings tidy = TTidyLabels::SettledSettings(viewer);
     WritePicture(RenderScenePicture(form, size, scale, tidyLabels ? &tidy : nullptr), output);

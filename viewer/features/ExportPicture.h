@@ -6,6 +6,8 @@
 // from the view's placement, without fades. The window's own view is not disturbed.
 #pragma once
 
+#include "tables/TableGalaxies.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -34,10 +36,12 @@ void WritePicture(const QImage& picture, const QString& path);
 QByteArray PictureFormatFor(const QString& path);
 
 // What --export does: reads setFile as File > Open would (its map beside it first, then beside the
-// program) into a window that is never shown, and writes its first frame at size (window pixels,
-// WindowStartSize unless asked otherwise), its labels tidied as View > Tidy Labels does when
-// tidyLabels (--tidy-labels). Throws what goes wrong.
-void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels = false);
+// program; a table with the columns as columns gives them, asking nothing) into a window that is
+// never shown, and writes its first frame at size (window pixels, WindowStartSize unless asked
+// otherwise), its labels tidied as View > Tidy Labels does when tidyLabels (--tidy-labels). Throws
+// what goes wrong; a table whose columns cannot all be found names the option that gives them.
+void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels = false,
+                      const GalaxyOptions& columns = {});
 
 // The values of --scale (1, 2 or 4) and --size (WxH); throw a message naming the option.
 int ParseExportScale(const QString& text);

@@ -10,6 +10,7 @@
 #include "viewer/features/MainShell.h"
 #include "viewer/features/MouseAndKeys.h"
 #include "viewer/features/StripHelp.h"
+#include "viewer/features/TableStatus.h"
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
 #include "viewer/features/TidyLabels.h"
@@ -32,6 +33,7 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.StripHelp = new TStripHelp(viewer, shell);
     features.MouseAndKeys = new TMouseAndKeys(viewer, shell);
     features.Focus = new TKeyboardFocus(viewer, shell);
+    features.TableStatus = new TTableStatus(viewer, shell);
     return features;
 }
 

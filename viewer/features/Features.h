@@ -18,6 +18,7 @@ class TMainShell;
 class TMouseAndKeys;
 class TOpenSets;
 class TStripHelp;
+class TTableStatus;
 class TTidyLabels;
 class TViewer;
 
@@ -33,6 +34,7 @@ struct TFeatures {
     TStripHelp* StripHelp = nullptr;
     TMouseAndKeys* MouseAndKeys = nullptr;
     TKeyboardFocus* Focus = nullptr;
+    TTableStatus* TableStatus = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

@@ -272,7 +272,10 @@ QString TGalaxySelection::DetailsText() const
     const std::optional<int> index = Selected();
     if (!index)
         return {};
-    return TextOf(GalaxyDetailsText(Viewer.Galaxies, *index));
+    // A table's galaxy: its row's columns after the fields, as the table wrote them.
+    const GalaxyAttributes& attributes = Viewer.Attributes();
+    return TextOf(GalaxyDetailsText(Viewer.Galaxies, *index) +
+                  (attributes.ColumnCount() > 0 ? attributes.CopyLines(*index) : std::string()));
 }
 
 void TGalaxySelection::CopyDetails()
@@ -295,11 +298,21 @@ void TGalaxySelection::FillPanel(int index)
     const Direction equatorial = EquatorialDirectionOf(Viewer.Galaxies, index);
     fields[1].Value += "  (" + HoursSexagesimal(equatorial.Longitude / 15) + ")";
     fields[2].Value += "  (" + DegreesSexagesimal(equatorial.Latitude) + ")";
+    // A table's galaxy: its row's columns follow, each named with its unit, as the table wrote them.
+    const GalaxyAttributes& attributes = Viewer.Attributes();
+    for (std::size_t column = 0; column < attributes.ColumnCount(); ++column) {
+        const TableColumn& heading = attributes.Column(column);
+        fields.push_back({heading.Unit.empty() ? heading.Name : heading.Name + " (" + heading.Unit + ")",
+                          attributes.Cell(index, column).Written});
+    }
     QString html;
     for (const TDetailsField& field : fields)
         html += QStringLiteral(
                     "<div style='color:#707070'>%1</div><div style='margin-bottom:6px'><b>%2</b></div>")
                     .arg(TextOf(field.Name).toHtmlEscaped(), TextOf(field.Value).toHtmlEscaped());
+    // What of the table is not shown at all.
+    if (const std::string& leftOut = Viewer.TableOrigin().LeftOutText; !leftOut.empty())
+        html += QStringLiteral("<div style='color:#707070'>%1</div>").arg(TextOf(leftOut).toHtmlEscaped());
     Fields->setText(html);
 }
 

@@ -1,6 +1,8 @@
 // The viewer model's state changes and their announcements.
 #include "viewer/model/Viewer.h"
 
+#include <utility>
+
 namespace {
 
 // Field by field rather than by assigning a fresh GalaxySet: the set is over half a megabyte.
@@ -62,6 +64,7 @@ void TViewer::Reset()
     SetFilePath.clear();
     MapDirectory.clear();
     OpenedSets.clear();
+    Table = {};
 
     CurrentSphereStep = CurrentLineStep = CurrentLabelStep = 0;
     LegendVisible = false;
@@ -81,10 +84,12 @@ TReadSet TViewer::ReadEntry(const QString& entry) const
     return ReadSet(opened->File, ProgramDirectory);
 }
 
-void TViewer::ChooseSource(const TSetSource& source)
+void TViewer::ChooseSource(const TSetSource& source, TTableOrigin table)
 {
     SetFilePath = source.File;
     MapDirectory = source.MapDirectory;
+    Table = std::move(table);
+    emit SourceChosen();
 }
 
 TViewer::TAnimationFlags TViewer::AnimationFlags() const
@@ -129,6 +134,7 @@ void TViewer::AnnounceSetFreeing()
 
 void TViewer::AnnounceSetFreed()
 {
+    Table = {};
     emit SetFreed();
 }
 

@@ -93,8 +93,10 @@ public:
     // here, whole (Set), so that one that no longer reads throws before anything is freed; a
     // listed set is read by the build (Set empty).
     TReadSet ReadEntry(const QString& entry) const;
-    // SetFilePath and MapDirectory from source.
-    void ChooseSource(const TSetSource& source);
+    // SetFilePath and MapDirectory from source, and the table the set to show is made from (none
+    // for a set file); announced by SourceChosen, before the set is built, so that what follows
+    // the file follows it even when its build fails.
+    void ChooseSource(const TSetSource& source, TTableOrigin table = {});
 
     std::array<std::unique_ptr<TSphere>, GalaxyCapacity> GalaxySpheres;
     std::array<std::unique_ptr<TCylinder>, GalaxyCapacity> GalaxyStems;
@@ -104,10 +106,18 @@ public:
     std::unique_ptr<TText3D> TitleText;
     std::unique_ptr<TText3D> GridCaptionText;
 
-    // Per-galaxy attributes beyond the set file's (the columns of a table the set was made from)
-    // and per-galaxy colour overrides (a colouring chosen by the user) belong here, indexed like
-    // the arrays above, filled when a set is shown and emptied when it is freed, each announced by
-    // a signal of its own.
+    // Per-galaxy attributes beyond the set file's: every column of the catalogue table the shown
+    // set was made from, galaxy i's values in row Attributes().RowOfGalaxy[i] (numbers with their
+    // unit, texts, missing values marked). Taken with the source before the set is built, so they
+    // are there when SetShown is announced, and emptied once the set is freed (SetFreed); no
+    // columns (ColumnCount() 0) for a set file.
+    const GalaxyAttributes& Attributes() const { return Table.Attributes; }
+    // The same table with what its reading did (rows read and left out, and why).
+    const TTableOrigin& TableOrigin() const { return Table; }
+
+    // Per-galaxy colour overrides (a colouring chosen by the user) belong here, indexed like the
+    // arrays above, filled when a set is shown and emptied when it is freed, each announced by a
+    // signal of its own.
 
     // ---- Sizes, switches and animations (the switches LabelsOn and LinesOn are the set's own)
 
@@ -203,6 +213,8 @@ public:
     void Reset();
 
 signals:
+    // A set's source was chosen (SetFilePath names it), before its build, which may fail.
+    void SourceChosen();
     void SetShown();
     void SetFreeing();
     void SetFreed();
@@ -218,6 +230,7 @@ private:
     bool TakeGalaxy(int& held, int galaxy) const;
 
     QHash<QString, TSetSource> OpenedSets;
+    TTableOrigin Table;
     int BusyDepth = 0;
     TCameraPose Pose;
     int SelectedGalaxy = -1;
