@@ -1,9 +1,7 @@
 // Reading a set file from any folder with its map beside it or beside the program.
 #include "viewer/model/SetSource.h"
 
-#include "catalogue/CatalogueError.h"
 #include "catalogue/GalaxySetReader.h"
-#include "catalogue/TextLineReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,12 +13,6 @@ namespace {
 std::string PathBytes(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
-}
-
-bool SameFolder(const QString& first, const QString& second)
-{
-    const QString canonicalFirst = QFileInfo(first).canonicalFilePath();
-    return !canonicalFirst.isEmpty() && canonicalFirst == QFileInfo(second).canonicalFilePath();
 }
 
 } // namespace
@@ -36,22 +28,9 @@ QString SetNameOf(const QString& path)
 TSetSource ReadSetSource(const QString& path, const QString& programDirectory, GalaxySet& set)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
-    const QString folder = QFileInfo(file).absolutePath() + QLatin1Char('/');
-    // Read once: the second try below parses the same bytes, whatever the file holds by then.
-    const std::string text = ReadFileBytes(PathBytes(file));
-    try {
-        ReadGalaxySetFromText(text, PathBytes(file), PathBytes(folder), set);
-        return {file, folder};
-    } catch (const CatalogueError&) {
-        // The reader names the description it looked for once it has read the set's header.
-        const std::string& description = set.BackgroundMapFile;
-        const bool mapNotBesideSet = !description.empty() && description != "none" &&
-                                     !QFileInfo::exists(QFile::decodeName(description.c_str()));
-        if (!mapNotBesideSet || programDirectory.isEmpty() || SameFolder(folder, programDirectory))
-            throw;
-    }
-    ReadGalaxySetFromText(text, PathBytes(file), PathBytes(programDirectory), set);
-    return {file, programDirectory};
+    const std::string mapFolder =
+        ReadGalaxySetBesideOrInProgram(PathBytes(file), PathBytes(programDirectory), set);
+    return {file, QFile::decodeName(mapFolder.c_str())};
 }
 
 TSetSource CheckSetSource(const QString& path, const QString& programDirectory)
