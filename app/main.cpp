@@ -191,6 +191,13 @@ int main(int argc, char* argv[])
         }
         return ExportAndEnd(parser, exportOption, scaleOption, sizeOption, tidyOption, columnOptions);
     }
+    for (const QCommandLineOption& option : columnOptions.All())
+        if (parser.isSet(option)) {
+            std::fprintf(stderr, "nebrivanta: --%s goes with --export; the window asks which columns a table's "
+                                 "are when it cannot tell\n",
+                         qPrintable(option.names().first()));
+            break;
+        }
 
     QStringList files;
     for (const QString& file : parser.positionalArguments())

@@ -167,7 +167,9 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     distanceRow->addWidget(DistanceBox, 1);
     distanceRow->addWidget(new QLabel(QStringLiteral("holds"), this));
     distanceRow->addWidget(DistanceKindBox);
-    form->addRow(QStringLiteral("&Distance:"), distanceRow);
+    auto* distanceLabel = new QLabel(QStringLiteral("&Distance:"), this);
+    distanceLabel->setBuddy(DistanceBox);
+    form->addRow(distanceLabel, distanceRow);
     form->addRow(QStringLiteral("&Class (colours and legend):"), ClassBox);
     layout->addLayout(form);
 
