@@ -374,8 +374,8 @@ TEST(EndToEnd, ExportDrawsATableWithTheColumnsTheOptionsName)
     EXPECT_FALSE(QFile::exists(picture));
 
     ProgramRun drawing;
-    drawing.Start({"--export", picture, "--ra-column", "where_x", "--dec-column", "where_y", "--distance-column",
-                   "how_far", file});
+    drawing.Start({"--export", picture, "--ra-column", "where_x", "--dec-column", "where_y",
+                   "--distance-column", "how_far", file});
     ASSERT_EQ(drawing.WaitForExit(), 0);
     EXPECT_EQ(QImage(picture).size(), QSize(1306, 855));
 }

@@ -49,7 +49,10 @@ public:
         Program.WriteList({"Listed"});
     }
 
-    QString TitleShown() const { return ShownViewer().TitleText ? ShownViewer().TitleText->Text() : QString(); }
+    QString TitleShown() const
+    {
+        return ShownViewer().TitleText ? ShownViewer().TitleText->Text() : QString();
+    }
 
     FixtureDirectory Program;
     FixtureDirectory Tables;
@@ -60,7 +63,8 @@ TEST_F(OpenTablesTest, ATableOpensAsASetWithItsColumnsInTheModelTheDetailsAndThe
     TFeatureWindow window(Program);
     TViewer& viewer = *window.Viewer;
     std::size_t columnsWhenShown = 0;
-    QObject::connect(&viewer, &TViewer::SetShown, [&] { columnsWhenShown = viewer.Attributes().ColumnCount(); });
+    QObject::connect(&viewer, &TViewer::SetShown,
+                     [&] { columnsWhenShown = viewer.Attributes().ColumnCount(); });
 
     ASSERT_EQ(window.Features.Open->OpenFiles({TableFixture("vizier-example.tsv")}), 1);
     EXPECT_EQ(SelectorEntries(window.Form()), QStringList({"Listed", "vizier-example.tsv"}));
@@ -71,7 +75,8 @@ TEST_F(OpenTablesTest, ATableOpensAsASetWithItsColumnsInTheModelTheDetailsAndThe
     EXPECT_EQ(viewer.Attributes().Column(5).Name, "BT");
     EXPECT_EQ(viewer.Attributes().Column(5).Unit, "mag");
     EXPECT_EQ(viewer.Attributes().Cell(0, 5).Number, 4.36);
-    EXPECT_EQ(window.Features.TableStatus->Text(), "vizier-example.tsv, tab-separated text: 8 galaxies from 8 rows");
+    EXPECT_EQ(window.Features.TableStatus->Text(),
+              "vizier-example.tsv, tab-separated text: 8 galaxies from 8 rows");
 
     TGalaxySelection& selection = *window.Features.Selection;
     selection.Select(0);
@@ -81,8 +86,9 @@ TEST_F(OpenTablesTest, ATableOpensAsASetWithItsColumnsInTheModelTheDetailsAndThe
     EXPECT_TRUE(panel.endsWith("BT (mag)\n4.36")) << panel.toStdString();
     selection.CopyAction()->trigger();
     const QString copied = QApplication::clipboard()->text();
-    EXPECT_TRUE(copied.endsWith("Legend\tSb\n_RAJ2000\t00 42 44.328\n_DEJ2000\t+41 16 08.40\nGalaxy\tNGC 224\n"
-                                "TType\tSb\nD\t0.78\nBT\t4.36\n"))
+    EXPECT_TRUE(
+        copied.endsWith("Legend\tSb\n_RAJ2000\t00 42 44.328\n_DEJ2000\t+41 16 08.40\nGalaxy\tNGC 224\n"
+                        "TType\tSb\nD\t0.78\nBT\t4.36\n"))
         << copied.toStdString();
 
     // A set file shown next has no columns, and the status says nothing of a table.
@@ -103,9 +109,10 @@ TEST_F(OpenTablesTest, TheStatusAndTheDetailsSayWhatWasLeftOutAndWhy)
     TFeatureWindow window(Program);
     ASSERT_EQ(window.Features.Open->OpenFiles({TableFixture("ned-example.csv")}), 1);
     const QString status = window.Features.TableStatus->Text();
-    EXPECT_EQ(status, "ned-example.csv, comma-separated text: 5 galaxies from 8 rows; 5 of 5 galaxies placed by the "
-                      "Hubble law (H0 = 70 km/s/Mpc); 3 rows left out: their redshift, velocity or parallax gives "
-                      "no distance");
+    EXPECT_EQ(status,
+              "ned-example.csv, comma-separated text: 5 galaxies from 8 rows; 5 of 5 galaxies placed by the "
+              "Hubble law (H0 = 70 km/s/Mpc); 3 rows left out: their redshift, velocity or parallax gives "
+              "no distance");
     window.Features.Selection->Select(0);
     EXPECT_TRUE(window.Features.Selection->PanelFields().endsWith(
         "3 rows left out: their redshift, velocity or parallax gives no distance"))
@@ -217,7 +224,8 @@ TEST_F(OpenTablesTest, ExportDrawsATableOrNamesTheOptionItNeeds)
         ExportSetPicture(odd, output.filePath("odd.png"), 1, QSize(320, 200));
         ADD_FAILURE() << "drawn without its columns";
     } catch (const MissingColumnError& error) {
-        EXPECT_TRUE(std::string(error.what()).find("--longitude-column") != std::string::npos) << error.what();
+        EXPECT_TRUE(std::string(error.what()).find("--longitude-column") != std::string::npos)
+            << error.what();
     }
     EXPECT_FALSE(QFile::exists(output.filePath("odd.png")));
     GalaxyOptions columns;
