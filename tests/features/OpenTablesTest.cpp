@@ -119,6 +119,26 @@ TEST_F(OpenTablesTest, TheStatusAndTheDetailsSayWhatWasLeftOutAndWhy)
         << window.Features.Selection->PanelFields().toStdString();
 }
 
+TEST_F(OpenTablesTest, ATableLongerThanASetOpensWithTheNearestAndSaysHowManyWereLeftOut)
+{
+    QByteArray text = "name,ra,dec,Distance (Mpc)\n";
+    for (int row = 0; row < 20'000; ++row)
+        text += "G" + QByteArray::number(row) + "," + QByteArray::number(row % 360) + "," +
+                QByteArray::number(row % 170 - 85) + "," + QByteArray::number(20'000 - row) + "\n";
+    Tables.WriteFile("large.csv", text);
+    TFeatureWindow window(Program);
+    ASSERT_EQ(window.Features.Open->OpenFiles({Tables.Path() + "large.csv"}), 1);
+
+    EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, GalaxyCapacity);
+    EXPECT_EQ(ShownViewer().Galaxies.Names[0], "G14200") << "the nearest, in table order";
+    const QString leftOut = "14200 rows left out: farther than the 5800 nearest a set holds";
+    EXPECT_EQ(window.Features.TableStatus->Text(),
+              "large.csv, comma-separated text: 5800 galaxies from 20000 rows; " + leftOut);
+    window.Features.Selection->Select(0);
+    EXPECT_TRUE(window.Features.Selection->PanelFields().endsWith(leftOut))
+        << window.Features.Selection->PanelFields().toStdString();
+}
+
 TEST_F(OpenTablesTest, ATableWhoseColumnsAreNotFoundAsksForThemAndRemembersTheAnswer)
 {
     Tables.WriteFile("odd.csv", "object,where_x,where_y,how_far,kind\nM 31,10.68,41.27,0.78,spiral\n"
