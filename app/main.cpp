@@ -62,34 +62,63 @@ void PrintError(const std::exception& error)
 // The options that say which columns of a table hold what, as nebrivanta-make-set takes them; the
 // table's own messages name them.
 struct TColumnOptions {
-    QCommandLineOption Name{QStringLiteral("name-column"), QStringLiteral("With --export, a table's column of the galaxies' names."), QStringLiteral("COL")};
+    QCommandLineOption Name{QStringLiteral("name-column"),
+                            QStringLiteral("With --export, a table's column of the galaxies' names."),
+                            QStringLiteral("COL")};
     QCommandLineOption Longitude{{QStringLiteral("longitude-column"), QStringLiteral("ra-column")},
-                                 QStringLiteral("With --export, its right ascension (or longitude) column."), QStringLiteral("COL")};
+                                 QStringLiteral("With --export, its right ascension (or longitude) column."),
+                                 QStringLiteral("COL")};
     QCommandLineOption Latitude{{QStringLiteral("latitude-column"), QStringLiteral("dec-column")},
-                                QStringLiteral("With --export, its declination (or latitude) column."), QStringLiteral("COL")};
-    QCommandLineOption Distance{QStringLiteral("distance-column"), QStringLiteral("With --export, its distance column."), QStringLiteral("COL")};
-    QCommandLineOption Parallax{QStringLiteral("parallax-column"), QStringLiteral("With --export, its parallax column."), QStringLiteral("COL")};
-    QCommandLineOption Redshift{QStringLiteral("redshift-column"), QStringLiteral("With --export, its redshift column."), QStringLiteral("COL")};
-    QCommandLineOption Velocity{QStringLiteral("velocity-column"), QStringLiteral("With --export, its recession velocity column."), QStringLiteral("COL")};
-    QCommandLineOption Class{QStringLiteral("class-column"), QStringLiteral("With --export, its class column (colours and legend)."), QStringLiteral("COL")};
-    QCommandLineOption NoClass{QStringLiteral("no-class"), QStringLiteral("With --export, no colours by class.")};
-    QCommandLineOption System{QStringLiteral("data-system"), QStringLiteral("With --export, the system of its angles: equatorial, galactic or supergalactic."), QStringLiteral("SYSTEM")};
-    QCommandLineOption RaUnit{QStringLiteral("ra-unit"), QStringLiteral("With --export, hours or degrees: how its plain right ascensions are meant."), QStringLiteral("UNIT")};
-    QCommandLineOption DistanceUnit{QStringLiteral("distance-unit"), QStringLiteral("With --export, the unit of its distances (AU, ly, kly, Mly, Gly, pc, kpc, Mpc, Gpc)."), QStringLiteral("UNIT")};
-    QCommandLineOption Hubble{QStringLiteral("hubble-constant"), QStringLiteral("With --export, km/s/Mpc for distances from redshifts and velocities (default 70)."), QStringLiteral("H0")};
+                                QStringLiteral("With --export, its declination (or latitude) column."),
+                                QStringLiteral("COL")};
+    QCommandLineOption Distance{QStringLiteral("distance-column"),
+                                QStringLiteral("With --export, its distance column."), QStringLiteral("COL")};
+    QCommandLineOption Parallax{QStringLiteral("parallax-column"),
+                                QStringLiteral("With --export, its parallax column."), QStringLiteral("COL")};
+    QCommandLineOption Redshift{QStringLiteral("redshift-column"),
+                                QStringLiteral("With --export, its redshift column."), QStringLiteral("COL")};
+    QCommandLineOption Velocity{QStringLiteral("velocity-column"),
+                                QStringLiteral("With --export, its recession velocity column."),
+                                QStringLiteral("COL")};
+    QCommandLineOption Class{QStringLiteral("class-column"),
+                             QStringLiteral("With --export, its class column (colours and legend)."),
+                             QStringLiteral("COL")};
+    QCommandLineOption NoClass{QStringLiteral("no-class"),
+                               QStringLiteral("With --export, no colours by class.")};
+    QCommandLineOption System{
+        QStringLiteral("data-system"),
+        QStringLiteral("With --export, the system of its angles: equatorial, galactic or supergalactic."),
+        QStringLiteral("SYSTEM")};
+    QCommandLineOption RaUnit{
+        QStringLiteral("ra-unit"),
+        QStringLiteral("With --export, hours or degrees: how its plain right ascensions are meant."),
+        QStringLiteral("UNIT")};
+    QCommandLineOption DistanceUnit{
+        QStringLiteral("distance-unit"),
+        QStringLiteral(
+            "With --export, the unit of its distances (AU, ly, kly, Mly, Gly, pc, kpc, Mpc, Gpc)."),
+        QStringLiteral("UNIT")};
+    QCommandLineOption Hubble{
+        QStringLiteral("hubble-constant"),
+        QStringLiteral("With --export, km/s/Mpc for distances from redshifts and velocities (default 70)."),
+        QStringLiteral("H0")};
 
     QList<QCommandLineOption> All() const
     {
-        return {Name, Longitude, Latitude, Distance, Parallax, Redshift, Velocity, Class, NoClass, System, RaUnit, DistanceUnit, Hubble};
+        return {Name,  Longitude, Latitude, Distance, Parallax,     Redshift, Velocity,
+                Class, NoClass,   System,   RaUnit,   DistanceUnit, Hubble};
     }
 
     GalaxyOptions From(const QCommandLineParser& parser) const
     {
         GalaxyOptions options;
-        const auto text = [&parser](const QCommandLineOption& option) { return parser.value(option).toStdString(); };
+        const auto text = [&parser](const QCommandLineOption& option) {
+            return parser.value(option).toStdString();
+        };
         const auto invalid = [&parser](const QCommandLineOption& option, const char* expected) {
             return std::runtime_error(QStringLiteral("--%1: \"%2\" is not %3")
-                                          .arg(option.names().first(), BoundedMessageText(parser.value(option), 80, 1),
+                                          .arg(option.names().first(),
+                                               BoundedMessageText(parser.value(option), 80, 1),
                                                QLatin1String(expected))
                                           .toStdString());
         };
@@ -191,6 +220,14 @@ int main(int argc, char* argv[])
         }
         return ExportAndEnd(parser, exportOption, scaleOption, sizeOption, tidyOption, columnOptions);
     }
+    for (const QCommandLineOption& option : columnOptions.All())
+        if (parser.isSet(option)) {
+            std::fprintf(stderr,
+                         "nebrivanta: --%s goes with --export; the window asks which columns a table's "
+                         "are when it cannot tell\n",
+                         qPrintable(option.names().first()));
+            break;
+        }
 
     QStringList files;
     for (const QString& file : parser.positionalArguments())

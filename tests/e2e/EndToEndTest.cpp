@@ -357,6 +357,29 @@ TEST(EndToEnd, AnExportThatFailsEndsWithCode1AndTheErrorOnStandardError)
     EXPECT_FALSE(QFile::exists(picture));
 }
 
+TEST(EndToEnd, ExportDrawsATableWithTheColumnsTheOptionsName)
+{
+    // Columns no name tells: the run fails naming the options, and draws with them.
+    const QByteArray table = "object,where_x,where_y,how_far\nM 31,10.68,41.27,0.78\nM 33,23.46,30.66,0.86\n";
+    ProgramRun failing;
+    const QString file = failing.OwnFolder() + "/odd.csv";
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(table);
+    written.close();
+    const QString picture = failing.OwnFolder() + "/odd.png";
+    failing.Start({"--export", picture, file}, true);
+    EXPECT_EQ(failing.WaitForExit(), 1);
+    EXPECT_TRUE(failing.ErrorOutput().contains("--longitude-column")) << failing.ErrorOutput().toStdString();
+    EXPECT_FALSE(QFile::exists(picture));
+
+    ProgramRun drawing;
+    drawing.Start({"--export", picture, "--ra-column", "where_x", "--dec-column", "where_y",
+                   "--distance-column", "how_far", file});
+    ASSERT_EQ(drawing.WaitForExit(), 0);
+    EXPECT_EQ(QImage(picture).size(), QSize(1306, 855));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])

@@ -56,12 +56,14 @@ struct FormatRow {
 TEST_F(TableSourceTest, EachFormatOpensAsASetWithEveryColumnKept)
 {
     const FormatRow rows[] = {
-        {"VizieR TSV with units row", "vizier-example.tsv", 8, 6, "NGC 224", 0.712313333, 0.78, "BT\t4.36\n", ""},
+        {"VizieR TSV with units row", "vizier-example.tsv", 8, 6, "NGC 224", 0.712313333, 0.78, "BT\t4.36\n",
+         ""},
         {"NED CSV, Hubble law", "ned-example.csv", 5, 17, "NGC 0253", 0.792533333, 0.000811 * 299792.458 / 70,
          "Magnitude and Filter\t8.0g\n", "3 rows left out"},
-        {"VOTable TABLEDATA", "votable-tabledata-example.vot", 8, 6, "NGC 224", 0.712313333, 0.78, "Btot\t4.36\n",
+        {"VOTable TABLEDATA", "votable-tabledata-example.vot", 8, 6, "NGC 224", 0.712313333, 0.78,
+         "Btot\t4.36\n", ""},
+        {"VOTable BINARY2", "votable-binary2-example.vot", 8, 6, "NGC 224", 0.712313333, 0.78, "Btot\t4.36\n",
          ""},
-        {"VOTable BINARY2", "votable-binary2-example.vot", 8, 6, "NGC 224", 0.712313333, 0.78, "Btot\t4.36\n", ""},
         {"FITS binary table", "fits-example.fits", 8, 6, "NGC 224", 0.712313333, 780, "Btot\t4.36\n", ""},
     };
     for (const FormatRow& row : rows) {
@@ -151,7 +153,8 @@ TEST_F(TableSourceTest, ALargeTableOpensWithTheNearestAndCountsTheRowsLeftOut)
     EXPECT_EQ(read.Table.LeftOutCount, std::size_t(Rows + 2 - GalaxyCapacity));
     EXPECT_NE(read.Table.LeftOutText.find("2 rows left out: their redshift"), std::string::npos)
         << read.Table.LeftOutText;
-    EXPECT_NE(read.Table.LeftOutText.find("14200 rows left out: farther than the 5800 nearest"), std::string::npos)
+    EXPECT_NE(read.Table.LeftOutText.find("14200 rows left out: farther than the 5800 nearest"),
+              std::string::npos)
         << read.Table.LeftOutText;
     // The nearest: distances 1 to 5800, each galaxy's row kept for its columns.
     double farthest = 0;
@@ -164,7 +167,8 @@ TEST_F(TableSourceTest, ALargeTableOpensWithTheNearestAndCountsTheRowsLeftOut)
 
 TEST_F(TableSourceTest, ATableWhoseColumnsAreNotFoundOpensWithTheColumnsRememberedForIt)
 {
-    const QString file = Write("odd.csv", "object,where_x,where_y,how_far\nM 31,10.68,41.27,0.78\nM 33,23.46,30.66,0.86\n");
+    const QString file =
+        Write("odd.csv", "object,where_x,where_y,how_far\nM 31,10.68,41.27,0.78\nM 33,23.46,30.66,0.86\n");
     try {
         Read(file);
         ADD_FAILURE() << "opened without its columns";

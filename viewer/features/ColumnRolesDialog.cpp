@@ -50,7 +50,8 @@ QComboBox* ColumnBox(const CatalogueTable& table, const QString& firstEntry, QWi
     box->addItem(firstEntry, QString());
     for (const TableColumn& column : table.Columns) {
         const QString name = TextOf(column.Name);
-        box->addItem(column.Unit.empty() ? name : QStringLiteral("%1 (%2)").arg(name, TextOf(column.Unit)), name);
+        box->addItem(column.Unit.empty() ? name : QStringLiteral("%1 (%2)").arg(name, TextOf(column.Unit)),
+                     name);
     }
     return box;
 }
@@ -83,8 +84,8 @@ std::string Chosen(const QComboBox& box)
 
 } // namespace
 
-TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QString& fileName, const QString& reason,
-                                       const GalaxyOptions& choices, QWidget* parent)
+TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QString& fileName,
+                                       const QString& reason, const GalaxyOptions& choices, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Columns of %1").arg(fileName));
@@ -94,8 +95,8 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     layout->addWidget(why);
 
     ColumnsTable = new QTableWidget(int(table.Columns.size()), 3, this);
-    ColumnsTable->setHorizontalHeaderLabels({QStringLiteral("Column"), QStringLiteral("Unit"),
-                                             QStringLiteral("First values")});
+    ColumnsTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Column"), QStringLiteral("Unit"), QStringLiteral("First values")});
     ColumnsTable->verticalHeader()->hide();
     ColumnsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (std::size_t column = 0; column < table.Columns.size(); ++column) {
@@ -167,7 +168,9 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     distanceRow->addWidget(DistanceBox, 1);
     distanceRow->addWidget(new QLabel(QStringLiteral("holds"), this));
     distanceRow->addWidget(DistanceKindBox);
-    form->addRow(QStringLiteral("&Distance:"), distanceRow);
+    auto* distanceLabel = new QLabel(QStringLiteral("&Distance:"), this);
+    distanceLabel->setBuddy(DistanceBox);
+    form->addRow(distanceLabel, distanceRow);
     form->addRow(QStringLiteral("&Class (colours and legend):"), ClassBox);
     layout->addLayout(form);
 

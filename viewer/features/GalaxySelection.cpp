@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -69,7 +71,15 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
     layout->addWidget(PanelTitle);
     layout->addWidget(Fields, 1);
     content->setFixedWidth(PanelWidth);
-    Panel->setWidget(content);
+    // A table's galaxy brings as many fields as its table has columns: they scroll, and the panel
+    // never makes the window taller.
+    auto* scroll = new QScrollArea(Panel);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedWidth(PanelWidth + scroll->verticalScrollBar()->sizeHint().width());
+    Panel->setWidget(scroll);
     Shell.addDockWidget(Qt::RightDockWidgetArea, Panel);
     Panel->hide();
     QAction* showPanel = Panel->toggleViewAction();
@@ -302,8 +312,9 @@ void TGalaxySelection::FillPanel(int index)
     const GalaxyAttributes& attributes = Viewer.Attributes();
     for (std::size_t column = 0; column < attributes.ColumnCount(); ++column) {
         const TableColumn& heading = attributes.Column(column);
+        const std::string& written = attributes.Cell(index, column).Written;
         fields.push_back({heading.Unit.empty() ? heading.Name : heading.Name + " (" + heading.Unit + ")",
-                          attributes.Cell(index, column).Written});
+                          written.empty() ? "\u2014" : written}); // a dash: nothing written
     }
     QString html;
     for (const TDetailsField& field : fields)

@@ -34,12 +34,12 @@ QString TableStatusText(const TTableOrigin& table, const QString& file, int coun
     return text;
 }
 
-TTableStatus::TTableStatus(TViewer& viewer, TMainShell& shell) : QObject(&shell), Viewer(viewer), Shell(shell)
+TTableStatus::TTableStatus(TViewer& viewer, TMainShell& shell) : QObject(&shell), Viewer(viewer)
 {
-    Label = new QLabel(&Shell);
+    Label = new QLabel(&shell);
     Label->setObjectName(QStringLiteral("TableStatus"));
     Label->hide();
-    Shell.statusBar()->addWidget(Label, 1);
+    shell.statusBar()->addWidget(Label, 1);
     connect(&Viewer, &TViewer::SetShown, this, &TTableStatus::ShowTable);
     connect(&Viewer, &TViewer::SetFreed, this, &TTableStatus::Clear);
     ShowTable();
@@ -61,8 +61,6 @@ void TTableStatus::ShowTable()
     Label->setText(text);
     Label->setToolTip(text + QStringLiteral("\nColumns: ") + TextOf(table.Summary));
     Label->show();
-    // Said once as a message too, which the label stands under once it goes.
-    Shell.ShowStatus(text, 8000);
 }
 
 void TTableStatus::Clear()

@@ -28,6 +28,5 @@ private:
     void Clear();
 
     TViewer& Viewer;
-    TMainShell& Shell;
-    QLabel* Label = nullptr;
+    QLabel* Label = nullptr; // under the status bar's passing messages, as its normal widgets are
 };

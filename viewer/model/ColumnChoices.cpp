@@ -19,10 +19,10 @@ struct TColumnField {
     std::string GalaxyOptions::*Column;
 };
 constexpr TColumnField ColumnFields[] = {
-    {"name", &GalaxyOptions::NameColumn},           {"longitude", &GalaxyOptions::LongitudeColumn},
-    {"latitude", &GalaxyOptions::LatitudeColumn},   {"distance", &GalaxyOptions::DistanceColumn},
-    {"parallax", &GalaxyOptions::ParallaxColumn},   {"redshift", &GalaxyOptions::RedshiftColumn},
-    {"velocity", &GalaxyOptions::VelocityColumn},   {"class", &GalaxyOptions::ClassColumn}};
+    {"name", &GalaxyOptions::NameColumn},         {"longitude", &GalaxyOptions::LongitudeColumn},
+    {"latitude", &GalaxyOptions::LatitudeColumn}, {"distance", &GalaxyOptions::DistanceColumn},
+    {"parallax", &GalaxyOptions::ParallaxColumn}, {"redshift", &GalaxyOptions::RedshiftColumn},
+    {"velocity", &GalaxyOptions::VelocityColumn}, {"class", &GalaxyOptions::ClassColumn}};
 
 const char* SystemKey = "system";
 const char* NoClassKey = "noClass";
