@@ -40,11 +40,10 @@ TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& s
     SearchField->setPlaceholderText(QStringLiteral("Find galaxy (Ctrl+F)"));
     SearchField->setClearButtonEnabled(true);
     SearchField->setMinimumWidth(220);
-    // The bar may grow a little to hold the field: the shell grows with it, so that the window under
-    // the bar keeps its size.
-    const int barHeight = Shell.menuBar()->sizeHint().height();
+    // The bar may grow a little to hold the field: the shell grows with it where the screen has the
+    // room, so that the window under the bar keeps its size.
     Shell.menuBar()->setCornerWidget(SearchField, Qt::TopRightCorner);
-    Shell.resize(Shell.width(), Shell.height() + Shell.menuBar()->sizeHint().height() - barHeight);
+    Shell.FitToScreen();
 
     Completions = new QStringListModel(this);
     Completer = new QCompleter(Completions, this);
