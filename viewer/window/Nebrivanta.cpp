@@ -262,6 +262,13 @@ void TForm1::SetSideArea(TSideArea* area)
     Q_ASSERT_X(!SideArea, "TForm1::SetSideArea", "the window has its side area already");
     SideArea = area;
     area->setParent(this);
+    // The application's colours, as the strip has them, each set on the area so that none comes
+    // from the window's black.
+    QPalette colours = QApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            colours.setBrush(group, QPalette::ColorRole(role), colours.brush(group, QPalette::ColorRole(role)));
+    area->setPalette(colours);
     connect(area, &TSideArea::Changed, this, &TForm1::PlaceStripAndView);
     PlaceStripAndView();
 }
