@@ -120,8 +120,9 @@ protected:
 TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNothing)
 {
     ASSERT_FALSE(ShownViewer().GalaxyLabels[2]->Visible());
-    const QPointF galaxy = ShownAt(Form(), 2);
+    QPointF galaxy = ShownAt(Form(), 2);
     ASSERT_EQ(Selection().GalaxyAt(galaxy), 2);
+    const QSize shellSize = Window->Shell->size();
 
     Input.Click(galaxy);
     EXPECT_EQ(Selection().Selected(), 2);
@@ -132,8 +133,15 @@ TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNoth
     const QString panel = Selection().PanelFields();
     EXPECT_TRUE(panel.startsWith("Name\nNGC 224\nRight ascension (h)\n")) << panel.toStdString();
     EXPECT_TRUE(panel.contains("Legend\nspiral")) << panel.toStdString();
-    EXPECT_EQ(Form().size(), QSize(1306, 855)) << "the panel does not take the view's room";
+    // The panel takes its room from the view: the shell and the strip keep their sizes.
+    EXPECT_EQ(Window->Shell->size(), shellSize) << "the shell does not grow";
+    EXPECT_EQ(Form().Layer3D1->width(), 1306);
+    const QRect panelInShell(Selection().DetailsPanel()->mapTo(Window->Shell.get(), QPoint(0, 0)),
+                             Selection().DetailsPanel()->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), shellSize).contains(panelInShell)) << "the panel lies inside the shell";
+    EXPECT_EQ(Form().Viewport->width(), 1306 - Selection().DetailsPanel()->width()) << "the view narrows";
     EXPECT_TRUE(Window->Status().contains("NGC 224"));
+    galaxy = ShownAt(Form(), 2); // the narrower view shows the scene anew
 
     Input.Click(galaxy + QPointF(0, 25));
     EXPECT_EQ(Selection().Selected(), std::nullopt);

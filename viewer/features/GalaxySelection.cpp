@@ -57,7 +57,6 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
 
     Panel = new QDockWidget(QStringLiteral("Galaxy"), &Shell);
     Panel->setObjectName(QStringLiteral("GalaxyDetails"));
-    Panel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     auto* content = new QWidget(Panel);
     auto* layout = new QVBoxLayout(content);
     PanelTitle = new QLabel(content);
@@ -80,8 +79,7 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFixedWidth(PanelWidth + scroll->verticalScrollBar()->sizeHint().width());
     Panel->setWidget(scroll);
-    Shell.addDockWidget(Qt::RightDockWidgetArea, Panel);
-    Panel->hide();
+    Shell.AddSidePanel(Panel);
     QAction* showPanel = Panel->toggleViewAction();
     showPanel->setText(QStringLiteral("Galaxy &details"));
     Shell.AddAction(TMainShell::TMenu::View, showPanel);
@@ -329,24 +327,8 @@ void TGalaxySelection::FillPanel(int index)
 
 void TGalaxySelection::ShowPanel()
 {
-    if (Panel->isVisible())
-        return;
-    // The first time it shows docked, the shell grows by its width, so the view keeps its size.
-    const QSize before = Shell.centralWidget()->size();
+    // In the shell's side area: it takes its room from the view.
     Panel->show();
-    if (!PanelPlaced && !Panel->isFloating()) {
-        PanelPlaced = true;
-        Shell.layout()->activate();
-        Shell.resize(Shell.size() + before - Shell.centralWidget()->size());
-        Shell.layout()->activate();
-        // Moved left as far as needed to stay on its screen.
-        if (const QScreen* screen = Shell.screen()) {
-            const QRect room = screen->availableGeometry();
-            const QRect frame = Shell.frameGeometry();
-            if (frame.right() > room.right())
-                Shell.move(std::max(room.left(), Shell.x() - (frame.right() - room.right())), Shell.y());
-        }
-    }
 }
 
 QString TGalaxySelection::PanelFields() const

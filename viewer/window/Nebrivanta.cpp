@@ -6,6 +6,7 @@
 #include "render/SceneView.h"
 #include "viewer/window/About.h"
 #include "viewer/window/ErrorReporting.h"
+#include "viewer/window/SideArea.h"
 #include "viewer/model/Viewer.h"
 
 #include <QApplication>
@@ -256,17 +257,38 @@ void TForm1::resizeEvent(QResizeEvent* event)
     PlaceStripAndView();
 }
 
+void TForm1::SetSideArea(TSideArea* area)
+{
+    Q_ASSERT_X(!SideArea, "TForm1::SetSideArea", "the window has its side area already");
+    SideArea = area;
+    area->setParent(this);
+    // The application's colours, as the strip has them, each set on the area so that none comes
+    // from the window's black.
+    QPalette colours = QApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            colours.setBrush(group, QPalette::ColorRole(role), colours.brush(group, QPalette::ColorRole(role)));
+    area->setPalette(colours);
+    connect(area, &TSideArea::Changed, this, &TForm1::PlaceStripAndView);
+    PlaceStripAndView();
+}
+
 void TForm1::PlaceStripAndView()
 {
     if (!Viewport || !Layer3D1)
         return;
     // The strip is one row of groups high, or as many rows as the groups wrap to; the view takes
     // the rest below it, projected as though it spanned the whole client area with the strip
-    // covering its top.
+    // covering its top, and gives the side area its width at the right while that shows.
     const int strip = std::max(StripHeight, FlowLayout1->heightForWidth(width()));
+    const int below = std::max(0, height() - strip);
+    const int side = SideArea && !SideArea->isHidden() ? SideArea->WidthBeside(width()) : 0;
     Layer3D1->setGeometry(0, 0, width(), strip);
-    Viewport->setGeometry(0, strip, width(), std::max(0, height() - strip));
+    Viewport->setGeometry(0, strip, width() - side, below);
     Viewport->SetHiddenTop(strip);
+    if (side > 0)
+        SideArea->setGeometry(width() - side, strip, side, below);
+    PlaceLegendRows();
 }
 
 void TForm1::CreateStaticScene()

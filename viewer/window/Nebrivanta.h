@@ -17,6 +17,7 @@
 #include <memory>
 
 class TSceneView;
+class TSideArea;
 class TForm2;
 
 class TForm1 : public QWidget {
@@ -58,6 +59,10 @@ public:
     // Points LightMaterialSource1 at the palette material of index (0 to 17); any other index
     // leaves it where it is.
     void SelectPaletteMaterial(PaletteIndex index);
+
+    // Takes area (the panels beside the view) as a child, once: while it shows, it stands at the
+    // right below the strip and the view narrows by its width; the strip keeps the whole width.
+    void SetSideArea(TSideArea* area);
 
     // ---- StartUp.cpp: the set list, the Render button and the About button
     // Handlers ignore their sender, so none takes one.
@@ -280,12 +285,16 @@ private:
     void PlaceStripAndView();
     void ConnectHandlers();
     const QString RequestedProgramDirectory;
+    TSideArea* SideArea = nullptr; // a child, once given
 
     // ---- SceneBuilder.cpp: read is the set to show, or null to read SetFilePath; the model is
     // busy while the objects are made or destroyed (the announcements come around that)
     void RenderReadGalaxies(GalaxySet* read);
     void BuildGalaxies(GalaxySet* read);
     void DestroyGalaxies();
+    // Places the legend rows for the view's height: one column where they fit, as they were made;
+    // a legend with more rows than the view holds goes on in further columns to the right.
+    void PlaceLegendRows();
 
     // ---- RotationZoom.cpp
     // The axes of the pivot's angles that TurnLabelsWithPivot copies.
