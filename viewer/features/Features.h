@@ -8,6 +8,7 @@
 #include <memory>
 
 class TCameraControl;
+class TExportMovie;
 class TExportPicture;
 class TFindByName;
 class TFollowSet;
@@ -20,6 +21,7 @@ class TOpenSets;
 class TStripHelp;
 class TTidyLabels;
 class TViewer;
+class TViewFiles;
 
 // The features of one shell; owned by it (Qt's parent tree).
 struct TFeatures {
@@ -33,6 +35,8 @@ struct TFeatures {
     TStripHelp* StripHelp = nullptr;
     TMouseAndKeys* MouseAndKeys = nullptr;
     TKeyboardFocus* Focus = nullptr;
+    TExportMovie* Movie = nullptr;
+    TViewFiles* Views = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 
