@@ -300,12 +300,7 @@ void TExportMovie::AskWhatToRecord()
     grid->addWidget(new QLabel(QStringLiteral("Frame rate:"), dialog), row, 0);
     grid->addWidget(rates, row++, 1);
 
-    auto* scales = new QComboBox(dialog);
-    scales->setObjectName(QStringLiteral("Scale"));
-    const QSize view = Form.Viewport->FrameSize();
-    for (const int scale : PictureScalesFor(view))
-        scales->addItem(QStringLiteral("%1 x  (%2 x %3 pixels)").arg(scale).arg(view.width() * scale).arg(view.height() * scale),
-                        scale);
+    QComboBox* scales = MakeScaleChoice(dialog, Form.Viewport->FrameSize());
     grid->addWidget(new QLabel(QStringLiteral("Scale:"), dialog), row, 0);
     grid->addWidget(scales, row++, 1);
 
@@ -355,8 +350,7 @@ void TExportMovie::AskWhatToRecord()
                 request.LogicalSize = Form.Viewport->FrameSize();
                 request.Picture = look->Options();
                 request.Picture.Scale = scales->currentData().toInt();
-                const QString folder = Viewer.SetFilePath.isEmpty() ? QDir::homePath()
-                                                                    : QFileInfo(Viewer.SetFilePath).absolutePath();
+                const QString folder = ShownSetFolder(Viewer);
                 const QString name = folder + QLatin1Char('/') + SetNameOf(Viewer.SetFilePath);
                 if (request.Format == TMovieFormat::PngSequence) {
                     const QString parent = QFileDialog::getExistingDirectory(dialog, QStringLiteral("Folder for the frames"), folder);

@@ -193,6 +193,24 @@ QList<int> PictureScalesFor(QSize logicalSize)
     return scales;
 }
 
+QComboBox* MakeScaleChoice(QWidget* parent, QSize logicalSize)
+{
+    auto* scales = new QComboBox(parent);
+    scales->setObjectName(QStringLiteral("Scale"));
+    for (const int scale : PictureScalesFor(logicalSize))
+        scales->addItem(QStringLiteral("%1 x  (%2 x %3 pixels)")
+                            .arg(scale)
+                            .arg(logicalSize.width() * scale)
+                            .arg(logicalSize.height() * scale),
+                        scale);
+    return scales;
+}
+
+QString ShownSetFolder(const TViewer& viewer)
+{
+    return viewer.SetFilePath.isEmpty() ? QDir::homePath() : QFileInfo(viewer.SetFilePath).absolutePath();
+}
+
 QSize ParseExportSize(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
@@ -233,16 +251,11 @@ void TExportPicture::AskWhereToExport()
     dialog->setNameFilter(QStringLiteral("PNG pictures (*.png)"));
     dialog->setDefaultSuffix(QStringLiteral("png"));
     // Beside the shown set, where its pictures most likely belong.
-    dialog->setDirectory(Viewer.SetFilePath.isEmpty() ? QDir::homePath() : QFileInfo(Viewer.SetFilePath).absolutePath());
+    dialog->setDirectory(ShownSetFolder(Viewer));
     if (!Viewer.SetFilePath.isEmpty())
         dialog->selectFile(SetNameOf(Viewer.SetFilePath) + QStringLiteral(".png"));
 
-    auto* scales = new QComboBox(dialog);
-    scales->setObjectName(QStringLiteral("Scale"));
-    const QSize view = Form.Viewport->FrameSize();
-    for (int scale : PictureScalesFor(view))
-        scales->addItem(QStringLiteral("%1 x  (%2 x %3 pixels)").arg(scale).arg(view.width() * scale).arg(view.height() * scale),
-                        scale);
+    QComboBox* scales = MakeScaleChoice(dialog, Form.Viewport->FrameSize());
     auto* look = new TPictureLookChoice(dialog);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
         int row = grid->rowCount();

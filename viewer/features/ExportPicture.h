@@ -75,6 +75,10 @@ QSize ParseExportSize(const QString& text);
 TPictureBackground ParsePictureBackground(const QString& text);
 // The scales a view of this size may be drawn at, of 1, 2 and 4.
 QList<int> PictureScalesFor(QSize logicalSize);
+// A choice of the scales of PictureScalesFor, each with the size it makes, for a dialog.
+QComboBox* MakeScaleChoice(QWidget* parent, QSize logicalSize);
+// Where the dialogs that write pictures, movies and views open: the shown set's folder, or home.
+QString ShownSetFolder(const TViewer& viewer);
 // The colour behind the scene for a background.
 TAlphaColor BackgroundColor(TPictureBackground background);
 

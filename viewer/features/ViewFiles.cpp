@@ -3,6 +3,7 @@
 #include "viewer/features/ViewFiles.h"
 
 #include "catalogue/FileReplacement.h"
+#include "viewer/features/ExportPicture.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/TidyLabels.h"
 #include "viewer/model/Viewer.h"
@@ -166,14 +167,9 @@ QString TViewFiles::CommandLine() const
     return ViewCommandLine(Current(), Viewer.SetFilePath, picture, size.width(), size.height());
 }
 
-QString TViewFiles::StartFolder() const
-{
-    return Viewer.SetFilePath.isEmpty() ? QDir::homePath() : QFileInfo(Viewer.SetFilePath).absolutePath();
-}
-
 void TViewFiles::AskWhereToSave()
 {
-    const QString suggested = StartFolder() + QLatin1Char('/') + SetNameOf(Viewer.SetFilePath) +
+    const QString suggested = ShownSetFolder(Viewer) + QLatin1Char('/') + SetNameOf(Viewer.SetFilePath) +
                               QStringLiteral(" view.json");
     const QString path = QFileDialog::getSaveFileName(&Shell, QStringLiteral("Save View"), suggested,
                                                       QStringLiteral("Views (*.json)"));
@@ -183,7 +179,7 @@ void TViewFiles::AskWhereToSave()
 
 void TViewFiles::AskWhatToOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(&Shell, QStringLiteral("Open View"), StartFolder(),
+    const QString path = QFileDialog::getOpenFileName(&Shell, QStringLiteral("Open View"), ShownSetFolder(Viewer),
                                                       QStringLiteral("Views (*.json);;All files (*)"));
     if (!path.isEmpty())
         OpenView(path);

@@ -40,7 +40,6 @@ private:
     void AskWhereToSave();
     void AskWhatToOpen();
     TSavedView Current() const;
-    QString StartFolder() const;
 
     TViewer& Viewer;
     TMainShell& Shell;
