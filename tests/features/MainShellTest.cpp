@@ -54,10 +54,11 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
         menus.append(action->text());
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Go", "&Help"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[0]->menu()),
-              QStringList({"&Open...", "Open &Recent", "-", "&Reload", "-", "&Export Picture...", "-", "&Quit"}));
+              QStringList({"&Open...", "Open &Recent", "-", "&Reload", "-", "&Export Picture...", "Export &Movie...", "-",
+                           "Open &View...", "Save Vie&w...", "-", "&Quit"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()), QStringList({"&Copy"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
-              QStringList({"&Follow File Changes", "&Tidy Labels", "Galaxy &details"}));
+              QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
 }
 

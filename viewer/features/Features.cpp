@@ -2,6 +2,7 @@
 #include "viewer/features/Features.h"
 
 #include "viewer/features/CameraControl.h"
+#include "viewer/features/ExportMovie.h"
 #include "viewer/features/ExportPicture.h"
 #include "viewer/features/FindByName.h"
 #include "viewer/features/FollowSet.h"
@@ -14,6 +15,7 @@
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
 #include "viewer/features/TidyLabels.h"
+#include "viewer/features/ViewFiles.h"
 #include "viewer/model/Viewer.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,8 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.Follow = new TFollowSet(viewer, shell);
     features.Export = new TExportPicture(viewer, shell);
     features.Tidy = new TTidyLabels(viewer, shell);
+    features.Movie = new TExportMovie(viewer, shell);
+    features.Views = new TViewFiles(viewer, shell, *features.Tidy);
     features.Selection = new TGalaxySelection(viewer, shell);
     features.Camera = new TCameraControl(viewer, shell);
     features.Find = new TFindByName(viewer, shell, *features.Selection, *features.Camera);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class TCameraControl;
+class TExportMovie;
 class TExportPicture;
 class TFindByName;
 class TFollowSet;
@@ -21,6 +22,7 @@ class TStripHelp;
 class TTableStatus;
 class TTidyLabels;
 class TViewer;
+class TViewFiles;
 
 // The features of one shell; owned by it (Qt's parent tree).
 struct TFeatures {
@@ -35,6 +37,8 @@ struct TFeatures {
     TMouseAndKeys* MouseAndKeys = nullptr;
     TKeyboardFocus* Focus = nullptr;
     TTableStatus* TableStatus = nullptr;
+    TExportMovie* Movie = nullptr;
+    TViewFiles* Views = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

@@ -111,8 +111,14 @@ void TSceneRenderer::Collect(const TScene& scene)
         std::vector<const TText3D*> Texts;
         std::vector<const TLight*> Lights;
     } lists[2];
+    const auto leftOut = [this](const TObject3D& object) {
+        for (const TObject3D* ancestor = &object; ancestor; ancestor = ancestor->Parent())
+            if (std::find(LeftOut.begin(), LeftOut.end(), ancestor) != LeftOut.end())
+                return true;
+        return false;
+    };
     const auto listsOf = [&](const TObject3D& object) -> TLists* {
-        if (!object.VisibleInScene())
+        if (!object.VisibleInScene() || (!LeftOut.empty() && leftOut(object)))
             return nullptr;
         return &lists[object.Projection() == TProjection::Screen ? 1 : 0];
     };
@@ -135,6 +141,11 @@ void TSceneRenderer::Collect(const TScene& scene)
         }
     }
     Atlas.BeginUse();
+    for (TPass* pass : {&CameraPass, &ScreenPass}) {
+        pass->Grids.SetInk(Ink);
+        pass->Texts.SetInk(Ink);
+    }
+    ScreenTexts.SetInk(Ink);
     TPass* passes[2] = {&CameraPass, &ScreenPass};
     for (int i = 0; i < 2; ++i) {
         TPass& pass = *passes[i];
@@ -305,7 +316,7 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     Gl->glEnable(GL_BLEND);
     Gl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const QVector4D clear = ColorVector(background);
-    Gl->glClearColor(clear.x(), clear.y(), clear.z(), 1.0f);
+    Gl->glClearColor(clear.x(), clear.y(), clear.z(), clear.w());
     Gl->glClearDepth(1.0);
     Gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -321,6 +332,20 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     Gl->glDepthMask(GL_TRUE);
     Gl->glDisable(GL_BLEND);
     Stages.FrameCpuMs = ThreadCpuMs() - frameCpuStart;
+}
+
+void TSceneRenderer::SetInk(TInk ink)
+{
+    if (ink == Ink)
+        return;
+    Ink = ink;
+    NeedsRebuild = true;
+}
+
+void TSceneRenderer::SetLeftOut(std::vector<const TObject3D*> objects)
+{
+    LeftOut = std::move(objects);
+    NeedsRebuild = true;
 }
 
 void TSceneRenderer::SetTidyLabels(TTidyLabelSettings settings)

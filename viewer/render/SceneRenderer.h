@@ -55,6 +55,11 @@ public:
     // Tidy labels on, going on from placement (another renderer's of the same scene): the labels
     // it shows keep their places first, as in the frame it was made for.
     void SetTidyLabels(TTidyLabelSettings settings, const TLabelPlacement& placement);
+    // Pictures for a page: the ink of texts and grid lines (see TInk), and objects left out of the
+    // frames with everything under them (a legend, a title). Both take effect from the next frame.
+    void SetInk(TInk ink);
+    void SetLeftOut(std::vector<const TObject3D*> objects);
+
     // Whether a later frame would draw the labels otherwise (a fade runs, or the view has moved
     // since the last placement): the view's owner repaints again soon while this holds.
     bool LabelsSettling() const;
@@ -128,6 +133,8 @@ private:
     TPass ScreenPass;
     TScreenTextBatch ScreenTexts; // the screen pass's texts
     TTidyLabelSettings Tidy;
+    TInk Ink;
+    std::vector<const TObject3D*> LeftOut;
     TLabelPlacement Placement;
     std::vector<TLabelCandidate> Candidates;
     std::vector<const TText3D*> CandidateTexts;

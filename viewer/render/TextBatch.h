@@ -12,6 +12,7 @@
 #include "render/GlResources.h"
 #include "render/GlyphAtlas.h"
 #include "render/GridBatch.h"
+#include "render/Ink.h"
 #include "render/LabelPlacement.h"
 #include "render/PassView.h"
 
@@ -29,6 +30,8 @@ public:
     // after EndUse (the atlas may have moved the pictures).
     void Collect(const std::vector<const TText3D*>& texts, TGlyphAtlas& atlas);
     void UpdatePictures();
+    // The ink the texts take from the next UpdatePictures on.
+    void SetInk(TInk ink) { Ink = ink; }
     // Each label's corners, which labels show the side they are seen from, and which are lines.
     // Every label is drawn as its text's colour says until ApplyFades is given a placement.
     void UpdateTransforms(const TPassView& pass);
@@ -84,6 +87,7 @@ public:
     };
 
 private:
+    TInk Ink;
     struct TLabel {
         const TText3D* Text;
         const TTextLayout* Layout;
