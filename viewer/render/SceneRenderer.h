@@ -12,6 +12,7 @@
 #include "render/LabelPlacement.h"
 #include "render/PassView.h"
 #include "render/PlaneBatch.h"
+#include "render/ScreenPictureBatch.h"
 #include "render/ScreenTextBatch.h"
 #include "render/SphereBatch.h"
 #include "render/TextBatch.h"
@@ -82,6 +83,8 @@ public:
         TFrameStages Stages;              // of the last frame
     };
     TStatistics Statistics() const;
+    // Where the last frame drew the scene's screen pictures (device pixels, y down), in their order.
+    std::vector<QRect> ScreenPicturePlaces() const { return ScreenPictures.Places(); }
 
 private:
     struct TPass {
@@ -119,6 +122,7 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> TurnedTextLineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TurnedTextQuadProgram;
     std::unique_ptr<QOpenGLShaderProgram> ScreenTextProgram;
+    std::unique_ptr<QOpenGLShaderProgram> ScreenPictureProgram;
     float MaxLineWidth = 1; // device pixels
     TGlBuffer Corners;
     TGlTexture AtlasTexture;
@@ -127,6 +131,7 @@ private:
     TPass CameraPass;
     TPass ScreenPass;
     TScreenTextBatch ScreenTexts; // the screen pass's texts
+    TScreenPictureBatch ScreenPictures; // the scene's pictures over the frame
     TTidyLabelSettings Tidy;
     TLabelPlacement Placement;
     std::vector<TLabelCandidate> Candidates;
