@@ -12,6 +12,7 @@
 #include "viewer/features/Features.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/OpenSets.h"
+#include "viewer/model/Colouring.h"
 #include "viewer/model/SetSource.h"
 #include "viewer/model/Viewer.h"
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include <sys/stat.h>
 
@@ -54,9 +56,56 @@ void PrintError(const std::exception& error)
         std::fprintf(stderr, "%s\n", qPrintable(message.Detail));
 }
 
+// The colouring options, which serve --export.
+struct TColouringOptions {
+    QCommandLineOption ColourBy{QStringLiteral("colour-by"),
+                                QStringLiteral("With --export: colour the galaxies by file (their own colours, the "
+                                               "default), class, distance, ra, dec, glon, glat, sgl or sgb."),
+                                QStringLiteral("WHAT")};
+    QCommandLineOption Map{QStringLiteral("colour-map"),
+                           QStringLiteral("With --colour-by: viridis (default), cividis, inferno, magma or plasma."),
+                           QStringLiteral("NAME")};
+    QCommandLineOption Range{QStringLiteral("colour-range"),
+                             QStringLiteral("With --colour-by: the values the map spans (default: the data's)."),
+                             QStringLiteral("MIN:MAX")};
+    QCommandLineOption Scale{QStringLiteral("colour-scale"),
+                             QStringLiteral("With --colour-by: linear (default), log or sqrt."),
+                             QStringLiteral("SCALE")};
+    QCommandLineOption SizeBy{QStringLiteral("size-by"),
+                              QStringLiteral("With --export: size the spheres by a quantity (as --colour-by names "
+                                             "them), the area following the value."),
+                              QStringLiteral("WHAT")};
+    QList<QCommandLineOption> All() const { return {ColourBy, Map, Range, Scale, SizeBy}; }
+};
+
+// The colouring the options ask for; throws a message naming the option for a bad value.
+TColouring ColouringOf(const QCommandLineParser& parser, const TColouringOptions& options)
+{
+    TColouring colouring;
+    if (parser.isSet(options.ColourBy))
+        colouring.ColourBy = parser.value(options.ColourBy).toStdString();
+    const bool byQuantity = !colouring.IsFileColours() && colouring.ColourBy != ClassColoursKey;
+    for (const QCommandLineOption* option : {&options.Map, &options.Range, &options.Scale})
+        if (parser.isSet(*option) && !byQuantity)
+            throw std::runtime_error("--" + option->names().first().toStdString() +
+                                     " goes with --colour-by naming a quantity (distance, ra, dec, glon, glat, sgl, "
+                                     "sgb or a column)");
+    if (parser.isSet(options.Map))
+        colouring.Quantity.Map = ParseColourMapOption(parser.value(options.Map).toStdString());
+    if (parser.isSet(options.Range))
+        colouring.Quantity.TypedRange = ParseColourRangeOption(parser.value(options.Range).toStdString());
+    if (parser.isSet(options.Scale))
+        colouring.Quantity.Scale = ParseColourScaleOption(parser.value(options.Scale).toStdString());
+    if (parser.isSet(options.SizeBy))
+        colouring.SizeBy = parser.value(options.SizeBy).toStdString();
+    if (colouring.SizeBy.empty() && parser.isSet(options.SizeBy))
+        throw std::runtime_error("--size-by needs a quantity (distance, ra, dec, glon, glat, sgl, sgb or a column)");
+    return colouring;
+}
+
 int ExportAndEnd(const QCommandLineParser& parser, const QCommandLineOption& exportOption,
                  const QCommandLineOption& scaleOption, const QCommandLineOption& sizeOption,
-                 const QCommandLineOption& tidyOption)
+                 const QCommandLineOption& tidyOption, const TColouringOptions& colouringOptions)
 {
     try {
         const QStringList files = parser.positionalArguments();
@@ -64,9 +113,10 @@ int ExportAndEnd(const QCommandLineParser& parser, const QCommandLineOption& exp
             throw std::runtime_error("--export draws one set file: name exactly one");
         const int scale = parser.isSet(scaleOption) ? ParseExportScale(parser.value(scaleOption)) : 1;
         const QSize size = parser.isSet(sizeOption) ? ParseExportSize(parser.value(sizeOption)) : WindowStartSize;
+        const TColouring colouring = ColouringOf(parser, colouringOptions);
         ExportSetPicture(QDir::current().absoluteFilePath(files.first()),
                          QDir::current().absoluteFilePath(parser.value(exportOption)), scale, size,
-                         parser.isSet(tidyOption));
+                         parser.isSet(tidyOption), &colouring);
         return 0;
     } catch (const std::exception& error) {
         PrintError(error);
@@ -104,6 +154,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption tidyOption(
         QStringLiteral("tidy-labels"), QStringLiteral("With --export: show the labels so that none covers another."));
     parser.addOptions({exportOption, scaleOption, sizeOption, tidyOption});
+    const TColouringOptions colouringOptions;
+    parser.addOptions(colouringOptions.All());
     parser.addPositionalArgument(QStringLiteral("sets"), QStringLiteral("Galaxy set files to open."),
                                  QStringLiteral("[SET.txt ...]"));
     parser.process(application);
@@ -113,8 +165,14 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "nebrivanta: %s\n", qPrintable(BoundedMessageText(namesNotInUtf8)));
             return 1;
         }
-        return ExportAndEnd(parser, exportOption, scaleOption, sizeOption, tidyOption);
+        return ExportAndEnd(parser, exportOption, scaleOption, sizeOption, tidyOption, colouringOptions);
     }
+    for (const QCommandLineOption& option : colouringOptions.All())
+        if (parser.isSet(option)) {
+            std::fprintf(stderr, "nebrivanta: --%s works with --export; in the window, use View > Colour By\n",
+                         qPrintable(option.names().first()));
+            return 1;
+        }
 
     QStringList files;
     for (const QString& file : parser.positionalArguments())

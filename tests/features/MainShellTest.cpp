@@ -57,7 +57,8 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
               QStringList({"&Open...", "Open &Recent", "-", "&Reload", "-", "&Export Picture...", "-", "&Quit"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()), QStringList({"&Copy"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
-              QStringList({"&Follow File Changes", "&Tidy Labels", "Galaxy &details"}));
+              QStringList({"&Follow File Changes", "&Tidy Labels", "Galaxy &details", "-", "&Colour By", "&Size By",
+                           "Colouring &Panel"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
 }
 

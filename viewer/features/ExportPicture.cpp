@@ -3,6 +3,7 @@
 
 #include "catalogue/FileReplacement.h"
 #include "viewer/window/ErrorReporting.h"
+#include "viewer/features/GalaxyLooks.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/window/Nebrivanta.h"
 #include "render/SceneRenderer.h"
@@ -172,7 +173,8 @@ void WritePicture(const QImage& picture, const QString& path)
                 "the picture");
 }
 
-void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels)
+void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels,
+                      const TColouring* colouring)
 {
     PictureFormatFor(output); // an ending that cannot be written is refused before anything is drawn
     TForm1 form(TForm1::TWithoutStartUp{});
@@ -180,6 +182,9 @@ void ExportSetPicture(const QString& setFile, const QString& output, int scale, 
     viewer.ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     TReadSet read = ReadSet(setFile, viewer.ProgramDirectory);
     ShowReadSet(form, read);
+    if (colouring)
+        viewer.SetColouring(*colouring);
+    ShowGalaxyLooks(form);
     const TTidyLabelSettings tidy = TTidyLabels::SettledSettings(viewer);
     WritePicture(RenderScenePicture(form, size, scale, tidyLabels ? &tidy : nullptr), output);
 }

@@ -14,6 +14,7 @@
 class TForm1;
 class TMainShell;
 class TViewer;
+struct TColouring;
 struct TTidyLabelSettings;
 
 inline constexpr int MaxPictureSide = 16384; // pixels a side; llvmpipe's framebuffers go that far
@@ -36,8 +37,10 @@ QByteArray PictureFormatFor(const QString& path);
 // What --export does: reads setFile as File > Open would (its map beside it first, then beside the
 // program) into a window that is never shown, and writes its first frame at size (window pixels,
 // WindowStartSize unless asked otherwise), its labels tidied as View > Tidy Labels does when
-// tidyLabels (--tidy-labels). Throws what goes wrong.
-void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels = false);
+// tidyLabels (--tidy-labels), its galaxies coloured and sized as colouring says where given
+// (--colour-by and the rest; a choice the set cannot take throws). Throws what goes wrong.
+void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels = false,
+                      const TColouring* colouring = nullptr);
 
 // The values of --scale (1, 2 or 4) and --size (WxH); throw a message naming the option.
 int ParseExportScale(const QString& text);

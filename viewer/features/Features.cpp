@@ -2,6 +2,7 @@
 #include "viewer/features/Features.h"
 
 #include "viewer/features/CameraControl.h"
+#include "viewer/features/ColourBy.h"
 #include "viewer/features/ExportPicture.h"
 #include "viewer/features/FindByName.h"
 #include "viewer/features/FollowSet.h"
@@ -32,6 +33,7 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.StripHelp = new TStripHelp(viewer, shell);
     features.MouseAndKeys = new TMouseAndKeys(viewer, shell);
     features.Focus = new TKeyboardFocus(viewer, shell);
+    features.Colour = new TColourBy(viewer, shell);
     return features;
 }
 

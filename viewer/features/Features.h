@@ -8,6 +8,7 @@
 #include <memory>
 
 class TCameraControl;
+class TColourBy;
 class TExportPicture;
 class TFindByName;
 class TFollowSet;
@@ -33,6 +34,7 @@ struct TFeatures {
     TStripHelp* StripHelp = nullptr;
     TMouseAndKeys* MouseAndKeys = nullptr;
     TKeyboardFocus* Focus = nullptr;
+    TColourBy* Colour = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 
