@@ -16,6 +16,7 @@
 #include "viewer/features/Features.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/OpenSets.h"
+#include "viewer/model/Colouring.h"
 #include "viewer/model/SetSource.h"
 #include "viewer/model/Viewer.h"
 #include "tables/ColumnRoles.h"
@@ -201,7 +202,55 @@ struct TOutputOptions {
     }
 };
 
-int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options, const TColumnOptions& columnOptions)
+// The colouring options, which serve --export.
+struct TColouringOptions {
+    QCommandLineOption ColourBy{QStringLiteral("colour-by"),
+                                QStringLiteral("With --export: colour the galaxies by file (their own colours, the "
+                                               "default), class, distance, ra, dec, glon, glat, sgl or sgb."),
+                                QStringLiteral("WHAT")};
+    QCommandLineOption Map{QStringLiteral("colour-map"),
+                           QStringLiteral("With --colour-by: viridis (default), cividis, inferno, magma or plasma."),
+                           QStringLiteral("NAME")};
+    QCommandLineOption Range{QStringLiteral("colour-range"),
+                             QStringLiteral("With --colour-by: the values the map spans (default: the data's)."),
+                             QStringLiteral("MIN:MAX")};
+    QCommandLineOption Scale{QStringLiteral("colour-scale"),
+                             QStringLiteral("With --colour-by: linear (default), log or sqrt."),
+                             QStringLiteral("SCALE")};
+    QCommandLineOption SizeBy{QStringLiteral("size-by"),
+                              QStringLiteral("With --export: size the spheres by a quantity (as --colour-by names "
+                                             "them), the area following the value."),
+                              QStringLiteral("WHAT")};
+    QList<QCommandLineOption> All() const { return {ColourBy, Map, Range, Scale, SizeBy}; }
+};
+
+// The colouring the options ask for; throws a message naming the option for a bad value.
+TColouring ColouringOf(const QCommandLineParser& parser, const TColouringOptions& options)
+{
+    TColouring colouring;
+    if (parser.isSet(options.ColourBy))
+        colouring.ColourBy = parser.value(options.ColourBy).toStdString();
+    const bool byQuantity = !colouring.IsFileColours() && colouring.ColourBy != ClassColoursKey;
+    for (const QCommandLineOption* option : {&options.Map, &options.Range, &options.Scale})
+        if (parser.isSet(*option) && !byQuantity)
+            throw std::runtime_error("--" + option->names().first().toStdString() +
+                                     " goes with --colour-by naming a quantity (distance, ra, dec, glon, glat, sgl, "
+                                     "sgb or a column)");
+    if (parser.isSet(options.Map))
+        colouring.Quantity.Map = ParseColourMapOption(parser.value(options.Map).toStdString());
+    if (parser.isSet(options.Range))
+        colouring.Quantity.TypedRange = ParseColourRangeOption(parser.value(options.Range).toStdString());
+    if (parser.isSet(options.Scale))
+        colouring.Quantity.Scale = ParseColourScaleOption(parser.value(options.Scale).toStdString());
+    if (parser.isSet(options.SizeBy))
+        colouring.SizeBy = parser.value(options.SizeBy).toStdString();
+    if (colouring.SizeBy.empty() && parser.isSet(options.SizeBy))
+        throw std::runtime_error("--size-by needs a quantity (distance, ra, dec, glon, glat, sgl, sgb or a column)");
+    return colouring;
+}
+
+int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options, const TColumnOptions& columnOptions,
+                const TColouringOptions& colouringOptions)
 {
     try {
         const bool movie = parser.isSet(options.Movie);
@@ -228,10 +277,11 @@ int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options,
         const QString setFile = QDir::current().absoluteFilePath(files.first());
         const bool tidy = parser.isSet(options.Tidy) || (view && view->TidyLabels);
         const GalaxyOptions columns = columnOptions.From(parser);
+        const TColouring colouring = ColouringOf(parser, colouringOptions);
 
         if (!movie) {
             ExportSetPicture(setFile, QDir::current().absoluteFilePath(parser.value(options.Export)), picture, size,
-                             tidy, view ? &*view : nullptr, columns);
+                             tidy, view ? &*view : nullptr, columns, &colouring);
             return 0;
         }
         if (parser.isSet(options.Turntable) && parser.isSet(options.Animation))
@@ -255,7 +305,7 @@ int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options,
                                                          : TMovieMotion::Turntable;
         request.LogicalSize = size;
         request.Picture = picture;
-        const std::unique_ptr<TForm1> form = ShowSetUnseen(setFile, view ? &*view : nullptr, columns);
+        const std::unique_ptr<TForm1> form = ShowSetUnseen(setFile, view ? &*view : nullptr, columns, &colouring);
         const TTidyLabelSettings tidySettings = TTidyLabels::SettledSettings(form->Viewer);
         RecordMovie(*form, request, {}, tidy ? &tidySettings : nullptr);
         return 0;
@@ -290,6 +340,8 @@ int main(int argc, char* argv[])
                                  QStringLiteral("Galaxy set files or catalogue tables (.csv, .tsv, .txt, .vot, .xml, "
                                                 ".fits, .fit) to open."),
                                  QStringLiteral("[SET.txt|TABLE ...]"));
+    const TColouringOptions colouringOptions;
+    parser.addOptions(colouringOptions.All());
     parser.process(application);
     const QString namesNotInUtf8 = NamesNotInUtf8Message(argc, argv);
     if (parser.isSet(outputOptions.Export) || parser.isSet(outputOptions.Movie)) {
@@ -297,7 +349,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "nebrivanta: %s\n", qPrintable(BoundedMessageText(namesNotInUtf8)));
             return 1;
         }
-        return WriteAndEnd(parser, outputOptions, columnOptions);
+        return WriteAndEnd(parser, outputOptions, columnOptions, colouringOptions);
     }
     for (const QCommandLineOption& option : columnOptions.All())
         if (parser.isSet(option)) {
@@ -306,6 +358,12 @@ int main(int argc, char* argv[])
                          "are when it cannot tell\n",
                          qPrintable(option.names().first()));
             break;
+        }
+    for (const QCommandLineOption& option : colouringOptions.All())
+        if (parser.isSet(option)) {
+            std::fprintf(stderr, "nebrivanta: --%s works with --export; in the window, use View > Colour By\n",
+                         qPrintable(option.names().first()));
+            return 1;
         }
 
     QStringList files;

@@ -514,6 +514,55 @@ TEST(EndToEnd, AViewFileOrItsJsonDrawsTheSamePictureAndBadValuesEndWithTheReason
     EXPECT_EQ(QDir(run.OwnFolder()).entryList({"out*"}).size(), 0);
 }
 
+TEST(EndToEnd, ExportColoursBySomeQuantityWithItsBarInTheCorner)
+{
+    ProgramRun run;
+    const QString set = run.OwnFolder() + "/Red Spheres.txt";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/Red Spheres.txt"), set));
+    const QString picture = run.OwnFolder() + "/coloured.png";
+    run.Start({"--export", picture, "--colour-by", "distance", "--colour-map", "viridis", "--colour-scale", "sqrt",
+               "--colour-range", "0.5:20", "--size-by", "distance", set});
+    ASSERT_EQ(run.WaitForExit(), 0);
+    const QImage written = QImage(picture).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(written.size(), QSize(1306, 855));
+    EXPECT_LT(RedPixelsInView(written), 50) << "the spheres keep their file colour";
+    // The bar's ramp in the bottom-right corner: viridis' middle is a blue green.
+    int rampPixels = 0;
+    for (int y = written.height() - 300; y < written.height(); ++y)
+        for (int x = written.width() - 250; x < written.width(); ++x) {
+            const QRgb pixel = written.pixel(x, y);
+            rampPixels += qGreen(pixel) > 100 && qBlue(pixel) > 80 && qRed(pixel) < 80;
+        }
+    EXPECT_GT(rampPixels, 200);
+}
+
+TEST(EndToEnd, AnExportWithABadColouringValueSaysWhichAndEndsWithCode1)
+{
+    const struct {
+        QStringList Options;
+        const char* Error;
+    } cases[] = {
+        {{"--colour-by", "distance", "--colour-map", "jet"}, "nebrivanta: --colour-map takes viridis, cividis"},
+        {{"--colour-by", "distance", "--colour-scale", "cubic"}, "nebrivanta: --colour-scale takes linear, log or sqrt"},
+        {{"--colour-by", "distance", "--colour-range", "20"}, "nebrivanta: --colour-range takes MIN:MAX"},
+        {{"--colour-by", "redshift"}, "nebrivanta: Colour by \"redshift\" is not a quantity of this set"},
+        {{"--colour-map", "magma"}, "nebrivanta: --colour-map goes with --colour-by"},
+        {{"--size-by", "class"}, "nebrivanta: Size by takes a quantity"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Options.join(' ').toStdString());
+        ProgramRun run;
+        const QString set = run.OwnFolder() + "/Red Spheres.txt";
+        ASSERT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/Red Spheres.txt"), set));
+        const QString picture = run.OwnFolder() + "/none.png";
+        run.Start(QStringList{"--export", picture} + item.Options + QStringList{set}, true);
+        EXPECT_EQ(run.WaitForExit(), 1);
+        const QString errors = run.ErrorOutput();
+        EXPECT_TRUE(errors.startsWith(item.Error)) << errors.toStdString();
+        EXPECT_FALSE(QFile::exists(picture));
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])

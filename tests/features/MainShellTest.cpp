@@ -58,7 +58,8 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
                            "Open &View...", "Save Vie&w...", "-", "&Quit"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()), QStringList({"&Copy"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
-              QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details"}));
+              QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details", "-",
+                           "&Colour By", "&Size By", "Colouring &Panel"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
 }
 

@@ -3,12 +3,14 @@
 
 #include "catalogue/FileReplacement.h"
 #include "viewer/window/ErrorReporting.h"
+#include "viewer/features/GalaxyLooks.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/window/Nebrivanta.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "viewer/features/ShowSet.h"
 #include "viewer/features/TidyLabels.h"
+#include "viewer/model/Colouring.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/features/ViewFiles.h"
 
@@ -134,7 +136,8 @@ void WritePicture(const QImage& picture, const QString& path)
                 "the picture");
 }
 
-std::unique_ptr<TForm1> ShowSetUnseen(const QString& setFile, const TSavedView* view, const GalaxyOptions& columns)
+std::unique_ptr<TForm1> ShowSetUnseen(const QString& setFile, const TSavedView* view, const GalaxyOptions& columns,
+                                      const TColouring* colouring)
 {
     auto form = std::make_unique<TForm1>(TForm1::TWithoutStartUp{});
     TViewer& viewer = form->Viewer;
@@ -143,14 +146,18 @@ std::unique_ptr<TForm1> ShowSetUnseen(const QString& setFile, const TSavedView* 
     ShowReadSet(*form, read);
     if (view)
         ApplyView(*form, *view);
+    if (colouring)
+        viewer.SetColouring(*colouring);
+    ShowGalaxyLooks(*form);
     return form;
 }
 
 void ExportSetPicture(const QString& setFile, const QString& output, const TPictureOptions& options, QSize size,
-                      bool tidyLabels, const TSavedView* view, const GalaxyOptions& columns)
+                      bool tidyLabels, const TSavedView* view, const GalaxyOptions& columns,
+                      const TColouring* colouring)
 {
     PictureFormatFor(output); // an ending that cannot be written is refused before anything is drawn
-    const std::unique_ptr<TForm1> form = ShowSetUnseen(setFile, view, columns);
+    const std::unique_ptr<TForm1> form = ShowSetUnseen(setFile, view, columns, colouring);
     const TTidyLabelSettings tidy = TTidyLabels::SettledSettings(form->Viewer);
     const bool tidied = tidyLabels || (view && view->TidyLabels);
     const auto picture = MakeScenePicture(*form, size, options, tidied ? &tidy : nullptr);

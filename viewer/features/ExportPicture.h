@@ -25,6 +25,7 @@ class TForm1;
 class TMainShell;
 class TViewer;
 struct TSavedView;
+struct TColouring;
 struct TTidyLabelSettings;
 
 enum class TPictureBackground { Black, White, Transparent };
@@ -60,16 +61,18 @@ QByteArray PictureFormatFor(const QString& path);
 // A set or table read as File > Open reads it (its map beside it first, then beside the program; a
 // table with the columns as columns gives them, asking nothing) into a main window that is never
 // shown: the one window of a run that only writes a picture or a movie. The view, where given, is
-// applied to it. Throws what goes wrong; a table whose columns cannot all be found names the option
-// that gives them.
+// applied to it, then the colouring (--colour-by and the rest; a choice the set cannot take throws).
+// Throws what goes wrong; a table whose columns cannot all be found names the option that gives them.
 std::unique_ptr<TForm1> ShowSetUnseen(const QString& setFile, const TSavedView* view = nullptr,
-                                      const GalaxyOptions& columns = {});
+                                      const GalaxyOptions& columns = {},
+                                      const TColouring* colouring = nullptr);
 
 // What --export does: writes a picture of setFile (as the view puts it, where given) at size
 // (window pixels, WindowStartSize unless asked otherwise), its labels tidied as View > Tidy Labels
 // does when tidyLabels (--tidy-labels) or the view says so. Throws what goes wrong.
 void ExportSetPicture(const QString& setFile, const QString& output, const TPictureOptions& options, QSize size,
-                      bool tidyLabels = false, const TSavedView* view = nullptr, const GalaxyOptions& columns = {});
+                      bool tidyLabels = false, const TSavedView* view = nullptr, const GalaxyOptions& columns = {},
+                      const TColouring* colouring = nullptr);
 void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels = false,
                       const GalaxyOptions& columns = {});
 

@@ -3,6 +3,7 @@
 
 #include "viewer/features/CameraControl.h"
 #include "viewer/features/ExportMovie.h"
+#include "viewer/features/ColourBy.h"
 #include "viewer/features/ExportPicture.h"
 #include "viewer/features/FindByName.h"
 #include "viewer/features/FollowSet.h"
@@ -38,6 +39,7 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.MouseAndKeys = new TMouseAndKeys(viewer, shell);
     features.Focus = new TKeyboardFocus(viewer, shell);
     features.TableStatus = new TTableStatus(viewer, shell);
+    features.Colour = new TColourBy(viewer, shell);
     return features;
 }
 

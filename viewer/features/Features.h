@@ -9,6 +9,7 @@
 
 class TCameraControl;
 class TExportMovie;
+class TColourBy;
 class TExportPicture;
 class TFindByName;
 class TFollowSet;
@@ -39,6 +40,7 @@ struct TFeatures {
     TTableStatus* TableStatus = nullptr;
     TExportMovie* Movie = nullptr;
     TViewFiles* Views = nullptr;
+    TColourBy* Colour = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

@@ -2,6 +2,7 @@
 #include "viewer/model/Viewer.h"
 
 #include <utility>
+#include <stdexcept>
 
 namespace {
 
@@ -74,6 +75,9 @@ void TViewer::Reset()
     BusyDepth = 0;
     Pose = {};
     SelectedGalaxy = HoveredGalaxy = -1;
+    ColouringChoice = TColouring();
+    GalaxyLooksNow = TGalaxyLooks();
+    RememberedColourings.clear();
 }
 
 TReadSet TViewer::ReadEntry(const QString& entry) const
@@ -121,7 +125,20 @@ void TViewer::EndBusy()
 
 void TViewer::AnnounceSetShown()
 {
+    // The set comes back as it was last coloured; a choice it can no longer take (its file has
+    // changed) gives way to File colours.
+    const TColouring before = ColouringChoice;
+    ColouringChoice = RememberedColouring(SetFilePath);
+    try {
+        GalaxyLooksNow = GalaxyLooks(Galaxies, ColouringChoice);
+    } catch (const std::runtime_error&) {
+        ColouringChoice = TColouring();
+        GalaxyLooksNow = TGalaxyLooks();
+        RememberedColourings.remove(SetFilePath);
+    }
     emit SetShown();
+    if (!(ColouringChoice == before))
+        emit ColouringChanged();
 }
 
 void TViewer::AnnounceSetFreeing()
@@ -135,6 +152,7 @@ void TViewer::AnnounceSetFreeing()
 void TViewer::AnnounceSetFreed()
 {
     Table = {};
+    GalaxyLooksNow = TGalaxyLooks();
     emit SetFreed();
 }
 
@@ -176,4 +194,23 @@ void TViewer::SetHovered(int galaxy)
 {
     if (TakeGalaxy(HoveredGalaxy, galaxy))
         emit HoverChanged(HoveredGalaxy);
+}
+
+void TViewer::SetColouring(const TColouring& colouring)
+{
+    TGalaxyLooks looks = GalaxyLooks(Galaxies, colouring);
+    if (colouring.IsDefault())
+        RememberedColourings.remove(SetFilePath);
+    else
+        RememberedColourings.insert(SetFilePath, colouring);
+    if (colouring == ColouringChoice)
+        return;
+    ColouringChoice = colouring;
+    GalaxyLooksNow = std::move(looks);
+    emit ColouringChanged();
+}
+
+TColouring TViewer::RememberedColouring(const QString& setFile) const
+{
+    return RememberedColourings.value(setFile, TColouring());
 }

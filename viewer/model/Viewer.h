@@ -14,6 +14,7 @@
 
 #include "catalogue/GalaxySet.h"
 #include "scene/Object3D.h"
+#include "viewer/model/Colouring.h"
 #include "viewer/model/SetSource.h"
 
 #include <QHash>
@@ -202,6 +203,21 @@ public:
     // Stores pose and announces it when it differs from the one held.
     void SetCamera(const TCameraPose& pose);
 
+    // ---- Colouring and sizing by a quantity: File colours and the size steps' one size until a
+    // person picks another. The choice is remembered per set file for the run: a set shown again
+    // comes back as it was last coloured. Looks() is what the choice gives the shown set's galaxies,
+    // worked out when the choice changes and when a set is shown, emptied when it is freed; the
+    // features put it onto the objects on ColouringChanged (and on SetShown, SizesChanged and
+    // SwitchesChanged, after which the window has given the objects their plain sizes and visibility).
+    const TColouring& Colouring() const { return ColouringChoice; }
+    const TGalaxyLooks& Looks() const { return GalaxyLooksNow; }
+    // Works out the looks for the shown set first, so that a choice the set cannot take throws
+    // (std::runtime_error with a sentence for the user) and changes nothing; then stores it, remembers
+    // it for SetFilePath and announces it when it differs from the one held.
+    void SetColouring(const TColouring& colouring);
+    // The choice last made for a set file in this run; the default for one never coloured.
+    TColouring RememberedColouring(const QString& setFile) const;
+
     // ---- Selection and hover: a galaxy's index or -1. Both drop to -1 when their set is freed.
     int Selected() const { return SelectedGalaxy; }
     int Hovered() const { return HoveredGalaxy; }
@@ -224,6 +240,7 @@ signals:
     void SizesChanged();
     void SelectionChanged(int galaxy);
     void HoverChanged(int galaxy);
+    void ColouringChanged();
 
 private:
     // Puts galaxy (-1 where no such galaxy exists) into held; whether that changed it.
@@ -235,4 +252,7 @@ private:
     TCameraPose Pose;
     int SelectedGalaxy = -1;
     int HoveredGalaxy = -1;
+    TColouring ColouringChoice;
+    TGalaxyLooks GalaxyLooksNow;
+    QHash<QString, TColouring> RememberedColourings;
 };

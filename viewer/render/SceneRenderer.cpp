@@ -55,6 +55,8 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     TurnedTextQuadProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
                                               QByteArrayLiteral("#define TURNED 1\n"));
     ScreenTextProgram = LoadShaderProgram(QStringLiteral("screentext.vert"), QStringLiteral("screentext.frag"));
+    ScreenPictureProgram =
+        LoadShaderProgram(QStringLiteral("screenpicture.vert"), QStringLiteral("screenpicture.frag"));
 
     // Slim cylinders are wide lines where the context draws them: not in a forward-compatible
     // context, and only as wide as its range goes.
@@ -73,6 +75,7 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     CreatePass(CameraPass);
     CreatePass(ScreenPass);
     ScreenTexts.Create(gl);
+    ScreenPictures.Create(gl, Corners);
     // A new context holds nothing of the scene yet.
     NeedsRebuild = true;
 }
@@ -84,6 +87,7 @@ void TSceneRenderer::Release()
     ReleasePass(CameraPass);
     ReleasePass(ScreenPass);
     ScreenTexts.Release(*Gl);
+    ScreenPictures.Release(*Gl);
     Corners.Release(*Gl);
     AtlasTexture.Release(*Gl);
     SphereProgram.reset();
@@ -100,6 +104,7 @@ void TSceneRenderer::Release()
     TurnedTextLineProgram.reset();
     TurnedTextQuadProgram.reset();
     ScreenTextProgram.reset();
+    ScreenPictureProgram.reset();
     Gl = nullptr;
 }
 
@@ -328,6 +333,7 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     Stage(TFrameStage::DrawOthers, [&] {
         ScreenTexts.Update(screenView);
         ScreenTexts.Draw(*Gl, *ScreenTextProgram, screenView);
+        ScreenPictures.Draw(*Gl, *ScreenPictureProgram, scene, size, pixelRatio);
     });
     Gl->glDepthMask(GL_TRUE);
     Gl->glDisable(GL_BLEND);

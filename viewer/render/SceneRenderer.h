@@ -12,6 +12,7 @@
 #include "render/LabelPlacement.h"
 #include "render/PassView.h"
 #include "render/PlaneBatch.h"
+#include "render/ScreenPictureBatch.h"
 #include "render/ScreenTextBatch.h"
 #include "render/SphereBatch.h"
 #include "render/TextBatch.h"
@@ -87,6 +88,8 @@ public:
         TFrameStages Stages;              // of the last frame
     };
     TStatistics Statistics() const;
+    // Where the last frame drew the scene's screen pictures (device pixels, y down), in their order.
+    std::vector<QRect> ScreenPicturePlaces() const { return ScreenPictures.Places(); }
 
 private:
     struct TPass {
@@ -124,6 +127,7 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> TurnedTextLineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TurnedTextQuadProgram;
     std::unique_ptr<QOpenGLShaderProgram> ScreenTextProgram;
+    std::unique_ptr<QOpenGLShaderProgram> ScreenPictureProgram;
     float MaxLineWidth = 1; // device pixels
     TGlBuffer Corners;
     TGlTexture AtlasTexture;
@@ -132,6 +136,7 @@ private:
     TPass CameraPass;
     TPass ScreenPass;
     TScreenTextBatch ScreenTexts; // the screen pass's texts
+    TScreenPictureBatch ScreenPictures; // the scene's pictures over the frame
     TTidyLabelSettings Tidy;
     TInk Ink;
     std::vector<const TObject3D*> LeftOut;

@@ -28,6 +28,15 @@ void TScene::MarkChanged(unsigned change)
         OnChanged();
 }
 
+void TScene::SetScreenPictures(std::vector<TScreenPicture> pictures)
+{
+    if (pictures.empty() && Pictures.empty())
+        return;
+    Pictures = std::move(pictures);
+    ++PicturesRevision;
+    MarkChanged(ChangeScreenPictures);
+}
+
 void TScene::Register(TObject3D& object)
 {
     auto& list = Objects[int(object.ObjectKind)];

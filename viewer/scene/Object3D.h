@@ -64,7 +64,18 @@ private:
 // Content: anything else that is drawn (visibility, materials, texts, fonts, colours, textures,
 // objects made or destroyed). A new object or a new parent marks Content, so whatever the
 // renderer caches per object must be rebuilt on Content as well as on Transform.
-enum TSceneChange : unsigned { ChangeTransform = 1u, ChangeContent = 2u };
+// ScreenPictures: the pictures laid over the frame (nothing else needs building again).
+enum TSceneChange : unsigned { ChangeTransform = 1u, ChangeContent = 2u, ChangeScreenPictures = 4u };
+
+// A picture laid over the finished frame in a corner of the window: unlit, in front of everything,
+// one picture pixel to one device pixel (a colour bar, a key of classes). Paint makes it for a
+// frame's device pixel ratio (the picture's own DevicePixelRatio set to it, its size in window
+// pixels its size / that ratio); a renderer asks again only when the ratio or the picture changes.
+struct TScreenPicture {
+    std::function<QImage(double devicePixelRatio)> Paint;
+    Qt::Corner Corner = Qt::BottomRightCorner;
+    int Margin = 12; // window pixels from the corner's two edges
+};
 
 // The root of one window's scene: every object registers here while it lives. Owns no object;
 // whoever creates an object destroys it (a std::unique_ptr, or a member of the window).
@@ -86,6 +97,12 @@ public:
     void MarkChanged(unsigned change);
     void ClearChanges() { PendingChanges = 0; }
 
+    // The pictures over the frame, drawn in this order. Setting them marks ChangeScreenPictures and
+    // counts ScreenPicturesRevision, by which renderers tell the pictures they hold are old.
+    const std::vector<TScreenPicture>& ScreenPictures() const { return Pictures; }
+    std::uint64_t ScreenPicturesRevision() const { return PicturesRevision; }
+    void SetScreenPictures(std::vector<TScreenPicture> pictures);
+
     // Runs when the scene goes from unchanged to changed: the view schedules a repaint here. It
     // must not destroy objects of the scene (it runs inside their setters).
     std::function<void()> OnChanged;
@@ -102,6 +119,8 @@ private:
     std::vector<TLightMaterialSource*> MaterialList;
     unsigned PendingChanges = 0;
     std::uint64_t RevisionCounter = 0;
+    std::vector<TScreenPicture> Pictures;
+    std::uint64_t PicturesRevision = 0;
 };
 
 // A lit material: colours for the ambient, diffuse, specular and emissive terms, a shininess and
