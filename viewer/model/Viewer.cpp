@@ -1,6 +1,8 @@
 // The viewer model's state changes and their announcements.
 #include "viewer/model/Viewer.h"
 
+#include <algorithm>
+
 namespace {
 
 // Field by field rather than by assigning a fresh GalaxySet: the set is over half a megabyte.
@@ -71,6 +73,11 @@ void TViewer::Reset()
     BusyDepth = 0;
     Pose = {};
     SelectedGalaxy = HoveredGalaxy = -1;
+    SubsetGalaxies.clear();
+    SubsetMembers.clear();
+    SubsetShowing = TSubsetView::All;
+    RangeFilter.reset();
+    RulerFromGalaxy = RulerToGalaxy = -1;
 }
 
 TReadSet TViewer::ReadEntry(const QString& entry) const
@@ -124,6 +131,10 @@ void TViewer::AnnounceSetFreeing()
     // The selection and the hover go with their set, while its objects still exist.
     SetSelected(-1);
     SetHovered(-1);
+    ClearRuler();
+    SetFilter(std::nullopt);
+    SetSubsetView(TSubsetView::All);
+    SetSubset({});
     emit SetFreeing();
 }
 
@@ -170,4 +181,59 @@ void TViewer::SetHovered(int galaxy)
 {
     if (TakeGalaxy(HoveredGalaxy, galaxy))
         emit HoverChanged(HoveredGalaxy);
+}
+
+void TViewer::SetSubset(std::vector<int> galaxies)
+{
+    std::erase_if(galaxies, [this](int galaxy) { return !GalaxyExists(galaxy); });
+    std::sort(galaxies.begin(), galaxies.end());
+    galaxies.erase(std::unique(galaxies.begin(), galaxies.end()), galaxies.end());
+    if (galaxies == SubsetGalaxies)
+        return;
+    SubsetGalaxies = std::move(galaxies);
+    SubsetMembers.assign(SubsetGalaxies.empty() ? 0 : std::size_t(LiveGalaxyCount()), false);
+    for (const int galaxy : SubsetGalaxies)
+        SubsetMembers[std::size_t(galaxy)] = true;
+    emit SubsetChanged();
+}
+
+void TViewer::SetSubsetView(TSubsetView view)
+{
+    if (view == SubsetShowing)
+        return;
+    SubsetShowing = view;
+    emit SubsetViewChanged();
+}
+
+void TViewer::SetFilter(std::optional<TRangeFilter> filter)
+{
+    if (!filter && !RangeFilter)
+        return;
+    RangeFilter = std::move(filter);
+    emit FilterChanged();
+}
+
+TViewer::TGalaxyShowing TViewer::Showing(int galaxy) const
+{
+    // An empty subset leaves the subset views showing everything: nothing was gathered to show or hide.
+    if (!SubsetGalaxies.empty()) {
+        const bool member = InSubset(galaxy);
+        if ((SubsetShowing == TSubsetView::OnlySubset && !member) ||
+            (SubsetShowing == TSubsetView::HideSubset && member))
+            return TGalaxyShowing::Hidden;
+    }
+    if (RangeFilter && !RangeFilter->Passes(galaxy))
+        return RangeFilter->HideOutside ? TGalaxyShowing::Hidden : TGalaxyShowing::Dimmed;
+    return TGalaxyShowing::Shown;
+}
+
+void TViewer::SetRuler(int from, int to)
+{
+    if (!GalaxyExists(from) || !GalaxyExists(to) || from == to)
+        from = to = -1;
+    if (from == RulerFromGalaxy && to == RulerToGalaxy)
+        return;
+    RulerFromGalaxy = from;
+    RulerToGalaxy = to;
+    emit RulerChanged();
 }
