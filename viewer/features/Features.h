@@ -13,10 +13,13 @@ class TFindByName;
 class TFollowSet;
 class TForm1;
 class TGalaxySelection;
+class TGalaxySubsets;
+class TGalaxyTable;
 class TKeyboardFocus;
 class TMainShell;
 class TMouseAndKeys;
 class TOpenSets;
+class TRulerLine;
 class TStripHelp;
 class TTidyLabels;
 class TViewer;
@@ -33,6 +36,9 @@ struct TFeatures {
     TStripHelp* StripHelp = nullptr;
     TMouseAndKeys* MouseAndKeys = nullptr;
     TKeyboardFocus* Focus = nullptr;
+    TGalaxySubsets* Subsets = nullptr;
+    TGalaxyTable* Table = nullptr;
+    TRulerLine* Ruler = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

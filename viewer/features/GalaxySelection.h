@@ -4,7 +4,9 @@
 // details panel (a dock beside the window, so that the view keeps its size) shows where it lies in
 // every system. A click on nothing or Escape clears the selection, and so does freeing its set.
 // The selection and the hover are the model's; this feature shows them and changes them through it.
-// Edit > Copy (Ctrl+C) puts the details on the clipboard as plain text.
+// Edit > Copy (Ctrl+C) puts the details on the clipboard as plain text. With a galaxy selected,
+// Shift+click on another draws the ruler to it: the panel and the copy then give the measure, and
+// Escape clears the ruler before the selection.
 #pragma once
 
 #include "viewer/features/GalaxyPicking.h"
@@ -70,6 +72,8 @@ private:
     void HideMarker();
     void ReleaseSceneObjects();
     void FillPanel(int index);
+    // The ruler's measure in the panel, while one is drawn from the selected galaxy.
+    void FillRulerPanel();
     void ShowPanel();
     static void SetEnlarged(TSphere& sphere, bool enlarged);
 
