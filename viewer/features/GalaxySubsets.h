@@ -11,6 +11,7 @@
 
 #include "viewer/model/Viewer.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -21,7 +22,6 @@
 #include <vector>
 
 class QAction;
-class QDialog;
 class QLabel;
 class TForm1;
 class TLightMaterialSource;
