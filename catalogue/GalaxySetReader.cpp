@@ -263,6 +263,11 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
 
 } // namespace
 
+std::string_view ColourNameOf(PaletteIndex index)
+{
+    return index < std::size(ColourNames) ? ColourNames[index] : ColourNames[UnknownColour];
+}
+
 PaletteIndex ParseColourName(std::string_view name)
 {
     // Every record names a colour: compare only names of the right length and first letter.

@@ -42,6 +42,8 @@ inline constexpr const char* TooManyLegendRowsMessage = "Too many legend rows: t
 // Exact, case-sensitive table look-ups that never trim; any other text gives 8 ("Blue" and the
 // neutral step).
 PaletteIndex ParseColourName(std::string_view name);
+// The name a file gives palette colour index (0 to 18, 18 being "Default"); "Blue" for any other.
+std::string_view ColourNameOf(PaletteIndex index);
 SizeStep ParseSizeStep(std::string_view text);
 // "always" gives Always, "never" Never, anything else FollowToggle.
 VisibilityMode ParseVisibilityMode(std::string_view text);

@@ -111,6 +111,62 @@ TEST_F(ViewerModel, SelectionIsDroppedBeforeItsSetIsFreed)
     EXPECT_EQ(viewer.Selected(), -1);
 }
 
+// The subset keeps existing galaxies once each, in order; the subset view and the filter decide
+// together how each galaxy shows; the ruler needs two galaxies. All go, announced, before their set.
+TEST_F(ViewerModel, SubsetFilterAndRulerAreKeptWholeAndGoWithTheirSet)
+{
+    Open(6);
+    TViewer& viewer = Form->Viewer;
+    int subsetSaid = 0;
+    int filterSaid = 0;
+    int rulerSaid = 0;
+    QObject::connect(&viewer, &TViewer::SubsetChanged, [&] { ++subsetSaid; });
+    QObject::connect(&viewer, &TViewer::FilterChanged, [&] { ++filterSaid; });
+    QObject::connect(&viewer, &TViewer::RulerChanged, [&] { ++rulerSaid; });
+
+    viewer.SetSubset({4, 1, 99, 4, -1});
+    viewer.SetSubset({1, 4});
+    EXPECT_EQ(viewer.Subset(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(subsetSaid, 1);
+    EXPECT_TRUE(viewer.InSubset(4));
+    EXPECT_FALSE(viewer.InSubset(2));
+
+    TViewer::TRangeFilter filter;
+    filter.Minimum = 2;
+    filter.Maximum = 3;
+    filter.Values = {2.0, 2.5, std::nullopt, 3.5, 3.0, 1.0};
+    viewer.SetFilter(filter);
+    using S = TViewer::TGalaxyShowing;
+    const auto showings = [&viewer] {
+        std::vector<S> each;
+        for (const int galaxy : viewer.LiveGalaxyIndices())
+            each.push_back(viewer.Showing(galaxy));
+        return each;
+    };
+    EXPECT_EQ(showings(), (std::vector<S>{S::Shown, S::Shown, S::Dimmed, S::Dimmed, S::Shown, S::Dimmed}));
+    viewer.SetSubsetView(TViewer::TSubsetView::OnlySubset);
+    EXPECT_EQ(showings(), (std::vector<S>{S::Hidden, S::Shown, S::Hidden, S::Hidden, S::Shown, S::Hidden}));
+    filter.HideOutside = true;
+    viewer.SetFilter(filter);
+    viewer.SetSubsetView(TViewer::TSubsetView::HideSubset);
+    EXPECT_EQ(showings(), (std::vector<S>{S::Shown, S::Hidden, S::Hidden, S::Hidden, S::Hidden, S::Hidden}));
+
+    viewer.SetRuler(2, 2);
+    EXPECT_EQ(rulerSaid, 0);
+    viewer.SetRuler(0, 5);
+    viewer.SetRuler(0, 5);
+    EXPECT_EQ(rulerSaid, 1);
+    EXPECT_EQ(viewer.RulerTo(), 5);
+
+    RenderSetAt(*Form, 0);
+    EXPECT_TRUE(viewer.Subset().empty());
+    EXPECT_FALSE(viewer.Filter());
+    EXPECT_EQ(viewer.SubsetView(), TViewer::TSubsetView::All);
+    EXPECT_EQ(viewer.RulerFrom(), -1);
+    EXPECT_EQ(std::make_tuple(subsetSaid, filterSaid, rulerSaid), std::make_tuple(2, 3, 2));
+    QObject::disconnect(&viewer, nullptr, nullptr, nullptr);
+}
+
 // Each control announces its change once, and nothing when it changes nothing.
 TEST_F(ViewerModel, ControlsAnnounceEachChangeOnce)
 {

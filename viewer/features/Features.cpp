@@ -8,6 +8,8 @@
 #include "viewer/features/FindByName.h"
 #include "viewer/features/FollowSet.h"
 #include "viewer/features/GalaxySelection.h"
+#include "viewer/features/GalaxySubsets.h"
+#include "viewer/features/GalaxyTable.h"
 #include "viewer/features/KeyboardFocus.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/MouseAndKeys.h"
@@ -15,6 +17,7 @@
 #include "viewer/features/TableStatus.h"
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
+#include "viewer/features/RulerLine.h"
 #include "viewer/features/TidyLabels.h"
 #include "viewer/features/ViewFiles.h"
 #include "viewer/model/Viewer.h"
@@ -35,6 +38,11 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.Selection = new TGalaxySelection(viewer, shell);
     features.Camera = new TCameraControl(viewer, shell);
     features.Find = new TFindByName(viewer, shell, *features.Selection, *features.Camera);
+    features.Table = new TGalaxyTable(viewer, shell, *features.Selection, *features.Camera);
+    features.Ruler = new TRulerLine(viewer, shell);
+    // After the camera and the selection: its filter on the view sees the mouse first, and keeps
+    // the gathering drags from them.
+    features.Subsets = new TGalaxySubsets(viewer, shell);
     features.StripHelp = new TStripHelp(viewer, shell);
     features.MouseAndKeys = new TMouseAndKeys(viewer, shell);
     features.Focus = new TKeyboardFocus(viewer, shell);

@@ -15,10 +15,13 @@ class TFindByName;
 class TFollowSet;
 class TForm1;
 class TGalaxySelection;
+class TGalaxySubsets;
+class TGalaxyTable;
 class TKeyboardFocus;
 class TMainShell;
 class TMouseAndKeys;
 class TOpenSets;
+class TRulerLine;
 class TStripHelp;
 class TTableStatus;
 class TTidyLabels;
@@ -41,6 +44,9 @@ struct TFeatures {
     TExportMovie* Movie = nullptr;
     TViewFiles* Views = nullptr;
     TColourBy* Colour = nullptr;
+    TGalaxySubsets* Subsets = nullptr;
+    TGalaxyTable* Table = nullptr;
+    TRulerLine* Ruler = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

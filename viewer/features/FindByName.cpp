@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCompleter>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStringListModel>
@@ -60,6 +61,11 @@ TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& s
     SearchField->setCompleter(Completer);
     connect(SearchField, &QLineEdit::textEdited, this, &TFindByName::Complete);
     connect(SearchField, &QLineEdit::returnPressed, this, [this] { FindAndShow(SearchField->text()); });
+    // Shift+Enter measures to the galaxy found instead of selecting it.
+    SearchField->installEventFilter(this);
+    // The names are prepared again for each set shown, and let go with it.
+    connect(&Viewer, &TViewer::SetShown, this, [this] { Index.reset(); });
+    connect(&Viewer, &TViewer::SetFreed, this, [this] { Index.reset(); });
     // A completion clicked is found at once, as the name typed and Enter.
     connect(Completer, qOverload<const QString&>(&QCompleter::activated), this,
             [this](const QString& name) { FindAndShow(name); });
@@ -79,9 +85,10 @@ void TFindByName::StartSearch()
 
 void TFindByName::Complete(const QString& text)
 {
-    const QStringList names = ShownNames(Viewer);
+    const TNameIndex& prepared = ShownIndex();
+    const QStringList& names = IndexedNames;
     QStringList shown;
-    for (const int index : RankNameMatches(IndexOf(names), text, KnownAliases())) {
+    for (const int index : RankNameMatches(prepared, text, KnownAliases())) {
         if (!shown.contains(names[index]))
             shown.append(names[index]);
         if (shown.size() == MaxCompletions)
@@ -92,11 +99,11 @@ void TFindByName::Complete(const QString& text)
         Completer->complete();
 }
 
-const TNameIndex& TFindByName::IndexOf(const QStringList& names)
+const TNameIndex& TFindByName::ShownIndex()
 {
-    if (!Index || names != IndexedNames) {
-        Index.emplace(names);
-        IndexedNames = names;
+    if (!Index) {
+        IndexedNames = ShownNames(Viewer);
+        Index.emplace(IndexedNames);
     }
     return *Index;
 }
@@ -113,7 +120,7 @@ const TNameAliases& TFindByName::KnownAliases()
 
 bool TFindByName::FindAndShow(const QString& query)
 {
-    const std::vector<int> matches = RankNameMatches(IndexOf(ShownNames(Viewer)), query, KnownAliases());
+    const std::vector<int> matches = RankNameMatches(ShownIndex(), query, KnownAliases());
     if (matches.empty()) {
         Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
         return false;
@@ -125,4 +132,36 @@ bool TFindByName::FindAndShow(const QString& query)
     FocusView(Form);
     Camera.ShowGalaxy(index);
     return true;
+}
+
+bool TFindByName::MeasureTo(const QString& query)
+{
+    const int from = Viewer.Selected();
+    const std::vector<int> matches = RankNameMatches(ShownIndex(), query, KnownAliases());
+    if (matches.empty()) {
+        Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
+        return false;
+    }
+    if (from < 0 || matches.front() == from) {
+        Shell.ShowStatus(QStringLiteral("Select a galaxy first, then Shift+Enter on another to measure to it"));
+        return false;
+    }
+    if (Completer->popup())
+        Completer->popup()->hide();
+    Viewer.SetRuler(from, matches.front());
+    FocusView(Form);
+    return true;
+}
+
+bool TFindByName::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SearchField && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers().testFlag(Qt::ShiftModifier)) {
+            MeasureTo(SearchField->text());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 // Hover, selection, the selection's marks in the scene, the details panel and the copy.
 #include "viewer/features/GalaxySelection.h"
 
+#include "catalogue/GalaxyRuler.h"
+
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "viewer/features/GalaxyDetails.h"
@@ -94,6 +96,14 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
     connect(&Viewer, &TViewer::HoverChanged, this, &TGalaxySelection::ShowHover);
     connect(&Viewer, &TViewer::SwitchesChanged, this, &TGalaxySelection::KeepSelectionShown);
     connect(&Viewer, &TViewer::SizesChanged, this, &TGalaxySelection::KeepSelectionShown);
+    connect(&Viewer, &TViewer::RulerChanged, this, [this] {
+        if (SceneGone || SelectedIndex < 0)
+            return;
+        if (Viewer.RulerTo() >= 0)
+            FillRulerPanel();
+        else
+            FillPanel(SelectedIndex);
+    });
 }
 
 TGalaxySelection::~TGalaxySelection()
@@ -279,6 +289,8 @@ QString TGalaxySelection::DetailsText() const
     const std::optional<int> index = Selected();
     if (!index)
         return {};
+    if (Viewer.RulerTo() >= 0)
+        return TextOf(RulerText(MeasureBetween(Viewer.Galaxies, Viewer.RulerFrom(), Viewer.RulerTo())));
     // A table's galaxy: its row's columns after the fields, as the table wrote them.
     const GalaxyAttributes& attributes = Viewer.Attributes();
     return TextOf(GalaxyDetailsText(Viewer.Galaxies, *index) +
@@ -291,7 +303,9 @@ void TGalaxySelection::CopyDetails()
     if (text.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(text);
-    Shell.ShowStatus(QStringLiteral("Copied the details of ") + TextOf(Viewer.Galaxies.Names[SelectedIndex]),
+    Shell.ShowStatus(Viewer.RulerTo() >= 0
+                         ? QStringLiteral("Copied the measure to ") + TextOf(Viewer.Galaxies.Names[Viewer.RulerTo()])
+                         : QStringLiteral("Copied the details of ") + TextOf(Viewer.Galaxies.Names[SelectedIndex]),
                      3000);
 }
 
@@ -321,6 +335,21 @@ void TGalaxySelection::FillPanel(int index)
     // What of the table is not shown at all.
     if (const std::string& leftOut = Viewer.TableOrigin().LeftOutText; !leftOut.empty())
         html += QStringLiteral("<div style='color:#707070'>%1</div>").arg(TextOf(leftOut).toHtmlEscaped());
+    Fields->setText(html);
+}
+
+void TGalaxySelection::FillRulerPanel()
+{
+    const TRulerMeasure measure = MeasureBetween(Viewer.Galaxies, Viewer.RulerFrom(), Viewer.RulerTo());
+    PanelTitle->setText(QStringLiteral("<b>Ruler</b><br>%1").arg(TextOf(Viewer.Galaxies.Title).toHtmlEscaped()));
+    // The measure's own lines, each name above its value.
+    QString html;
+    for (const QString& line : TextOf(RulerText(measure)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        html += QStringLiteral(
+                    "<div style='color:#707070'>%1</div><div style='margin-bottom:6px'><b>%2</b></div>")
+                    .arg(line.left(tab).toHtmlEscaped(), line.mid(tab + 1).toHtmlEscaped());
+    }
     Fields->setText(html);
 }
 
@@ -366,7 +395,11 @@ bool TGalaxySelection::eventFilter(QObject* watched, QEvent* event)
         if (mouse->button() == Qt::LeftButton && Pressed) {
             Pressed = false;
             if (!Dragged && !FarEnough(PressPoint, mouse->position().toPoint()) && !Viewer.Busy()) {
-                if (const auto index = GalaxyAt(ViewPointToFrame(Form, mouse->position())))
+                const auto index = GalaxyAt(ViewPointToFrame(Form, mouse->position()));
+                // Shift+click on a second galaxy measures to it from the selected one.
+                if (index && mouse->modifiers() == Qt::ShiftModifier && SelectedIndex >= 0 && *index != SelectedIndex)
+                    Viewer.SetRuler(SelectedIndex, *index);
+                else if (index)
                     Select(*index);
                 else
                     ClearSelection();
@@ -380,7 +413,11 @@ bool TGalaxySelection::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            ClearSelection();
+            // The ruler goes first, then the selection it measured from.
+            if (Viewer.RulerTo() >= 0)
+                Viewer.ClearRuler();
+            else
+                ClearSelection();
             return true;
         }
         break;

@@ -6,7 +6,9 @@
 // clears the selection, and so does freeing its set.
 // The selection and the hover are the model's; this feature shows them and changes them through it.
 // Edit > Copy (Ctrl+C) puts the details on the clipboard as plain text, a table's columns after them
-// as "name<TAB>value" lines in table order.
+// as "name<TAB>value" lines in table order. With a galaxy selected, Shift+click on another draws the
+// ruler to it: the panel and the copy then give the measure, and Escape clears the ruler before the
+// selection.
 #pragma once
 
 #include "viewer/features/GalaxyPicking.h"
@@ -72,6 +74,8 @@ private:
     void HideMarker();
     void ReleaseSceneObjects();
     void FillPanel(int index);
+    // The ruler's measure in the panel, while one is drawn from the selected galaxy.
+    void FillRulerPanel();
     void ShowPanel();
     static void SetEnlarged(TSphere& sphere, bool enlarged);
 

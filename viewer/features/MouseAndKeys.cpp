@@ -23,12 +23,15 @@ constexpr std::pair<const char*, const char*> ViewRows[] = {
     {"Point at a galaxy", "Enlarge it and name it in the status bar"},
     {"Click a galaxy", "Select it: marked, named, and its details in the details panel"},
     {"Click on nothing", "Clear the selection"},
+    {"Shift+click another galaxy", "Measure to it from the selected one: the ruler"},
+    {"Alt+drag", "Gather the galaxies inside a box (or lasso) into the subset"},
+    {"Alt+Shift+drag, Alt+Ctrl+drag", "Add them to the subset, take them out of it"},
     {"Left, Right", "Turn the scene about Y"},
     {"Up, Down", "Tilt the scene about X"},
     {"+, -", "Zoom in and out"},
     {"Page Up, Page Down", "Raise or lower the grid"},
     {"Home", "Back to the opening view of the set"},
-    {"Escape", "Clear the selection"},
+    {"Escape", "Clear the ruler, then the selection"},
     {"Tab, Shift+Tab", "Move the focus between the strip's controls and the view"},
 };
 

@@ -3,6 +3,7 @@
 
 #include <utility>
 #include <stdexcept>
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +79,11 @@ void TViewer::Reset()
     ColouringChoice = TColouring();
     GalaxyLooksNow = TGalaxyLooks();
     RememberedColourings.clear();
+    SubsetGalaxies.clear();
+    SubsetMembers.clear();
+    SubsetShowing = TSubsetView::All;
+    RangeFilter.reset();
+    RulerFromGalaxy = RulerToGalaxy = -1;
 }
 
 TReadSet TViewer::ReadEntry(const QString& entry) const
@@ -146,6 +152,10 @@ void TViewer::AnnounceSetFreeing()
     // The selection and the hover go with their set, while its objects still exist.
     SetSelected(-1);
     SetHovered(-1);
+    ClearRuler();
+    SetFilter(std::nullopt);
+    SetSubsetView(TSubsetView::All);
+    SetSubset({});
     emit SetFreeing();
 }
 
@@ -213,4 +223,57 @@ void TViewer::SetColouring(const TColouring& colouring)
 TColouring TViewer::RememberedColouring(const QString& setFile) const
 {
     return RememberedColourings.value(setFile, TColouring());
+void TViewer::SetSubset(std::vector<int> galaxies)
+{
+    std::erase_if(galaxies, [this](int galaxy) { return !GalaxyExists(galaxy); });
+    std::sort(galaxies.begin(), galaxies.end());
+    galaxies.erase(std::unique(galaxies.begin(), galaxies.end()), galaxies.end());
+    if (galaxies == SubsetGalaxies)
+        return;
+    SubsetGalaxies = std::move(galaxies);
+    SubsetMembers.assign(SubsetGalaxies.empty() ? 0 : std::size_t(LiveGalaxyCount()), false);
+    for (const int galaxy : SubsetGalaxies)
+        SubsetMembers[std::size_t(galaxy)] = true;
+    emit SubsetChanged();
+}
+
+void TViewer::SetSubsetView(TSubsetView view)
+{
+    if (view == SubsetShowing)
+        return;
+    SubsetShowing = view;
+    emit SubsetViewChanged();
+}
+
+void TViewer::SetFilter(std::optional<TRangeFilter> filter)
+{
+    if (!filter && !RangeFilter)
+        return;
+    RangeFilter = std::move(filter);
+    emit FilterChanged();
+}
+
+TViewer::TGalaxyShowing TViewer::Showing(int galaxy) const
+{
+    // An empty subset leaves the subset views showing everything: nothing was gathered to show or hide.
+    if (!SubsetGalaxies.empty()) {
+        const bool member = InSubset(galaxy);
+        if ((SubsetShowing == TSubsetView::OnlySubset && !member) ||
+            (SubsetShowing == TSubsetView::HideSubset && member))
+            return TGalaxyShowing::Hidden;
+    }
+    if (RangeFilter && !RangeFilter->Passes(galaxy))
+        return RangeFilter->HideOutside ? TGalaxyShowing::Hidden : TGalaxyShowing::Dimmed;
+    return TGalaxyShowing::Shown;
+}
+
+void TViewer::SetRuler(int from, int to)
+{
+    if (!GalaxyExists(from) || !GalaxyExists(to) || from == to)
+        from = to = -1;
+    if (from == RulerFromGalaxy && to == RulerToGalaxy)
+        return;
+    RulerFromGalaxy = from;
+    RulerToGalaxy = to;
+    emit RulerChanged();
 }

@@ -25,6 +25,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // The indices 0 to Count - 1, for a range-for (std::views::iota would do, but clang 14 cannot
 // compile GCC 12's <ranges>, and the sanitizer build is made with clang).
@@ -224,6 +226,53 @@ public:
     void SetSelected(int galaxy);
     void SetHovered(int galaxy);
 
+    // ---- The subset, the range filter and the ruler. All three go when their set is freed.
+
+    // The subset: galaxies a person has gathered (by box, lasso or table rows), in index order.
+    const std::vector<int>& Subset() const { return SubsetGalaxies; }
+    bool InSubset(int galaxy) const
+    {
+        return galaxy >= 0 && galaxy < int(SubsetMembers.size()) && SubsetMembers[std::size_t(galaxy)];
+    }
+    // Takes galaxies (any order; repeats and galaxies that do not exist are dropped). An empty
+    // subset shows everything again.
+    void SetSubset(std::vector<int> galaxies);
+
+    // Which galaxies show by their membership of the subset.
+    enum class TSubsetView : std::uint8_t { All, OnlySubset, HideSubset };
+    TSubsetView SubsetView() const { return SubsetShowing; }
+    void SetSubsetView(TSubsetView view);
+
+    // A range on one numeric quantity: galaxies whose value lies outside [Minimum, Maximum] (or
+    // that have none) are dimmed or hidden. Values has one entry per galaxy of the shown set.
+    struct TRangeFilter {
+        QString Name; // as a menu shows the quantity, with its unit
+        double Minimum = 0;
+        double Maximum = 0;
+        bool HideOutside = false; // dimmed otherwise
+        std::vector<std::optional<double>> Values;
+        bool Passes(int galaxy) const
+        {
+            if (galaxy < 0 || galaxy >= int(Values.size()) || !Values[std::size_t(galaxy)])
+                return false;
+            const double value = *Values[std::size_t(galaxy)];
+            return value >= Minimum && value <= Maximum;
+        }
+    };
+    const std::optional<TRangeFilter>& Filter() const { return RangeFilter; }
+    void SetFilter(std::optional<TRangeFilter> filter);
+
+    // How a galaxy is drawn under the subset view and the filter together.
+    enum class TGalaxyShowing : std::uint8_t { Shown, Dimmed, Hidden };
+    TGalaxyShowing Showing(int galaxy) const;
+
+    // The ruler: two galaxies measured against each other, or none (-1, -1).
+    int RulerFrom() const { return RulerFromGalaxy; }
+    int RulerTo() const { return RulerToGalaxy; }
+    // Both must exist and differ; otherwise the ruler is cleared.
+    void SetRuler(int from, int to);
+    void ClearRuler() { SetRuler(-1, -1); }
+
     // Back to the start of a run: every object destroyed, every text empty, every number 0, every
     // flag false, the galaxy set emptied (no signal: the window calls it when it is made and goes).
     void Reset();
@@ -241,6 +290,10 @@ signals:
     void SelectionChanged(int galaxy);
     void HoverChanged(int galaxy);
     void ColouringChanged();
+    void SubsetChanged();
+    void SubsetViewChanged();
+    void FilterChanged();
+    void RulerChanged();
 
 private:
     // Puts galaxy (-1 where no such galaxy exists) into held; whether that changed it.
@@ -255,4 +308,10 @@ private:
     TColouring ColouringChoice;
     TGalaxyLooks GalaxyLooksNow;
     QHash<QString, TColouring> RememberedColourings;
+    std::vector<int> SubsetGalaxies;
+    std::vector<bool> SubsetMembers; // by galaxy index
+    TSubsetView SubsetShowing = TSubsetView::All;
+    std::optional<TRangeFilter> RangeFilter;
+    int RulerFromGalaxy = -1;
+    int RulerToGalaxy = -1;
 };

@@ -61,7 +61,8 @@ struct TPackedMaterial {
     std::uint8_t Specular[4];
 };
 TPackedMaterial PackMaterial(const TLightMaterialSource* material); // nullptr: a plain white material
-// The object's material with its own colour, where it has one, in place of the three colours.
+// The object's material with its own colour, where it has one, in place of the three colours, and
+// either shown as its emphasis asks.
 TPackedMaterial PackMaterial(const TObject3D& object);
 QVector4D ColorVector(TAlphaColor argb); // r, g, b, a in 0..1
 

@@ -128,7 +128,8 @@ void TTextBatch::UpdatePictures()
     for (const TLabel& label : Labels) {
         const TTextLayout& layout = *label.Layout;
         const TLightMaterialSource* material = label.Text->MaterialSource();
-        const TAlphaColor color = Ink.Text(material ? material->Diffuse() : 0xFFFFFFFF);
+        const TAlphaColor color =
+            Ink.Text(EmphasisedColor(material ? material->Diffuse() : 0xFFFFFFFF, label.Text->Emphasis()));
         const std::uint8_t rgba[4] = {std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color),
                                       std::uint8_t(color >> 24)};
         BaseAlpha.push_back(rgba[3]);

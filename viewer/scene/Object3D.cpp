@@ -259,7 +259,7 @@ void TObject3D::SetVisible(bool visible)
 bool TObject3D::VisibleInScene() const
 {
     for (const TObject3D* object = this; object; object = object->ParentObject)
-        if (!object->IsVisible)
+        if (!object->IsVisible || object->EmphasisValue == TEmphasis::Hidden)
             return false;
     return true;
 }
@@ -280,6 +280,35 @@ void TObject3D::SetOwnColor(std::optional<TAlphaColor> color)
 {
     if (Assign(OwnColorValue, color))
         Changed(ChangeContent);
+}
+
+void TObject3D::SetEmphasis(TEmphasis emphasis)
+{
+    if (Assign(EmphasisValue, emphasis))
+        Changed(ChangeContent);
+}
+
+TAlphaColor EmphasisedColor(TAlphaColor color, TEmphasis emphasis)
+{
+    // Lifted: 55 % of the way to white keeps the hue readable; darkened: a quarter of the colour is
+    // still told apart from the background without drawing the eye.
+    const auto mix = [color](float toWhite, float keep) {
+        TAlphaColor mixed = color & 0xFF000000u;
+        for (const int shift : {16, 8, 0}) {
+            const float channel = float((color >> shift) & 0xFF);
+            const float value = channel * keep + (255.0f - channel) * toWhite;
+            mixed |= TAlphaColor(std::clamp(int(std::lround(value)), 0, 255)) << shift;
+        }
+        return mixed;
+    };
+    switch (emphasis) {
+    case TEmphasis::Highlighted:
+        return mix(0.55f, 1.0f);
+    case TEmphasis::Dimmed:
+        return mix(0.0f, 0.25f);
+    default:
+        return color;
+    }
 }
 
 QMatrix4x4 TObject3D::LocalMatrix() const

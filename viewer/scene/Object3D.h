@@ -30,6 +30,14 @@ enum class TProjection : std::uint8_t {
 enum class TObjectKind : std::uint8_t { Dummy, Camera, Light, Grid3D, Plane, Cylinder, Cone, Sphere, Text3D };
 inline constexpr int ObjectKindCount = 9;
 
+// How a gathered group or a filter marks an object, on top of its own colours and Visible:
+// Highlighted lifts its colours towards white, Dimmed darkens them towards the black background,
+// Hidden leaves it and its children out of the frame (VisibleInScene is false).
+enum class TEmphasis : std::uint8_t { Normal, Highlighted, Dimmed, Hidden };
+
+// A colour as an emphasis draws it (alpha kept; Hidden and Normal leave it as it is).
+TAlphaColor EmphasisedColor(TAlphaColor color, TEmphasis emphasis);
+
 class TScene;
 class TObject3D;
 class TLightMaterialSource;
@@ -212,6 +220,10 @@ public:
     std::optional<TAlphaColor> OwnColor() const { return OwnColorValue; }
     void SetOwnColor(std::optional<TAlphaColor> color);
 
+    // Applies to whatever colours the object is drawn in, its own or its material's.
+    TEmphasis Emphasis() const { return EmphasisValue; }
+    void SetEmphasis(TEmphasis emphasis);
+
     // Relative to the parent: T * Rx * Ry * Rz * S. Absolute: the parents' matrices first.
     QMatrix4x4 LocalMatrix() const;
     QMatrix4x4 AbsoluteMatrix() const;
@@ -248,6 +260,7 @@ private:
     TProjection ProjectionMode = TProjection::Camera;
     TLightMaterialSource* Material = nullptr;
     std::optional<TAlphaColor> OwnColorValue;
+    TEmphasis EmphasisValue = TEmphasis::Normal;
 };
 
 // An invisible pivot: draws nothing, carries children.
