@@ -57,7 +57,8 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
               QStringList({"&Open...", "Open &Recent", "-", "&Reload", "-", "&Export Picture...", "-", "&Quit"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()), QStringList({"&Copy"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
-              QStringList({"&Follow File Changes", "&Tidy Labels", "Galaxy &details"}));
+              QStringList({"&Follow File Changes", "&Tidy Labels", "Galaxy &details", "-", "&Orbit Selected",
+                           "Show &All", "&Back", "&Forward"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
 }
 

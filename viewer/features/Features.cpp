@@ -27,7 +27,7 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.Export = new TExportPicture(viewer, shell);
     features.Tidy = new TTidyLabels(viewer, shell);
     features.Selection = new TGalaxySelection(viewer, shell);
-    features.Camera = new TCameraControl(viewer, shell);
+    features.Camera = new TCameraControl(viewer, shell, *features.Selection);
     features.Find = new TFindByName(viewer, shell, *features.Selection, *features.Camera);
     features.StripHelp = new TStripHelp(viewer, shell);
     features.MouseAndKeys = new TMouseAndKeys(viewer, shell);
