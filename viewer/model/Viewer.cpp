@@ -1,8 +1,6 @@
 // The viewer model's state changes and their announcements.
 #include "viewer/model/Viewer.h"
 
-#include <cmath>
-
 namespace {
 
 // Field by field rather than by assigning a fresh GalaxySet: the set is over half a megabyte.
