@@ -103,9 +103,9 @@ TCameraControl::TCameraControl(TViewer& viewer, TMainShell& shell, TGalaxySelect
     Move.setEndValue(1.0);
     Move.setEasingCurve(QEasingCurve::InOutCubic);
     connect(&Move, &QVariantAnimation::valueChanged, this, Guarded([this](const QVariant& value) {
-                if (!Viewer.Busy())
-                    Viewer.SetCamera(PoseOnTheWay(MoveFrom, MoveTo, Viewer.Camera(), value.toDouble()));
-            }));
+        if (!Viewer.Busy())
+            Viewer.SetCamera(PoseOnTheWay(MoveFrom, MoveTo, Viewer.Camera(), value.toDouble()));
+    }));
     // A build or a free lets events through: a move must not turn labels that are being made.
     connect(&Viewer, &TViewer::BusyChanged, this, [this](bool busy) {
         if (busy)
@@ -327,8 +327,10 @@ TCameraPose TCameraControl::ShowAll()
         const TPoint3D at = sphere.Position.Point();
         const QVector3D point(at.X, at.Y, at.Z);
         points.push_back(point);
-        low = QVector3D(std::min(low.x(), point.x()), std::min(low.y(), point.y()), std::min(low.z(), point.z()));
-        high = QVector3D(std::max(high.x(), point.x()), std::max(high.y(), point.y()), std::max(high.z(), point.z()));
+        low = QVector3D(std::min(low.x(), point.x()), std::min(low.y(), point.y()),
+                        std::min(low.z(), point.z()));
+        high = QVector3D(std::max(high.x(), point.x()), std::max(high.y(), point.y()),
+                         std::max(high.z(), point.z()));
     });
     if (points.empty())
         return Viewer.Camera();
@@ -438,7 +440,8 @@ bool TCameraControl::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
-            if (const std::optional<int> galaxy = Selection.GalaxyAt(ViewPointToFrame(Form, mouse->position())))
+            if (const std::optional<int> galaxy =
+                    Selection.GalaxyAt(ViewPointToFrame(Form, mouse->position())))
                 Guarded([this, galaxy] { OrbitGalaxy(*galaxy); })();
         }
         break;
@@ -510,7 +513,8 @@ bool TCameraControl::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Minus:
             PrepareMove(false, true, false);
             RememberStep(TStepKind::Key);
-            Viewer.SetCameraZ(pose.CameraZ + (key->key() == Qt::Key_Minus ? -ZoomPerWheelStep : ZoomPerWheelStep));
+            Viewer.SetCameraZ(pose.CameraZ +
+                              (key->key() == Qt::Key_Minus ? -ZoomPerWheelStep : ZoomPerWheelStep));
             return true;
         case Qt::Key_Home:
             ReturnToOpenedView();

@@ -35,8 +35,8 @@ public:
     static constexpr double AngleStep = 5;         // degrees per arrow key
     static constexpr double GridStep = 1;          // scene units per Page Up/Down
     static constexpr int MoveDuration = 500;       // milliseconds of a smooth move
-    static constexpr int StepPause = 600;          // ms: wheel turns or keys further apart are steps of their own
-    static constexpr int MaxSteps = 100;           // camera positions kept for Back
+    static constexpr int StepPause = 600; // ms: wheel turns or keys further apart are steps of their own
+    static constexpr int MaxSteps = 100;  // camera positions kept for Back
 
     TCameraControl(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection);
 

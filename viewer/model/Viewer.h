@@ -76,8 +76,8 @@ struct TCameraPose {
 };
 
 // The ranges the camera's values keep to: the toolbar's track bars have the same.
-inline constexpr float MinRotation = 0, MaxRotation = 359;    // degrees
-inline constexpr float MinCameraZ = -120, MaxCameraZ = -10;   // scene units
+inline constexpr float MinRotation = 0, MaxRotation = 359;      // degrees
+inline constexpr float MinCameraZ = -120, MaxCameraZ = -10;     // scene units
 inline constexpr float MinGridHeight = -50, MaxGridHeight = 50; // scene units
 
 // An angle in degrees brought into 0 to 359: into [0, 360) first, then what lies between 359 and 360
@@ -203,10 +203,10 @@ public:
     void AnnounceSizes();
 
     // ---- The camera: the model is its one owner. Each setter keeps its value within its range
-    // (angles wrap round into the bars' 0 to 359), compares, stores and announces CameraChanged once; the window's camera
-    // rig and track bars follow the announcement (and the scene asks the view for a frame), and the
-    // rig's own moves (the bars' handlers, the animations' steps) come back here through SetCamera.
-    // Whoever reads the camera after setting it sees the value kept, clamped as the bars clamp.
+    // (angles wrap round into the bars' 0 to 359), compares, stores and announces CameraChanged
+    // once; the window's camera rig and track bars follow the announcement (and the scene asks the
+    // view for a frame), and the rig's own moves (the bars' handlers, the animations' steps) come
+    // back here through SetCamera. Reading the camera after setting it gives the value kept.
     const TCameraPose& Camera() const { return Pose; }
     void SetRotationX(double degrees);
     void SetRotationY(double degrees);
@@ -239,8 +239,9 @@ signals:
     void HoverChanged(int galaxy);
 
 private:
-    // The pose as it is kept: angles in [0, 360] (the rig's own, which the spin takes up to 360, as
-    // they are; others wrapped into the bars' 0 to 359), zoom and height within their ranges; a value that is not a number keeps the one held.
+    // The pose as it is kept: angles in [0, 360] as they are (the spin takes the pivot up to 360),
+    // others wrapped into 0 to 359; zoom and height within their ranges; a value that is not a
+    // number keeps the one held.
     TCameraPose Kept(const TCameraPose& pose) const;
     void SetCameraValue(float TCameraPose::*value, float to);
     // Puts galaxy (-1 where no such galaxy exists) into held; whether that changed it.

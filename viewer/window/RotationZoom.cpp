@@ -34,7 +34,8 @@ TCameraPose TForm1::RigPose() const
 {
     const TPoint3D angles = Dummy1->RotationAngle.Point();
     const TPoint3D centre = TurningCentre->Position.Point();
-    return {angles.X, angles.Y, angles.Z, Camera1->Position.Z(), Dummy1->Position.Z(), centre.X, centre.Y, centre.Z};
+    return {angles.X, angles.Y, angles.Z, Camera1->Position.Z(), Dummy1->Position.Z(),
+            centre.X, centre.Y, centre.Z};
 }
 
 void TForm1::AnnounceCamera()
