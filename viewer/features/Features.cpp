@@ -36,7 +36,7 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.Movie = new TExportMovie(viewer, shell);
     features.Views = new TViewFiles(viewer, shell, *features.Tidy);
     features.Selection = new TGalaxySelection(viewer, shell);
-    features.Camera = new TCameraControl(viewer, shell);
+    features.Camera = new TCameraControl(viewer, shell, *features.Selection);
     features.Find = new TFindByName(viewer, shell, *features.Selection, *features.Camera);
     features.Table = new TGalaxyTable(viewer, shell, *features.Selection, *features.Camera);
     features.Ruler = new TRulerLine(viewer, shell);

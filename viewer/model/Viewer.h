@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,15 +63,29 @@ inline bool ShownByMode(VisibilityMode mode, bool toggle)
 }
 
 // Where the camera is: the pivot's three angles in degrees, the camera's distance along its line of
-// sight (negative: behind the pivot) and the pivot's height over the grid.
+// sight (negative: behind the pivot), the pivot's height over the turning centre, and the turning
+// centre itself (scene units; the origin is the scene's centre). The pivot stands at the centre
+// raised by GridHeight, so the angles, the zoom and the height keep their meaning around any centre.
 struct TCameraPose {
     float RotationX = 0;
     float RotationY = 0;
     float RotationZ = 0;
     float CameraZ = 0;
     float GridHeight = 0;
+    float CentreX = 0;
+    float CentreY = 0;
+    float CentreZ = 0;
     bool operator==(const TCameraPose&) const = default;
 };
+
+// The ranges the camera's values keep to: the toolbar's track bars have the same.
+inline constexpr float MinRotation = 0, MaxRotation = 359;      // degrees
+inline constexpr float MinCameraZ = -120, MaxCameraZ = -10;     // scene units
+inline constexpr float MinGridHeight = -50, MaxGridHeight = 50; // scene units
+
+// An angle in degrees brought into 0 to 359: into [0, 360) first, then what lies between 359 and 360
+// to the nearer end.
+float WrappedRotation(double degrees);
 
 class TViewer : public QObject {
     Q_OBJECT
@@ -200,9 +215,19 @@ public:
     void AnnounceSwitches();
     void AnnounceSizes();
 
-    // ---- The camera pose: one setter; the window's rig follows it
+    // ---- The camera: the model is its one owner. Each setter keeps its value within its range
+    // (angles wrap round into the bars' 0 to 359), compares, stores and announces CameraChanged
+    // once; the window's camera rig and track bars follow the announcement (and the scene asks the
+    // view for a frame), and the rig's own moves (the bars' handlers, the animations' steps) come
+    // back here through SetCamera. Reading the camera after setting it gives the value kept.
     const TCameraPose& Camera() const { return Pose; }
-    // Stores pose and announces it when it differs from the one held.
+    void SetRotationX(double degrees);
+    void SetRotationY(double degrees);
+    void SetRotationZ(double degrees);
+    void SetCameraZ(double z);
+    void SetGridHeight(double height);
+    void SetCentre(float x, float y, float z);
+    // Every value at once, announced once when anything differs.
     void SetCamera(const TCameraPose& pose);
 
     // ---- Colouring and sizing by a quantity: File colours and the size steps' one size until a
@@ -296,6 +321,11 @@ signals:
     void RulerChanged();
 
 private:
+    // The pose as it is kept: angles in [0, 360] as they are (the spin takes the pivot up to 360),
+    // others wrapped into 0 to 359; zoom and height within their ranges; a value that is not a
+    // number keeps the one held.
+    TCameraPose Kept(const TCameraPose& pose) const;
+    void SetCameraValue(float TCameraPose::*value, float to);
     // Puts galaxy (-1 where no such galaxy exists) into held; whether that changed it.
     bool TakeGalaxy(int& held, int galaxy) const;
 

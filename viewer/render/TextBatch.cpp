@@ -49,6 +49,11 @@ bool LabelSquareToScreen(const TPassView& pass, const QVector3D& topLeft, const 
 QPointF TTextBatch::WindowPoint(const TPassView& pass, const QMatrix4x4& viewProjection, const QVector3D& world,
                                 bool& inFront)
 {
+    if (pass.Window) {
+        const std::optional<TWindowPoint> shown = pass.Window->Project(world);
+        inFront = inFront && shown && shown->Depth > 0;
+        return shown ? QPointF(shown->X, shown->Y) : QPointF();
+    }
     const QVector4D clip = viewProjection * QVector4D(world, 1);
     inFront = inFront && clip.w() > 0 && clip.z() > -clip.w();
     const float ratio = pass.DevicePixelRatio > 0 ? pass.DevicePixelRatio : 1.0f;

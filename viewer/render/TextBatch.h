@@ -95,7 +95,8 @@ private:
     void BuildIndices(const TLabelPlacement* placement);
     // Of ApplyFades: the corners and leader lines of the labels placement moves aside.
     void MoveAside(const TLabelPlacement* placement, const TPassView& pass);
-    // Where pass shows a world point, window pixels, y down; inFront turns false (and stays so)
+    // Where pass shows a world point, window pixels, y down (on the camera pass, by the camera's own
+    // projection, as picking sees it); inFront turns false (and stays so)
     // where the point is not in front of the eye.
     static QPointF WindowPoint(const TPassView& pass, const QMatrix4x4& viewProjection, const QVector3D& world,
                                bool& inFront);

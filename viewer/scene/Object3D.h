@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QMatrix4x4>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QVector3D>
@@ -269,6 +270,28 @@ public:
     explicit TDummy(TScene& scene, TObject3D* parent = nullptr);
 };
 
+// A camera's projection into a viewport, made once and applied to many points (picking, label
+// placement and the camera's own ProjectToWindow all go through it, so all agree to the pixel).
+struct TWindowPoint {
+    float X = 0, Y = 0;  // viewport pixels: x right, y down from the top-left corner
+    float Depth = 0;     // 0 on the near plane, 1 on the far plane
+    float EyeDistance = 0; // how far in front of the eye, along the line of sight (scene units)
+};
+class TWindowProjection {
+public:
+    TWindowProjection(const QMatrix4x4& projection, const QMatrix4x4& view, QSize viewportSize);
+    // Nothing for a point level with or behind the eye.
+    std::optional<TWindowPoint> Project(const QVector3D& scenePoint) const;
+    QSize Viewport() const { return ViewportSize; }
+    // A length of 1 seen at distance 1 in front of the eye, in viewport pixels.
+    float PixelsPerUnitAtUnitDistance() const { return PixelsPerUnit; }
+
+private:
+    QMatrix4x4 ViewProjection;
+    QSize ViewportSize;
+    float PixelsPerUnit = 0;
+};
+
 // Looks from its place towards its Target (or along its local +z when there is none), with its
 // local -y as the screen's up. AngleOfView is the vertical field of view in degrees; NearPlane and
 // FarPlane bound what it sees, in scene units along its line of sight.
@@ -295,6 +318,14 @@ public:
     // [i, i + 1) x [j, j + 1)); z the depth, 0 on the near plane and 1 on the far plane. Nothing
     // for a point level with or behind the eye.
     std::optional<QVector3D> ProjectToWindow(const QVector3D& scenePoint, QSize viewportSize) const;
+    TWindowProjection WindowProjection(QSize viewportSize) const;
+    // The line of sight through a point of the viewport (pixels as ProjectToWindow gives them): from
+    // the eye, a unit direction. Whatever ProjectToWindow shows at that point lies on it.
+    struct TRay {
+        QVector3D Origin;
+        QVector3D Direction;
+    };
+    TRay WindowRay(QPointF windowPoint, QSize viewportSize) const;
 
 private:
     float ViewAngle = 45;

@@ -169,6 +169,7 @@ void ReleaseScene(TForm1& form)
     form.Light2.reset();
     form.Light1.reset();
     form.Dummy1.reset();
+    form.TurningCentre.reset();
 
     form.LightMaterialSource1 = nullptr;
     for (auto* material : {&form.LightMaterialSourceLabels, &form.LightMaterialSourceCone,
@@ -238,6 +239,9 @@ TForm1::TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QStrin
     CreateToolbar();
     PlaceStripAndView();
     ConnectHandlers();
+    // The model owns the camera: the rig follows it, and tells it where the rig starts.
+    connect(&Viewer, &TViewer::CameraChanged, this, Guarded([this] { FollowCamera(); }));
+    AnnounceCamera();
 }
 
 TForm1::~TForm1()
@@ -303,7 +307,8 @@ void TForm1::CreateStaticScene()
         this->*colour.Material = MakeMaterial(Scene, colour.Name, colour.Diffuse, colour.Specular);
 
     // Camera rig: the camera hangs 70 units behind the pivot and always looks at it.
-    Dummy1 = MakeObject<TDummy>(Scene, nullptr, "Dummy1", {0, 0, 15}, {270, 0, 0}, {1, 1, 1});
+    TurningCentre = MakeObject<TDummy>(Scene, nullptr, "TurningCentre", {0, 0, 0}, {0, 0, 0}, {1, 1, 1});
+    Dummy1 = MakeObject<TDummy>(Scene, TurningCentre.get(), "Dummy1", {0, 0, 15}, {270, 0, 0}, {1, 1, 1});
     Camera1 = MakeObject<TCamera>(Scene, Dummy1.get(), "Camera1", {0, 0, -70}, {0, 0, 0}, {1, 1, 1});
     Camera1->SetAngleOfView(45);
     Camera1->SetTarget(Dummy1.get());

@@ -125,7 +125,9 @@ public:
     // The scene; declared first so that it outlives every object below.
     TScene Scene;
 
-    // 3D objects of the static scene
+    // 3D objects of the static scene. TurningCentre carries the camera rig: the point the view turns
+    // about (the scene's centre, or where the camera was told to orbit), Dummy1 raised over it.
+    std::unique_ptr<TDummy> TurningCentre;
     std::unique_ptr<TDummy> Dummy1;
     std::unique_ptr<TCamera> Camera1;
     std::unique_ptr<TLight> Light1;
@@ -307,6 +309,13 @@ private:
     void WriteAngleLabels();
     // Tells the model where the rig now stands (it announces a change only).
     void AnnounceCamera();
+    // The model's camera changed: the turning centre and the bars take its values (the bars'
+    // handlers move the pivot, the camera, the labels and the value labels).
+    void FollowCamera();
+    TCameraPose RigPose() const;
+    TCameraPose ShownPose;        // the pose the rig was last told to the model at
+    bool FollowingCamera = false; // FollowCamera is moving the rig
+    bool AnnouncingRig = false;   // AnnounceCamera is telling the model where the rig is
 
     // ---- Animations.cpp
     // Stops the spin and the rock where they run, as their End buttons do but without rewriting the
