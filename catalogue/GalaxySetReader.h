@@ -22,6 +22,19 @@ void ReadGalaxySet(const std::string& setFilePath, const std::string& programDir
 void ReadGalaxySetFromText(std::string_view text, const std::string& setFilePath,
                            const std::string& programDirectory, GalaxySet& set);
 
+// Reads a set file from any folder: its map description (and the picture the description names) is
+// looked for beside the set file first and, only when the set names one that is not there, in
+// programDirectory ("/"-ended; empty: nowhere else). Gives back the folder the map was read from,
+// "/"-ended (the set's own folder when it names no map). Fails as ReadGalaxySet does; when the map
+// is in neither folder, with the message of the read beside the set.
+std::string ReadGalaxySetBesideOrInProgram(const std::string& setFilePath, const std::string& programDirectory,
+                                           GalaxySet& set);
+// The same over the file's bytes already in memory: both tries parse these same bytes.
+std::string ReadGalaxySetBesideOrInProgramFromText(std::string_view text, const std::string& setFilePath,
+                                                   const std::string& programDirectory, GalaxySet& set);
+// The folder a path lies in, "/"-ended ("./" for a bare file name).
+std::string FolderOf(const std::string& path);
+
 // Limits of a set file, from GalaxyCapacity.
 inline constexpr const char* TooManyGalaxiesMessage = "Too many galaxies: the limit is 5800";
 inline constexpr const char* TooManyLegendRowsMessage = "Too many legend rows: the limit is 5800";
@@ -29,6 +42,8 @@ inline constexpr const char* TooManyLegendRowsMessage = "Too many legend rows: t
 // Exact, case-sensitive table look-ups that never trim; any other text gives 8 ("Blue" and the
 // neutral step).
 PaletteIndex ParseColourName(std::string_view name);
+// The name a file gives palette colour index (0 to 18, 18 being "Default"); "Blue" for any other.
+std::string_view ColourNameOf(PaletteIndex index);
 SizeStep ParseSizeStep(std::string_view text);
 // "always" gives Always, "never" Never, anything else FollowToggle.
 VisibilityMode ParseVisibilityMode(std::string_view text);

@@ -116,6 +116,41 @@ TEST(SceneParents, ChildrenAreHiddenWithTheirParent)
     EXPECT_FALSE(child.VisibleInScene());
 }
 
+// An emphasis Hidden takes the object and its children out of the scene whatever their Visible says;
+// the others only change the colours they are drawn in.
+TEST(SceneEmphasis, HiddenLeavesTheObjectAndItsChildrenOutAndTheOthersRecolour)
+{
+    TScene scene;
+    TSphere sphere(scene);
+    TDummy mark(scene, &sphere);
+    sphere.SetEmphasis(TEmphasis::Hidden);
+    EXPECT_TRUE(sphere.Visible());
+    EXPECT_FALSE(sphere.VisibleInScene());
+    EXPECT_FALSE(mark.VisibleInScene());
+    for (const TEmphasis shown : {TEmphasis::Normal, TEmphasis::Highlighted, TEmphasis::Dimmed}) {
+        sphere.SetEmphasis(shown);
+        EXPECT_TRUE(mark.VisibleInScene());
+    }
+
+    struct TRow {
+        const char* Name;
+        TAlphaColor Colour;
+        TEmphasis Emphasis;
+        TAlphaColor Expected;
+    };
+    const TRow rows[] = {
+        {"normal keeps", 0xFF2080C0, TEmphasis::Normal, 0xFF2080C0},
+        {"hidden keeps", 0xFF2080C0, TEmphasis::Hidden, 0xFF2080C0},
+        {"dimmed to a quarter, alpha kept", 0x80FF8040, TEmphasis::Dimmed, 0x80402010},
+        {"highlighted 55 % towards white", 0xFF000000, TEmphasis::Highlighted, 0xFF8C8C8C},
+        {"white stays white", 0xFFFFFFFF, TEmphasis::Highlighted, 0xFFFFFFFF},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(EmphasisedColor(row.Colour, row.Emphasis), row.Expected);
+    }
+}
+
 // One repaint per batch: OnChanged runs on the first change only, until the view clears the marks.
 TEST(SceneChanges, OnChangedRunsOnceUntilChangesAreCleared)
 {
@@ -186,6 +221,7 @@ const TSetterCase SetterCases[] = {
     {"MaterialDiffuse", [](TText3D&, TLightMaterialSource& m) { m.SetDiffuse(0xFF8B0000); }, ChangeContent},
     {"MaterialShininess", [](TText3D&, TLightMaterialSource& m) { m.SetShininess(5); }, ChangeContent},
     {"OwnColor", [](TText3D& t, TLightMaterialSource&) { t.SetOwnColor(0xFF21918C); }, ChangeContent},
+    {"Emphasis", [](TText3D& t, TLightMaterialSource&) { t.SetEmphasis(TEmphasis::Dimmed); }, ChangeContent},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SceneSetters, ::testing::ValuesIn(SetterCases),

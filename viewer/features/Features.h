@@ -8,19 +8,25 @@
 #include <memory>
 
 class TCameraControl;
+class TExportMovie;
+class TColourBy;
 class TExportPicture;
 class TFindByName;
 class TFollowSet;
 class TForm1;
 class TGalaxySelection;
+class TGalaxySubsets;
+class TGalaxyTable;
 class TKeyboardFocus;
 class TMainShell;
 class TMouseAndKeys;
 class TOpenSets;
+class TRulerLine;
 class TStripHelp;
 class TTableStatus;
 class TTidyLabels;
 class TViewer;
+class TViewFiles;
 
 // The features of one shell; owned by it (Qt's parent tree).
 struct TFeatures {
@@ -35,6 +41,12 @@ struct TFeatures {
     TMouseAndKeys* MouseAndKeys = nullptr;
     TKeyboardFocus* Focus = nullptr;
     TTableStatus* TableStatus = nullptr;
+    TExportMovie* Movie = nullptr;
+    TViewFiles* Views = nullptr;
+    TColourBy* Colour = nullptr;
+    TGalaxySubsets* Subsets = nullptr;
+    TGalaxyTable* Table = nullptr;
+    TRulerLine* Ruler = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

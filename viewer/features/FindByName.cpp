@@ -12,6 +12,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCompleter>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStringListModel>
@@ -35,16 +37,21 @@ TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& s
                          TCameraControl& camera)
     : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form()), Selection(selection), Camera(camera)
 {
-    SearchField = new QLineEdit(&Shell);
+    // In a box of its own: the menu bar gives its corner the corner widget's size hint, which a box
+    // raises to the field's minimum width (a bare field would be given less and stick out of the bar).
+    auto* corner = new QWidget(&Shell);
+    auto* cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 0, 0, 0);
+    SearchField = new QLineEdit(corner);
+    cornerLayout->addWidget(SearchField);
     SearchField->setObjectName(QStringLiteral("FindGalaxy"));
     SearchField->setPlaceholderText(QStringLiteral("Find galaxy (Ctrl+F)"));
     SearchField->setClearButtonEnabled(true);
     SearchField->setMinimumWidth(220);
-    // The bar may grow a little to hold the field: the shell grows with it, so that the window under
-    // the bar keeps its size.
-    const int barHeight = Shell.menuBar()->sizeHint().height();
-    Shell.menuBar()->setCornerWidget(SearchField, Qt::TopRightCorner);
-    Shell.resize(Shell.width(), Shell.height() + Shell.menuBar()->sizeHint().height() - barHeight);
+    // The bar may grow a little to hold the field: the shell grows with it where the screen has the
+    // room, so that the window under the bar keeps its size.
+    Shell.menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    Shell.FitToScreen();
 
     Completions = new QStringListModel(this);
     Completer = new QCompleter(Completions, this);
@@ -54,6 +61,11 @@ TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& s
     SearchField->setCompleter(Completer);
     connect(SearchField, &QLineEdit::textEdited, this, &TFindByName::Complete);
     connect(SearchField, &QLineEdit::returnPressed, this, [this] { FindAndShow(SearchField->text()); });
+    // Shift+Enter measures to the galaxy found instead of selecting it.
+    SearchField->installEventFilter(this);
+    // The names are prepared again for each set shown, and let go with it.
+    connect(&Viewer, &TViewer::SetShown, this, [this] { Index.reset(); });
+    connect(&Viewer, &TViewer::SetFreed, this, [this] { Index.reset(); });
     // A completion clicked is found at once, as the name typed and Enter.
     connect(Completer, qOverload<const QString&>(&QCompleter::activated), this,
             [this](const QString& name) { FindAndShow(name); });
@@ -73,9 +85,10 @@ void TFindByName::StartSearch()
 
 void TFindByName::Complete(const QString& text)
 {
-    const QStringList names = ShownNames(Viewer);
+    const TNameIndex& prepared = ShownIndex();
+    const QStringList& names = IndexedNames;
     QStringList shown;
-    for (const int index : RankNameMatches(IndexOf(names), text, KnownAliases())) {
+    for (const int index : RankNameMatches(prepared, text, KnownAliases())) {
         if (!shown.contains(names[index]))
             shown.append(names[index]);
         if (shown.size() == MaxCompletions)
@@ -86,11 +99,11 @@ void TFindByName::Complete(const QString& text)
         Completer->complete();
 }
 
-const TNameIndex& TFindByName::IndexOf(const QStringList& names)
+const TNameIndex& TFindByName::ShownIndex()
 {
-    if (!Index || names != IndexedNames) {
-        Index.emplace(names);
-        IndexedNames = names;
+    if (!Index) {
+        IndexedNames = ShownNames(Viewer);
+        Index.emplace(IndexedNames);
     }
     return *Index;
 }
@@ -107,7 +120,7 @@ const TNameAliases& TFindByName::KnownAliases()
 
 bool TFindByName::FindAndShow(const QString& query)
 {
-    const std::vector<int> matches = RankNameMatches(IndexOf(ShownNames(Viewer)), query, KnownAliases());
+    const std::vector<int> matches = RankNameMatches(ShownIndex(), query, KnownAliases());
     if (matches.empty()) {
         Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
         return false;
@@ -119,4 +132,36 @@ bool TFindByName::FindAndShow(const QString& query)
     FocusView(Form);
     Camera.ShowGalaxy(index);
     return true;
+}
+
+bool TFindByName::MeasureTo(const QString& query)
+{
+    const int from = Viewer.Selected();
+    const std::vector<int> matches = RankNameMatches(ShownIndex(), query, KnownAliases());
+    if (matches.empty()) {
+        Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
+        return false;
+    }
+    if (from < 0 || matches.front() == from) {
+        Shell.ShowStatus(QStringLiteral("Select a galaxy first, then Shift+Enter on another to measure to it"));
+        return false;
+    }
+    if (Completer->popup())
+        Completer->popup()->hide();
+    Viewer.SetRuler(from, matches.front());
+    FocusView(Form);
+    return true;
+}
+
+bool TFindByName::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SearchField && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers().testFlag(Qt::ShiftModifier)) {
+            MeasureTo(SearchField->text());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -4,7 +4,8 @@
 // NGC 2535; the famous names of the alias file beside the program, "LMC", "Cen A"). Enter selects the
 // best match (an equal name, then one the query designates, then one that begins so, then one that
 // contains it, then the first in file order), gives the keyboard back to the 3D view and moves the
-// camera until the galaxy is in view; "not found" goes to the status bar otherwise.
+// camera until the galaxy is in view; "not found" goes to the status bar otherwise. Shift+Enter
+// measures from the selected galaxy to the match instead (the ruler).
 #pragma once
 
 #include "viewer/features/NameSearch.h"
@@ -36,14 +37,20 @@ public:
     void StartSearch();
     // Selects and shows the best match of query; false (and "not found") when nothing matches.
     bool FindAndShow(const QString& query);
+    // Draws the ruler from the selected galaxy to the best match of query (Shift+Enter in the field);
+    // false, with a word in the status bar, when nothing matches or nothing else is selected.
+    bool MeasureTo(const QString& query);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Complete(const QString& text);
     // The alias file beside the program, read at its first use (again when the folder changes); a
     // missing or bad file only leaves the aliases out.
     const TNameAliases& KnownAliases();
-    // The names prepared for searching, made again only when the shown names change.
-    const TNameIndex& IndexOf(const QStringList& names);
+    // The shown set's names prepared for searching: made at the first search after a set is shown.
+    const TNameIndex& ShownIndex();
 
     TMainShell& Shell;
     TViewer& Viewer;
@@ -57,5 +64,5 @@ private:
     TNameAliases Aliases;
     QString AliasesPath;
     std::optional<TNameIndex> Index;
-    QStringList IndexedNames;
+    QStringList IndexedNames; // the names Index was made from, in file order
 };

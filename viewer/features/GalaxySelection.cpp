@@ -1,6 +1,8 @@
 // Hover, selection, the selection's marks in the scene, the details panel and the copy.
 #include "viewer/features/GalaxySelection.h"
 
+#include "catalogue/GalaxyRuler.h"
+
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "viewer/features/GalaxyDetails.h"
@@ -16,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -57,7 +58,6 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
 
     Panel = new QDockWidget(QStringLiteral("Galaxy"), &Shell);
     Panel->setObjectName(QStringLiteral("GalaxyDetails"));
-    Panel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     auto* content = new QWidget(Panel);
     auto* layout = new QVBoxLayout(content);
     PanelTitle = new QLabel(content);
@@ -80,8 +80,7 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFixedWidth(PanelWidth + scroll->verticalScrollBar()->sizeHint().width());
     Panel->setWidget(scroll);
-    Shell.addDockWidget(Qt::RightDockWidgetArea, Panel);
-    Panel->hide();
+    Shell.AddSidePanel(Panel);
     QAction* showPanel = Panel->toggleViewAction();
     showPanel->setText(QStringLiteral("Galaxy &details"));
     Shell.AddAction(TMainShell::TMenu::View, showPanel);
@@ -97,6 +96,14 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
     connect(&Viewer, &TViewer::HoverChanged, this, &TGalaxySelection::ShowHover);
     connect(&Viewer, &TViewer::SwitchesChanged, this, &TGalaxySelection::KeepSelectionShown);
     connect(&Viewer, &TViewer::SizesChanged, this, &TGalaxySelection::KeepSelectionShown);
+    connect(&Viewer, &TViewer::RulerChanged, this, [this] {
+        if (SceneGone || SelectedIndex < 0)
+            return;
+        if (Viewer.RulerTo() >= 0)
+            FillRulerPanel();
+        else
+            FillPanel(SelectedIndex);
+    });
 }
 
 TGalaxySelection::~TGalaxySelection()
@@ -282,6 +289,8 @@ QString TGalaxySelection::DetailsText() const
     const std::optional<int> index = Selected();
     if (!index)
         return {};
+    if (Viewer.RulerTo() >= 0)
+        return TextOf(RulerText(MeasureBetween(Viewer.Galaxies, Viewer.RulerFrom(), Viewer.RulerTo())));
     // A table's galaxy: its row's columns after the fields, as the table wrote them.
     const GalaxyAttributes& attributes = Viewer.Attributes();
     return TextOf(GalaxyDetailsText(Viewer.Galaxies, *index) +
@@ -294,7 +303,9 @@ void TGalaxySelection::CopyDetails()
     if (text.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(text);
-    Shell.ShowStatus(QStringLiteral("Copied the details of ") + TextOf(Viewer.Galaxies.Names[SelectedIndex]),
+    Shell.ShowStatus(Viewer.RulerTo() >= 0
+                         ? QStringLiteral("Copied the measure to ") + TextOf(Viewer.Galaxies.Names[Viewer.RulerTo()])
+                         : QStringLiteral("Copied the details of ") + TextOf(Viewer.Galaxies.Names[SelectedIndex]),
                      3000);
 }
 
@@ -327,26 +338,25 @@ void TGalaxySelection::FillPanel(int index)
     Fields->setText(html);
 }
 
+void TGalaxySelection::FillRulerPanel()
+{
+    const TRulerMeasure measure = MeasureBetween(Viewer.Galaxies, Viewer.RulerFrom(), Viewer.RulerTo());
+    PanelTitle->setText(QStringLiteral("<b>Ruler</b><br>%1").arg(TextOf(Viewer.Galaxies.Title).toHtmlEscaped()));
+    // The measure's own lines, each name above its value.
+    QString html;
+    for (const QString& line : TextOf(RulerText(measure)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        html += QStringLiteral(
+                    "<div style='color:#707070'>%1</div><div style='margin-bottom:6px'><b>%2</b></div>")
+                    .arg(line.left(tab).toHtmlEscaped(), line.mid(tab + 1).toHtmlEscaped());
+    }
+    Fields->setText(html);
+}
+
 void TGalaxySelection::ShowPanel()
 {
-    if (Panel->isVisible())
-        return;
-    // The first time it shows docked, the shell grows by its width, so the view keeps its size.
-    const QSize before = Shell.centralWidget()->size();
+    // In the shell's side area: it takes its room from the view.
     Panel->show();
-    if (!PanelPlaced && !Panel->isFloating()) {
-        PanelPlaced = true;
-        Shell.layout()->activate();
-        Shell.resize(Shell.size() + before - Shell.centralWidget()->size());
-        Shell.layout()->activate();
-        // Moved left as far as needed to stay on its screen.
-        if (const QScreen* screen = Shell.screen()) {
-            const QRect room = screen->availableGeometry();
-            const QRect frame = Shell.frameGeometry();
-            if (frame.right() > room.right())
-                Shell.move(std::max(room.left(), Shell.x() - (frame.right() - room.right())), Shell.y());
-        }
-    }
 }
 
 QString TGalaxySelection::PanelFields() const
@@ -385,7 +395,11 @@ bool TGalaxySelection::eventFilter(QObject* watched, QEvent* event)
         if (mouse->button() == Qt::LeftButton && Pressed) {
             Pressed = false;
             if (!Dragged && !FarEnough(PressPoint, mouse->position().toPoint()) && !Viewer.Busy()) {
-                if (const auto index = GalaxyAt(ViewPointToFrame(Form, mouse->position())))
+                const auto index = GalaxyAt(ViewPointToFrame(Form, mouse->position()));
+                // Shift+click on a second galaxy measures to it from the selected one.
+                if (index && mouse->modifiers() == Qt::ShiftModifier && SelectedIndex >= 0 && *index != SelectedIndex)
+                    Viewer.SetRuler(SelectedIndex, *index);
+                else if (index)
                     Select(*index);
                 else
                     ClearSelection();
@@ -399,7 +413,11 @@ bool TGalaxySelection::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            ClearSelection();
+            // The ruler goes first, then the selection it measured from.
+            if (Viewer.RulerTo() >= 0)
+                Viewer.ClearRuler();
+            else
+                ClearSelection();
             return true;
         }
         break;

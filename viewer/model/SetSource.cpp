@@ -72,12 +72,6 @@ std::string PathBytes(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-bool SameFolder(const QString& first, const QString& second)
-{
-    const QString canonicalFirst = QFileInfo(first).canonicalFilePath();
-    return !canonicalFirst.isEmpty() && canonicalFirst == QFileInfo(second).canonicalFilePath();
-}
-
 } // namespace
 
 QString SetNameOf(const QString& path)
@@ -97,21 +91,11 @@ TSetSource ReadSetSource(const QString& path, const QString& programDirectory, G
 TSetSource ReadSetSourceFromText(std::string_view text, const QString& file, const QString& programDirectory,
                                  GalaxySet& set)
 {
-    const QString folder = QFileInfo(file).absolutePath() + QLatin1Char('/');
-    // The second try below parses the same bytes, whatever the file holds by then.
-    try {
-        ReadGalaxySetFromText(text, PathBytes(file), PathBytes(folder), set);
-        return {file, folder};
-    } catch (const CatalogueError&) {
-        // The reader names the description it looked for once it has read the set's header.
-        const std::string& description = set.BackgroundMapFile;
-        const bool mapNotBesideSet = !description.empty() && description != "none" &&
-                                     !QFileInfo::exists(QFile::decodeName(description.c_str()));
-        if (!mapNotBesideSet || programDirectory.isEmpty() || SameFolder(folder, programDirectory))
-            throw;
-    }
-    ReadGalaxySetFromText(text, PathBytes(file), PathBytes(programDirectory), set);
-    return {file, programDirectory};
+    // Both tries (beside the set, then the program folder) parse these same bytes, whatever the file
+    // holds by then.
+    const std::string mapFolder =
+        ReadGalaxySetBesideOrInProgramFromText(text, PathBytes(file), PathBytes(programDirectory), set);
+    return {file, QFile::decodeName(mapFolder.c_str())};
 }
 
 TSetSource CheckSetSource(const QString& path, const QString& programDirectory)

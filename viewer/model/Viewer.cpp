@@ -2,6 +2,8 @@
 #include "viewer/model/Viewer.h"
 
 #include <utility>
+#include <stdexcept>
+#include <algorithm>
 
 namespace {
 
@@ -74,6 +76,14 @@ void TViewer::Reset()
     BusyDepth = 0;
     Pose = {};
     SelectedGalaxy = HoveredGalaxy = -1;
+    ColouringChoice = TColouring();
+    GalaxyLooksNow = TGalaxyLooks();
+    RememberedColourings.clear();
+    SubsetGalaxies.clear();
+    SubsetMembers.clear();
+    SubsetShowing = TSubsetView::All;
+    RangeFilter.reset();
+    RulerFromGalaxy = RulerToGalaxy = -1;
 }
 
 TReadSet TViewer::ReadEntry(const QString& entry) const
@@ -121,7 +131,20 @@ void TViewer::EndBusy()
 
 void TViewer::AnnounceSetShown()
 {
+    // The set comes back as it was last coloured; a choice it can no longer take (its file has
+    // changed) gives way to File colours.
+    const TColouring before = ColouringChoice;
+    ColouringChoice = RememberedColouring(SetFilePath);
+    try {
+        GalaxyLooksNow = GalaxyLooks(Galaxies, ColouringChoice);
+    } catch (const std::runtime_error&) {
+        ColouringChoice = TColouring();
+        GalaxyLooksNow = TGalaxyLooks();
+        RememberedColourings.remove(SetFilePath);
+    }
     emit SetShown();
+    if (!(ColouringChoice == before))
+        emit ColouringChanged();
 }
 
 void TViewer::AnnounceSetFreeing()
@@ -129,12 +152,17 @@ void TViewer::AnnounceSetFreeing()
     // The selection and the hover go with their set, while its objects still exist.
     SetSelected(-1);
     SetHovered(-1);
+    ClearRuler();
+    SetFilter(std::nullopt);
+    SetSubsetView(TSubsetView::All);
+    SetSubset({});
     emit SetFreeing();
 }
 
 void TViewer::AnnounceSetFreed()
 {
     Table = {};
+    GalaxyLooksNow = TGalaxyLooks();
     emit SetFreed();
 }
 
@@ -148,12 +176,90 @@ void TViewer::AnnounceSizes()
     emit SizesChanged();
 }
 
+float WrappedRotation(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return 0;
+    double angle = std::fmod(degrees, 360.0);
+    if (angle < 0)
+        angle += 360;
+    if (angle > MaxRotation)
+        angle = angle < 359.5 ? MaxRotation : MinRotation;
+    return float(angle);
+}
+
+TCameraPose TViewer::Kept(const TCameraPose& pose) const
+{
+    // A value that is not a number changes nothing: the bars refuse it the same way.
+    const auto angle = [](float value, float held) {
+        if (std::isnan(value))
+            return held;
+        return value >= 0 && value <= 360 ? value : WrappedRotation(value);
+    };
+    const auto within = [](float value, float min, float max, float held) {
+        return std::isnan(value) ? held : std::clamp(value, min, max);
+    };
+    const auto finite = [](float value, float held) { return std::isfinite(value) ? value : held; };
+    TCameraPose kept;
+    kept.RotationX = angle(pose.RotationX, Pose.RotationX);
+    kept.RotationY = angle(pose.RotationY, Pose.RotationY);
+    kept.RotationZ = angle(pose.RotationZ, Pose.RotationZ);
+    kept.CameraZ = within(pose.CameraZ, MinCameraZ, MaxCameraZ, Pose.CameraZ);
+    kept.GridHeight = within(pose.GridHeight, MinGridHeight, MaxGridHeight, Pose.GridHeight);
+    kept.CentreX = finite(pose.CentreX, Pose.CentreX);
+    kept.CentreY = finite(pose.CentreY, Pose.CentreY);
+    kept.CentreZ = finite(pose.CentreZ, Pose.CentreZ);
+    return kept;
+}
+
 void TViewer::SetCamera(const TCameraPose& pose)
 {
-    if (pose == Pose)
+    const TCameraPose kept = Kept(pose);
+    if (kept == Pose)
         return;
-    Pose = pose;
+    Pose = kept;
     emit CameraChanged();
+}
+
+void TViewer::SetCameraValue(float TCameraPose::*value, float to)
+{
+    TCameraPose pose = Pose;
+    pose.*value = to;
+    SetCamera(pose);
+}
+
+void TViewer::SetRotationX(double degrees)
+{
+    SetCameraValue(&TCameraPose::RotationX, WrappedRotation(degrees));
+}
+
+void TViewer::SetRotationY(double degrees)
+{
+    SetCameraValue(&TCameraPose::RotationY, WrappedRotation(degrees));
+}
+
+void TViewer::SetRotationZ(double degrees)
+{
+    SetCameraValue(&TCameraPose::RotationZ, WrappedRotation(degrees));
+}
+
+void TViewer::SetCameraZ(double z)
+{
+    SetCameraValue(&TCameraPose::CameraZ, float(z));
+}
+
+void TViewer::SetGridHeight(double height)
+{
+    SetCameraValue(&TCameraPose::GridHeight, float(height));
+}
+
+void TViewer::SetCentre(float x, float y, float z)
+{
+    TCameraPose pose = Pose;
+    pose.CentreX = x;
+    pose.CentreY = y;
+    pose.CentreZ = z;
+    SetCamera(pose);
 }
 
 bool TViewer::TakeGalaxy(int& held, int galaxy) const
@@ -176,4 +282,76 @@ void TViewer::SetHovered(int galaxy)
 {
     if (TakeGalaxy(HoveredGalaxy, galaxy))
         emit HoverChanged(HoveredGalaxy);
+}
+
+void TViewer::SetColouring(const TColouring& colouring)
+{
+    TGalaxyLooks looks = GalaxyLooks(Galaxies, colouring);
+    if (colouring.IsDefault())
+        RememberedColourings.remove(SetFilePath);
+    else
+        RememberedColourings.insert(SetFilePath, colouring);
+    if (colouring == ColouringChoice)
+        return;
+    ColouringChoice = colouring;
+    GalaxyLooksNow = std::move(looks);
+    emit ColouringChanged();
+}
+
+TColouring TViewer::RememberedColouring(const QString& setFile) const
+{
+    return RememberedColourings.value(setFile, TColouring());
+void TViewer::SetSubset(std::vector<int> galaxies)
+{
+    std::erase_if(galaxies, [this](int galaxy) { return !GalaxyExists(galaxy); });
+    std::sort(galaxies.begin(), galaxies.end());
+    galaxies.erase(std::unique(galaxies.begin(), galaxies.end()), galaxies.end());
+    if (galaxies == SubsetGalaxies)
+        return;
+    SubsetGalaxies = std::move(galaxies);
+    SubsetMembers.assign(SubsetGalaxies.empty() ? 0 : std::size_t(LiveGalaxyCount()), false);
+    for (const int galaxy : SubsetGalaxies)
+        SubsetMembers[std::size_t(galaxy)] = true;
+    emit SubsetChanged();
+}
+
+void TViewer::SetSubsetView(TSubsetView view)
+{
+    if (view == SubsetShowing)
+        return;
+    SubsetShowing = view;
+    emit SubsetViewChanged();
+}
+
+void TViewer::SetFilter(std::optional<TRangeFilter> filter)
+{
+    if (!filter && !RangeFilter)
+        return;
+    RangeFilter = std::move(filter);
+    emit FilterChanged();
+}
+
+TViewer::TGalaxyShowing TViewer::Showing(int galaxy) const
+{
+    // An empty subset leaves the subset views showing everything: nothing was gathered to show or hide.
+    if (!SubsetGalaxies.empty()) {
+        const bool member = InSubset(galaxy);
+        if ((SubsetShowing == TSubsetView::OnlySubset && !member) ||
+            (SubsetShowing == TSubsetView::HideSubset && member))
+            return TGalaxyShowing::Hidden;
+    }
+    if (RangeFilter && !RangeFilter->Passes(galaxy))
+        return RangeFilter->HideOutside ? TGalaxyShowing::Hidden : TGalaxyShowing::Dimmed;
+    return TGalaxyShowing::Shown;
+}
+
+void TViewer::SetRuler(int from, int to)
+{
+    if (!GalaxyExists(from) || !GalaxyExists(to) || from == to)
+        from = to = -1;
+    if (from == RulerFromGalaxy && to == RulerToGalaxy)
+        return;
+    RulerFromGalaxy = from;
+    RulerToGalaxy = to;
+    emit RulerChanged();
 }

@@ -14,6 +14,7 @@
 
 #include "catalogue/GalaxySet.h"
 #include "scene/Object3D.h"
+#include "viewer/model/Colouring.h"
 #include "viewer/model/SetSource.h"
 
 #include <QHash>
@@ -22,8 +23,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // The indices 0 to Count - 1, for a range-for (std::views::iota would do, but clang 14 cannot
 // compile GCC 12's <ranges>, and the sanitizer build is made with clang).
@@ -59,15 +63,29 @@ inline bool ShownByMode(VisibilityMode mode, bool toggle)
 }
 
 // Where the camera is: the pivot's three angles in degrees, the camera's distance along its line of
-// sight (negative: behind the pivot) and the pivot's height over the grid.
+// sight (negative: behind the pivot), the pivot's height over the turning centre, and the turning
+// centre itself (scene units; the origin is the scene's centre). The pivot stands at the centre
+// raised by GridHeight, so the angles, the zoom and the height keep their meaning around any centre.
 struct TCameraPose {
     float RotationX = 0;
     float RotationY = 0;
     float RotationZ = 0;
     float CameraZ = 0;
     float GridHeight = 0;
+    float CentreX = 0;
+    float CentreY = 0;
+    float CentreZ = 0;
     bool operator==(const TCameraPose&) const = default;
 };
+
+// The ranges the camera's values keep to: the toolbar's track bars have the same.
+inline constexpr float MinRotation = 0, MaxRotation = 359;      // degrees
+inline constexpr float MinCameraZ = -120, MaxCameraZ = -10;     // scene units
+inline constexpr float MinGridHeight = -50, MaxGridHeight = 50; // scene units
+
+// An angle in degrees brought into 0 to 359: into [0, 360) first, then what lies between 359 and 360
+// to the nearer end.
+float WrappedRotation(double degrees);
 
 class TViewer : public QObject {
     Q_OBJECT
@@ -197,16 +215,88 @@ public:
     void AnnounceSwitches();
     void AnnounceSizes();
 
-    // ---- The camera pose: one setter; the window's rig follows it
+    // ---- The camera: the model is its one owner. Each setter keeps its value within its range
+    // (angles wrap round into the bars' 0 to 359), compares, stores and announces CameraChanged
+    // once; the window's camera rig and track bars follow the announcement (and the scene asks the
+    // view for a frame), and the rig's own moves (the bars' handlers, the animations' steps) come
+    // back here through SetCamera. Reading the camera after setting it gives the value kept.
     const TCameraPose& Camera() const { return Pose; }
-    // Stores pose and announces it when it differs from the one held.
+    void SetRotationX(double degrees);
+    void SetRotationY(double degrees);
+    void SetRotationZ(double degrees);
+    void SetCameraZ(double z);
+    void SetGridHeight(double height);
+    void SetCentre(float x, float y, float z);
+    // Every value at once, announced once when anything differs.
     void SetCamera(const TCameraPose& pose);
+
+    // ---- Colouring and sizing by a quantity: File colours and the size steps' one size until a
+    // person picks another. The choice is remembered per set file for the run: a set shown again
+    // comes back as it was last coloured. Looks() is what the choice gives the shown set's galaxies,
+    // worked out when the choice changes and when a set is shown, emptied when it is freed; the
+    // features put it onto the objects on ColouringChanged (and on SetShown, SizesChanged and
+    // SwitchesChanged, after which the window has given the objects their plain sizes and visibility).
+    const TColouring& Colouring() const { return ColouringChoice; }
+    const TGalaxyLooks& Looks() const { return GalaxyLooksNow; }
+    // Works out the looks for the shown set first, so that a choice the set cannot take throws
+    // (std::runtime_error with a sentence for the user) and changes nothing; then stores it, remembers
+    // it for SetFilePath and announces it when it differs from the one held.
+    void SetColouring(const TColouring& colouring);
+    // The choice last made for a set file in this run; the default for one never coloured.
+    TColouring RememberedColouring(const QString& setFile) const;
 
     // ---- Selection and hover: a galaxy's index or -1. Both drop to -1 when their set is freed.
     int Selected() const { return SelectedGalaxy; }
     int Hovered() const { return HoveredGalaxy; }
     void SetSelected(int galaxy);
     void SetHovered(int galaxy);
+
+    // ---- The subset, the range filter and the ruler. All three go when their set is freed.
+
+    // The subset: galaxies a person has gathered (by box, lasso or table rows), in index order.
+    const std::vector<int>& Subset() const { return SubsetGalaxies; }
+    bool InSubset(int galaxy) const
+    {
+        return galaxy >= 0 && galaxy < int(SubsetMembers.size()) && SubsetMembers[std::size_t(galaxy)];
+    }
+    // Takes galaxies (any order; repeats and galaxies that do not exist are dropped). An empty
+    // subset shows everything again.
+    void SetSubset(std::vector<int> galaxies);
+
+    // Which galaxies show by their membership of the subset.
+    enum class TSubsetView : std::uint8_t { All, OnlySubset, HideSubset };
+    TSubsetView SubsetView() const { return SubsetShowing; }
+    void SetSubsetView(TSubsetView view);
+
+    // A range on one numeric quantity: galaxies whose value lies outside [Minimum, Maximum] (or
+    // that have none) are dimmed or hidden. Values has one entry per galaxy of the shown set.
+    struct TRangeFilter {
+        QString Name; // as a menu shows the quantity, with its unit
+        double Minimum = 0;
+        double Maximum = 0;
+        bool HideOutside = false; // dimmed otherwise
+        std::vector<std::optional<double>> Values;
+        bool Passes(int galaxy) const
+        {
+            if (galaxy < 0 || galaxy >= int(Values.size()) || !Values[std::size_t(galaxy)])
+                return false;
+            const double value = *Values[std::size_t(galaxy)];
+            return value >= Minimum && value <= Maximum;
+        }
+    };
+    const std::optional<TRangeFilter>& Filter() const { return RangeFilter; }
+    void SetFilter(std::optional<TRangeFilter> filter);
+
+    // How a galaxy is drawn under the subset view and the filter together.
+    enum class TGalaxyShowing : std::uint8_t { Shown, Dimmed, Hidden };
+    TGalaxyShowing Showing(int galaxy) const;
+
+    // The ruler: two galaxies measured against each other, or none (-1, -1).
+    int RulerFrom() const { return RulerFromGalaxy; }
+    int RulerTo() const { return RulerToGalaxy; }
+    // Both must exist and differ; otherwise the ruler is cleared.
+    void SetRuler(int from, int to);
+    void ClearRuler() { SetRuler(-1, -1); }
 
     // Back to the start of a run: every object destroyed, every text empty, every number 0, every
     // flag false, the galaxy set emptied (no signal: the window calls it when it is made and goes).
@@ -224,8 +314,18 @@ signals:
     void SizesChanged();
     void SelectionChanged(int galaxy);
     void HoverChanged(int galaxy);
+    void ColouringChanged();
+    void SubsetChanged();
+    void SubsetViewChanged();
+    void FilterChanged();
+    void RulerChanged();
 
 private:
+    // The pose as it is kept: angles in [0, 360] as they are (the spin takes the pivot up to 360),
+    // others wrapped into 0 to 359; zoom and height within their ranges; a value that is not a
+    // number keeps the one held.
+    TCameraPose Kept(const TCameraPose& pose) const;
+    void SetCameraValue(float TCameraPose::*value, float to);
     // Puts galaxy (-1 where no such galaxy exists) into held; whether that changed it.
     bool TakeGalaxy(int& held, int galaxy) const;
 
@@ -235,4 +335,13 @@ private:
     TCameraPose Pose;
     int SelectedGalaxy = -1;
     int HoveredGalaxy = -1;
+    TColouring ColouringChoice;
+    TGalaxyLooks GalaxyLooksNow;
+    QHash<QString, TColouring> RememberedColourings;
+    std::vector<int> SubsetGalaxies;
+    std::vector<bool> SubsetMembers; // by galaxy index
+    TSubsetView SubsetShowing = TSubsetView::All;
+    std::optional<TRangeFilter> RangeFilter;
+    int RulerFromGalaxy = -1;
+    int RulerToGalaxy = -1;
 };

@@ -75,11 +75,15 @@ TPackedMaterial PackMaterial(const TLightMaterialSource* material)
 
 TPackedMaterial PackMaterial(const TObject3D& object)
 {
-    const std::optional<TAlphaColor> own = object.OwnColor();
-    if (!own)
-        return PackMaterial(object.MaterialSource());
+    const TEmphasis emphasis = object.Emphasis();
+    const auto shown = [emphasis](TAlphaColor color) { return EmphasisedColor(color, emphasis); };
     const TLightMaterialSource* material = object.MaterialSource();
-    return Packed(*own, *own, *own, material ? material->Shininess() : 30);
+    if (const std::optional<TAlphaColor> own = object.OwnColor())
+        return Packed(shown(*own), shown(*own), shown(*own), material ? material->Shininess() : 30);
+    if (emphasis == TEmphasis::Normal || !material)
+        return PackMaterial(material);
+    return Packed(shown(material->Ambient()), shown(material->Diffuse()), shown(material->Specular()),
+                  material->Shininess());
 }
 
 TMatrixRows MatrixRows(const QMatrix4x4& matrix)
@@ -146,6 +150,7 @@ TPassView CameraPassView(const TCamera& camera, QSize size, float pixelRatio, co
     SetPixels(pass, size, pixelRatio);
     pass.View = camera.ViewMatrix();
     pass.Projection = camera.ProjectionMatrix(size);
+    pass.Window = TWindowProjection(pass.Projection, pass.View, size);
     pass.Orthographic = false;
     const double halfAngle = camera.AngleOfView() * std::numbers::pi / 360.0;
     pass.PixelScale = float(2.0 * std::tan(halfAngle) / std::max(size.height(), 1));

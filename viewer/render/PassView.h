@@ -11,6 +11,7 @@
 #include <QVector4D>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QOpenGLShaderProgram;
@@ -34,6 +35,9 @@ struct TPassView {
     QVector2D FramebufferSize{1, 1}; // device pixels
     float DevicePixelRatio = 1;      // device pixels per window pixel
     std::vector<TPassLight> Lights;
+    // The camera pass: the camera's own projection into the window (logical pixels), by which labels
+    // are placed where the camera shows them, as picking finds them. Empty for the screen pass.
+    std::optional<TWindowProjection> Window;
 
     // Sets View, Projection, ViewProjection, Orthographic, PixelScale, NearPlane, FramebufferSize,
     // DevicePixelRatio and the lighting uniforms.
@@ -61,7 +65,8 @@ struct TPackedMaterial {
     std::uint8_t Specular[4];
 };
 TPackedMaterial PackMaterial(const TLightMaterialSource* material); // nullptr: a plain white material
-// The object's material with its own colour, where it has one, in place of the three colours.
+// The object's material with its own colour, where it has one, in place of the three colours, and
+// either shown as its emphasis asks.
 TPackedMaterial PackMaterial(const TObject3D& object);
 QVector4D ColorVector(TAlphaColor argb); // r, g, b, a in 0..1
 

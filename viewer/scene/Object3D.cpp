@@ -28,6 +28,15 @@ void TScene::MarkChanged(unsigned change)
         OnChanged();
 }
 
+void TScene::SetScreenPictures(std::vector<TScreenPicture> pictures)
+{
+    if (pictures.empty() && Pictures.empty())
+        return;
+    Pictures = std::move(pictures);
+    ++PicturesRevision;
+    MarkChanged(ChangeScreenPictures);
+}
+
 void TScene::Register(TObject3D& object)
 {
     auto& list = Objects[int(object.ObjectKind)];
@@ -250,7 +259,7 @@ void TObject3D::SetVisible(bool visible)
 bool TObject3D::VisibleInScene() const
 {
     for (const TObject3D* object = this; object; object = object->ParentObject)
-        if (!object->IsVisible)
+        if (!object->IsVisible || object->EmphasisValue == TEmphasis::Hidden)
             return false;
     return true;
 }
@@ -271,6 +280,35 @@ void TObject3D::SetOwnColor(std::optional<TAlphaColor> color)
 {
     if (Assign(OwnColorValue, color))
         Changed(ChangeContent);
+}
+
+void TObject3D::SetEmphasis(TEmphasis emphasis)
+{
+    if (Assign(EmphasisValue, emphasis))
+        Changed(ChangeContent);
+}
+
+TAlphaColor EmphasisedColor(TAlphaColor color, TEmphasis emphasis)
+{
+    // Lifted: 55 % of the way to white keeps the hue readable; darkened: a quarter of the colour is
+    // still told apart from the background without drawing the eye.
+    const auto mix = [color](float toWhite, float keep) {
+        TAlphaColor mixed = color & 0xFF000000u;
+        for (const int shift : {16, 8, 0}) {
+            const float channel = float((color >> shift) & 0xFF);
+            const float value = channel * keep + (255.0f - channel) * toWhite;
+            mixed |= TAlphaColor(std::clamp(int(std::lround(value)), 0, 255)) << shift;
+        }
+        return mixed;
+    };
+    switch (emphasis) {
+    case TEmphasis::Highlighted:
+        return mix(0.55f, 1.0f);
+    case TEmphasis::Dimmed:
+        return mix(0.0f, 0.25f);
+    default:
+        return color;
+    }
 }
 
 QMatrix4x4 TObject3D::LocalMatrix() const
@@ -367,14 +405,46 @@ QMatrix4x4 TCamera::ProjectionMatrix(QSize viewportSize) const
     return projection;
 }
 
-std::optional<QVector3D> TCamera::ProjectToWindow(const QVector3D& scenePoint, QSize viewportSize) const
+TWindowProjection::TWindowProjection(const QMatrix4x4& projection, const QMatrix4x4& view, QSize viewportSize)
+    : ViewProjection(projection * view), ViewportSize(viewportSize),
+      PixelsPerUnit(projection(1, 1) * float(viewportSize.height()) / 2)
 {
-    const QVector4D clip = ProjectionMatrix(viewportSize) * ViewMatrix() * QVector4D(scenePoint, 1);
-    if (clip.w() <= 0)
+}
+
+std::optional<TWindowPoint> TWindowProjection::Project(const QVector3D& scenePoint) const
+{
+    const QVector4D clip = ViewProjection * QVector4D(scenePoint, 1);
+    if (!(clip.w() > 0))
         return std::nullopt;
     const QVector3D normalised = clip.toVector3DAffine(); // -1 to 1 on each axis, y up
-    return QVector3D((normalised.x() + 1) / 2 * float(viewportSize.width()),
-                     (1 - normalised.y()) / 2 * float(viewportSize.height()), (normalised.z() + 1) / 2);
+    return TWindowPoint{(normalised.x() + 1) / 2 * float(ViewportSize.width()),
+                        (1 - normalised.y()) / 2 * float(ViewportSize.height()), (normalised.z() + 1) / 2,
+                        clip.w()};
+}
+
+TWindowProjection TCamera::WindowProjection(QSize viewportSize) const
+{
+    return TWindowProjection(ProjectionMatrix(viewportSize), ViewMatrix(), viewportSize);
+}
+
+std::optional<QVector3D> TCamera::ProjectToWindow(const QVector3D& scenePoint, QSize viewportSize) const
+{
+    const std::optional<TWindowPoint> shown = WindowProjection(viewportSize).Project(scenePoint);
+    if (!shown)
+        return std::nullopt;
+    return QVector3D(shown->X, shown->Y, shown->Depth);
+}
+
+TCamera::TRay TCamera::WindowRay(QPointF windowPoint, QSize viewportSize) const
+{
+    const float width = float(std::max(viewportSize.width(), 1));
+    const float height = float(std::max(viewportSize.height(), 1));
+    const QMatrix4x4 toScene = (ProjectionMatrix(viewportSize) * ViewMatrix()).inverted();
+    const float x = float(windowPoint.x()) / width * 2 - 1;
+    const float y = 1 - float(windowPoint.y()) / height * 2;
+    const QVector3D eye = AbsoluteMatrix().map(QVector3D(0, 0, 0));
+    const QVector3D far = toScene.map(QVector3D(x, y, 1));
+    return {eye, (far - eye).normalized()};
 }
 
 QMatrix4x4 TCamera::ViewMatrix() const

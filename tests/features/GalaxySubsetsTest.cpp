@@ -1,0 +1,457 @@
+// Asking the catalogue on the real main window in its shell: the galaxy table docked inside the
+// window, sorted and linked with the view's selection both ways; gathering a subset with an Alt+drag
+// box or lasso, shown, hidden and exported; the range filter dimming or hiding what lies outside,
+// stems and labels with it; and the ruler between two galaxies.
+#include "catalogue/GalaxyRuler.h"
+#include "catalogue/GalaxySetReader.h"
+#include "tests/features/FeatureWindow.h"
+#include "viewer/features/CameraControl.h"
+#include "viewer/features/FindByName.h"
+#include "viewer/features/GalaxyDetails.h"
+#include "viewer/features/GalaxySelection.h"
+#include "viewer/features/GalaxySubsets.h"
+#include "viewer/features/GalaxyTable.h"
+#include "viewer/features/GalaxyTableModel.h"
+#include "viewer/features/RulerLine.h"
+#include "viewer/features/ViewInput.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Mouse events on the view at points of the projected frame, with modifiers.
+void SendMouse(TForm1& form, QEvent::Type type, QPointF framePoint, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF local = framePoint - ViewPointToFrame(form, QPointF(0, 0));
+    QMouseEvent event(type, local, local, button, buttons, modifiers);
+    QCoreApplication::sendEvent(ViewInputTarget(form), &event);
+}
+
+void DragThrough(TForm1& form, const std::vector<QPointF>& points, Qt::KeyboardModifiers modifiers)
+{
+    SendMouse(form, QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton, modifiers);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        SendMouse(form, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton, modifiers);
+    SendMouse(form, QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+void ClickAt(TForm1& form, QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    DragThrough(form, {at}, modifiers);
+}
+
+class GalaxySubsetsTest : public ::testing::Test {
+protected:
+    // Eight galaxies at known places, "Far" the farthest; one legend row.
+    static std::unique_ptr<TFeatureWindow> ShownWindow(const FixtureDirectory& program)
+    {
+        FixtureSet set;
+        set.Title = "Asked";
+        set.Galaxies = FixtureGalaxies(8);
+        set.Galaxies[0].Name = "Near";
+        set.Galaxies[0].Distance = 0.5;
+        set.Galaxies[7].Name = "Far";
+        set.Galaxies[7].Distance = 40;
+        set.Galaxies[3].LabelMode = "never";
+        set.HasLegend = true;
+        set.Legend = {{"Blue", "spiral"}};
+        program.WriteSet("Asked", set);
+        program.WriteList({"Asked"});
+        auto window = std::make_unique<TFeatureWindow>(program, false, true);
+        window->Shell->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window->Shell.get()));
+        return window;
+    }
+    TForm1& Form() const { return Window->Form(); }
+    TViewer& Viewer() const { return *Window->Viewer; }
+    TGalaxyTable& Table() const { return *Window->Features.Table; }
+    TGalaxySubsets& Subsets() const { return *Window->Features.Subsets; }
+    // Where a galaxy's sphere centre shows in the projected frame.
+    QPointF ShownAt(int galaxy) const
+    {
+        const TPoint3D at = Viewer().GalaxySpheres[galaxy]->Position.Point();
+        const auto shown = Form().Camera1->ProjectToWindow(QVector3D(at.X, at.Y, at.Z), ViewFrameSize(Form()));
+        EXPECT_TRUE(shown);
+        return shown ? QPointF(shown->x(), shown->y()) : QPointF();
+    }
+    // A box around the given galaxies' shown centres, margin pixels wider, as its two corners.
+    std::vector<QPointF> BoxAround(std::initializer_list<int> galaxies, double margin = 3) const
+    {
+        QRectF box;
+        for (const int galaxy : galaxies)
+            box = box.isNull() ? QRectF(ShownAt(galaxy), QSizeF(0.01, 0.01)) : box.united(QRectF(ShownAt(galaxy), QSizeF(0.01, 0.01)));
+        box.adjust(-margin, -margin, margin, margin);
+        return {box.topLeft(), box.center(), box.bottomRight()};
+    }
+    std::vector<int> InsideBox(const std::vector<QPointF>& corners) const
+    {
+        std::vector<int> inside;
+        const QRectF box = QRectF(corners.front(), corners.back()).normalized();
+        for (const int galaxy : Viewer().LiveGalaxyIndices())
+            if (box.contains(ShownAt(galaxy)))
+                inside.push_back(galaxy);
+        return inside;
+    }
+    std::vector<int> TableSelectedGalaxies() const
+    {
+        std::vector<int> galaxies;
+        for (const QModelIndex& row : Table().Table()->selectionModel()->selectedRows())
+            galaxies.push_back(Table().Rows().GalaxyAt(row));
+        std::sort(galaxies.begin(), galaxies.end());
+        return galaxies;
+    }
+    void ShowTable() const
+    {
+        Table().ShowAction()->trigger();
+        ASSERT_TRUE(Table().Dock()->isVisible());
+        QCoreApplication::processEvents();
+    }
+    // Clicks a row of the table as sorted now, with modifiers.
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTableView& view = *Table().Table();
+        view.scrollTo(view.model()->index(row, 0));
+        const QRect cell = view.visualRect(view.model()->index(row, 0));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+
+    FixtureDirectory Program;
+    std::unique_ptr<TFeatureWindow> Window = ShownWindow(Program);
+};
+
+TEST_F(GalaxySubsetsTest, TheTableDocksInsideTheWindowAndSortsByAnyColumn)
+{
+    const QSize shell = Window->Shell->size();
+    const int viewWidth = Form().width();
+    const int viewHeight = Form().height();
+    EXPECT_EQ(Table().ShowAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    ShowTable();
+    EXPECT_EQ(Window->Shell->size(), shell);
+    EXPECT_LT(Form().width(), viewWidth);
+    EXPECT_EQ(Form().height(), viewHeight);
+
+    QTableView& view = *Table().Table();
+    ASSERT_EQ(view.model()->rowCount(), 8);
+    EXPECT_EQ(Table().Galaxies().headerData(TGalaxyTableModel::DistanceColumn, Qt::Horizontal).toString(),
+              "Distance (Mpc)");
+    view.sortByColumn(TGalaxyTableModel::DistanceColumn, Qt::DescendingOrder);
+    EXPECT_EQ(Table().GalaxyInRow(0), 7); // "Far"
+    view.sortByColumn(TGalaxyTableModel::DistanceColumn, Qt::AscendingOrder);
+    EXPECT_EQ(Table().GalaxyInRow(0), 0); // "Near"
+    double before = -1;
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        const double distance = Viewer().Galaxies.RecordsAsRead[Table().GalaxyInRow(row)].Distance;
+        EXPECT_LE(before, distance) << "row " << row;
+        before = distance;
+    }
+
+    Table().QuickFilter()->setText("fa");
+    ASSERT_EQ(view.model()->rowCount(), 1);
+    EXPECT_EQ(Table().GalaxyInRow(0), 7);
+}
+
+TEST_F(GalaxySubsetsTest, ARowClickedSelectsAndShowsItsGalaxyAndTheViewsSelectionFollowsBack)
+{
+    ShowTable();
+    QTableView& view = *Table().Table();
+    view.sortByColumn(TGalaxyTableModel::DistanceColumn, Qt::DescendingOrder);
+    ClickRow(0);
+    EXPECT_EQ(Viewer().Selected(), 7);
+    EXPECT_TRUE(Viewer().Subset().empty());
+
+    // Selected in the view: the table's current and only selected row follows.
+    Window->Features.Selection->Select(2);
+    EXPECT_EQ(Table().Rows().GalaxyAt(view.currentIndex()), 2);
+    EXPECT_EQ(TableSelectedGalaxies(), std::vector<int>{2});
+    Window->Features.Selection->ClearSelection();
+    EXPECT_TRUE(TableSelectedGalaxies().empty());
+}
+
+TEST_F(GalaxySubsetsTest, SeveralRowsAreTheSubsetAndRowsHiddenByTheQuickFilterStayInIt)
+{
+    ShowTable();
+    ClickRow(1);
+    ClickRow(3, Qt::ControlModifier);
+    EXPECT_EQ(Viewer().Subset(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Window->Features.Subsets->CountText(), "2 in subset");
+
+    // "G2" and "G4" are rows 1 and 3; filtered to the G7/G8 names, a row added keeps them.
+    Table().QuickFilter()->setText("G7");
+    ASSERT_EQ(Table().Table()->model()->rowCount(), 1);
+    ClickRow(0, Qt::ControlModifier);
+    EXPECT_EQ(Viewer().Subset(), (std::vector<int>{1, 3, 6}));
+    Table().QuickFilter()->clear();
+    EXPECT_EQ(TableSelectedGalaxies(), (std::vector<int>{1, 3, 6}));
+
+    // The subset set in the model shows as the selected rows; emptied, the selected galaxy's row.
+    Viewer().SetSubset({0, 5});
+    EXPECT_EQ(TableSelectedGalaxies(), (std::vector<int>{0, 5}));
+    ASSERT_EQ(Viewer().Selected(), 1);
+    Viewer().SetSubset({});
+    EXPECT_EQ(TableSelectedGalaxies(), std::vector<int>{1});
+}
+
+TEST_F(GalaxySubsetsTest, AnAltDragBoxGathersEveryDepthShiftAddsCtrlRemovesAndTheCameraStaysStill)
+{
+    const TCameraControl::TBars bars = Window->Features.Camera->Bars();
+    const std::vector<QPointF> box = BoxAround({1, 2});
+    const std::vector<int> inside = InsideBox(box);
+    ASSERT_GE(inside.size(), 2u);
+    DragThrough(Form(), box, Qt::AltModifier);
+    EXPECT_EQ(Viewer().Subset(), inside);
+    EXPECT_EQ(Window->Features.Camera->Bars().Y, bars.Y);
+    EXPECT_EQ(Window->Features.Camera->Bars().X, bars.X);
+    EXPECT_EQ(Subsets().ShapeSegmentsShown(), 0); // the outline goes with the drag
+    for (const int galaxy : inside) {
+        EXPECT_EQ(Viewer().GalaxySpheres[galaxy]->Emphasis(), TEmphasis::Highlighted);
+        EXPECT_EQ(Viewer().GalaxyLabels[galaxy]->Emphasis(), TEmphasis::Highlighted);
+    }
+    const auto count = Window->Shell->findChild<QLabel*>("SubsetCount");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->text(), QString("%1 in subset").arg(inside.size()));
+
+    const std::vector<int> far = InsideBox(BoxAround({7}));
+    DragThrough(Form(), BoxAround({7}), Qt::AltModifier | Qt::ShiftModifier);
+    std::vector<int> both = inside;
+    both.insert(both.end(), far.begin(), far.end());
+    std::sort(both.begin(), both.end());
+    both.erase(std::unique(both.begin(), both.end()), both.end());
+    EXPECT_EQ(Viewer().Subset(), both);
+
+    DragThrough(Form(), box, Qt::AltModifier | Qt::ControlModifier);
+    std::vector<int> left;
+    for (const int galaxy : both)
+        if (!std::binary_search(inside.begin(), inside.end(), galaxy))
+            left.push_back(galaxy);
+    EXPECT_EQ(Viewer().Subset(), left);
+
+    // An Alt+click on nothing empties it.
+    ClickAt(Form(), QPointF(30, ViewFrameSize(Form()).height() - 30), Qt::AltModifier);
+    EXPECT_TRUE(Viewer().Subset().empty());
+    EXPECT_TRUE(count->isHidden());
+}
+
+TEST_F(GalaxySubsetsTest, ALassoGathersWhatItsOutlineEncloses)
+{
+    Subsets().SetShape(TGalaxySubsets::TShape::Lasso);
+    const QPointF centre = ShownAt(2);
+    std::vector<QPointF> loop;
+    for (int step = 0; step <= 24; ++step) {
+        const double angle = step * 2 * M_PI / 24;
+        loop.push_back(centre + QPointF(6 * std::cos(angle), 6 * std::sin(angle)));
+    }
+    SendMouse(Form(), QEvent::MouseButtonPress, loop.front(), Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+    for (const QPointF& point : loop)
+        SendMouse(Form(), QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
+    EXPECT_GT(Subsets().ShapeSegmentsShown(), 8); // drawn while it is being drawn
+    SendMouse(Form(), QEvent::MouseButtonRelease, loop.back(), Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
+    EXPECT_TRUE(std::binary_search(Viewer().Subset().begin(), Viewer().Subset().end(), 2));
+    for (const int galaxy : Viewer().Subset())
+        EXPECT_LT(QLineF(ShownAt(galaxy), centre).length(), 6.5) << galaxy;
+}
+
+TEST_F(GalaxySubsetsTest, ShowOnlyHideAndShowAllHideTheirGalaxiesWithStemsAndLabels)
+{
+    Viewer().SetSubset({1, 2});
+    Subsets().ShowOnlyAction()->trigger();
+    EXPECT_EQ(Viewer().SubsetView(), TViewer::TSubsetView::OnlySubset);
+    for (const int galaxy : Viewer().LiveGalaxyIndices()) {
+        const bool member = galaxy == 1 || galaxy == 2;
+        EXPECT_EQ(Viewer().GalaxySpheres[galaxy]->VisibleInScene(), member) << galaxy;
+        EXPECT_EQ(Viewer().GalaxyStems[galaxy]->VisibleInScene(), member) << galaxy;
+        if (galaxy != 3) { // its label never shows
+            EXPECT_EQ(Viewer().GalaxyLabels[galaxy]->VisibleInScene(), member) << galaxy;
+        }
+    }
+    // A hidden galaxy is not picked.
+    EXPECT_EQ(Window->Features.Selection->GalaxyAt(ShownAt(5)), std::nullopt);
+
+    Subsets().HideAction()->trigger();
+    EXPECT_FALSE(Viewer().GalaxySpheres[1]->VisibleInScene());
+    EXPECT_TRUE(Viewer().GalaxySpheres[5]->VisibleInScene());
+    Subsets().ShowAllAction()->trigger();
+    for (const int galaxy : Viewer().LiveGalaxyIndices())
+        EXPECT_TRUE(Viewer().GalaxySpheres[galaxy]->VisibleInScene()) << galaxy;
+
+    // A new set shows whole, with no subset.
+    Form().BtnRender->click();
+    EXPECT_TRUE(Viewer().Subset().empty());
+    EXPECT_EQ(Viewer().SubsetView(), TViewer::TSubsetView::All);
+    EXPECT_EQ(Viewer().GalaxySpheres[1]->Emphasis(), TEmphasis::Normal);
+}
+
+TEST_F(GalaxySubsetsTest, TheRangeFilterDimsOrHidesWhatLiesOutsideWithStemsAndLabels)
+{
+    Subsets().AskForFilter();
+    QDialog* dialog = Subsets().FilterDialog();
+    ASSERT_TRUE(dialog);
+    auto* quantity = dialog->findChild<QComboBox*>("Quantity");
+    auto* minimum = dialog->findChild<QDoubleSpinBox*>("Minimum");
+    auto* maximum = dialog->findChild<QDoubleSpinBox*>("Maximum");
+    auto* hide = dialog->findChild<QCheckBox*>("HideOutside");
+    ASSERT_TRUE(quantity && minimum && maximum && hide);
+    EXPECT_EQ(quantity->currentText(), "Distance");
+    EXPECT_DOUBLE_EQ(minimum->value(), 0.5); // the whole range offered
+    EXPECT_DOUBLE_EQ(maximum->value(), 40);
+    minimum->setValue(2);
+    maximum->setValue(5);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+
+    const auto inRange = [this](int galaxy) {
+        const double distance = Viewer().Galaxies.RecordsAsRead[galaxy].Distance;
+        return distance >= 2 && distance <= 5;
+    };
+    int dimmed = 0;
+    for (const int galaxy : Viewer().LiveGalaxyIndices()) {
+        const TEmphasis expected = inRange(galaxy) ? TEmphasis::Normal : TEmphasis::Dimmed;
+        EXPECT_EQ(Viewer().GalaxySpheres[galaxy]->Emphasis(), expected) << galaxy;
+        EXPECT_EQ(Viewer().GalaxyStems[galaxy]->Emphasis(), expected) << galaxy;
+        EXPECT_EQ(Viewer().GalaxyLabels[galaxy]->Emphasis(), expected) << galaxy;
+        dimmed += inRange(galaxy) ? 0 : 1;
+    }
+    ASSERT_GT(dimmed, 0);
+    ASSERT_LT(dimmed, 8);
+
+    Subsets().AskForFilter();
+    hide->setChecked(true);
+    minimum->setValue(2);
+    maximum->setValue(5);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    for (const int galaxy : Viewer().LiveGalaxyIndices()) {
+        EXPECT_EQ(Viewer().GalaxySpheres[galaxy]->VisibleInScene(), inRange(galaxy)) << galaxy;
+        EXPECT_EQ(Viewer().GalaxyStems[galaxy]->VisibleInScene(), inRange(galaxy)) << galaxy;
+    }
+    // A box drawn over hidden galaxies gathers none of them.
+    DragThrough(Form(), {QPointF(0, 0), QPointF(ViewFrameSize(Form()).width(), ViewFrameSize(Form()).height())},
+                Qt::AltModifier);
+    for (const int galaxy : Viewer().Subset())
+        EXPECT_TRUE(inRange(galaxy)) << galaxy;
+
+    Subsets().ClearFilterAction()->trigger();
+    for (const int galaxy : Viewer().LiveGalaxyIndices())
+        EXPECT_TRUE(Viewer().GalaxySpheres[galaxy]->VisibleInScene()) << galaxy;
+}
+
+TEST_F(GalaxySubsetsTest, TheSubsetExportsAsCsvAndAsASetFileThatReadsBackEqual)
+{
+    Viewer().SetSubset({0, 3, 7});
+    QTemporaryDir folder;
+    const QString setPath = folder.filePath("subset.txt");
+    Subsets().ExportSubset(setPath, TGalaxySubsets::TExportFormat::SetFile);
+    auto read = std::make_unique<GalaxySet>();
+    ReadGalaxySet(setPath.toStdString(), Program.Path().toStdString(), *read);
+    const GalaxySet& shown = Viewer().Galaxies;
+    ASSERT_EQ(read->GalaxyCount, 3);
+    EXPECT_EQ(read->Title, shown.Title);
+    EXPECT_EQ(read->LegendCount, shown.LegendCount);
+    EXPECT_EQ(read->LegendTexts[0], shown.LegendTexts[0]);
+    EXPECT_EQ(read->DefaultColour, shown.DefaultColour);
+    EXPECT_EQ(read->CameraZ, shown.CameraZ);
+    const int subset[] = {0, 3, 7};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const int galaxy = subset[i];
+        EXPECT_EQ(read->Names[i], shown.Names[galaxy]);
+        EXPECT_EQ(read->RecordsAsRead[i].FirstAngle, shown.RecordsAsRead[galaxy].FirstAngle);
+        EXPECT_EQ(read->RecordsAsRead[i].SecondAngle, shown.RecordsAsRead[galaxy].SecondAngle);
+        EXPECT_EQ(read->RecordsAsRead[i].Distance, shown.RecordsAsRead[galaxy].Distance);
+        EXPECT_EQ(read->Colours[i], shown.Colours[galaxy]);
+        EXPECT_EQ(read->LabelModes[i], shown.LabelModes[galaxy]);
+        EXPECT_EQ(read->LineModes[i], shown.LineModes[galaxy]);
+    }
+
+    const QString csvPath = folder.filePath("subset.csv");
+    Subsets().ExportSubset(csvPath, TGalaxySubsets::TExportFormat::Csv);
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "Name,Right ascension (h),Declination (deg),Distance (Mpc),Class");
+    EXPECT_TRUE(lines[1].startsWith("Near,0,-80,0.5,spiral")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("Far,")) << lines[3].toStdString();
+}
+
+TEST(SubsetCsvTextTest, FieldsWithCommasQuotesOrLineBreaksAreQuoted)
+{
+    auto set = std::make_unique<GalaxySet>();
+    set->GalaxyCount = 2;
+    set->Names[0] = "Plain";
+    set->Names[1] = "Sculptor, \"the\" galaxy";
+    const std::string text = SubsetCsvText(*set, {1, 0});
+    const std::string second = text.substr(text.find('\n') + 1);
+    EXPECT_EQ(second.rfind("\"Sculptor, \"\"the\"\" galaxy\",", 0), 0u) << second;
+    EXPECT_NE(text.find("\nPlain,"), std::string::npos);
+}
+
+TEST_F(GalaxySubsetsTest, ShiftClickMeasuresFromTheSelectedGalaxyAndEscapeClearsTheRuler)
+{
+    TGalaxySelection& selection = *Window->Features.Selection;
+    ClickAt(Form(), ShownAt(1));
+    ASSERT_EQ(Viewer().Selected(), 1);
+    ClickAt(Form(), ShownAt(7), Qt::ShiftModifier);
+    EXPECT_EQ(Viewer().Selected(), 1);
+    EXPECT_EQ(Viewer().RulerFrom(), 1);
+    EXPECT_EQ(Viewer().RulerTo(), 7);
+
+    const TRulerLine& ruler = *Window->Features.Ruler;
+    ASSERT_TRUE(ruler.Line());
+    EXPECT_TRUE(ruler.Line()->Visible());
+    const TPoint3D from = Viewer().GalaxySpheres[1]->Position.Point();
+    const TPoint3D to = Viewer().GalaxySpheres[7]->Position.Point();
+    const QVector3D ends[] = {{from.X, from.Y, from.Z}, {to.X, to.Y, to.Z}};
+    EXPECT_NEAR(ruler.Line()->Depth(), (ends[1] - ends[0]).length(), 1e-4);
+    // The line's axis (its local z) runs from one sphere to the other.
+    const QVector3D axis = ruler.Line()->AbsoluteMatrix().mapVector(QVector3D(0, 0, 1)).normalized();
+    EXPECT_NEAR(std::abs(QVector3D::dotProduct(axis, (ends[1] - ends[0]).normalized())), 1, 1e-4);
+    EXPECT_TRUE(ruler.Label()->Text().contains("Mpc"));
+
+    const QString expected = QString::fromStdString(RulerText(MeasureBetween(Viewer().Galaxies, 1, 7)));
+    EXPECT_EQ(selection.DetailsText(), expected);
+    EXPECT_TRUE(selection.PanelFields().startsWith("From\nG2\nTo\nFar\nAngular separation (deg)\n"));
+    selection.CopyAction()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+    QTest::keyClick(qobject_cast<QWindow*>(ViewInputTarget(Form())), Qt::Key_Escape);
+    EXPECT_EQ(Viewer().RulerTo(), -1);
+    EXPECT_FALSE(ruler.Line()->Visible());
+    EXPECT_EQ(Viewer().Selected(), 1); // the ruler went first
+    EXPECT_EQ(selection.DetailsText().toStdString(), GalaxyDetailsText(Viewer().Galaxies, 1));
+}
+
+TEST_F(GalaxySubsetsTest, ShiftEnterInFindMeasuresToTheNamedGalaxy)
+{
+    TFindByName& find = *Window->Features.Find;
+    find.FindAndShow("Near");
+    ASSERT_EQ(Viewer().Selected(), 0);
+    find.Field()->setText("far");
+    QTest::keyClick(find.Field(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(Viewer().Selected(), 0);
+    EXPECT_EQ(Viewer().RulerFrom(), 0);
+    EXPECT_EQ(Viewer().RulerTo(), 7);
+    // A new selection ends it.
+    Window->Features.Selection->Select(4);
+    EXPECT_EQ(Viewer().RulerTo(), -1);
+}
+
+} // namespace

@@ -1,0 +1,515 @@
+// Box and lasso gathering, the subset's emphasis and count, the subset views, the range filter and
+// the subset's export.
+#include "viewer/features/GalaxySubsets.h"
+
+#include "catalogue/FileReplacement.h"
+#include "catalogue/GalaxyQuantities.h"
+#include "catalogue/GalaxySetReader.h"
+#include "render/SceneView.h"
+#include "tools/GalaxySetWriter.h"
+#include "viewer/features/GalaxyPicking.h"
+#include "viewer/features/GalaxyTableModel.h"
+#include "viewer/features/MainShell.h"
+#include "viewer/features/ViewInput.h"
+#include "viewer/window/ErrorReporting.h"
+#include "viewer/window/Nebrivanta.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr TAlphaColor OutlineColour = 0xFFFFD000; // the selection cross's yellow
+constexpr float OutlineWidth = 1.5f;              // pixels
+constexpr double LassoStep = 4;                   // pixels between a lasso's recorded points
+constexpr int MaxLassoPoints = 400;
+constexpr int BoundDecimals = 6; // of the filter's bounds
+
+TEmphasis EmphasisOf(const TViewer& viewer, int galaxy)
+{
+    switch (viewer.Showing(galaxy)) {
+    case TViewer::TGalaxyShowing::Hidden:
+        return TEmphasis::Hidden;
+    case TViewer::TGalaxyShowing::Dimmed:
+        return TEmphasis::Dimmed;
+    case TViewer::TGalaxyShowing::Shown:
+        break;
+    }
+    return viewer.InSubset(galaxy) ? TEmphasis::Highlighted : TEmphasis::Normal;
+}
+
+QString CsvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+std::string Utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+} // namespace
+
+std::vector<int> GalaxiesInside(const TViewer& viewer, const TPickView& view, const QPolygonF& shape)
+{
+    std::vector<int> inside;
+    if (shape.size() < 3)
+        return inside;
+    const QRectF bounds = shape.boundingRect();
+    viewer.ForEachLiveGalaxy(viewer.GalaxySpheres, [&](const TSphere& sphere, int index) {
+        if (!sphere.VisibleInScene() || sphere.Projection() != TProjection::Camera)
+            return;
+        const TPoint3D centre = sphere.Position.Point();
+        const QVector4D clip = view.ViewProjection * QVector4D(centre.X, centre.Y, centre.Z, 1);
+        if (!(clip.w() > 0))
+            return;
+        const QPointF shown((clip.x() / clip.w() + 1) / 2 * float(view.Frame.width()),
+                            (1 - clip.y() / clip.w()) / 2 * float(view.Frame.height()));
+        if (bounds.contains(shown) && shape.containsPoint(shown, Qt::OddEvenFill))
+            inside.push_back(index);
+    });
+    return inside;
+}
+
+std::string SubsetCsvText(const GalaxySet& set, const std::vector<int>& galaxies)
+{
+    TGalaxyTableModel table;
+    table.ShowSet(&set);
+    QString text;
+    const int columns = table.columnCount();
+    for (int column = 0; column < columns; ++column)
+        text += (column ? QStringLiteral(",") : QString()) +
+                CsvField(table.headerData(column, Qt::Horizontal).toString());
+    text += QLatin1Char('\n');
+    for (const int galaxy : galaxies) {
+        if (galaxy < 0 || galaxy >= table.rowCount())
+            continue;
+        for (int column = 0; column < columns; ++column)
+            text += (column ? QStringLiteral(",") : QString()) +
+                    CsvField(table.data(table.index(galaxy, column)).toString());
+        text += QLatin1Char('\n');
+    }
+    return Utf8(text);
+}
+
+std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& galaxies)
+{
+    SetFileContents contents;
+    contents.Title = set.Title;
+    contents.DataUnit = set.DataUnit;
+    contents.DataSystem = set.DataSystem;
+    contents.DisplaySystem = set.DisplaySystem;
+    contents.DisplayUnit = set.DisplayUnit;
+    contents.DefaultColour = std::string(ColourNameOf(set.DefaultColour));
+    contents.SphereStep = int(set.SphereStep) - NeutralSizeStep;
+    contents.LineStep = int(set.LineStep) - NeutralSizeStep;
+    contents.LabelStep = int(set.LabelStep) - NeutralSizeStep;
+    contents.LinesOn = set.LinesOn;
+    contents.LabelsOn = set.LabelsOn;
+    contents.SecondGridOn = set.SecondGridOn;
+    contents.CameraZ = set.CameraZ;
+    contents.GridHeight = set.GridHeight;
+    const int legendCount = std::clamp<int>(set.LegendCount, 0, GalaxyCapacity);
+    contents.HasLegend = legendCount > 0;
+    for (int row = 0; row < legendCount; ++row)
+        contents.Legend.push_back({std::string(ColourNameOf(set.LegendColours[row])), set.LegendTexts[row]});
+    const int count = std::clamp<int>(set.GalaxyCount, 0, GalaxyCapacity);
+    for (const int galaxy : galaxies) {
+        if (galaxy < 0 || galaxy >= count)
+            continue;
+        SetFileGalaxy record;
+        // A galaxy shown without a label was written with a name beginning with "*"; a blank name
+        // reads back as one that shows none either.
+        record.Name = set.Names[galaxy] == " " ? std::string() : set.Names[galaxy];
+        record.FirstAngle = set.RecordsAsRead[galaxy].FirstAngle;
+        record.SecondAngle = set.RecordsAsRead[galaxy].SecondAngle;
+        record.Distance = set.RecordsAsRead[galaxy].Distance;
+        record.Colour = std::string(ColourNameOf(set.Colours[galaxy]));
+        record.LineMode = set.LineModes[galaxy];
+        record.LabelMode = set.LabelModes[galaxy];
+        contents.Galaxies.push_back(std::move(record));
+    }
+    return GalaxySetText(contents);
+}
+
+TGalaxySubsets::TGalaxySubsets(TViewer& viewer, TMainShell& shell)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form())
+{
+    auto* shapes = new QActionGroup(this);
+    QMenu* gatherMenu = Shell.AddSubmenu(TMainShell::TMenu::Edit, QStringLiteral("&Gather by"));
+    for (const auto& [shape, title] : {std::pair{TShape::Box, QStringLiteral("&Box (Alt+drag)")},
+                                       std::pair{TShape::Lasso, QStringLiteral("&Lasso (Alt+drag)")}}) {
+        QAction* action = gatherMenu->addAction(title);
+        action->setCheckable(true);
+        action->setChecked(shape == GatherShape);
+        shapes->addAction(action);
+        connect(action, &QAction::triggered, this, [this, shape = shape] { SetShape(shape); });
+    }
+    auto* clear = new QAction(QStringLiteral("Clear &Subset"), this);
+    clear->setStatusTip(QStringLiteral("Empty the subset"));
+    connect(clear, &QAction::triggered, this, [this] { Viewer.SetSubset({}); });
+    Shell.AddAction(TMainShell::TMenu::Edit, clear);
+
+    Shell.AddSeparator(TMainShell::TMenu::View);
+    // In a menu of their own: View > Show All beside them frames the camera on every galaxy.
+    auto* subsetMenu = new QMenu(QStringLiteral("S&ubset"), &Shell);
+    Shell.AddAction(TMainShell::TMenu::View, subsetMenu->menuAction());
+    const auto viewAction = [this, subsetMenu](const QString& title, TViewer::TSubsetView view) {
+        auto* action = new QAction(title, this);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, view] { Viewer.SetSubsetView(view); });
+        subsetMenu->addAction(action);
+        return action;
+    };
+    ShowOnly = viewAction(QStringLiteral("Show &Only Subset"), TViewer::TSubsetView::OnlySubset);
+    HideSubset = viewAction(QStringLiteral("&Hide Subset"), TViewer::TSubsetView::HideSubset);
+    ShowAll = viewAction(QStringLiteral("Show &All"), TViewer::TSubsetView::All);
+    auto* filter = new QAction(QStringLiteral("&Filter by Range..."), this);
+    filter->setStatusTip(QStringLiteral("Dim or hide the galaxies whose value of a quantity lies outside a range"));
+    connect(filter, &QAction::triggered, this, &TGalaxySubsets::AskForFilter);
+    Shell.AddAction(TMainShell::TMenu::View, filter);
+    ClearFilter = new QAction(QStringLiteral("&Clear Filter"), this);
+    connect(ClearFilter, &QAction::triggered, this, [this] { Viewer.SetFilter(std::nullopt); });
+    Shell.AddAction(TMainShell::TMenu::View, ClearFilter);
+
+    ExportCsv = new QAction(QStringLiteral("Export Subset as &CSV..."), this);
+    connect(ExportCsv, &QAction::triggered, this, [this] { AskWhereToExport(TExportFormat::Csv); });
+    Shell.AddAction(TMainShell::TMenu::File, ExportCsv);
+    ExportSetFile = new QAction(QStringLiteral("Export Subset as Set &File..."), this);
+    connect(ExportSetFile, &QAction::triggered, this, [this] { AskWhereToExport(TExportFormat::SetFile); });
+    Shell.AddAction(TMainShell::TMenu::File, ExportSetFile);
+
+    Count = new QLabel(&Shell);
+    Count->setObjectName(QStringLiteral("SubsetCount"));
+    Shell.statusBar()->addPermanentWidget(Count);
+
+    Input = ViewInputTarget(Form);
+    if (Input)
+        Input->installEventFilter(this);
+    if (Form.Viewport)
+        connect(Form.Viewport, &QObject::destroyed, this, &TGalaxySubsets::ReleaseSceneObjects);
+    connect(&Viewer, &TViewer::SubsetChanged, this, [this] {
+        ShowEmphasis();
+        ShowCount();
+    });
+    connect(&Viewer, &TViewer::SubsetViewChanged, this, &TGalaxySubsets::ShowEmphasis);
+    connect(&Viewer, &TViewer::FilterChanged, this, &TGalaxySubsets::ShowEmphasis);
+    connect(&Viewer, &TViewer::SetShown, this, &TGalaxySubsets::ShowEmphasis);
+    ShowCount();
+    UpdateActions();
+}
+
+TGalaxySubsets::~TGalaxySubsets()
+{
+    ReleaseSceneObjects();
+}
+
+void TGalaxySubsets::ReleaseSceneObjects()
+{
+    Outline.clear();
+    OutlineMaterial.reset();
+    SceneGone = true;
+}
+
+void TGalaxySubsets::SetShape(TShape shape)
+{
+    GatherShape = shape;
+}
+
+void TGalaxySubsets::ShowEmphasis()
+{
+    if (!SceneGone && !Viewer.Busy()) {
+        const auto emphasise = [this](TObject3D& object, int index) { object.SetEmphasis(EmphasisOf(Viewer, index)); };
+        Viewer.ForEachLiveGalaxy(Viewer.GalaxySpheres, emphasise);
+        Viewer.ForEachLiveGalaxy(Viewer.GalaxyStems, emphasise);
+        Viewer.ForEachLiveGalaxy(Viewer.GalaxyLabels, emphasise);
+    }
+    UpdateActions();
+}
+
+void TGalaxySubsets::UpdateActions()
+{
+    const bool any = !Viewer.Subset().empty();
+    ShowOnly->setEnabled(any);
+    HideSubset->setEnabled(any);
+    ExportCsv->setEnabled(any);
+    ExportSetFile->setEnabled(any);
+    ShowOnly->setChecked(Viewer.SubsetView() == TViewer::TSubsetView::OnlySubset);
+    HideSubset->setChecked(Viewer.SubsetView() == TViewer::TSubsetView::HideSubset);
+    ShowAll->setChecked(Viewer.SubsetView() == TViewer::TSubsetView::All);
+    ClearFilter->setEnabled(Viewer.Filter().has_value());
+}
+
+QString TGalaxySubsets::CountText() const
+{
+    const std::size_t count = Viewer.Subset().size();
+    return count ? QStringLiteral("%1 in subset").arg(count) : QString();
+}
+
+void TGalaxySubsets::ShowCount()
+{
+    Count->setText(CountText());
+    Count->setVisible(!Viewer.Subset().empty());
+}
+
+void TGalaxySubsets::Gather(const QPolygonF& shape, TGather how)
+{
+    if (SceneGone || !Form.Camera1)
+        return;
+    std::vector<int> inside = GalaxiesInside(Viewer, TPickView(*Form.Camera1, ViewFrameSize(Form)), shape);
+    std::vector<int> subset = Viewer.Subset();
+    switch (how) {
+    case TGather::Replace:
+        subset = std::move(inside);
+        break;
+    case TGather::Add:
+        subset.insert(subset.end(), inside.begin(), inside.end());
+        break;
+    case TGather::Remove:
+        std::erase_if(subset, [&inside](int galaxy) { return std::binary_search(inside.begin(), inside.end(), galaxy); });
+        break;
+    }
+    Viewer.SetSubset(std::move(subset));
+}
+
+QPolygonF TGalaxySubsets::ShapeDrawn() const
+{
+    QPolygonF shape;
+    if (Points.empty())
+        return shape;
+    if (GatherShape == TShape::Box) {
+        const QRectF box = QRectF(Points.front(), Points.back()).normalized();
+        shape << box.topLeft() << box.topRight() << box.bottomRight() << box.bottomLeft();
+    } else {
+        for (const QPointF& point : Points)
+            shape << point;
+    }
+    return shape;
+}
+
+int TGalaxySubsets::ShapeSegmentsShown() const
+{
+    int shown = 0;
+    for (const auto& segment : Outline)
+        shown += segment->Visible() ? 1 : 0;
+    return shown;
+}
+
+void TGalaxySubsets::DrawShape()
+{
+    if (SceneGone)
+        return;
+    if (!OutlineMaterial) {
+        OutlineMaterial = std::make_unique<TLightMaterialSource>(Form.Scene, QStringLiteral("GatherOutline"));
+        OutlineMaterial->SetDiffuse(OutlineColour);
+        OutlineMaterial->SetAmbient(OutlineColour);
+        OutlineMaterial->SetEmissive(OutlineColour);
+    }
+    const QPolygonF shape = ShapeDrawn();
+    const int segments = shape.size() < 2 ? 0 : int(shape.size());
+    while (int(Outline.size()) < segments) {
+        auto plane = std::make_unique<TPlane>(Form.Scene);
+        plane->SetProjection(TProjection::Screen);
+        plane->SetMaterialSource(OutlineMaterial.get());
+        Outline.push_back(std::move(plane));
+    }
+    for (int i = 0; i < int(Outline.size()); ++i) {
+        TPlane& plane = *Outline[std::size_t(i)];
+        if (i >= segments) {
+            plane.SetVisible(false);
+            continue;
+        }
+        // Each side from its point to the next, the last closing the shape.
+        const QPointF from = shape[i];
+        const QPointF to = shape[(i + 1) % shape.size()];
+        const QPointF middle = (from + to) / 2;
+        const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+        plane.Position.SetPoint(float(middle.x()), float(middle.y()), 0);
+        plane.RotationAngle.SetPoint(0, 0, float(qRadiansToDegrees(std::atan2(to.y() - from.y(), to.x() - from.x()))));
+        plane.SetWidth(float(length) + OutlineWidth);
+        plane.SetHeight(OutlineWidth);
+        plane.SetVisible(true);
+    }
+}
+
+void TGalaxySubsets::HideShape()
+{
+    for (auto& segment : Outline)
+        segment->SetVisible(false);
+}
+
+bool TGalaxySubsets::eventFilter(QObject* watched, QEvent* event)
+{
+    if (SceneGone || watched != Input)
+        return QObject::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF at = ViewPointToFrame(Form, mouse->position());
+    if (type == QEvent::MouseButtonPress) {
+        // Alt+left drag gathers; the camera and the selection never see it.
+        if (mouse->button() != Qt::LeftButton || !(mouse->modifiers() & Qt::AltModifier) || Viewer.Busy())
+            return false;
+        Gathering = true;
+        GatherHow = mouse->modifiers() & Qt::ShiftModifier     ? TGather::Add
+                    : mouse->modifiers() & Qt::ControlModifier ? TGather::Remove
+                                                               : TGather::Replace;
+        Points = {at};
+        return true;
+    }
+    if (!Gathering)
+        return false;
+    if (type == QEvent::MouseMove) {
+        if (GatherShape == TShape::Box) {
+            Points.resize(1);
+            Points.push_back(at);
+        } else if (int(Points.size()) < MaxLassoPoints) {
+            const QPointF step = at - Points.back();
+            if (std::hypot(step.x(), step.y()) >= LassoStep)
+                Points.push_back(at);
+        }
+        DrawShape();
+        return true;
+    }
+    if (mouse->button() != Qt::LeftButton)
+        return true;
+    Gathering = false;
+    if (GatherShape == TShape::Box) {
+        Points.resize(1);
+        Points.push_back(at);
+    } else {
+        Points.push_back(at);
+    }
+    const QPolygonF shape = ShapeDrawn();
+    HideShape();
+    Points.clear();
+    const QRectF bounds = shape.boundingRect();
+    if (bounds.width() < ClickDistance && bounds.height() < ClickDistance) {
+        // A click, not a shape: in replacing, it empties the subset.
+        if (GatherHow == TGather::Replace)
+            Viewer.SetSubset({});
+        return true;
+    }
+    Gather(shape, GatherHow);
+    return true;
+}
+
+void TGalaxySubsets::ExportSubset(const QString& path, TExportFormat format)
+{
+    const std::vector<int>& subset = Viewer.Subset();
+    if (subset.empty())
+        return;
+    const std::string text = format == TExportFormat::Csv ? SubsetCsvText(Viewer.Galaxies, subset)
+                                                          : SubsetSetFileText(Viewer.Galaxies, subset);
+    ReplaceFile(QFile::encodeName(path).toStdString(), text,
+                format == TExportFormat::Csv ? "the table" : "the set file");
+    Shell.ShowStatus(QStringLiteral("Wrote %1 galaxies to %2").arg(subset.size()).arg(path), 5000);
+}
+
+void TGalaxySubsets::AskWhereToExport(TExportFormat format)
+{
+    auto* dialog = new QFileDialog(&Shell, format == TExportFormat::Csv ? QStringLiteral("Export Subset as CSV")
+                                                                         : QStringLiteral("Export Subset as Set File"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(format == TExportFormat::Csv ? QStringLiteral("CSV tables (*.csv)")
+                                                       : QStringLiteral("Galaxy sets (*.txt)"));
+    dialog->setDefaultSuffix(format == TExportFormat::Csv ? QStringLiteral("csv") : QStringLiteral("txt"));
+    connect(dialog, &QFileDialog::fileSelected, this,
+            Guarded([this, format](const QString& file) { ExportSubset(file, format); }));
+    dialog->open();
+}
+
+void TGalaxySubsets::AskForFilter()
+{
+    if (Filter) {
+        Filter->show();
+        Filter->raise();
+        return;
+    }
+    Filter = new QDialog(&Shell);
+    Filter->setObjectName(QStringLiteral("RangeFilter"));
+    Filter->setWindowTitle(QStringLiteral("Filter by Range"));
+    auto* form = new QFormLayout(Filter);
+    auto* quantity = new QComboBox(Filter);
+    quantity->setObjectName(QStringLiteral("Quantity"));
+    for (const TSetQuantity each : SetQuantities)
+        quantity->addItem(QString::fromLatin1(SetQuantityName(each).data(), qsizetype(SetQuantityName(each).size())),
+                          int(each));
+    const auto bound = [this](const QString& name) {
+        auto* box = new QDoubleSpinBox(Filter);
+        box->setObjectName(name);
+        box->setDecimals(BoundDecimals);
+        box->setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+        return box;
+    };
+    QDoubleSpinBox* minimum = bound(QStringLiteral("Minimum"));
+    QDoubleSpinBox* maximum = bound(QStringLiteral("Maximum"));
+    auto* hide = new QCheckBox(QStringLiteral("Hide what lies outside (dim it otherwise)"), Filter);
+    hide->setObjectName(QStringLiteral("HideOutside"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Filter);
+    form->addRow(QStringLiteral("Quantity"), quantity);
+    form->addRow(QStringLiteral("From"), minimum);
+    form->addRow(QStringLiteral("To"), maximum);
+    form->addRow(hide);
+    form->addRow(buttons);
+
+    const auto valuesOf = [this, quantity] {
+        return SetQuantityValues(Viewer.Galaxies, TSetQuantity(quantity->currentData().toInt()));
+    };
+    // A quantity chosen offers its whole range, from its least to its greatest value.
+    const auto offerRange = [valuesOf, minimum, maximum] {
+        const TQuantityValues values = valuesOf();
+        double least = std::numeric_limits<double>::infinity();
+        double greatest = -least;
+        for (const std::optional<double>& value : values.Values)
+            if (value) {
+                least = std::min(least, *value);
+                greatest = std::max(greatest, *value);
+            }
+        // Rounded outwards at the boxes' decimals, so that the least and the greatest stay inside.
+        const double scale = std::pow(10.0, BoundDecimals);
+        minimum->setValue(std::isfinite(least) ? std::floor(least * scale) / scale : 0);
+        maximum->setValue(std::isfinite(greatest) ? std::ceil(greatest * scale) / scale : 0);
+    };
+    connect(quantity, &QComboBox::currentIndexChanged, Filter, offerRange);
+    connect(&Viewer, &TViewer::SetShown, Filter, offerRange);
+    offerRange();
+    connect(buttons, &QDialogButtonBox::rejected, Filter, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, Filter, [this, valuesOf, quantity, minimum, maximum, hide] {
+        TQuantityValues values = valuesOf();
+        TViewer::TRangeFilter filter;
+        filter.Name = quantity->currentText();
+        if (!values.Unit.empty())
+            filter.Name += QStringLiteral(" (%1)").arg(QString::fromStdString(values.Unit));
+        filter.Minimum = std::min(minimum->value(), maximum->value());
+        filter.Maximum = std::max(minimum->value(), maximum->value());
+        filter.HideOutside = hide->isChecked();
+        filter.Values = std::move(values.Values);
+        Viewer.SetFilter(std::move(filter));
+        Filter->accept();
+    });
+    Filter->show();
+}

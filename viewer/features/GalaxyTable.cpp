@@ -1,0 +1,218 @@
+// The galaxy table's dock, and its link with the model's selection and subset.
+#include "viewer/features/GalaxyTable.h"
+
+#include "viewer/features/CameraControl.h"
+#include "viewer/features/GalaxySelection.h"
+#include "viewer/features/GalaxyTableModel.h"
+#include "viewer/features/MainShell.h"
+#include "viewer/model/Viewer.h"
+#include "viewer/window/Nebrivanta.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The flag is set for the life of the guard, and put back as it was.
+class TFollowing {
+public:
+    explicit TFollowing(bool& flag) : Flag(flag), Before(flag) { Flag = true; }
+    ~TFollowing() { Flag = Before; }
+    TFollowing(const TFollowing&) = delete;
+    TFollowing& operator=(const TFollowing&) = delete;
+
+private:
+    bool& Flag;
+    bool Before;
+};
+
+} // namespace
+
+TGalaxyTable::TGalaxyTable(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Selection(selection), Camera(camera)
+{
+    Model = new TGalaxyTableModel(this);
+    Sorted = new TGalaxyTableFilter(*Model, this);
+
+    Panel = new QDockWidget(QStringLiteral("Galaxy Table"), &Shell);
+    Panel->setObjectName(QStringLiteral("GalaxyTable"));
+    Panel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    auto* content = new QWidget(Panel);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(4, 4, 4, 4);
+    NameFilter = new QLineEdit(content);
+    NameFilter->setObjectName(QStringLiteral("TableFilter"));
+    NameFilter->setPlaceholderText(QStringLiteral("Filter by name"));
+    NameFilter->setClearButtonEnabled(true);
+    View = new QTableView(content);
+    View->setObjectName(QStringLiteral("GalaxyRows"));
+    View->setModel(Sorted);
+    View->setSelectionBehavior(QAbstractItemView::SelectRows);
+    View->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    View->setWordWrap(false);
+    View->setAlternatingRowColors(true);
+    // Rows of one fixed height and columns sized by hand: nothing measures 5,800 rows while scrolling.
+    View->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    View->verticalHeader()->setDefaultSectionSize(View->fontMetrics().height() + 6);
+    View->verticalHeader()->hide();
+    View->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    View->horizontalHeader()->setDefaultSectionSize(110);
+    View->horizontalHeader()->setStretchLastSection(true);
+    View->setSortingEnabled(true);
+    View->sortByColumn(-1, Qt::AscendingOrder); // file order until a column is chosen
+    layout->addWidget(NameFilter);
+    layout->addWidget(View, 1);
+    Panel->setWidget(content);
+    Shell.addDockWidget(Qt::LeftDockWidgetArea, Panel);
+    Panel->hide();
+
+    QAction* show = Panel->toggleViewAction();
+    show->setText(QStringLiteral("Galaxy &Table"));
+    show->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    show->setStatusTip(QStringLiteral("List the shown set's galaxies, to sort, filter and select"));
+    Shell.AddAction(TMainShell::TMenu::View, show);
+    connect(Panel, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            ShowDock();
+    });
+
+    connect(NameFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        {
+            TFollowing following(Following);
+            Sorted->SetNameFilter(text);
+        }
+        FollowSubset();
+    });
+    connect(View->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TGalaxyTable::TakeTableSelection);
+    // A sort keeps the rows selected; the current one stays in view.
+    connect(View->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this] { View->scrollTo(View->currentIndex()); });
+
+    connect(&Viewer, &TViewer::SetShown, this, &TGalaxyTable::ShowShownSet);
+    connect(&Viewer, &TViewer::SetFreeing, this, [this] {
+        TFollowing following(Following);
+        Model->ShowSet(nullptr);
+    });
+    connect(&Viewer, &TViewer::SubsetChanged, this, &TGalaxyTable::FollowSubset);
+    connect(&Viewer, &TViewer::SelectionChanged, this, &TGalaxyTable::FollowSelection);
+    if (Viewer.LiveGalaxyCount() > 0 && Viewer.GalaxyExists(0))
+        ShowShownSet();
+}
+
+QAction* TGalaxyTable::ShowAction() const
+{
+    return Panel->toggleViewAction();
+}
+
+int TGalaxyTable::GalaxyInRow(int row) const
+{
+    return Sorted->GalaxyAt(Sorted->index(row, 0));
+}
+
+void TGalaxyTable::ShowDock()
+{
+    if (Placed || Panel->isFloating())
+        return;
+    Placed = true;
+    // The dock takes its room from the view, not from the screen: the window keeps its size.
+    const QSize before = Shell.size();
+    Shell.resizeDocks({Panel}, {DockWidth}, Qt::Horizontal);
+    if (Shell.size() != before)
+        Shell.resize(before);
+}
+
+void TGalaxyTable::ShowShownSet()
+{
+    {
+        TFollowing following(Following);
+        Model->ShowSet(&Viewer.Galaxies);
+        View->resizeColumnToContents(TGalaxyTableModel::NameColumn);
+    }
+    FollowSubset();
+}
+
+void TGalaxyTable::FollowSubset()
+{
+    TFollowing following(Following);
+    QItemSelection rows;
+    const int last = Sorted->columnCount() - 1;
+    const auto take = [&](int first, int end) {
+        if (first >= 0 && last >= 0)
+            rows.select(Sorted->index(first, 0), Sorted->index(end - 1, last));
+    };
+    if (!Viewer.Subset().empty()) {
+        // Runs of neighbouring rows as one range each.
+        int runStart = -1;
+        const int count = Sorted->rowCount();
+        for (int row = 0; row < count; ++row) {
+            const bool member = Viewer.InSubset(GalaxyInRow(row));
+            if (member && runStart < 0)
+                runStart = row;
+            if (!member && runStart >= 0) {
+                take(runStart, row);
+                runStart = -1;
+            }
+        }
+        if (runStart >= 0)
+            take(runStart, count);
+    } else if (Viewer.Selected() >= 0) {
+        const QModelIndex shown = Sorted->mapFromSource(Model->index(Viewer.Selected(), 0));
+        if (shown.isValid())
+            take(shown.row(), shown.row() + 1);
+    }
+    View->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+void TGalaxyTable::FollowSelection(int galaxy)
+{
+    if (galaxy >= 0) {
+        const QModelIndex shown = Sorted->mapFromSource(Model->index(galaxy, 0));
+        if (shown.isValid()) {
+            TFollowing following(Following);
+            View->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::NoUpdate);
+            View->scrollTo(shown);
+        }
+    }
+    if (Viewer.Subset().empty())
+        FollowSubset();
+}
+
+void TGalaxyTable::TakeTableSelection(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (Following)
+        return;
+    // The subset as it was, less the rows let go, with the rows selected now: members hidden by the
+    // quick filter stay.
+    std::vector<int> subset = Viewer.Subset();
+    std::vector<int> dropped;
+    for (const QModelIndex& index : deselected.indexes())
+        dropped.push_back(Sorted->GalaxyAt(index));
+    std::sort(dropped.begin(), dropped.end());
+    std::erase_if(subset, [&dropped](int galaxy) { return std::binary_search(dropped.begin(), dropped.end(), galaxy); });
+    const QModelIndexList rows = View->selectionModel()->selectedRows();
+    for (const QModelIndex& index : rows)
+        subset.push_back(Sorted->GalaxyAt(index));
+    for (const QModelIndex& index : selected.indexes())
+        subset.push_back(Sorted->GalaxyAt(index));
+    std::sort(subset.begin(), subset.end());
+    subset.erase(std::unique(subset.begin(), subset.end()), subset.end());
+    if (subset.size() >= 2) {
+        Viewer.SetSubset(std::move(subset));
+        return;
+    }
+    // One row is the selected galaxy, not a subset.
+    Viewer.SetSubset({});
+    if (subset.size() == 1 && subset.front() != Viewer.Selected()) {
+        Selection.Select(subset.front());
+        Camera.ShowGalaxy(subset.front());
+    }
+}

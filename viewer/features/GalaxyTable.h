@@ -1,0 +1,60 @@
+// View > Galaxy Table (Ctrl+T): a dock inside the window (the view narrows to make room) listing
+// the shown set's galaxies, one row each, sortable by any column, with a quick name filter above it.
+// The table and the 3D view follow each other through the model: the selected galaxy's row is the
+// current one, and a row clicked selects its galaxy and brings it into view as Find does; two or
+// more rows selected are the subset, and the subset gathered in the view shows as the selected
+// rows. Rows hidden by the quick filter keep their place in the subset.
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QDockWidget;
+class QItemSelection;
+class QLineEdit;
+class QTableView;
+class TCameraControl;
+class TGalaxySelection;
+class TGalaxyTableFilter;
+class TGalaxyTableModel;
+class TMainShell;
+class TViewer;
+
+class TGalaxyTable : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int DockWidth = 440; // pixels, when it first shows
+
+    TGalaxyTable(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera);
+
+    QAction* ShowAction() const;
+    QDockWidget* Dock() const { return Panel; }
+    QTableView* Table() const { return View; }
+    QLineEdit* QuickFilter() const { return NameFilter; }
+    TGalaxyTableFilter& Rows() const { return *Sorted; }
+    TGalaxyTableModel& Galaxies() const { return *Model; }
+    // The galaxy shown in a row of the table as it is sorted and filtered now (-1 for none).
+    int GalaxyInRow(int row) const;
+
+private:
+    void ShowShownSet();
+    // The model's subset (or, with none, its selected galaxy) as the table's selected rows.
+    void FollowSubset();
+    // The model's selected galaxy as the current row, scrolled into view.
+    void FollowSelection(int galaxy);
+    // A person changed the table's selection: the subset, or the one galaxy selected and shown.
+    void TakeTableSelection(const QItemSelection& selected, const QItemSelection& deselected);
+    void ShowDock();
+
+    TViewer& Viewer;
+    TMainShell& Shell;
+    TGalaxySelection& Selection;
+    TCameraControl& Camera;
+    QDockWidget* Panel = nullptr;
+    QTableView* View = nullptr;
+    QLineEdit* NameFilter = nullptr;
+    TGalaxyTableModel* Model = nullptr;
+    TGalaxyTableFilter* Sorted = nullptr;
+    bool Following = false; // the table is being set from the model: its changes are not a person's
+    bool Placed = false;
+};

@@ -1,0 +1,41 @@
+// The ruler in the 3D view: with a galaxy selected, Shift+click on a second (or Shift+Enter in Find
+// on its name) measures from the first to the second. A line joins their spheres, labelled with the
+// distance between them; the details panel and Edit > Copy give the measure's six lines; Escape, a
+// new selection or a new set clear it. The ruler is the model's; this feature draws it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class TCylinder;
+class TForm1;
+class TLightMaterialSource;
+class TMainShell;
+class TText3D;
+class TViewer;
+
+class TRulerLine : public QObject {
+    Q_OBJECT
+public:
+    TRulerLine(TViewer& viewer, TMainShell& shell);
+    ~TRulerLine() override;
+
+    // The line and its label as drawn (null before the first ruler, or once the scene is gone).
+    const TCylinder* Line() const { return Segment.get(); }
+    const TText3D* Label() const { return Caption.get(); }
+
+private:
+    void ShowRuler();
+    void TurnLabel();
+    void ReleaseSceneObjects();
+
+    TViewer& Viewer;
+    TMainShell& Shell;
+    TForm1& Form;
+    std::unique_ptr<TLightMaterialSource> Material;
+    std::unique_ptr<TCylinder> Segment;
+    std::unique_ptr<TText3D> Caption;
+    bool SceneGone = false;
+};
