@@ -113,6 +113,11 @@ TEST_F(OpenTablesTest, TheStatusAndTheDetailsSayWhatWasLeftOutAndWhy)
               "ned-example.csv, comma-separated text: 5 galaxies from 8 rows; 5 of 5 galaxies placed by the "
               "Hubble law (H0 = 70 km/s/Mpc); 3 rows left out: their redshift, velocity or parallax gives "
               "no distance");
+    // The tip names the columns taken and each row left out.
+    const QString tip = window.Features.TableStatus->Tip();
+    EXPECT_TRUE(tip.contains("Columns: name \"Object Name\"")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("ned-example.csv\", line 2: its redshift \"-0.001001\" is not above 0"))
+        << tip.toStdString();
     window.Features.Selection->Select(0);
     EXPECT_TRUE(window.Features.Selection->PanelFields().endsWith(
         "3 rows left out: their redshift, velocity or parallax gives no distance"))

@@ -119,7 +119,7 @@ int TOpenSets::OpenFiles(const QStringList& paths)
         try {
             // The first set that reads is kept to be shown as read; the others are only checked.
             TReadSet read = first < 0 ? ReadSet(path, Viewer.ProgramDirectory)
-                                      : TReadSet{CheckSetSource(path, Viewer.ProgramDirectory), nullptr};
+                                      : TReadSet{CheckSetSource(path, Viewer.ProgramDirectory), nullptr, {}};
             const int entry = EntryFor(read.Source);
             RememberRecent(read.Source.File);
             if (first < 0) {

@@ -3,6 +3,7 @@
 
 #include "viewer/features/MainShell.h"
 #include "viewer/model/Viewer.h"
+#include "viewer/window/ErrorReporting.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -50,6 +51,11 @@ QString TTableStatus::Text() const
     return Label->text();
 }
 
+QString TTableStatus::Tip() const
+{
+    return Label->toolTip();
+}
+
 void TTableStatus::ShowTable()
 {
     const TTableOrigin& table = Viewer.TableOrigin();
@@ -59,7 +65,10 @@ void TTableStatus::ShowTable()
         return;
     }
     Label->setText(text);
-    Label->setToolTip(text + QStringLiteral("\nColumns: ") + TextOf(table.Summary));
+    QString tip = text + QStringLiteral("\nColumns: ") + TextOf(table.Summary);
+    for (const std::string& note : table.Notes)
+        tip += QLatin1Char('\n') + TextOf(note);
+    Label->setToolTip(BoundedMessageText(tip, 4000, 30));
     Label->show();
 }
 

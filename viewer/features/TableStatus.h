@@ -1,7 +1,8 @@
 // While a set made from a catalogue table is shown, the status bar says what was read and what was
 // left out and why: "vizier.tsv, tab-separated text: 8 galaxies from 8 rows", the galaxies placed
 // by the Hubble law, and the rows left out (no distance, beyond the nearest a set holds). Its tip
-// names which column became what. Follows the model's SetShown and SetFreed.
+// names which column became what, the first rows left out and the units assumed. Follows the
+// model's SetShown and SetFreed.
 #pragma once
 
 #include <QObject>
@@ -20,8 +21,9 @@ class TTableStatus : public QObject {
 public:
     TTableStatus(TViewer& viewer, TMainShell& shell);
 
-    // The text shown now; empty while no table's set is shown.
+    // The text shown now, and its tip; empty while no table's set is shown.
     QString Text() const;
+    QString Tip() const;
 
 private:
     void ShowTable();

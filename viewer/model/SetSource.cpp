@@ -62,6 +62,7 @@ TReadSet TableSet(std::shared_ptr<const CatalogueTable> table, const QString& fi
     origin.Summary = galaxies.Summary;
     origin.HubbleLawText = galaxies.HubbleLawText();
     origin.LeftOutText = galaxies.LeftOutText();
+    origin.Notes = galaxies.Notes;
     origin.Attributes = AttributesOf(std::move(table), galaxies);
     return read;
 }

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 // The window's client size at start-up, in pixels.
 inline constexpr QSize WindowStartSize{1306, 855};
@@ -38,12 +39,13 @@ TSetSource CheckSetSource(const QString& path, const QString& programDirectory);
 // what the reading did, for the status bar and the details. Empty (no table) for a set file.
 struct TTableOrigin {
     GalaxyAttributes Attributes;
-    std::string FormatText;       // "tab-separated text", "VOTable (BINARY2)", ...
-    std::size_t RowCount = 0;     // rows the table held
-    std::size_t LeftOutCount = 0; // rows that became no galaxy
-    std::string Summary;          // which column became what, in which unit
-    std::string HubbleLawText;    // empty when no galaxy was placed by the Hubble law
-    std::string LeftOutText;      // how many rows were left out and why; empty when none was
+    std::string FormatText;         // "tab-separated text", "VOTable (BINARY2)", ...
+    std::size_t RowCount = 0;       // rows the table held
+    std::size_t LeftOutCount = 0;   // rows that became no galaxy
+    std::string Summary;            // which column became what, in which unit
+    std::string HubbleLawText;      // empty when no galaxy was placed by the Hubble law
+    std::string LeftOutText;        // how many rows were left out and why; empty when none was
+    std::vector<std::string> Notes; // the rows left out one by one (the first few), units assumed
     bool FromTable() const { return Attributes.Table != nullptr; }
 };
 

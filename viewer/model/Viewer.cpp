@@ -90,7 +90,7 @@ TReadSet TViewer::ReadEntry(const QString& entry) const
 {
     const auto opened = OpenedSets.find(entry);
     if (opened == OpenedSets.end())
-        return {{ProgramDirectory + entry + QStringLiteral(".txt"), QString()}, nullptr};
+        return {{ProgramDirectory + entry + QStringLiteral(".txt"), QString()}, nullptr, {}};
     return ReadSet(opened->File, ProgramDirectory);
 }
 
