@@ -51,6 +51,8 @@ std::vector<TChoiceName> SizeByChoices()
     return choices;
 }
 
+constexpr int PanelWidth = 280; // pixels: the labels and the longest choice beside them
+
 const char* const OutsideNames[] = {"Clamped to the ends", "Hidden"};
 const char* const MissingNames[] = {"Grey", "Hidden"};
 
@@ -198,7 +200,7 @@ void TColourBy::BuildMenus()
                     Choose([](TColouring& colouring) { colouring.Quantity.TypedRange.reset(); });
                 else {
                     ShowChoice();
-                    PanelDock->show();
+                    ShowPanel();
                     RangeEdit->setFocus();
                 }
             }));
@@ -290,11 +292,20 @@ void TColourBy::BuildPanel()
     form->addRow(QStringLiteral("Size by"), SizeByBox);
     form->addRow(QStringLiteral("Smallest"), SmallestBox);
     form->addRow(QStringLiteral("Largest"), LargestBox);
+    content->setFixedWidth(PanelWidth);
     PanelDock->setWidget(content);
     Shell.addDockWidget(Qt::RightDockWidgetArea, PanelDock);
     PanelDock->hide();
-    QAction* showPanel = PanelDock->toggleViewAction();
-    showPanel->setText(QStringLiteral("Colouring &Panel"));
+    auto* showPanel = new QAction(QStringLiteral("Colouring &Panel"), this);
+    showPanel->setCheckable(true);
+    connect(showPanel, &QAction::triggered, this, [this](bool on) {
+        if (on)
+            ShowPanel();
+        else
+            PanelDock->hide();
+    });
+    connect(PanelDock, &QDockWidget::visibilityChanged, showPanel,
+            [this, showPanel] { showPanel->setChecked(PanelDock->isVisible()); });
     Shell.AddAction(TMainShell::TMenu::View, showPanel);
 
     const auto activated = qOverload<int>(&QComboBox::activated);
@@ -330,6 +341,11 @@ void TColourBy::BuildPanel()
     connect(LargestBox, steps, this, Guarded([this](int step) {
                 Choose([step](TColouring& colouring) { colouring.LargestStep = SizeStep(step + 8); });
             }));
+}
+
+void TColourBy::ShowPanel()
+{
+    Shell.ShowDock(*PanelDock);
 }
 
 void TColourBy::TakeTypedRange()

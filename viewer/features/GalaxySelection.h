@@ -97,5 +97,4 @@ private:
     QPoint PressPoint;
     bool Pressed = false;
     bool Dragged = false;
-    bool PanelPlaced = false;
 };
