@@ -128,7 +128,7 @@ TEST_F(ColourByTest, ClassesColourTheGalaxiesAndTheLegendsRowsAlike)
 
 TEST_F(ColourByTest, ValuesOutsideATypedRangeCanBeHiddenAndStayHiddenThroughTheLabelSwitch)
 {
-    Colour().ShowPanel();
+    Colour().Panel()->show();
     auto* range = Colour().Panel()->findChild<QLineEdit*>("ColourRange");
     ASSERT_NE(range, nullptr);
     Choose(Colour().ColourByMenu(), "Distance");

@@ -51,8 +51,6 @@ std::vector<TChoiceName> SizeByChoices()
     return choices;
 }
 
-constexpr int PanelWidth = 280; // pixels: the labels and the longest choice beside them
-
 const char* const OutsideNames[] = {"Clamped to the ends", "Hidden"};
 const char* const MissingNames[] = {"Grey", "Hidden"};
 
@@ -200,7 +198,7 @@ void TColourBy::BuildMenus()
                     Choose([](TColouring& colouring) { colouring.Quantity.TypedRange.reset(); });
                 else {
                     ShowChoice();
-                    ShowPanel();
+                    PanelDock->show();
                     RangeEdit->setFocus();
                 }
             }));
@@ -292,20 +290,11 @@ void TColourBy::BuildPanel()
     form->addRow(QStringLiteral("Size by"), SizeByBox);
     form->addRow(QStringLiteral("Smallest"), SmallestBox);
     form->addRow(QStringLiteral("Largest"), LargestBox);
-    content->setFixedWidth(PanelWidth);
     PanelDock->setWidget(content);
     Shell.addDockWidget(Qt::RightDockWidgetArea, PanelDock);
     PanelDock->hide();
-    auto* showPanel = new QAction(QStringLiteral("Colouring &Panel"), this);
-    showPanel->setCheckable(true);
-    connect(showPanel, &QAction::triggered, this, [this](bool on) {
-        if (on)
-            ShowPanel();
-        else
-            PanelDock->hide();
-    });
-    connect(PanelDock, &QDockWidget::visibilityChanged, showPanel,
-            [this, showPanel] { showPanel->setChecked(PanelDock->isVisible()); });
+    QAction* showPanel = PanelDock->toggleViewAction();
+    showPanel->setText(QStringLiteral("Colouring &Panel"));
     Shell.AddAction(TMainShell::TMenu::View, showPanel);
 
     const auto activated = qOverload<int>(&QComboBox::activated);
@@ -341,11 +330,6 @@ void TColourBy::BuildPanel()
     connect(LargestBox, steps, this, Guarded([this](int step) {
                 Choose([step](TColouring& colouring) { colouring.LargestStep = SizeStep(step + 8); });
             }));
-}
-
-void TColourBy::ShowPanel()
-{
-    Shell.ShowDock(*PanelDock);
 }
 
 void TColourBy::TakeTypedRange()

@@ -27,8 +27,6 @@ public:
     TColourBy(TViewer& viewer, TMainShell& shell);
 
     QDockWidget* Panel() const { return PanelDock; }
-    // Shows the Colouring panel docked beside the window, the shell growing to keep the window's size.
-    void ShowPanel();
     QMenu* ColourByMenu() const { return ColourMenu; }
     QMenu* SizeByMenu() const { return SizeMenu; }
 

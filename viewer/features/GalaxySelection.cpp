@@ -305,7 +305,24 @@ void TGalaxySelection::FillPanel(int index)
 
 void TGalaxySelection::ShowPanel()
 {
-    Shell.ShowDock(*Panel);
+    if (Panel->isVisible())
+        return;
+    // The first time it shows docked, the shell grows by its width, so the view keeps its size.
+    const QSize before = Shell.centralWidget()->size();
+    Panel->show();
+    if (!PanelPlaced && !Panel->isFloating()) {
+        PanelPlaced = true;
+        Shell.layout()->activate();
+        Shell.resize(Shell.size() + before - Shell.centralWidget()->size());
+        Shell.layout()->activate();
+        // Moved left as far as needed to stay on its screen.
+        if (const QScreen* screen = Shell.screen()) {
+            const QRect room = screen->availableGeometry();
+            const QRect frame = Shell.frameGeometry();
+            if (frame.right() > room.right())
+                Shell.move(std::max(room.left(), Shell.x() - (frame.right() - room.right())), Shell.y());
+        }
+    }
 }
 
 QString TGalaxySelection::PanelFields() const

@@ -97,4 +97,5 @@ private:
     QPoint PressPoint;
     bool Pressed = false;
     bool Dragged = false;
+    bool PanelPlaced = false;
 };

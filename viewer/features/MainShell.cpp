@@ -6,15 +6,10 @@
 #include "viewer/window/Nebrivanta.h"
 
 #include <QAction>
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
-#include <QLayout>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStatusBar>
-
-#include <algorithm>
 
 namespace {
 
@@ -86,26 +81,6 @@ QMenu* TMainShell::AddSubmenu(TMenu menu, const QString& title)
 void TMainShell::AddSeparator(TMenu menu)
 {
     Menu(menu)->insertSeparator(ClosingEntries[int(menu)]);
-}
-
-void TMainShell::ShowDock(QDockWidget& dock)
-{
-    if (dock.isVisible())
-        return;
-    const QSize before = centralWidget()->size();
-    dock.show();
-    if (PlacedDocks.contains(&dock) || dock.isFloating())
-        return;
-    PlacedDocks.insert(&dock);
-    layout()->activate();
-    resize(size() + before - centralWidget()->size());
-    layout()->activate();
-    if (const QScreen* shown = screen()) {
-        const QRect room = shown->availableGeometry();
-        const QRect frame = frameGeometry();
-        if (frame.right() > room.right())
-            move(std::max(room.left(), x() - (frame.right() - room.right())), y());
-    }
 }
 
 void TMainShell::ShowStatus(const QString& text, int timeout)

@@ -4,13 +4,11 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QSet>
 
 #include <array>
 #include <memory>
 
 class QAction;
-class QDockWidget;
 class QMenu;
 class TForm1;
 
@@ -32,10 +30,6 @@ public:
     QMenu* AddSubmenu(TMenu menu, const QString& title);
     void AddSeparator(TMenu menu);
 
-    // Shows a dock. The first time a dock shows docked, the shell grows by its width (and moves left
-    // as far as it must to stay on its screen), so that the toolbar window keeps its size and pixels.
-    void ShowDock(QDockWidget& dock);
-
     // A message in the status bar; timeout in milliseconds, 0 to keep it until the next one.
     void ShowStatus(const QString& text, int timeout = 0);
 
@@ -45,5 +39,4 @@ private:
     TForm1* MainForm = nullptr; // owned by the shell's widget tree
     std::array<QMenu*, 5> Menus{};
     std::array<QAction*, 5> ClosingEntries{}; // what AddAction inserts before; nullptr: at the end
-    QSet<const QDockWidget*> PlacedDocks;     // docks the shell has grown for
 };
