@@ -35,12 +35,6 @@ struct TColouring {
     bool operator==(const TColouring& other) const;
 };
 
-// A class row of the legend while colouring by class: its name and its colour.
-struct TClassRow {
-    std::string Name;
-    TAlphaColor Colour;
-};
-
 // What a colouring gives the galaxies of one set, in the set's galaxy order.
 struct TGalaxyLooks {
     // One per galaxy while a colouring other than File colours is chosen: its colour, or nothing
@@ -56,8 +50,6 @@ struct TGalaxyLooks {
     // While colouring by the legend's classes: one colour per legend row (a row whose file colour an
     // earlier row has takes that row's colour, as its galaxies do).
     std::vector<TAlphaColor> LegendColours;
-    // While colouring by a class column: the classes, in order.
-    std::vector<TClassRow> Classes;
 
     // Galaxy index's colour of its own under the colouring; nothing: its file colour.
     std::optional<TAlphaColor> OwnColour(int index) const

@@ -26,6 +26,27 @@ void TScreenPictureBatch::Release(GlFunctions& gl)
     Filled = false;
 }
 
+const std::vector<QImage>& TScreenPictureBatch::PaintedFor(const TScene& scene, double pixelRatio)
+{
+    if (PaintedRevision != scene.ScreenPicturesRevision()) {
+        Painted.clear();
+        PaintedRevision = scene.ScreenPicturesRevision();
+    }
+    for (const auto& [ratio, images] : Painted)
+        if (ratio == pixelRatio)
+            return images;
+    // Frames at rest and frames in motion (drawn smaller) take turns: both stay painted.
+    if (Painted.size() >= 2)
+        Painted.erase(Painted.begin());
+    std::vector<QImage> images;
+    for (const TScreenPicture& source : scene.ScreenPictures()) {
+        const QImage painted = source.Paint ? source.Paint(pixelRatio) : QImage();
+        images.push_back(painted.isNull() ? QImage()
+                                          : painted.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+    }
+    return Painted.emplace_back(pixelRatio, std::move(images)).second;
+}
+
 void TScreenPictureBatch::Refresh(GlFunctions& gl, const TScene& scene, double pixelRatio)
 {
     if (Filled && Revision == scene.ScreenPicturesRevision() && PaintedRatio == pixelRatio)
@@ -36,12 +57,11 @@ void TScreenPictureBatch::Refresh(GlFunctions& gl, const TScene& scene, double p
     Revision = scene.ScreenPicturesRevision();
     PaintedRatio = pixelRatio;
     Filled = true;
-    for (const TScreenPicture& source : scene.ScreenPictures()) {
+    const std::vector<QImage>& images = PaintedFor(scene, pixelRatio);
+    for (const QImage& image : images) {
         TPicture& picture = Pictures.emplace_back();
-        const QImage painted = source.Paint ? source.Paint(pixelRatio) : QImage();
-        if (painted.isNull())
+        if (image.isNull())
             continue;
-        const QImage image = painted.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         picture.Pixels = image.size();
         picture.Texture.Create(gl);
         gl.glBindTexture(GL_TEXTURE_2D, picture.Texture.Name());

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <utility>
 #include <vector>
 
 class QOpenGLShaderProgram;
@@ -34,8 +35,12 @@ private:
         QRect Place;
     };
     void Refresh(GlFunctions& gl, const TScene& scene, double pixelRatio);
+    // The scene's pictures painted for pixelRatio (premultiplied RGBA; null where one paints none).
+    const std::vector<QImage>& PaintedFor(const TScene& scene, double pixelRatio);
 
     std::vector<TPicture> Pictures;
+    std::vector<std::pair<double, std::vector<QImage>>> Painted; // by pixel ratio, the last two
+    std::uint64_t PaintedRevision = 0;
     std::uint64_t Revision = 0;
     double PaintedRatio = 0;
     bool Filled = false;
