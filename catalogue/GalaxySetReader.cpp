@@ -12,6 +12,7 @@
 #include "catalogue/TextLineReader.h"
 
 #include <array>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -322,4 +323,51 @@ void ReadGalaxySet(const std::string& setFilePath, const std::string& programDir
     // can leave the file open.
     const std::string text = ReadFileBytes(setFilePath);
     ReadGalaxySetFromText(text, setFilePath, programDirectory, set);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    if (!folder.ends_with('/'))
+        folder += '/';
+    return folder;
+}
+
+namespace {
+
+bool SameFolder(const std::string& first, const std::string& second)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(first, second, error) && !error;
+}
+
+} // namespace
+
+std::string ReadGalaxySetBesideOrInProgramFromText(std::string_view text, const std::string& setFilePath,
+                                                   const std::string& programDirectory, GalaxySet& set)
+{
+    const std::string folder = FolderOf(setFilePath);
+    try {
+        ReadGalaxySetFromText(text, setFilePath, folder, set);
+        return folder;
+    } catch (const CatalogueError&) {
+        // The reader names the description it looked for once it has read the set's header.
+        const std::string& description = set.BackgroundMapFile;
+        std::error_code error;
+        const bool mapNotBesideSet = !description.empty() && description != "none"
+                                  && !std::filesystem::exists(description, error);
+        if (!mapNotBesideSet || programDirectory.empty() || SameFolder(folder, programDirectory))
+            throw;
+    }
+    ReadGalaxySetFromText(text, setFilePath, programDirectory, set);
+    return programDirectory;
+}
+
+std::string ReadGalaxySetBesideOrInProgram(const std::string& setFilePath, const std::string& programDirectory,
+                                           GalaxySet& set)
+{
+    const std::string text = ReadFileBytes(setFilePath);
+    return ReadGalaxySetBesideOrInProgramFromText(text, setFilePath, programDirectory, set);
 }

@@ -22,6 +22,19 @@ void ReadGalaxySet(const std::string& setFilePath, const std::string& programDir
 void ReadGalaxySetFromText(std::string_view text, const std::string& setFilePath,
                            const std::string& programDirectory, GalaxySet& set);
 
+// Reads a set file from any folder: its map description (and the picture the description names) is
+// looked for beside the set file first and, only when the set names one that is not there, in
+// programDirectory ("/"-ended; empty: nowhere else). Gives back the folder the map was read from,
+// "/"-ended (the set's own folder when it names no map). Fails as ReadGalaxySet does; when the map
+// is in neither folder, with the message of the read beside the set.
+std::string ReadGalaxySetBesideOrInProgram(const std::string& setFilePath, const std::string& programDirectory,
+                                           GalaxySet& set);
+// The same over the file's bytes already in memory: both tries parse these same bytes.
+std::string ReadGalaxySetBesideOrInProgramFromText(std::string_view text, const std::string& setFilePath,
+                                                   const std::string& programDirectory, GalaxySet& set);
+// The folder a path lies in, "/"-ended ("./" for a bare file name).
+std::string FolderOf(const std::string& path);
+
 // Limits of a set file, from GalaxyCapacity.
 inline constexpr const char* TooManyGalaxiesMessage = "Too many galaxies: the limit is 5800";
 inline constexpr const char* TooManyLegendRowsMessage = "Too many legend rows: the limit is 5800";

@@ -3,14 +3,16 @@
 //
 //   nebrivanta-inspect SETFILE [--map-png OUT.png]
 //
-// The set file's own folder stands for the program's folder, so map descriptions and pictures are
-// looked up beside the set. Exit codes: 0 success, 1 the set could not be read (the reader's message
+// A map description (and the picture it names) is looked for beside the set file first, then in the
+// tool's own folder, which is the program's folder where the viewer and its sample maps are installed:
+// the viewer's own lookup. Exit codes: 0 success, 1 the set could not be read (the reader's message
 // on stderr), 2 bad usage.
 #include "catalogue/CatalogueError.h"
 #include "catalogue/GalaxySet.h"
 #include "catalogue/GalaxySetReader.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
@@ -102,18 +104,18 @@ void AppendField(std::string& out, std::string_view key, const Value& value)
     out += ",\n";
 }
 
-// The map description's path relative to the set's folder, as it was named in the set file.
-std::string RelativeMapFile(const GalaxySet& set, const std::string& programDirectory)
+// The map description's path relative to the folder it was found in, as it was named in the set file.
+std::string RelativeMapFile(const GalaxySet& set, const std::string& mapFolder)
 {
     if (!set.HasBackgroundMap)
         return "none";
     const std::string& path = set.BackgroundMapFile;
-    if (path.starts_with(programDirectory))
-        return path.substr(programDirectory.size());
+    if (path.starts_with(mapFolder))
+        return path.substr(mapFolder.size());
     return path;
 }
 
-std::string SetAsJson(const GalaxySet& set, const std::string& programDirectory)
+std::string SetAsJson(const GalaxySet& set, const std::string& mapFolder)
 {
     std::string out;
     out.reserve(256 + static_cast<std::size_t>(set.GalaxyCount) * 160);
@@ -130,7 +132,7 @@ std::string SetAsJson(const GalaxySet& set, const std::string& programDirectory)
     AppendField(out, "cameraZ", set.CameraZ);
     AppendField(out, "gridHeight", set.GridHeight);
     AppendField(out, "hasBackgroundMap", set.HasBackgroundMap);
-    AppendField(out, "backgroundMapFile", RelativeMapFile(set, programDirectory));
+    AppendField(out, "backgroundMapFile", RelativeMapFile(set, mapFolder));
     AppendField(out, "gridCaption", set.GridCaption);
     AppendField(out, "gridWidthText", set.GridWidthText);
     AppendField(out, "gridDepth", set.GridDepth);
@@ -184,17 +186,6 @@ std::string SetAsJson(const GalaxySet& set, const std::string& programDirectory)
     return out;
 }
 
-// The folder of the set file with "/" appended: what the viewer's own folder is to the reader.
-std::string SetDirectory(const std::string& setFilePath)
-{
-    std::string directory = std::filesystem::path(setFilePath).parent_path().string();
-    if (directory.empty())
-        directory = ".";
-    if (!directory.ends_with('/'))
-        directory += '/';
-    return directory;
-}
-
 void WriteMapPicture(const GalaxySet& set, const std::string& setFilePath, const std::string& pngPath)
 {
     if (!set.HasBackgroundMap || set.BackgroundMapPicture.isNull())
@@ -245,12 +236,14 @@ int main(int argc, char** argv)
     try {
         // Half a megabyte of fixed arrays: too large for the stack.
         auto set = std::make_unique<GalaxySet>();
-        const std::string programDirectory = SetDirectory(arguments.SetFilePath);
-        ReadGalaxySet(arguments.SetFilePath, programDirectory, *set);
+        const std::string programDirectory =
+            QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
+        const std::string mapFolder =
+            ReadGalaxySetBesideOrInProgram(arguments.SetFilePath, programDirectory, *set);
         if (!arguments.MapPngPath.empty())
             WriteMapPicture(*set, arguments.SetFilePath, arguments.MapPngPath);
 
-        const std::string json = SetAsJson(*set, programDirectory);
+        const std::string json = SetAsJson(*set, mapFolder);
         if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0)
             throw CatalogueError("Cannot write to standard output");
     } catch (const std::exception& error) {

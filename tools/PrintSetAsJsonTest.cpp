@@ -267,6 +267,43 @@ TEST(InspectTool, MapPictureLiesUnderTheMilkyWay)
     EXPECT_EQ(qAlpha(picture.pixel(2, 2)), 0);
 }
 
+// As the viewer reads a set opened from another folder: the map beside the set first, else the one
+// in the program's folder (where the tool and the sample maps are installed).
+TEST(InspectTool, AMapIsLookedForBesideTheSetFirstThenInTheProgramFolder)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString set = directory.filePath("Milky Way Satellites.txt");
+    ASSERT_TRUE(QFile::copy(SampleFile("Milky Way Satellites.txt"), set));
+
+    const RunResult installed = RunInspect({SampleFile("Milky Way Satellites.txt")});
+    ASSERT_EQ(installed.ExitCode, 0) << installed.Err.toStdString();
+    const QJsonValue installedMap = ParseObject(installed.Out)["backgroundMap"];
+    RunResult run = RunInspect({set});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    QJsonObject read = ParseObject(run.Out);
+    EXPECT_TRUE(read["hasBackgroundMap"].toBool());
+    EXPECT_EQ(read["backgroundMapFile"].toString(), "Milky Way Map.txt");
+    EXPECT_EQ(read["backgroundMap"], installedMap) << "the map of the program folder";
+
+    constexpr int BesideSide = 64; // pixels, unlike the installed map
+    QImage picture(BesideSide, BesideSide, QImage::Format_ARGB32);
+    picture.fill(0xFF3060A0);
+    ASSERT_TRUE(picture.save(directory.filePath("Small Map.png")));
+    QFile description(SampleFile("Milky Way Map.txt"));
+    ASSERT_TRUE(description.open(QIODevice::ReadOnly));
+    QByteArray text = description.readAll();
+    text.replace("Milky Way Map.png", "Small Map.png").replace("1400", "64  ").replace("740", "32 ").replace("700", "32 ");
+    text.replace("0.2", "3.5"); // kpc per pixel: the grid's square is cut at another size
+    WriteFile(directory, "Milky Way Map.txt", text.toStdString());
+
+    run = RunInspect({set});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    read = ParseObject(run.Out);
+    EXPECT_EQ(read["backgroundMapFile"].toString(), "Milky Way Map.txt");
+    EXPECT_NE(read["backgroundMap"], installedMap) << "the map beside the set wins";
+}
+
 TEST(InspectTool, EscapesStringsAndKeepsUtf8)
 {
     QTemporaryDir directory;

@@ -70,7 +70,7 @@ int Soak()
 {
     QTemporaryDir folder;
     const QString path = folder.path() + "/";
-    for (const QString& name : {"Nearby Galaxies Extended.txt", "Milky Way Satellites.txt", "Local Group.txt",
+    for (const char* name : {"Nearby Galaxies Extended.txt", "Milky Way Satellites.txt", "Local Group.txt",
                                 "Milky Way Map.txt", "Milky Way Map.png"})
         CopySample(name, path);
     // A header of empty lines, then a record whose right ascension is no number.

@@ -7,7 +7,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -355,6 +358,209 @@ TEST(EndToEnd, AnExportThatFailsEndsWithCode1AndTheErrorOnStandardError)
     EXPECT_TRUE(errors.startsWith("nebrivanta: Cannot open file")) << errors.toStdString();
     EXPECT_TRUE(errors.contains("Missing Set.txt")) << errors.toStdString();
     EXPECT_FALSE(QFile::exists(picture));
+}
+
+TEST(EndToEnd, ExportDrawsATableWithTheColumnsTheOptionsName)
+{
+    // Columns no name tells: the run fails naming the options, and draws with them.
+    const QByteArray table = "object,where_x,where_y,how_far\nM 31,10.68,41.27,0.78\nM 33,23.46,30.66,0.86\n";
+    ProgramRun failing;
+    const QString file = failing.OwnFolder() + "/odd.csv";
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(table);
+    written.close();
+    const QString picture = failing.OwnFolder() + "/odd.png";
+    failing.Start({"--export", picture, file}, true);
+    EXPECT_EQ(failing.WaitForExit(), 1);
+    EXPECT_TRUE(failing.ErrorOutput().contains("--longitude-column")) << failing.ErrorOutput().toStdString();
+    EXPECT_FALSE(QFile::exists(picture));
+
+    ProgramRun drawing;
+    drawing.Start({"--export", picture, "--ra-column", "where_x", "--dec-column", "where_y",
+                   "--distance-column", "how_far", file});
+    ASSERT_EQ(drawing.WaitForExit(), 0);
+    EXPECT_EQ(QImage(picture).size(), QSize(1306, 855));
+}
+
+// What ffprobe says of a movie's video stream, "key=value" lines; empty without ffprobe.
+QMap<QString, QString> Probe(const QString& movie)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                            "stream=nb_read_frames,width,height,duration", "-of", "default=nw=1", movie});
+    QMap<QString, QString> values;
+    if (!probe.waitForFinished(60000))
+        return values;
+    for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        values.insert(line.section('=', 0, 0), line.section('=', 1));
+    return values;
+}
+
+// Frame number index of a movie, decoded by ffmpeg.
+QImage MovieFrame(const QString& movie, int index, const QString& picture)
+{
+    QProcess decode;
+    decode.start("ffmpeg", {"-v", "error", "-y", "-i", movie, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(index),
+                            "-vframes", "1", picture});
+    decode.waitForFinished(60000);
+    return QImage(picture).convertToFormat(QImage::Format_RGB32);
+}
+
+// Mean difference per channel, 0..255 levels, of two pictures of one size.
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+TEST(EndToEnd, AMovieHasItsFramesLengthAndSizeAndStartsAtTheStillPicture)
+{
+    if (QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
+        GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps installs it)";
+    ProgramRun run;
+    const QString set = run.OwnFolder() + "/Red Spheres.txt";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/Red Spheres.txt"), set));
+    const QString movie = run.OwnFolder() + "/t.mp4";
+    run.Start({"--movie", movie, "--frames", "48", "--fps", "24", set});
+    ASSERT_EQ(run.WaitForExit(), 0);
+    const QMap<QString, QString> probed = Probe(movie);
+    EXPECT_EQ(probed.value("nb_read_frames"), "48");
+    EXPECT_EQ(probed.value("width"), "1306");
+    EXPECT_EQ(probed.value("height"), "854") << "an even height for yuv420p";
+    EXPECT_NEAR(probed.value("duration").toDouble(), 2.0, 0.05);
+
+    ProgramRun still;
+    const QString picture = run.OwnFolder() + "/still.png";
+    still.Start({"--export", picture, set});
+    ASSERT_EQ(still.WaitForExit(), 0);
+    const QImage expected = QImage(picture).convertToFormat(QImage::Format_RGB32).copy(0, 0, 1306, 854);
+    const QImage first = MovieFrame(movie, 0, run.OwnFolder() + "/first.png");
+    const QImage last = MovieFrame(movie, 47, run.OwnFolder() + "/last.png");
+    ASSERT_EQ(first.size(), expected.size());
+    ASSERT_EQ(last.size(), expected.size());
+    const double firstToStill = MeanDifference(first, expected);
+    EXPECT_LT(firstToStill, 1.5) << "the encoder's loss only";
+    EXPECT_GT(MeanDifference(last, first), 3 * firstToStill) << "the last frame has turned";
+}
+
+TEST(EndToEnd, GifAndPictureFolderMoviesHaveEveryFrame)
+{
+    ProgramRun run;
+    const QString set = run.OwnFolder() + "/Red Spheres.txt";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/Red Spheres.txt"), set));
+    const QString gif = run.OwnFolder() + "/t.gif";
+    run.Start({"--movie", gif, "--frames", "48", "--size", "320x200", "--animation", "spin", set});
+    ASSERT_EQ(run.WaitForExit(), 0);
+    QImageReader reader(gif);
+    EXPECT_EQ(reader.imageCount(), 48);
+    EXPECT_EQ(reader.size(), QSize(320, 200));
+
+    ProgramRun folderRun;
+    const QString folder = run.OwnFolder() + "/frames/";
+    folderRun.Start({"--movie", folder, "--seconds", "2", "--fps", "24", "--size", "320x200", "--background", "white", set});
+    ASSERT_EQ(folderRun.WaitForExit(), 0);
+    const QStringList frames = QDir(folder).entryList({"*.png"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(frames.size(), 48);
+    EXPECT_EQ(QImage(folder + frames.first()).pixel(2, 2), qRgb(255, 255, 255));
+}
+
+// --view takes a view file or its JSON inline, for --export as for --movie; wrong values end the
+// run with code 1 and the reason, writing nothing.
+TEST(EndToEnd, AViewFileOrItsJsonDrawsTheSamePictureAndBadValuesEndWithTheReason)
+{
+    const QString set = QStringLiteral(E2E_FIXTURES "/Red Spheres.txt");
+    const QByteArray json = R"({"nebrivantaView": 1, "camera": {"rotX": 250, "rotY": 40, "rotZ": 0, "positionZ": -60, "gridHeight": 10}})";
+    ProgramRun run;
+    const QString viewFile = run.OwnFolder() + "/view.json";
+    run.WriteFile("own/view.json", json);
+    const QString fromFile = run.OwnFolder() + "/file.png", inlined = run.OwnFolder() + "/inline.png",
+                  plain = run.OwnFolder() + "/plain.png";
+    for (const QStringList& arguments : {QStringList{"--export", fromFile, "--size", "400x300", "--view", viewFile, set},
+                                         QStringList{"--export", inlined, "--size", "400x300", "--view", QString::fromUtf8(json), set},
+                                         QStringList{"--export", plain, "--size", "400x300", set}}) {
+        ProgramRun picture;
+        picture.Start(arguments);
+        ASSERT_EQ(picture.WaitForExit(), 0) << arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(QImage(fromFile), QImage(inlined));
+    EXPECT_NE(QImage(fromFile), QImage(plain));
+
+    const struct {
+        QStringList Arguments;
+        const char* Reason;
+    } rows[] = {
+        {{"--movie", run.OwnFolder() + "/out.avi", set}, "Cannot tell what movie"},
+        {{"--movie", run.OwnFolder() + "/out.gif", "--animation", "twirl", set}, "--animation takes"},
+        {{"--movie", run.OwnFolder() + "/out.gif", "--turntable", "--animation", "spin", set}, "cannot be given together"},
+        {{"--export", run.OwnFolder() + "/out.png", "--frames", "4", set}, "--frames goes with --movie"},
+        {{"--export", run.OwnFolder() + "/out.png", "--view", "{\"camera\": 3}", set}, "view"},
+        {{"--export", run.OwnFolder() + "/out.png", "--background", "grey", set}, "--background takes"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Arguments.join(' ').toStdString());
+        ProgramRun failing;
+        failing.Start(row.Arguments, true);
+        EXPECT_EQ(failing.WaitForExit(), 1);
+        const QString errors = failing.ErrorOutput();
+        EXPECT_TRUE(errors.startsWith("nebrivanta: ")) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(row.Reason)) << errors.toStdString();
+    }
+    EXPECT_EQ(QDir(run.OwnFolder()).entryList({"out*"}).size(), 0);
+}
+
+TEST(EndToEnd, ExportColoursBySomeQuantityWithItsBarInTheCorner)
+{
+    ProgramRun run;
+    const QString set = run.OwnFolder() + "/Red Spheres.txt";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/Red Spheres.txt"), set));
+    const QString picture = run.OwnFolder() + "/coloured.png";
+    run.Start({"--export", picture, "--colour-by", "distance", "--colour-map", "viridis", "--colour-scale", "sqrt",
+               "--colour-range", "0.5:20", "--size-by", "distance", set});
+    ASSERT_EQ(run.WaitForExit(), 0);
+    const QImage written = QImage(picture).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(written.size(), QSize(1306, 855));
+    EXPECT_LT(RedPixelsInView(written), 50) << "the spheres keep their file colour";
+    // The bar's ramp in the bottom-right corner: viridis' middle is a blue green.
+    int rampPixels = 0;
+    for (int y = written.height() - 300; y < written.height(); ++y)
+        for (int x = written.width() - 250; x < written.width(); ++x) {
+            const QRgb pixel = written.pixel(x, y);
+            rampPixels += qGreen(pixel) > 100 && qBlue(pixel) > 80 && qRed(pixel) < 80;
+        }
+    EXPECT_GT(rampPixels, 200);
+}
+
+TEST(EndToEnd, AnExportWithABadColouringValueSaysWhichAndEndsWithCode1)
+{
+    const struct {
+        QStringList Options;
+        const char* Error;
+    } cases[] = {
+        {{"--colour-by", "distance", "--colour-map", "jet"}, "nebrivanta: --colour-map takes viridis, cividis"},
+        {{"--colour-by", "distance", "--colour-scale", "cubic"}, "nebrivanta: --colour-scale takes linear, log or sqrt"},
+        {{"--colour-by", "distance", "--colour-range", "20"}, "nebrivanta: --colour-range takes MIN:MAX"},
+        {{"--colour-by", "redshift"}, "nebrivanta: Colour by \"redshift\" is not a quantity of this set"},
+        {{"--colour-map", "magma"}, "nebrivanta: --colour-map goes with --colour-by"},
+        {{"--size-by", "class"}, "nebrivanta: Size by takes a quantity"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Options.join(' ').toStdString());
+        ProgramRun run;
+        const QString set = run.OwnFolder() + "/Red Spheres.txt";
+        ASSERT_TRUE(QFile::copy(QStringLiteral(E2E_FIXTURES "/Red Spheres.txt"), set));
+        const QString picture = run.OwnFolder() + "/none.png";
+        run.Start(QStringList{"--export", picture} + item.Options + QStringList{set}, true);
+        EXPECT_EQ(run.WaitForExit(), 1);
+        const QString errors = run.ErrorOutput();
+        EXPECT_TRUE(errors.startsWith(item.Error)) << errors.toStdString();
+        EXPECT_FALSE(QFile::exists(picture));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// Exploring the scene on the real main window in its shell: the mouse and the keys move the camera
-// through the track bars (whose handlers then turn the pivot, the labels and the value labels), a click
+// Exploring the scene on the real main window in its shell: the mouse and the keys move the model's
+// camera, which the track bars show (their handlers then turn the pivot, the labels and the value
+// labels); the wheel zooms towards the pointer, Orbit Selected and a double-click turn about a galaxy,
+// Show All frames the set, Back and Forward step through the camera's positions; a click
 // on a galaxy's pixel selects it, Ctrl+C copies its details, Render clears the selection, and Ctrl+F
 // finds a galaxy by name and brings it into view.
 #include "render/SceneView.h"
@@ -7,6 +9,7 @@
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
 #include "viewer/features/CameraControl.h"
+#include "viewer/features/FollowSet.h"
 #include "viewer/features/FindByName.h"
 #include "viewer/features/GalaxyDetails.h"
 #include "viewer/features/GalaxySelection.h"
@@ -120,8 +123,9 @@ protected:
 TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNothing)
 {
     ASSERT_FALSE(ShownViewer().GalaxyLabels[2]->Visible());
-    const QPointF galaxy = ShownAt(Form(), 2);
+    QPointF galaxy = ShownAt(Form(), 2);
     ASSERT_EQ(Selection().GalaxyAt(galaxy), 2);
+    const QSize shellSize = Window->Shell->size();
 
     Input.Click(galaxy);
     EXPECT_EQ(Selection().Selected(), 2);
@@ -132,8 +136,15 @@ TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNoth
     const QString panel = Selection().PanelFields();
     EXPECT_TRUE(panel.startsWith("Name\nNGC 224\nRight ascension (h)\n")) << panel.toStdString();
     EXPECT_TRUE(panel.contains("Legend\nspiral")) << panel.toStdString();
-    EXPECT_EQ(Form().size(), QSize(1306, 855)) << "the panel does not take the view's room";
+    // The panel takes its room from the view: the shell and the strip keep their sizes.
+    EXPECT_EQ(Window->Shell->size(), shellSize) << "the shell does not grow";
+    EXPECT_EQ(Form().Layer3D1->width(), 1306);
+    const QRect panelInShell(Selection().DetailsPanel()->mapTo(Window->Shell.get(), QPoint(0, 0)),
+                             Selection().DetailsPanel()->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), shellSize).contains(panelInShell)) << "the panel lies inside the shell";
+    EXPECT_EQ(Form().Viewport->width(), 1306 - Selection().DetailsPanel()->width()) << "the view narrows";
     EXPECT_TRUE(Window->Status().contains("NGC 224"));
+    galaxy = ShownAt(Form(), 2); // the narrower view shows the scene anew
 
     Input.Click(galaxy + QPointF(0, 25));
     EXPECT_EQ(Selection().Selected(), std::nullopt);
@@ -318,6 +329,188 @@ TEST_F(ExploreSceneTest, FindReadsFamousNamesFromTheProgramsFolderAndABadListOnl
     QTest::keyClick(otherFind.Field(), Qt::Key_Return);
     EXPECT_EQ(Selection().Selected(), 2);
     Window.reset(); // before its folder goes
+}
+
+
+// Where a scene point shows in the projected frame now.
+QPointF ShownPoint(TForm1& form, const QVector3D& point)
+{
+    const auto shown = form.Camera1->ProjectToWindow(point, ViewFrameSize(form));
+    EXPECT_TRUE(shown);
+    return shown ? QPointF(shown->x(), shown->y()) : QPointF();
+}
+
+// Where the pivot (the middle of the view) shows.
+QPointF MiddleShown(TForm1& form)
+{
+    return ShownPoint(form, form.Dummy1->AbsoluteMatrix().map(QVector3D(0, 0, 0)));
+}
+
+double Distance(QPointF a, QPointF b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// The rig's pose as the scene objects hold it.
+TCameraPose RigPose(const TForm1& form)
+{
+    const TPoint3D angles = form.Dummy1->RotationAngle.Point();
+    const TPoint3D centre = form.TurningCentre->Position.Point();
+    return {angles.X, angles.Y, angles.Z, form.Camera1->Position.Z(), form.Dummy1->Position.Z(),
+            centre.X, centre.Y, centre.Z};
+}
+
+constexpr double FewPixels = 2;
+
+TEST_F(ExploreSceneTest, TheWheelZoomsTowardsThePointUnderThePointer)
+{
+    // Turned and tilted, so that the line of sight is no axis of the scene.
+    Form().TBRotY->SetValue(30);
+    Form().TBRotX->SetValue(290);
+    const QPointF galaxy = ShownAt(Form(), 4);
+    // Off every galaxy: the point of the pivot's plane under the pointer.
+    const QPointF empty = Empty();
+    const TCamera::TRay ray = Form().Camera1->WindowRay(empty, ViewFrameSize(Form()));
+    const QVector3D pivot = Form().Dummy1->AbsoluteMatrix().map(QVector3D(0, 0, 0));
+    const QVector3D ahead = (pivot - ray.Origin).normalized();
+    const QVector3D onPlane =
+        ray.Origin + ray.Direction * ((pivot - ray.Origin).length() / QVector3D::dotProduct(ray.Direction, ahead));
+    ASSERT_LT(Distance(ShownPoint(Form(), onPlane), empty), 0.5);
+
+    const struct {
+        const char* Name;
+        QPointF Pointer;
+        std::function<QPointF()> Shown;
+    } rows[] = {
+        {"a galaxy", galaxy, [&] { return ShownAt(Form(), 4); }},
+        {"nothing", empty, [&] { return ShownPoint(Form(), onPlane); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        for (const int notches : {3, -5, 2}) {
+            const float zoom = ShownViewer().Camera().CameraZ;
+            Input.Wheel(row.Pointer, 120 * notches);
+            EXPECT_FLOAT_EQ(Form().Camera1->Position.Z(), zoom + 2.0f * float(notches));
+            EXPECT_LT(Distance(row.Shown(), row.Pointer), FewPixels) << notches;
+        }
+    }
+    EXPECT_EQ(Form().TBRotY->Value(), 30.0) << "the wheel turns nothing";
+    EXPECT_EQ(Form().TBRaiseLowerGridAlongZ->Value(), 15.0) << "nor raises the grid";
+}
+
+TEST_F(ExploreSceneTest, OrbitSelectedKeepsTheGalaxyInTheMiddleWhileTheSceneTurnsAndZooms)
+{
+    QAction& orbit = *Window->Features.Camera->OrbitAction();
+    EXPECT_FALSE(orbit.isEnabled()) << "nothing selected";
+    Input.Click(ShownAt(Form(), 4));
+    ASSERT_EQ(Selection().Selected(), 4);
+    ASSERT_TRUE(orbit.isEnabled());
+    ASSERT_GT(Distance(ShownAt(Form(), 4), MiddleShown(Form())), 50) << "the galaxy starts off the middle";
+    orbit.trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->Features.Camera->Moving(), TCameraControl::MoveDuration + 1000);
+    EXPECT_LT(Distance(ShownAt(Form(), 4), MiddleShown(Form())), 0.5);
+
+    // The bars, the spin, a drag, the keys and the wheel all turn and zoom about it.
+    const std::function<void()> moves[] = {
+        [&] { Form().TBRotZ->SetValue(20); },
+        [&] {
+            Form().BnStartAnimation->click();
+            TAnimationClock::Instance().Advance(7);
+        },
+        [&] { Input.Drag(Empty(), Empty() + QPointF(-40, 30)); },
+        [&] { Input.Key(Qt::Key_Down); },
+        [&] { Input.Wheel(MiddleShown(Form()), 360); },
+        [&] { Form().TBPositionZ->SetValue(-100); },
+    };
+    const QPointF middle = MiddleShown(Form());
+    for (std::size_t move = 0; move < std::size(moves); ++move) {
+        SCOPED_TRACE(move);
+        moves[move]();
+        EXPECT_LT(Distance(ShownAt(Form(), 4), middle), 0.5);
+    }
+
+    // A double-click on another galaxy turns about that one.
+    const QPointF other = ShownAt(Form(), 1);
+    Input.Mouse(QEvent::MouseButtonDblClick, other, Qt::LeftButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->Features.Camera->Moving(), TCameraControl::MoveDuration + 1000);
+    EXPECT_LT(Distance(ShownAt(Form(), 1), middle), 0.5);
+
+    // Home: the scene's centre and the opening view again.
+    Input.Key(Qt::Key_Home);
+    EXPECT_EQ(ShownViewer().Camera(), (TCameraPose{270, 0, 0, -70, 15, 0, 0, 0}));
+    EXPECT_EQ(RigPose(Form()), ShownViewer().Camera());
+}
+
+TEST_F(ExploreSceneTest, BackAndForwardReturnTheCameraExactly)
+{
+    QAction& back = *Window->Features.Camera->BackAction();
+    QAction& forward = *Window->Features.Camera->ForwardAction();
+    EXPECT_FALSE(back.isEnabled());
+    const TCameraPose opened = ShownViewer().Camera();
+
+    Input.Drag(Empty(), Empty() + QPointF(37, -13));
+    const TCameraPose dragged = ShownViewer().Camera();
+    ASSERT_NE(dragged, opened);
+    // Three notches in a row are one step.
+    for (int notch = 0; notch < 3; ++notch)
+        Input.Wheel(ShownAt(Form(), 3), 120);
+    const TCameraPose zoomed = ShownViewer().Camera();
+    ASSERT_NE(zoomed, dragged);
+
+    Input.Key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(ShownViewer().Camera(), dragged);
+    EXPECT_EQ(RigPose(Form()), dragged);
+    back.trigger();
+    EXPECT_EQ(ShownViewer().Camera(), opened);
+    EXPECT_EQ(RigPose(Form()), opened);
+    EXPECT_EQ(Form().TBRotY->Value(), double(opened.RotationY));
+    EXPECT_EQ(Form().LbYRotValue->text(), "0.00");
+    EXPECT_FALSE(back.isEnabled());
+
+    Input.Key(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(ShownViewer().Camera(), dragged);
+    forward.trigger();
+    EXPECT_EQ(ShownViewer().Camera(), zoomed);
+    EXPECT_EQ(RigPose(Form()), zoomed);
+    EXPECT_FALSE(forward.isEnabled());
+
+    // A new move after Back drops what lay ahead; a fly-to is one step.
+    back.trigger();
+    Window->Features.Camera->ShowAll();
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->Features.Camera->Moving(), TCameraControl::MoveDuration + 1000);
+    EXPECT_FALSE(forward.isEnabled());
+    back.trigger();
+    EXPECT_EQ(ShownViewer().Camera(), dragged);
+}
+
+TEST_F(ExploreSceneTest, ShowAllFramesEveryGalaxy)
+{
+    Form().TBPositionZ->SetValue(-10);
+    Form().TBRotY->SetValue(120);
+    Input.Key(Qt::Key_F);
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->Features.Camera->Moving(), TCameraControl::MoveDuration + 1000);
+    const QRect visible = VisibleFrameArea(Form());
+    for (int index = 0; index < ShownViewer().LiveGalaxyCount(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(visible.contains(ShownAt(Form(), index).toPoint()));
+    }
+    EXPECT_GT(Form().TBPositionZ->Value(), -120.0) << "as near as shows them all";
+    EXPECT_EQ(Form().TBRotY->Value(), 120.0) << "Show All turns nothing";
+}
+
+// Home returns to the view the set opened with, not the one it stood at when the set was read again.
+TEST_F(ExploreSceneTest, HomeAfterAReloadReturnsToTheOpeningView)
+{
+    const TCameraPose opened = ShownViewer().Camera();
+    Input.Drag(Empty(), Empty() + QPointF(60, 25));
+    Window->Features.Camera->OrbitGalaxy(2);
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->Features.Camera->Moving(), TCameraControl::MoveDuration + 1000);
+    const TCameraPose turned = ShownViewer().Camera();
+    ASSERT_TRUE(Window->Features.Follow->Reload());
+    EXPECT_EQ(ShownViewer().Camera(), turned) << "a reload keeps the view";
+    Input.Key(Qt::Key_Home);
+    EXPECT_EQ(ShownViewer().Camera(), opened);
+    EXPECT_EQ(RigPose(Form()), opened);
 }
 
 } // namespace

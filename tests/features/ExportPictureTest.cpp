@@ -2,9 +2,11 @@
 // what it is asked for, and a picture that cannot be written or made says why and loses nothing.
 #include "tests/features/FeatureWindow.h"
 #include "render/SceneView.h"
+#include "tests/fixtures/ShownPixels.h"
 #include "tests/fixtures/ShownViewer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -14,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -136,6 +139,57 @@ TEST_F(ExportPictureTest, TheDialogWritesThePictureAtTheScaleChosen)
     QImageReader written(Pictures.filePath("view.png"));
     EXPECT_EQ(written.format(), "png");
     EXPECT_EQ(written.size(), Window->Form().Viewport->FrameSize() * 2);
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
+// Pictures for a page: the dialog opens beside the set, and writes the background and the parts
+// chosen; the legend, title and caption each go when left out, and the rest stays where it was.
+TEST_F(ExportPictureTest, ThePageDialogOpensBesideTheSetAndLeavesOutWhatIsAsked)
+{
+    for (QAction* action : Window->Shell->findChildren<QAction*>())
+        if (action->text() == "&Export Picture...")
+            action->trigger();
+    auto* dialog = Window->Shell->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(Program.Path()).canonicalPath());
+    auto* background = dialog->findChild<QComboBox*>("Background");
+    auto* legend = dialog->findChild<QCheckBox*>("Legend");
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(legend, nullptr);
+    background->setCurrentIndex(background->findData(int(TPictureBackground::White)));
+    legend->setChecked(false);
+    dialog->setDirectory(Pictures.path());
+    dialog->selectFile(Pictures.filePath("page.png"));
+    static_cast<QDialog*>(dialog)->accept();
+    const QImage page(Pictures.filePath("page.png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixel(2, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(35, 144), qRgb(255, 255, 255)) << "no legend sphere";
+
+    TForm1& form = Window->Form();
+    const QSize view(640, 400);
+    const QImage whole = RenderScenePicture(form, view, 1);
+    struct Row {
+        const char* Name;
+        bool TPictureOptions::*Part;
+        const TObject3D* Object;
+    };
+    const Row rows[] = {
+        {"legend", &TPictureOptions::Legend, ShownViewer().LegendSpheres[0].get()},
+        {"title", &TPictureOptions::Title, ShownViewer().TitleText.get()},
+        {"caption", &TPictureOptions::Caption, ShownViewer().GridCaptionText.get()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TPictureOptions options;
+        options.*row.Part = false;
+        const TPictureLook look = PictureLookFor(form, options);
+        EXPECT_NE(std::find(look.LeftOut.begin(), look.LeftOut.end(), row.Object), look.LeftOut.end());
+        const QImage without = MakeScenePicture(form, view, options)->Draw(form.Scene, *form.Camera1);
+        const double differing = testpixels::DifferingShare(whole, without);
+        EXPECT_GT(differing, 0.0) << "something went";
+        EXPECT_LT(differing, 0.05) << "only that";
+    }
     EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
 }
 

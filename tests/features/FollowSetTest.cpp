@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int ReloadTimeout = 5000; // milliseconds: the quiet time and a read on a loaded machine
+// Milliseconds: the quiet time and a read on a loaded machine. Waits go through QTest::qWaitFor and
+// a gtest check, since QTest's QTRY macros report nothing to gtest when they time out.
+constexpr int ReloadTimeout = 5000;
 
 FixtureSet SetTitled(const std::string& title, int galaxies = 3)
 {
@@ -74,7 +76,8 @@ TEST_F(FollowSetTest, AGoodSaveIsShownWithTheViewKeptAsItWas)
     FixtureSet changed = SetTitled("Second version", 5);
     changed.CameraZ = "-100"; // what the header asks for is not what the person chose
     Save(TextOf(changed));
-    QTRY_COMPARE_WITH_TIMEOUT(TitleShown(), QString("Second version"), ReloadTimeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TitleShown() == QString("Second version"); }, ReloadTimeout))
+        << TitleShown().toStdString();
 
     EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 5);
     EXPECT_EQ(Form().TBRotX->Value(), 200);
@@ -100,7 +103,7 @@ TEST_F(FollowSetTest, ABrokenSaveKeepsTheLastGoodSceneAndSaysWhyInTheStatusBar)
 {
     Form().TBRotY->SetValue(90);
     Save(WithBrokenDeclination(TextOf(SetTitled("Broken version", 4))));
-    QTRY_VERIFY_WITH_TIMEOUT(Window->Status().startsWith("Not reloaded"), ReloadTimeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Status().startsWith("Not reloaded"); }, ReloadTimeout));
 
     const QString status = Window->Status();
     EXPECT_TRUE(status.contains("Edited.txt, line ")) << status.toStdString();
@@ -113,7 +116,8 @@ TEST_F(FollowSetTest, ABrokenSaveKeepsTheLastGoodSceneAndSaysWhyInTheStatusBar)
 
     // The next good save shows.
     Save(TextOf(SetTitled("Mended version", 4)));
-    QTRY_COMPARE_WITH_TIMEOUT(TitleShown(), QString("Mended version"), ReloadTimeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TitleShown() == QString("Mended version"); }, ReloadTimeout))
+        << TitleShown().toStdString();
     EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 4);
     EXPECT_FLOAT_EQ(Form().Dummy1->RotationAngle.Y(), 90);
 }
@@ -132,10 +136,13 @@ TEST_F(FollowSetTest, ASaveInTwoStepsIsReadOnceWhole)
 
     QElapsedTimer sinceLastWrite;
     sinceLastWrite.start();
-    QTRY_COMPARE_WITH_TIMEOUT(TitleShown(), QString("Written in two steps"), ReloadTimeout);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return TitleShown() == QString("Written in two steps"); }, ReloadTimeout))
+        << TitleShown().toStdString();
     EXPECT_EQ(ShownViewer().Galaxies.GalaxyCount, 6);
     for (const QString& message : StatusMessages)
-        EXPECT_FALSE(message.startsWith("Not reloaded")) << "the half-written file was read: " << message.toStdString();
+        EXPECT_FALSE(message.startsWith("Not reloaded"))
+            << "the half-written file was read: " << message.toStdString();
     // Within half a second of the last write, allowing for a slow shared test machine.
     EXPECT_LT(sinceLastWrite.elapsed(), 2000);
 }
@@ -146,7 +153,7 @@ TEST_F(FollowSetTest, ASaveOfTheMapReloadsAndReloadByHandReadsTheFileWhenFollowi
     FixtureSet mapped = SetTitled("Mapped");
     mapped.Map = "Sky";
     Save(TextOf(mapped));
-    QTRY_VERIFY_WITH_TIMEOUT(ShownViewer().Galaxies.HasBackgroundMap, ReloadTimeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownViewer().Galaxies.HasBackgroundMap; }, ReloadTimeout));
     const auto middle = [this] {
         const QImage& map = Form().LightMaterialSourcePlane->Texture();
         return map.pixel(map.width() / 2, map.height() / 2);
@@ -157,7 +164,7 @@ TEST_F(FollowSetTest, ASaveOfTheMapReloadsAndReloadByHandReadsTheFileWhenFollowi
     QImage picture(64, 64, QImage::Format_ARGB32);
     picture.fill(0xFFA03020);
     ASSERT_TRUE(picture.save(Sets.Path() + "Sky.png"));
-    QTRY_VERIFY_WITH_TIMEOUT(middle() != before, ReloadTimeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return middle() != before; }, ReloadTimeout));
 
     // Following off: a save waits for Reload.
     QAction* follow = Window->Features.Follow->FollowAction();
@@ -196,14 +203,15 @@ TEST_F(FollowSetTest, AFailureStaysShownUntilTheNextGoodReload)
     auto* failure = Window->Shell->findChild<QLabel*>("FollowFailure");
     ASSERT_NE(failure, nullptr);
     Save(WithBrokenDeclination(TextOf(SetTitled("Broken version", 4))));
-    QTRY_VERIFY_WITH_TIMEOUT(Window->Status().startsWith("Not reloaded"), ReloadTimeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Status().startsWith("Not reloaded"); }, ReloadTimeout));
     const QString message = Window->Status();
     Window->Shell->statusBar()->clearMessage(); // as a menu's status tip does
     EXPECT_EQ(failure->text(), message);
     EXPECT_FALSE(failure->isHidden());
 
     Save(TextOf(SetTitled("Mended version", 4)));
-    QTRY_COMPARE_WITH_TIMEOUT(TitleShown(), QString("Mended version"), ReloadTimeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TitleShown() == QString("Mended version"); }, ReloadTimeout))
+        << TitleShown().toStdString();
     EXPECT_TRUE(failure->isHidden());
     EXPECT_TRUE(failure->text().isEmpty());
 }

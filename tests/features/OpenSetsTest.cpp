@@ -137,7 +137,10 @@ TEST_F(OpenSetsTest, TheOpenDialogIsFilteredToSetFilesAndOpensWhatIsChosen)
     auto* dialog = window.Shell->findChild<QFileDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
-    EXPECT_EQ(dialog->nameFilters().value(0), "Galaxy sets (*.txt)");
+    // Sets and the catalogue tables the viewer opens, together by default.
+    EXPECT_EQ(dialog->nameFilters().value(0),
+              "Galaxy sets and tables (*.txt *.csv *.tsv *.vot *.xml *.fits *.fit)");
+    EXPECT_TRUE(dialog->nameFilters().contains("Galaxy sets (*.txt)"));
     dialog->setDirectory(Sets.Path());
     dialog->selectFile(Sets.Path() + "Mine.txt");
     static_cast<QDialog*>(dialog)->accept(); // as the dialog's button does

@@ -21,6 +21,7 @@ namespace {
 using testrows::PrintTo; // parameter rows print as their names
 
 constexpr float PositionTolerance = 1e-3f;   // scene units
+constexpr float RayTolerance = 1e-2f;        // scene units, along a ray some 100 units long
 constexpr float DirectionTolerance = 1e-4f;  // components of unit vectors
 constexpr float ScreenTolerance = 1e-4f;     // normalised device coordinates
 
@@ -210,6 +211,28 @@ TEST(SceneCameraProjection, PlacesScenePointsInWindowPixels)
         rig.Camera.ProjectToWindow({0, -70 + rig.Camera.NearPlane(), 15}, viewport);
     ASSERT_TRUE(onNearPlane);
     EXPECT_NEAR(onNearPlane->z(), 0, 1e-4f);
+}
+
+// The line of sight through a window point runs from the eye through every scene point shown there,
+// and a projection made once shows points where ProjectToWindow does.
+TEST_P(SceneCameraRig, TheRayThroughAWindowPointHoldsWhatShowsThere)
+{
+    const TRig rig(GetParam().Angles);
+    const QSize viewport(1306, 855);
+    const TWindowProjection projection = rig.Camera.WindowProjection(viewport);
+    for (const QVector3D point : {QVector3D(0, 0, 15), QVector3D(12, -5, 3), QVector3D(-20, 18, 30)}) {
+        const std::optional<QVector3D> shown = rig.Camera.ProjectToWindow(point, viewport);
+        ASSERT_TRUE(shown);
+        const std::optional<TWindowPoint> same = projection.Project(point);
+        ASSERT_TRUE(same);
+        EXPECT_EQ(QVector3D(same->X, same->Y, same->Depth), *shown);
+        EXPECT_NEAR(same->EyeDistance, -rig.Camera.ViewMatrix().map(point).z(), PositionTolerance)
+            << "the view looks down its -z";
+        const TCamera::TRay ray = rig.Camera.WindowRay(QPointF(shown->x(), shown->y()), viewport);
+        ExpectNear(ray.Origin, rig.Eye(), PositionTolerance);
+        const QVector3D towards = point - ray.Origin;
+        ExpectNear(ray.Direction * towards.length(), towards, RayTolerance);
+    }
 }
 
 TEST(SceneCameraRig, FollowsThePivotHeightAndItsOwnDistance)

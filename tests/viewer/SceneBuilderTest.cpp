@@ -340,6 +340,52 @@ TEST(SceneBuilder, PlacesHeaderTextsAndLegendRowsInWindowPixels)
     EXPECT_EQ(ShownViewer().GridCaptionText->Position.X(), ShownViewer().GridCaptionText->Width() / 2 + 55);
 }
 
+// A legend with more rows than the view holds goes on in a second column, beside the first one's
+// widest text; only then: where the rows fit, they stand in one column as always.
+TEST(SceneBuilder, ALegendLongerThanTheViewGoesOnInASecondColumn)
+{
+    constexpr int Rows = 28; // the 1306 x 855 window holds 26
+    FixtureDirectory directory;
+    FixtureSet set;
+    set.HasLegend = true;
+    for (int row = 1; row <= Rows; ++row)
+        set.Legend.push_back({"Red", "row " + std::to_string(row)}); // "row 10" on: 36 pixels wide
+    set.Galaxies = FixtureGalaxies(2);
+    directory.WriteSet("Long", set);
+    directory.WriteList({"Long"});
+    auto form = OpenWindow(directory, true);
+    ASSERT_EQ(form->size(), QSize(1306, 855));
+
+    const auto place = [](int row) {
+        return QPointF(ShownViewer().LegendSpheres[row - 1]->Position.X(),
+                       ShownViewer().LegendSpheres[row - 1]->Position.Y());
+    };
+    constexpr float SecondColumn = 35 + 17 + 36 + 35;
+    struct Case {
+        const char* Name;
+        QSize WindowSize;
+        QPointF Row26, Row27, Row28;
+    };
+    const Case cases[] = {
+        {"too short for all rows", {1306, 855}, {35, 27 * 26 + 117}, {SecondColumn, 144}, {SecondColumn, 171}},
+        {"tall enough", {1306, 900}, {35, 27 * 26 + 117}, {35, 27 * 27 + 117}, {35, 27 * 28 + 117}},
+        {"short", {1306, 600}, {SecondColumn, 27 * 9 + 117}, {SecondColumn, 27 * 10 + 117},
+         {SecondColumn, 27 * 11 + 117}}, // 17 rows a column
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        form->resize(c.WindowSize);
+        QTRY_COMPARE(form->size(), c.WindowSize);
+        EXPECT_EQ(place(1), QPointF(35, 144));
+        EXPECT_EQ(place(26), c.Row26);
+        EXPECT_EQ(place(27), c.Row27);
+        EXPECT_EQ(place(28), c.Row28);
+        const TText3D& text = *ShownViewer().LegendLabels[Rows - 1];
+        EXPECT_EQ(text.Position.X(), c.Row28.x() + 17 + text.Width() / 2);
+        EXPECT_EQ(text.Position.Y(), c.Row28.y());
+    }
+}
+
 // Nothing was coloured since the window was made, so the first Default galaxy of a set whose own
 // default is Default takes the window's red material; later ones carry the last selection.
 TEST(SceneBuilder, DefaultColourThatIsDefaultCarriesTheLastMaterial)

@@ -1,6 +1,12 @@
 // The viewer model's announcements on the real window: each change announced once, in order, and
 // only when the state it announces is whole.
+#include "scene/FloatAnimation.h"
 #include "tests/viewer/fixtures/WindowUnderTest.h"
+
+#include <QVector3D>
+
+#include <cmath>
+#include <functional>
 
 #include <QStringList>
 
@@ -83,8 +89,9 @@ TEST_P(ViewerModel, RenderAnnouncesFreeAndBuildInOrderWhenWhole)
     for (std::size_t i = 0; i < announced.Said.size(); ++i) {
         SCOPED_TRACE(announced.Said[i]);
         EXPECT_TRUE(announced.WholeAt[i]);
-        if (announced.Said[i] == "freeing" || announced.Said[i] == "freed" || announced.Said[i] == "shown")
+        if (announced.Said[i] == "freeing" || announced.Said[i] == "freed" || announced.Said[i] == "shown") {
             EXPECT_FALSE(announced.BusyAt[i]);
+        }
     }
     EXPECT_FALSE(viewer.Busy());
     EXPECT_EQ(viewer.LiveGalaxyCount(), galaxies);
@@ -207,6 +214,89 @@ TEST_F(ViewerModel, ControlsAnnounceEachChangeOnce)
     announced.Clear();
     QTest::mouseClick(Form->BnIncreaseLineWidth, Qt::LeftButton);
     EXPECT_TRUE(announced.Of({"sizes"}).empty());
+}
+
+} // namespace
+
+namespace {
+
+// The model owns the camera: each of its setters keeps the value within the bars' range, announces it
+// once, and the rig, the bars, the value labels and the labels' turn follow it as the bars' own
+// handlers would make them.
+TEST_F(ViewerModel, CameraSettersMoveTheRigAndTheBarsAndAnnounceOnce)
+{
+    Open(3);
+    TViewer& viewer = Form->Viewer;
+    TAnnouncements announced(viewer);
+    struct TRow {
+        const char* Name;
+        std::function<void()> Set;
+        int Announced;
+        float RotationY, CameraZ, GridHeight;
+    };
+    const std::vector<TRow> rows = {
+        {"turn", [&] { viewer.SetRotationY(40); }, 1, 40, -70, 15},
+        {"same turn", [&] { viewer.SetRotationY(40); }, 0, 40, -70, 15},
+        {"turn past the end", [&] { viewer.SetRotationY(365); }, 1, 5, -70, 15},
+        {"turn back past 0", [&] { viewer.SetRotationY(-0.25); }, 1, 0, -70, 15},
+        {"zoom beyond the nearest", [&] { viewer.SetCameraZ(-2); }, 1, 0, -10, 15},
+        {"height beyond the lowest", [&] { viewer.SetGridHeight(-80); }, 1, 0, -10, -50},
+        {"not a number", [&] { viewer.SetCameraZ(std::nan("")); }, 0, 0, -10, -50},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        announced.Clear();
+        row.Set();
+        EXPECT_EQ(int(announced.Of({"camera"}).size()), row.Announced);
+        EXPECT_EQ(viewer.Camera().RotationY, row.RotationY);
+        EXPECT_EQ(Form->TBRotY->Value(), double(row.RotationY));
+        EXPECT_EQ(Form->Dummy1->RotationAngle.Y(), row.RotationY);
+        EXPECT_EQ(viewer.GalaxyLabels[0]->RotationAngle.Y(), row.RotationY);
+        EXPECT_EQ(Form->TBPositionZ->Value(), double(row.CameraZ));
+        EXPECT_EQ(Form->Camera1->Position.Z(), row.CameraZ);
+        EXPECT_EQ(Form->TBRaiseLowerGridAlongZ->Value(), double(row.GridHeight));
+        EXPECT_EQ(Form->Dummy1->Position.Z(), row.GridHeight);
+    }
+    EXPECT_EQ(Form->LbYRotValue->text(), "0.00");
+    EXPECT_EQ(Form->LbCameraZValue->text(), "-10.00");
+    EXPECT_EQ(Form->LbRaiseLowerGridAlongZ->text(), "-50.00");
+
+    // The turning centre carries the pivot; the bars keep their meaning around it.
+    announced.Clear();
+    viewer.SetCentre(3, -4, 2);
+    EXPECT_EQ(announced.Of({"camera"}).size(), 1u);
+    const QVector3D pivot = Form->Dummy1->AbsoluteMatrix().map(QVector3D(0, 0, 0));
+    EXPECT_EQ(pivot, QVector3D(3, -4, 2 - 50));
+    EXPECT_EQ(Form->TBRaiseLowerGridAlongZ->Value(), -50.0);
+
+    // A whole pose at once is one announcement, and the rig stands exactly there.
+    const TCameraPose pose{280.5f, 12.25f, 3, -33.5f, 7.75f, -1, 2, 0.5f};
+    announced.Clear();
+    viewer.SetCamera(pose);
+    EXPECT_EQ(announced.Of({"camera"}).size(), 1u);
+    EXPECT_EQ(viewer.Camera(), pose);
+    const TPoint3D angles = Form->Dummy1->RotationAngle.Point();
+    EXPECT_EQ(TCameraPose({angles.X, angles.Y, angles.Z, Form->Camera1->Position.Z(), Form->Dummy1->Position.Z(),
+                           Form->TurningCentre->Position.X(), Form->TurningCentre->Position.Y(),
+                           Form->TurningCentre->Position.Z()}),
+              pose);
+    EXPECT_EQ(Form->TBRotX->Value(), 280.5);
+    EXPECT_EQ(Form->TBRotZ->Value(), 3.0);
+}
+
+// The spin turns the pivot without its bar, as always; the model follows what is seen.
+TEST_F(ViewerModel, TheSpinTellsTheModelWithoutMovingTheBars)
+{
+    Open(3);
+    TViewer& viewer = Form->Viewer;
+    QTest::mouseClick(Form->BnStartAnimation, Qt::LeftButton);
+    TAnimationClock::Instance().Advance(5);
+    const float spun = Form->Dummy1->RotationAngle.Y();
+    ASSERT_GT(spun, 0.0f);
+    EXPECT_EQ(viewer.Camera().RotationY, spun);
+    EXPECT_EQ(Form->TBRotY->Value(), 0.0);
+    QTest::mouseClick(Form->BnEndAnimation, Qt::LeftButton);
+    EXPECT_EQ(viewer.Camera().RotationY, 0.0f);
 }
 
 } // namespace

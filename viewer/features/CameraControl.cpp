@@ -1,11 +1,13 @@
-// Mouse, wheel and keys through the track bars, and the smooth move to a galaxy.
+// Mouse, wheel, keys and the View menu's camera commands, through the viewer model's camera.
 #include "viewer/features/CameraControl.h"
 
+#include "viewer/features/GalaxySelection.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/ViewInput.h"
-#include "viewer/model/Viewer.h"
+#include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
 
+#include <QAction>
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,20 +15,9 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
-
-// An angle in degrees brought into the bars' range 0 to 359: [0, 360) first, and what lies between
-// 359 and 360 to the nearer end.
-double WrappedAngle(double degrees)
-{
-    double angle = std::fmod(degrees, 360.0);
-    if (angle < 0)
-        angle += 360;
-    if (angle > 359)
-        angle = angle < 359.5 ? 359 : 0;
-    return angle;
-}
 
 // The signed shortest turn from one angle to another, in (-180, 180].
 double ShortestTurn(double from, double to)
@@ -39,10 +30,11 @@ double ShortestTurn(double from, double to)
     return turn;
 }
 
-// A camera rig of its own, a copy of the window's pivot and camera, to see where a point would show
-// with other bar values without moving the window's camera.
+// A camera rig of its own, built as the window's is (the pivot raised over the turning centre, the
+// camera hanging from the pivot and looking at it), to see where a point would show with another pose
+// without moving the window's camera. Points show through TCamera's own projection.
 struct TProbeRig {
-    explicit TProbeRig(const TForm1& form) : Pivot(Scene), Camera(Scene, &Pivot)
+    explicit TProbeRig(const TForm1& form) : Centre(Scene), Pivot(Scene, &Centre), Camera(Scene, &Pivot)
     {
         const TPoint3D pivot = form.Dummy1->Position.Point();
         Pivot.Position.SetPoint(pivot.X, pivot.Y, pivot.Z);
@@ -54,22 +46,53 @@ struct TProbeRig {
         if (form.Camera1->Target() == form.Dummy1.get())
             Camera.SetTarget(&Pivot);
     }
-    std::optional<QVector3D> Project(const TCameraControl::TBars& bars, const QVector3D& point, QSize frame)
+    const TCamera& Place(const TCameraPose& pose)
     {
-        Pivot.RotationAngle.SetPoint(float(bars.X), float(bars.Y), float(bars.Z));
-        Pivot.Position.SetZ(float(bars.Grid));
-        Camera.Position.SetZ(float(bars.Zoom));
-        return Camera.ProjectToWindow(point, frame);
+        Centre.Position.SetPoint(pose.CentreX, pose.CentreY, pose.CentreZ);
+        Pivot.RotationAngle.SetPoint(pose.RotationX, pose.RotationY, pose.RotationZ);
+        Pivot.Position.SetZ(pose.GridHeight);
+        Camera.Position.SetZ(pose.CameraZ);
+        return Camera;
     }
     TScene Scene;
+    TDummy Centre;
     TDummy Pivot;
     TCamera Camera;
 };
 
+// Where galaxy index's sphere centre is in the scene.
+QVector3D GalaxyPoint(const TViewer& viewer, int index)
+{
+    const TPoint3D at = viewer.GalaxySpheres[std::size_t(index)]->Position.Point();
+    return {at.X, at.Y, at.Z};
+}
+
+// The pose between from (t = 0) and to (t = 1) on the way of a smooth move, taking the values that
+// do not change on the way from now: angles by their shortest turn, the rest in a straight line.
+TCameraPose PoseOnTheWay(const TCameraPose& from, const TCameraPose& to, const TCameraPose& now, double t)
+{
+    if (t >= 1)
+        return to;
+    TCameraPose pose = now;
+    const auto angle = [t](float a, float b, float held) {
+        return a == b ? held : WrappedRotation(a + ShortestTurn(a, b) * t);
+    };
+    const auto line = [t](float a, float b, float held) { return a == b ? held : float(a + (b - a) * t); };
+    pose.RotationX = angle(from.RotationX, to.RotationX, now.RotationX);
+    pose.RotationY = angle(from.RotationY, to.RotationY, now.RotationY);
+    pose.RotationZ = angle(from.RotationZ, to.RotationZ, now.RotationZ);
+    pose.CameraZ = line(from.CameraZ, to.CameraZ, now.CameraZ);
+    pose.GridHeight = line(from.GridHeight, to.GridHeight, now.GridHeight);
+    pose.CentreX = line(from.CentreX, to.CentreX, now.CentreX);
+    pose.CentreY = line(from.CentreY, to.CentreY, now.CentreY);
+    pose.CentreZ = line(from.CentreZ, to.CentreZ, now.CentreZ);
+    return pose;
+}
+
 } // namespace
 
-TCameraControl::TCameraControl(TViewer& viewer, TMainShell& shell)
-    : QObject(&shell), Viewer(viewer), Form(shell.Form())
+TCameraControl::TCameraControl(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form()), Selection(selection)
 {
     Input = ViewInputTarget(Form);
     if (Input)
@@ -79,83 +102,164 @@ TCameraControl::TCameraControl(TViewer& viewer, TMainShell& shell)
     Move.setStartValue(0.0);
     Move.setEndValue(1.0);
     Move.setEasingCurve(QEasingCurve::InOutCubic);
-    connect(&Move, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        const double t = value.toDouble();
-        TBars bars = MoveTo;
-        bars.Y = WrappedAngle(MoveFrom.Y + ShortestTurn(MoveFrom.Y, MoveTo.Y) * t);
-        bars.Zoom = MoveFrom.Zoom + (MoveTo.Zoom - MoveFrom.Zoom) * t;
-        SetBars(bars);
+    connect(&Move, &QVariantAnimation::valueChanged, this, Guarded([this](const QVariant& value) {
+        if (!Viewer.Busy())
+            Viewer.SetCamera(PoseOnTheWay(MoveFrom, MoveTo, Viewer.Camera(), value.toDouble()));
+    }));
+    // A build or a free lets events through: a move must not turn labels that are being made.
+    connect(&Viewer, &TViewer::BusyChanged, this, [this](bool busy) {
+        if (busy)
+            Move.stop();
+        UpdateActions();
     });
-    connect(&Viewer, &TViewer::SetShown, this, &TCameraControl::RememberOpenedView);
-    RememberOpenedView();
+    connect(&Viewer, &TViewer::SetShown, this, &TCameraControl::SetShown);
+    connect(&Viewer, &TViewer::SelectionChanged, this, &TCameraControl::UpdateActions);
+
+    Orbit = new QAction(QStringLiteral("&Orbit Selected"), this);
+    Orbit->setStatusTip(QStringLiteral("Turn and zoom about the selected galaxy"));
+    connect(Orbit, &QAction::triggered, this, Guarded([this](bool) { OrbitGalaxy(Viewer.Selected()); }));
+    All = new QAction(QStringLiteral("Show &All"), this);
+    All->setShortcut(QKeySequence(Qt::Key_F));
+    All->setStatusTip(QStringLiteral("Frame every galaxy of the set"));
+    connect(All, &QAction::triggered, this, Guarded([this](bool) { ShowAll(); }));
+    Back = new QAction(QStringLiteral("&Back"), this);
+    Back->setShortcut(QKeySequence::Back);
+    Back->setStatusTip(QStringLiteral("Back to the camera position before the last move"));
+    connect(Back, &QAction::triggered, this, Guarded([this](bool) { StepBack(); }));
+    Forward = new QAction(QStringLiteral("&Forward"), this);
+    Forward->setShortcut(QKeySequence::Forward);
+    Forward->setStatusTip(QStringLiteral("Forward to the camera position Back left"));
+    connect(Forward, &QAction::triggered, this, Guarded([this](bool) { StepForward(); }));
+    Shell.AddSeparator(TMainShell::TMenu::View);
+    for (QAction* action : {Orbit, All, Back, Forward})
+        Shell.AddAction(TMainShell::TMenu::View, action);
+
+    SetShown();
 }
 
-TCameraControl::TBars TCameraControl::Bars() const
+void TCameraControl::SetShown()
 {
-    return {Form.TBRotX->Value(), Form.TBRotY->Value(), Form.TBRotZ->Value(), Form.TBPositionZ->Value(),
-            Form.TBRaiseLowerGridAlongZ->Value()};
+    if (Viewer.SetFilePath == OpenedSet && !OpenedSet.isEmpty())
+        return; // the shown set read again: its opening view and the steps taken stay
+    OpenedSet = Viewer.SetFilePath;
+    const TCameraPose& pose = Viewer.Camera();
+    OpenedX = pose.RotationX;
+    OpenedY = pose.RotationY;
+    OpenedZ = pose.RotationZ;
+    // A new scene turns about its own centre; the positions kept were another scene's.
+    Move.stop();
+    Viewer.SetCentre(0, 0, 0);
+    BackSteps.clear();
+    ForwardSteps.clear();
+    LastStepKind = TStepKind::Separate;
+    UpdateActions();
 }
 
-void TCameraControl::SetBars(const TBars& bars)
+void TCameraControl::UpdateActions()
 {
-    Form.TBRotX->SetValue(bars.X);
-    Form.TBRotY->SetValue(bars.Y);
-    Form.TBRotZ->SetValue(bars.Z);
-    Form.TBPositionZ->SetValue(bars.Zoom);
-    Form.TBRaiseLowerGridAlongZ->SetValue(bars.Grid);
-}
-
-void TCameraControl::TurnBar(TTrackBar& bar, double degrees)
-{
-    bar.SetValue(WrappedAngle(bar.Value() + degrees));
-}
-
-void TCameraControl::RememberOpenedView()
-{
-    OpenedX = Form.TBRotX->Value();
-    OpenedY = Form.TBRotY->Value();
-    OpenedZ = Form.TBRotZ->Value();
+    const bool idle = !Viewer.Busy();
+    Orbit->setEnabled(idle && Viewer.Selected() >= 0);
+    All->setEnabled(idle);
+    Back->setEnabled(idle && !BackSteps.empty());
+    Forward->setEnabled(idle && !ForwardSteps.empty());
 }
 
 void TCameraControl::PrepareMove(bool turn, bool zoom, bool grid)
 {
+    Move.stop();
     if (turn) {
-        Move.stop();
+        // Paused, a turn leaves the pivot where it is, and the model holds the angle seen: the
+        // move goes on from there.
         if (Viewer.SpinYRunning && !Viewer.SpinYPaused)
             Form.BnStartAnimation->click();
         if (Viewer.RockXRunning && !Viewer.RockXPaused)
             Form.BnStartXAnimation->click();
-        // A paused turn left the pivot where it was: the bars take that angle, so the drag goes on
-        // from what is seen.
-        const TPoint3D pivot = Form.Dummy1->RotationAngle.Point();
-        if (std::fabs(double(pivot.X) - Form.TBRotX->Value()) > 1e-3)
-            Form.TBRotX->SetValue(WrappedAngle(pivot.X));
-        if (std::fabs(double(pivot.Y) - Form.TBRotY->Value()) > 1e-3)
-            Form.TBRotY->SetValue(WrappedAngle(pivot.Y));
     }
-    if (zoom) {
-        Move.stop();
-        if (Viewer.ZoomSweepRunning)
-            Form.BnAnimateZoom->click(); // a running sweep stops where it is
-    }
+    if (zoom && Viewer.ZoomSweepRunning)
+        Form.BnAnimateZoom->click(); // a running sweep stops where it is
     if (grid && Viewer.GridSweepRunning)
         Form.BnAnimateZGrid->click();
 }
 
-void TCameraControl::ReturnToOpenedView()
+void TCameraControl::RememberStep(TStepKind kind)
 {
-    PrepareMove(true, true, true);
-    SetBars({OpenedX, OpenedY, OpenedZ, Viewer.Galaxies.CameraZ, Viewer.Galaxies.GridHeight});
+    const bool joined = kind != TStepKind::Separate && kind == LastStepKind && SinceLastStep.isValid() &&
+                        SinceLastStep.elapsed() < StepPause;
+    LastStepKind = kind;
+    SinceLastStep.start();
+    if (joined)
+        return;
+    const TCameraPose now = Viewer.Camera();
+    if (BackSteps.empty() || BackSteps.back() != now)
+        BackSteps.push_back(now);
+    if (BackSteps.size() > std::size_t(MaxSteps))
+        BackSteps.erase(BackSteps.begin());
+    ForwardSteps.clear();
+    UpdateActions();
 }
 
-TCameraControl::TBars TCameraControl::ShowGalaxy(int index)
+bool TCameraControl::StepBack()
 {
-    if (!Viewer.GalaxyExists(index))
-        return Bars();
+    return Step(BackSteps, ForwardSteps);
+}
+
+bool TCameraControl::StepForward()
+{
+    return Step(ForwardSteps, BackSteps);
+}
+
+bool TCameraControl::Step(std::vector<TCameraPose>& from, std::vector<TCameraPose>& to)
+{
+    // A step the camera stands at already (a gesture that moved nothing) is passed over.
+    while (!from.empty() && from.back() == Viewer.Camera())
+        from.pop_back();
+    if (from.empty() || Viewer.Busy()) {
+        UpdateActions();
+        return false;
+    }
+    PrepareMove(true, true, true);
+    to.push_back(Viewer.Camera());
+    const TCameraPose pose = from.back();
+    from.pop_back();
+    LastStepKind = TStepKind::Separate;
+    Viewer.SetCamera(pose);
+    UpdateActions();
+    return true;
+}
+
+void TCameraControl::MoveSmoothly(const TCameraPose& to)
+{
+    Move.stop();
+    MoveFrom = Viewer.Camera();
+    MoveTo = to;
+    if (MoveFrom == MoveTo)
+        return;
+    Move.start();
+}
+
+void TCameraControl::ReturnToOpenedView()
+{
+    if (Viewer.Busy())
+        return;
+    PrepareMove(true, true, true);
+    RememberStep();
+    TCameraPose pose;
+    pose.RotationX = OpenedX;
+    pose.RotationY = OpenedY;
+    pose.RotationZ = OpenedZ;
+    pose.CameraZ = float(Viewer.Galaxies.CameraZ);
+    pose.GridHeight = float(Viewer.Galaxies.GridHeight);
+    Viewer.SetCamera(pose);
+}
+
+TCameraPose TCameraControl::ShowGalaxy(int index)
+{
+    if (!Viewer.GalaxyExists(index) || Viewer.Busy())
+        return Viewer.Camera();
     PrepareMove(true, true, false);
-    const TBars from = Bars();
-    const TPoint3D at = Viewer.GalaxySpheres[index]->Position.Point();
-    const QVector3D point(at.X, at.Y, at.Z);
+    RememberStep();
+    const TCameraPose from = Viewer.Camera();
+    const QVector3D point = GalaxyPoint(Viewer, index);
     const QSize frame = ViewFrameSize(Form);
     const QRect visible = VisibleFrameArea(Form);
     const int margin = std::min(visible.width(), visible.height()) / 8;
@@ -165,36 +269,143 @@ TCameraControl::TBars TCameraControl::ShowGalaxy(int index)
     // Every turn about the vertical (in 2 degree steps) and every zoom (in 5 unit steps): the galaxy
     // well inside the seen part, near its middle, with the least turn and zoom.
     TProbeRig rig(Form);
-    TBars best = from;
+    TCameraPose best = from;
     double bestScore = std::numeric_limits<double>::infinity();
-    const double zoomSpan = Form.TBPositionZ->Max() - Form.TBPositionZ->Min();
+    const double zoomSpan = MaxCameraZ - MinCameraZ;
     for (int step = 0; step <= 180; ++step) {
-        const double y = step == 180 ? from.Y : 2.0 * step;
+        const float y = step == 180 ? from.RotationY : float(2 * step);
         for (int zoomStep = 0; zoomStep <= 23; ++zoomStep) {
-            const double zoom = zoomStep == 23 ? from.Zoom : Form.TBPositionZ->Min() + 5.0 * zoomStep;
-            if (zoom > Form.TBPositionZ->Max())
+            const float zoom = zoomStep == 23 ? from.CameraZ : MinCameraZ + 5.0f * float(zoomStep);
+            if (zoom > MaxCameraZ)
                 continue;
-            TBars bars = from;
-            bars.Y = y;
-            bars.Zoom = zoom;
-            const auto shown = rig.Project(bars, point, frame);
+            TCameraPose pose = from;
+            pose.RotationY = y;
+            pose.CameraZ = zoom;
+            const auto shown = rig.Place(pose).ProjectToWindow(point, frame);
             if (!shown || !wanted.contains(QPointF(shown->x(), shown->y()).toPoint()))
                 continue;
             const double offCentre =
                 std::hypot(shown->x() - middle.x(), shown->y() - middle.y()) / double(visible.height());
-            const double score = offCentre + 0.4 * std::fabs(ShortestTurn(from.Y, y)) / 180 +
-                                 0.4 * std::fabs(zoom - from.Zoom) / zoomSpan;
+            const double score = offCentre + 0.4 * std::fabs(ShortestTurn(from.RotationY, y)) / 180 +
+                                 0.4 * std::fabs(zoom - from.CameraZ) / zoomSpan;
             if (score < bestScore) {
                 bestScore = score;
-                best = bars;
+                best = pose;
             }
         }
     }
-    MoveFrom = from;
-    MoveTo = best;
-    Move.stop();
-    Move.start();
+    MoveSmoothly(best);
     return best;
+}
+
+TCameraPose TCameraControl::OrbitGalaxy(int index)
+{
+    if (!Viewer.GalaxyExists(index) || Viewer.Busy())
+        return Viewer.Camera();
+    PrepareMove(false, false, false);
+    RememberStep();
+    // The pivot stands at the centre raised by the grid height (and the pivot's own place on it).
+    const QVector3D galaxy = GalaxyPoint(Viewer, index);
+    const TPoint3D pivot = Form.Dummy1->Position.Point();
+    TCameraPose to = Viewer.Camera();
+    to.CentreX = galaxy.x() - pivot.X;
+    to.CentreY = galaxy.y() - pivot.Y;
+    to.CentreZ = galaxy.z() - to.GridHeight;
+    MoveSmoothly(to);
+    return to;
+}
+
+TCameraPose TCameraControl::ShowAll()
+{
+    if (Viewer.Busy() || Viewer.LiveGalaxyCount() == 0)
+        return Viewer.Camera();
+    std::vector<QVector3D> points;
+    QVector3D low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::max());
+    QVector3D high = -low;
+    Viewer.ForEachLiveGalaxy(Viewer.GalaxySpheres, [&](const TSphere& sphere, int) {
+        const TPoint3D at = sphere.Position.Point();
+        const QVector3D point(at.X, at.Y, at.Z);
+        points.push_back(point);
+        low = QVector3D(std::min(low.x(), point.x()), std::min(low.y(), point.y()),
+                        std::min(low.z(), point.z()));
+        high = QVector3D(std::max(high.x(), point.x()), std::max(high.y(), point.y()),
+                         std::max(high.z(), point.z()));
+    });
+    if (points.empty())
+        return Viewer.Camera();
+    PrepareMove(false, true, false);
+    RememberStep();
+    const QVector3D middle = (low + high) / 2;
+    const TPoint3D pivot = Form.Dummy1->Position.Point();
+    TCameraPose to = Viewer.Camera();
+    to.CentreX = middle.x() - pivot.X;
+    to.CentreY = middle.y() - pivot.Y;
+    to.CentreZ = middle.z() - to.GridHeight;
+
+    // The nearest zoom, in steps of one unit, that shows every galaxy inside the seen part of the view
+    // with a small margin; the farthest there is when none does.
+    const QSize frame = ViewFrameSize(Form);
+    const QRect visible = VisibleFrameArea(Form);
+    const int margin = std::min(visible.width(), visible.height()) / 20;
+    const QRectF wanted = QRectF(visible.adjusted(margin, margin, -margin, -margin));
+    TProbeRig rig(Form);
+    to.CameraZ = MinCameraZ;
+    for (float zoom = MaxCameraZ; zoom >= MinCameraZ; zoom -= 1) {
+        TCameraPose pose = to;
+        pose.CameraZ = zoom;
+        const TCamera& camera = rig.Place(pose);
+        const TWindowProjection projection = camera.WindowProjection(frame);
+        bool all = true;
+        for (const QVector3D& point : points) {
+            const auto shown = projection.Project(point);
+            if (!shown || !wanted.contains(QPointF(shown->X, shown->Y))) {
+                all = false;
+                break;
+            }
+        }
+        if (all) {
+            to.CameraZ = zoom;
+            break;
+        }
+    }
+    MoveSmoothly(to);
+    return to;
+}
+
+void TCameraControl::ZoomTowards(QPointF framePoint, double notches)
+{
+    if (notches == 0 || Viewer.Busy())
+        return;
+    PrepareMove(false, true, false);
+    RememberStep(TStepKind::Wheel);
+    TCameraPose pose = Viewer.Camera();
+    const float zoom = std::clamp(float(pose.CameraZ + notches * ZoomPerWheelStep), MinCameraZ, MaxCameraZ);
+    const float forward = zoom - pose.CameraZ; // how far the eye moves along its line of sight
+    if (forward == 0)
+        return;
+    pose.CameraZ = zoom;
+
+    // The eye moves towards the point under the pointer, along the line from the eye through it, as far
+    // as the zoom brings it nearer: the point stays on the same line of sight, so where it shows. The
+    // point is the galaxy under the pointer, or where the line of sight meets the plane of the pivot.
+    const TCamera& camera = *Form.Camera1;
+    const TCamera::TRay ray = camera.WindowRay(framePoint, ViewFrameSize(Form));
+    const QVector3D pivot = Form.Dummy1->AbsoluteMatrix().map(QVector3D(0, 0, 0));
+    const QVector3D ahead = (pivot - ray.Origin).normalized();
+    float depth = (pivot - ray.Origin).length();
+    if (const std::optional<int> galaxy = Selection.GalaxyAt(framePoint))
+        depth = QVector3D::dotProduct(GalaxyPoint(Viewer, *galaxy) - ray.Origin, ahead);
+    const float along = QVector3D::dotProduct(ray.Direction, ahead);
+    // A point nearer than the step (or beside the eye) cannot be zoomed towards: the zoom goes straight.
+    if (depth > forward + camera.NearPlane() && along > 0.05f) {
+        const QVector3D towards = ray.Direction * (depth / along) - ahead * depth; // across the line of sight
+        const QVector3D shift = towards * (forward / depth);
+        pose.CentreX += shift.x();
+        pose.CentreY += shift.y();
+        pose.CentreZ += shift.z();
+    }
+    Viewer.SetCamera(pose);
 }
 
 bool TCameraControl::eventFilter(QObject* watched, QEvent* event)
@@ -203,6 +414,7 @@ bool TCameraControl::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
     case QEvent::KeyPress:
@@ -225,6 +437,15 @@ bool TCameraControl::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            if (const std::optional<int> galaxy =
+                    Selection.GalaxyAt(ViewPointToFrame(Form, mouse->position())))
+                Guarded([this, galaxy] { OrbitGalaxy(*galaxy); })();
+        }
+        break;
+    }
     case QEvent::MouseMove: {
         if (DragButton == Qt::NoButton)
             break;
@@ -235,17 +456,18 @@ bool TCameraControl::eventFilter(QObject* watched, QEvent* event)
                 break;
             Dragging = true;
             PrepareMove(DragButton == Qt::LeftButton, false, DragButton == Qt::RightButton);
+            RememberStep();
         }
         const QPoint delta = point - LastPoint;
         LastPoint = point;
+        const TCameraPose& pose = Viewer.Camera();
         if (DragButton == Qt::LeftButton) {
-            if (delta.x() != 0)
-                TurnBar(*Form.TBRotY, delta.x() * DegreesPerPixel);
-            if (delta.y() != 0)
-                TurnBar(*Form.TBRotX, delta.y() * DegreesPerPixel);
+            TCameraPose turned = pose;
+            turned.RotationY = WrappedRotation(pose.RotationY + delta.x() * DegreesPerPixel);
+            turned.RotationX = WrappedRotation(pose.RotationX + delta.y() * DegreesPerPixel);
+            Viewer.SetCamera(turned);
         } else if (delta.y() != 0) {
-            Form.TBRaiseLowerGridAlongZ->SetValue(Form.TBRaiseLowerGridAlongZ->Value() -
-                                                  delta.y() * GridPerPixel);
+            Viewer.SetGridHeight(pose.GridHeight - delta.y() * GridPerPixel);
         }
         break;
     }
@@ -256,38 +478,43 @@ bool TCameraControl::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::Wheel: {
-        const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y();
-        if (notches != 0) {
-            PrepareMove(false, true, false);
-            Form.TBPositionZ->SetValue(Form.TBPositionZ->Value() + notches / 120.0 * ZoomPerWheelStep);
-        }
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int angle = wheel->angleDelta().y();
+        if (angle != 0)
+            ZoomTowards(ViewPointToFrame(Form, wheel->position()), angle / 120.0);
         return true;
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            break; // Alt+Left and the like are the menus' commands
+        const TCameraPose& pose = Viewer.Camera();
         switch (key->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right:
             PrepareMove(true, false, false);
-            TurnBar(*Form.TBRotY, key->key() == Qt::Key_Right ? AngleStep : -AngleStep);
+            RememberStep(TStepKind::Key);
+            Viewer.SetRotationY(pose.RotationY + (key->key() == Qt::Key_Right ? AngleStep : -AngleStep));
             return true;
         case Qt::Key_Up:
         case Qt::Key_Down:
             PrepareMove(true, false, false);
-            TurnBar(*Form.TBRotX, key->key() == Qt::Key_Down ? AngleStep : -AngleStep);
+            RememberStep(TStepKind::Key);
+            Viewer.SetRotationX(pose.RotationX + (key->key() == Qt::Key_Down ? AngleStep : -AngleStep));
             return true;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
             PrepareMove(false, false, true);
-            Form.TBRaiseLowerGridAlongZ->SetValue(Form.TBRaiseLowerGridAlongZ->Value() +
-                                                  (key->key() == Qt::Key_PageUp ? GridStep : -GridStep));
+            RememberStep(TStepKind::Key);
+            Viewer.SetGridHeight(pose.GridHeight + (key->key() == Qt::Key_PageUp ? GridStep : -GridStep));
             return true;
         case Qt::Key_Plus:
         case Qt::Key_Equal:
         case Qt::Key_Minus:
             PrepareMove(false, true, false);
-            Form.TBPositionZ->SetValue(Form.TBPositionZ->Value() +
-                                       (key->key() == Qt::Key_Minus ? -ZoomPerWheelStep : ZoomPerWheelStep));
+            RememberStep(TStepKind::Key);
+            Viewer.SetCameraZ(pose.CameraZ +
+                              (key->key() == Qt::Key_Minus ? -ZoomPerWheelStep : ZoomPerWheelStep));
             return true;
         case Qt::Key_Home:
             ReturnToOpenedView();

@@ -1,21 +1,30 @@
-// The camera by mouse and keys, always through the toolbar's track bars, so that their value labels,
-// the labels' turn and the animations stay as the bars' own handlers make them. Left-drag turns the
-// scene (horizontally through the Y angle bar, vertically through the X angle bar), the wheel zooms
-// (the zoom bar), right-drag raises and lowers the grid (the grid-height bar). Arrow keys, Page Up/Down
-// and +/- step the same bars; Home returns to the view the set opened with. A drag during the spin or
-// the rock pauses it as its own button would; one during a sweep of the same bar stops the sweep as
-// its own button would. ShowGalaxy turns and zooms the camera smoothly until a galaxy is well in view.
+// The camera by mouse, keys and menu, always through the viewer model's camera setters (the window's
+// rig and track bars follow the model). Left-drag turns the scene (horizontally about Y, vertically
+// about X), right-drag raises and lowers the grid, the wheel zooms towards the point under the pointer.
+// Arrow keys, Page Up/Down and +/- step the same values; Home returns to the scene's centre and the
+// view the set opened with. View > Orbit Selected and a double-click on a galaxy move the turning
+// centre to the galaxy, smoothly; View > Show All (F) frames every galaxy; View > Back and Forward
+// (Alt+Left, Alt+Right) step through the last camera positions, each drag, wheel turn, run of keys
+// or move to somewhere being one step. A gesture during the spin or the rock pauses it as its own
+// button would; one during a sweep of the value it moves stops the sweep as its own button would.
+// ShowGalaxy turns and zooms the camera smoothly until a galaxy is well in view.
 #pragma once
 
+#include "viewer/model/Viewer.h"
+
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QVariantAnimation>
 
+#include <vector>
+
+class QAction;
 class TForm1;
+class TGalaxySelection;
 class TMainShell;
-class TTrackBar;
-class TViewer;
 
 class TCameraControl : public QObject {
     Q_OBJECT
@@ -25,41 +34,74 @@ public:
     static constexpr double ZoomPerWheelStep = 2;  // scene units per wheel notch (and per +/- key)
     static constexpr double AngleStep = 5;         // degrees per arrow key
     static constexpr double GridStep = 1;          // scene units per Page Up/Down
-    static constexpr int MoveDuration = 500;       // milliseconds of ShowGalaxy's camera move
+    static constexpr int MoveDuration = 500;       // milliseconds of a smooth move
+    static constexpr int StepPause = 600; // ms: wheel turns or keys further apart are steps of their own
+    static constexpr int MaxSteps = 100;  // camera positions kept for Back
 
-    TCameraControl(TViewer& viewer, TMainShell& shell);
+    TCameraControl(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection);
 
-    // The bars' values, as one view of the scene.
-    struct TBars {
-        double X = 0, Y = 0, Z = 0, Zoom = 0, Grid = 0;
-    };
-    TBars Bars() const;
-
-    // Home: the rotation the bars had when the set was shown, its own zoom and grid height.
+    // Home: the scene's centre, the rotation the shown set opened with, its own zoom and grid height.
     void ReturnToOpenedView();
-    // Turns and zooms the camera, through the bars over MoveDuration, so that galaxy index is in view
-    // below the toolbar strip. Gives the bars aimed at (the current ones when the galaxy is well in view).
-    TBars ShowGalaxy(int index);
+    // Turns and zooms the camera smoothly so that galaxy index is in view below the toolbar strip.
+    // Gives the pose aimed at (the current one when the galaxy is well in view).
+    TCameraPose ShowGalaxy(int index);
+    // Moves the turning centre smoothly onto galaxy index (the pivot onto the galaxy), so that turning
+    // and zooming keep it in the middle of the view. Gives the pose aimed at.
+    TCameraPose OrbitGalaxy(int index);
+    // Moves the centre and the zoom smoothly so that every galaxy is in view. Gives the pose aimed at.
+    TCameraPose ShowAll();
+    // Zooms by notches (positive: nearer) towards the point of the projected frame given, which
+    // stays where it shows.
+    void ZoomTowards(QPointF framePoint, double notches);
+    // The camera position before the last step (after it), where there is one.
+    bool StepBack();
+    bool StepForward();
     bool Moving() const { return Move.state() == QAbstractAnimation::Running; }
+
+    QAction* OrbitAction() const { return Orbit; }
+    QAction* ShowAllAction() const { return All; }
+    QAction* BackAction() const { return Back; }
+    QAction* ForwardAction() const { return Forward; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Before a move of the camera: the spin and the rock paused (their pivot angle handed to the bars,
-    // so the scene does not jump), the sweeps of the bars about to move stopped.
-    // A set is shown: it opened with the rotation the bars have now.
-    void RememberOpenedView();
+    // A set is shown: a new one opened with the rotation the bars have now, and the positions kept
+    // belong to the last set. A reload of the shown set keeps both.
+    void SetShown();
+    // Before a move of the camera: the spin and the rock paused when it turns, the sweeps of the values
+    // it moves stopped, a smooth move under way stopped.
     void PrepareMove(bool turn, bool zoom, bool grid);
-    void SetBars(const TBars& bars);
-    static void TurnBar(TTrackBar& bar, double degrees);
+    // The camera as it stands now becomes a step Back returns to (joined: within StepPause of the last
+    // joined step of the same kind, which then makes no new step).
+    enum class TStepKind { Separate, Wheel, Key };
+    void RememberStep(TStepKind kind = TStepKind::Separate);
+    // Back (from BackSteps to ForwardSteps) or forward: the camera goes to the last position of from,
+    // exactly, and the one it left goes onto to.
+    bool Step(std::vector<TCameraPose>& from, std::vector<TCameraPose>& to);
+    void MoveSmoothly(const TCameraPose& to);
+    void UpdateActions();
 
     TViewer& Viewer;
+    TMainShell& Shell;
     TForm1& Form;
+    TGalaxySelection& Selection;
     QPointer<QObject> Input; // where the view's events arrive
-    double OpenedX = 270, OpenedY = 0, OpenedZ = 0;
+    QAction* Orbit = nullptr;
+    QAction* All = nullptr;
+    QAction* Back = nullptr;
+    QAction* Forward = nullptr;
+
+    QString OpenedSet; // the set file the opened view belongs to
+    float OpenedX = 270, OpenedY = 0, OpenedZ = 0;
     QVariantAnimation Move;
-    TBars MoveFrom, MoveTo;
+    TCameraPose MoveFrom, MoveTo;
+
+    std::vector<TCameraPose> BackSteps;
+    std::vector<TCameraPose> ForwardSteps;
+    TStepKind LastStepKind = TStepKind::Separate;
+    QElapsedTimer SinceLastStep;
 
     Qt::MouseButton DragButton = Qt::NoButton;
     QPoint PressPoint;

@@ -3,16 +3,21 @@
 
 #include "catalogue/FileReplacement.h"
 #include "viewer/window/ErrorReporting.h"
+#include "viewer/features/GalaxyLooks.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/window/Nebrivanta.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "viewer/features/ShowSet.h"
 #include "viewer/features/TidyLabels.h"
+#include "viewer/model/Colouring.h"
 #include "viewer/model/Viewer.h"
+#include "viewer/features/ViewFiles.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -20,10 +25,6 @@
 #include <QGridLayout>
 #include <QImageWriter>
 #include <QLabel>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLVersionFunctionsFactory>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr TAlphaColor ViewBackground = 0xFF000000; // the window's view is black behind the scene
 constexpr int ExportScales[] = {1, 2, 4};
 
 [[noreturn]] void Fail(const QString& message)
@@ -49,91 +49,55 @@ bool Fits(QSize pixels, int limit)
 
 } // namespace
 
-QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale, const TTidyLabelSettings* tidyLabels)
+TAlphaColor BackgroundColor(TPictureBackground background)
 {
-    const QSize pixels = logicalSize * scale;
-    if (logicalSize.isEmpty() || scale < 1)
-        Fail(QStringLiteral("A picture needs a size of at least one pixel"));
-    if (!Fits(pixels, MaxPictureSide))
-        Fail(QStringLiteral("A picture of %1 x %2 pixels is larger than %3 pixels a side")
-                 .arg(pixels.width())
-                 .arg(pixels.height())
-                 .arg(MaxPictureSide));
+    switch (background) {
+    case TPictureBackground::White:
+        return 0xFFFFFFFF;
+    case TPictureBackground::Transparent:
+        return 0x00000000;
+    case TPictureBackground::Black:
+        break;
+    }
+    return 0xFF000000; // the window's view is black behind the scene
+}
 
-    QOffscreenSurface surface;
-    surface.setFormat(SceneSurfaceFormat());
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(SceneSurfaceFormat());
-    if (!context.create() || !context.makeCurrent(&surface))
-        Fail(QStringLiteral("The display offers no OpenGL context to draw the picture in"));
-    // Declared in the order they are made, so that each goes while the context is still current.
-    struct TDoneCurrent {
-        QOpenGLContext& Context;
-        ~TDoneCurrent() { Context.doneCurrent(); }
-    } doneCurrent{context};
+TPictureLook PictureLookFor(const TForm1& form, const TPictureOptions& options)
+{
+    const TViewer& viewer = form.Viewer;
+    TPictureLook look;
+    look.Background = BackgroundColor(options.Background);
+    if (!options.Legend) {
+        viewer.ForEachLiveLegendRow(viewer.LegendSpheres, [&look](const TSphere& sphere, int) { look.LeftOut.push_back(&sphere); });
+        viewer.ForEachLiveLegendRow(viewer.LegendLabels, [&look](const TText3D& text, int) { look.LeftOut.push_back(&text); });
+    }
+    if (!options.Title && viewer.TitleText)
+        look.LeftOut.push_back(viewer.TitleText.get());
+    if (!options.Caption && viewer.GridCaptionText)
+        look.LeftOut.push_back(viewer.GridCaptionText.get());
+    return look;
+}
 
-    auto* gl = QOpenGLVersionFunctionsFactory::get<GlFunctions>(&context);
-    if (!gl || !gl->initializeOpenGLFunctions())
-        Fail(QStringLiteral("Drawing the picture needs OpenGL 3.3 in the core profile, which this display does not offer"));
-    GLint renderbufferLimit = 0;
-    GLint textureLimit = 0;
-    GLint viewportLimits[2] = {0, 0};
-    gl->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferLimit);
-    gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureLimit);
-    gl->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportLimits);
-    const int displayLimit = std::min({renderbufferLimit, textureLimit, viewportLimits[0], viewportLimits[1]});
-    if (!Fits(pixels, displayLimit))
-        Fail(QStringLiteral("This display draws pictures of at most %1 pixels a side, not %2 x %3")
-                 .arg(displayLimit)
-                 .arg(pixels.width())
-                 .arg(pixels.height()));
-
-    QOpenGLFramebufferObjectFormat format;
-    format.setAttachment(QOpenGLFramebufferObject::Depth);
-    format.setInternalTextureFormat(GL_RGBA8);
-    QOpenGLFramebufferObject framebuffer(pixels, format);
-    if (!framebuffer.isValid() || !framebuffer.bind())
-        Fail(QStringLiteral("There is not enough memory to draw a picture of %1 x %2 pixels")
-                 .arg(pixels.width())
-                 .arg(pixels.height()));
-    QImage picture(pixels, QImage::Format_RGBX8888);
-    if (picture.isNull())
-        throw std::bad_alloc();
-
-    TSceneRenderer renderer;
-    struct TRelease {
-        TSceneRenderer& Renderer;
-        ~TRelease() { Renderer.Release(); }
-    } release{renderer};
-    renderer.Initialize(*gl);
+std::unique_ptr<TScenePicture> MakeScenePicture(TForm1& form, QSize logicalSize, const TPictureOptions& options,
+                                                const TTidyLabelSettings* tidyLabels)
+{
+    auto picture = std::make_unique<TScenePicture>(logicalSize, options.Scale);
+    picture->SetLook(PictureLookFor(form, options));
     // Labels tidied in the view are tidied in the picture, where the view placed them, settled.
     if (tidyLabels) {
-        renderer.SetTidyLabels(*tidyLabels);
+        picture->SetTidyLabels(*tidyLabels);
     } else if (const TSceneRenderer* view = form.Viewport ? form.Viewport->Renderer() : nullptr;
                view && view->TidyLabels()) {
-        TTidyLabelSettings tidy = view->TidyLabelSettings();
-        tidy.Settled = true;
-        tidy.ExcludedTop = 0; // the picture has no strip over its top
-        renderer.SetTidyLabels(std::move(tidy), view->LabelPlacement());
+        picture->SetTidyLabels(view->TidyLabelSettings(), &view->LabelPlacement());
     }
-    // The renderer takes the scene's change marks as it draws; the view's own renderer has not seen
-    // them yet, so they are given back.
-    struct TKeepChanges {
-        TScene& Scene;
-        unsigned Pending = Scene.Changes();
-        ~TKeepChanges()
-        {
-            if (Pending)
-                Scene.MarkChanged(Pending);
-        }
-    } keepChanges{form.Scene};
-    renderer.Render(form.Scene, *form.Camera1, logicalSize, scale, ViewBackground);
-
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glReadPixels(0, 0, pixels.width(), pixels.height(), GL_RGBA, GL_UNSIGNED_BYTE, picture.bits());
-    picture.mirror(); // OpenGL's rows run from the bottom up
     return picture;
+}
+
+QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale, const TTidyLabelSettings* tidyLabels)
+{
+    TPictureOptions options;
+    options.Scale = scale;
+    return MakeScenePicture(form, logicalSize, options, tidyLabels)->Draw(form.Scene, *form.Camera1);
 }
 
 QByteArray PictureFormatFor(const QString& path)
@@ -172,16 +136,40 @@ void WritePicture(const QImage& picture, const QString& path)
                 "the picture");
 }
 
-void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels)
+std::unique_ptr<TForm1> ShowSetUnseen(const QString& setFile, const TSavedView* view, const GalaxyOptions& columns,
+                                      const TColouring* colouring)
+{
+    auto form = std::make_unique<TForm1>(TForm1::TWithoutStartUp{});
+    TViewer& viewer = form->Viewer;
+    viewer.ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    TReadSet read = ReadSet(setFile, viewer.ProgramDirectory, columns);
+    ShowReadSet(*form, read);
+    if (view)
+        ApplyView(*form, *view);
+    if (colouring)
+        viewer.SetColouring(*colouring);
+    ShowGalaxyLooks(*form);
+    return form;
+}
+
+void ExportSetPicture(const QString& setFile, const QString& output, const TPictureOptions& options, QSize size,
+                      bool tidyLabels, const TSavedView* view, const GalaxyOptions& columns,
+                      const TColouring* colouring)
 {
     PictureFormatFor(output); // an ending that cannot be written is refused before anything is drawn
-    TForm1 form(TForm1::TWithoutStartUp{});
-    TViewer& viewer = form.Viewer;
-    viewer.ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    TReadSet read = ReadSet(setFile, viewer.ProgramDirectory);
-    ShowReadSet(form, read);
-    const TTidyLabelSettings tidy = TTidyLabels::SettledSettings(viewer);
-    WritePicture(RenderScenePicture(form, size, scale, tidyLabels ? &tidy : nullptr), output);
+    const std::unique_ptr<TForm1> form = ShowSetUnseen(setFile, view, columns, colouring);
+    const TTidyLabelSettings tidy = TTidyLabels::SettledSettings(form->Viewer);
+    const bool tidied = tidyLabels || (view && view->TidyLabels);
+    const auto picture = MakeScenePicture(*form, size, options, tidied ? &tidy : nullptr);
+    WritePicture(picture->Draw(form->Scene, *form->Camera1), output);
+}
+
+void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels,
+                      const GalaxyOptions& columns)
+{
+    TPictureOptions options;
+    options.Scale = scale;
+    ExportSetPicture(setFile, output, options, size, tidyLabels, nullptr, columns);
 }
 
 int ParseExportScale(const QString& text)
@@ -191,6 +179,44 @@ int ParseExportScale(const QString& text)
     if (!number || std::find(std::begin(ExportScales), std::end(ExportScales), scale) == std::end(ExportScales))
         Fail(QStringLiteral("--scale takes 1, 2 or 4, not \"%1\"").arg(text));
     return scale;
+}
+
+TPictureBackground ParsePictureBackground(const QString& text)
+{
+    if (text == QStringLiteral("black"))
+        return TPictureBackground::Black;
+    if (text == QStringLiteral("white"))
+        return TPictureBackground::White;
+    if (text == QStringLiteral("transparent"))
+        return TPictureBackground::Transparent;
+    Fail(QStringLiteral("--background takes black, white or transparent, not \"%1\"").arg(BoundedMessageText(text, 40)));
+}
+
+QList<int> PictureScalesFor(QSize logicalSize)
+{
+    QList<int> scales;
+    for (int scale : ExportScales)
+        if (Fits(logicalSize * scale, MaxPictureSide))
+            scales.append(scale);
+    return scales;
+}
+
+QComboBox* MakeScaleChoice(QWidget* parent, QSize logicalSize)
+{
+    auto* scales = new QComboBox(parent);
+    scales->setObjectName(QStringLiteral("Scale"));
+    for (const int scale : PictureScalesFor(logicalSize))
+        scales->addItem(QStringLiteral("%1 x  (%2 x %3 pixels)")
+                            .arg(scale)
+                            .arg(logicalSize.width() * scale)
+                            .arg(logicalSize.height() * scale),
+                        scale);
+    return scales;
+}
+
+QString ShownSetFolder(const TViewer& viewer)
+{
+    return viewer.SetFilePath.isEmpty() ? QDir::homePath() : QFileInfo(viewer.SetFilePath).absolutePath();
 }
 
 QSize ParseExportSize(const QString& text)
@@ -213,11 +239,13 @@ TExportPicture::TExportPicture(TViewer& viewer, TMainShell& shell)
     Shell.AddAction(TMainShell::TMenu::File, exportPicture);
 }
 
-void TExportPicture::Export(const QString& path, int scale)
+void TExportPicture::Export(const QString& path, const TPictureOptions& options)
 {
     if (Viewer.Busy())
         return;
-    WritePicture(RenderScenePicture(Form, Form.Viewport->FrameSize(), scale), path);
+    PictureFormatFor(path);
+    const auto picture = MakeScenePicture(Form, Form.Viewport->FrameSize(), options);
+    WritePicture(picture->Draw(Form.Scene, *Form.Camera1), path);
     Shell.ShowStatus(QStringLiteral("Exported %1").arg(QDir::toNativeSeparators(path)), 5000);
 }
 
@@ -225,29 +253,69 @@ void TExportPicture::AskWhereToExport()
 {
     auto* dialog = new QFileDialog(&Shell, QStringLiteral("Export Picture"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // Qt's own dialog, so that the choice of scale can stand in it.
+    // Qt's own dialog, so that the choices of the picture can stand in it.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(QStringLiteral("PNG pictures (*.png)"));
     dialog->setDefaultSuffix(QStringLiteral("png"));
-    dialog->setDirectory(QDir::homePath());
+    // Beside the shown set, where its pictures most likely belong.
+    dialog->setDirectory(ShownSetFolder(Viewer));
     if (!Viewer.SetFilePath.isEmpty())
         dialog->selectFile(SetNameOf(Viewer.SetFilePath) + QStringLiteral(".png"));
 
-    auto* scales = new QComboBox(dialog);
-    scales->setObjectName(QStringLiteral("Scale"));
-    const QSize view = Form.Viewport->FrameSize();
-    for (int scale : ExportScales)
-        if (Fits(view * scale, MaxPictureSide))
-            scales->addItem(QStringLiteral("%1 x  (%2 x %3 pixels)").arg(scale).arg(view.width() * scale).arg(view.height() * scale),
-                            scale);
+    QComboBox* scales = MakeScaleChoice(dialog, Form.Viewport->FrameSize());
+    auto* look = new TPictureLookChoice(dialog);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
-        const int row = grid->rowCount();
+        int row = grid->rowCount();
         grid->addWidget(new QLabel(QStringLiteral("Scale:"), dialog), row, 0);
         grid->addWidget(scales, row, 1);
+        look->AddTo(*grid);
     }
-    connect(dialog, &QFileDialog::fileSelected, this, Guarded([this, scales](const QString& file) {
-                Export(file, scales->currentData().toInt());
+    connect(dialog, &QFileDialog::fileSelected, this, Guarded([this, scales, look](const QString& file) {
+                TPictureOptions options = look->Options();
+                options.Scale = scales->currentData().toInt();
+                Export(file, options);
             }));
     dialog->open();
+}
+
+TPictureLookChoice::TPictureLookChoice(QWidget* parent) : QObject(parent)
+{
+    Background = new QComboBox(parent);
+    Background->setObjectName(QStringLiteral("Background"));
+    Background->addItem(QStringLiteral("Black, as the view"), int(TPictureBackground::Black));
+    Background->addItem(QStringLiteral("White, for print"), int(TPictureBackground::White));
+    Background->addItem(QStringLiteral("Transparent"), int(TPictureBackground::Transparent));
+    Legend = new QCheckBox(QStringLiteral("Legend"), parent);
+    Legend->setObjectName(QStringLiteral("Legend"));
+    Title = new QCheckBox(QStringLiteral("Title"), parent);
+    Title->setObjectName(QStringLiteral("Title"));
+    Caption = new QCheckBox(QStringLiteral("Caption"), parent);
+    Caption->setObjectName(QStringLiteral("Caption"));
+    for (QCheckBox* box : {Legend, Title, Caption})
+        box->setChecked(true);
+}
+
+void TPictureLookChoice::AddTo(QGridLayout& grid)
+{
+    QWidget* parent = Background->parentWidget();
+    int row = grid.rowCount();
+    grid.addWidget(new QLabel(QStringLiteral("Background:"), parent), row, 0);
+    grid.addWidget(Background, row, 1);
+    auto* shown = new QHBoxLayout;
+    for (QCheckBox* box : {Legend, Title, Caption})
+        shown->addWidget(box);
+    shown->addStretch();
+    grid.addWidget(new QLabel(QStringLiteral("Show:"), parent), row + 1, 0);
+    grid.addLayout(shown, row + 1, 1);
+}
+
+TPictureOptions TPictureLookChoice::Options() const
+{
+    TPictureOptions options;
+    options.Background = TPictureBackground(Background->currentData().toInt());
+    options.Legend = Legend->isChecked();
+    options.Title = Title->isChecked();
+    options.Caption = Caption->isChecked();
+    return options;
 }

@@ -1,28 +1,53 @@
-// Export: File > Export Picture... (Ctrl+E) writes a PNG of the 3D view, without the toolbar strip,
-// at 1, 2 or 4 times the view's size; `nebrivanta --export` writes one of a set's first frame. The
-// picture is drawn by a renderer of its own into one offscreen framebuffer, with the scale as its
-// device pixel ratio, so that line widths, texts and screen positions grow with it: the view as the
-// window shows it, only sharper. Labels tidied in the view are tidied in the picture too, going on
-// from the view's placement, without fades. The window's own view is not disturbed.
+// Export: File > Export Picture... (Ctrl+E) writes a picture of the 3D view, without the toolbar
+// strip, at 1, 2 or 4 times the view's size, on the view's black, on white or on nothing
+// (transparent), with or without the legend, title and caption; `nebrivanta --export` writes one
+// of a set. Pictures are drawn by a TScenePicture: the view as the window shows it, only sharper.
+// Labels tidied in the view are tidied in the picture too, going on from the view's placement,
+// without fades. The window's own view is not disturbed.
 #pragma once
+
+#include "tables/TableGalaxies.h"
+#include "render/ScenePicture.h"
 
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QWidget;
 class TForm1;
 class TMainShell;
 class TViewer;
+struct TSavedView;
+struct TColouring;
 struct TTidyLabelSettings;
 
-inline constexpr int MaxPictureSide = 16384; // pixels a side; llvmpipe's framebuffers go that far
+enum class TPictureBackground { Black, White, Transparent };
+
+// How a picture or a movie looks beyond the view itself.
+struct TPictureOptions {
+    int Scale = 1; // device pixels per window pixel: 1, 2 or 4
+    TPictureBackground Background = TPictureBackground::Black;
+    bool Legend = true, Title = true, Caption = true; // left out where false
+};
+
+// The look of form's scene drawn with options: its background and the objects left out.
+TPictureLook PictureLookFor(const TForm1& form, const TPictureOptions& options);
+
+// A picture maker for form's scene as a view of logicalSize (window pixels) shows it, set up with
+// options; its labels are tidied as the form's view tidies them, or with tidyLabels where given.
+// Throws what TScenePicture throws.
+std::unique_ptr<TScenePicture> MakeScenePicture(TForm1& form, QSize logicalSize, const TPictureOptions& options,
+                                                const TTidyLabelSettings* tidyLabels = nullptr);
 
 // form's scene through its camera, as a view of logicalSize (window pixels) shows it, drawn at
-// scale device pixels per window pixel. Labels are tidied as the form's view tidies them, or with
-// tidyLabels where given. Throws std::runtime_error when the picture would be larger than
-// MaxPictureSide or than the display's OpenGL allows a side, or when no OpenGL context or memory
-// can be had for it.
+// scale device pixels per window pixel, on the view's black.
 QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale, const TTidyLabelSettings* tidyLabels = nullptr);
 
 // Writes picture to path in the format its ending names (.png, .jpg or .jpeg, .bmp, .tif or .tiff,
@@ -33,25 +58,63 @@ void WritePicture(const QImage& picture, const QString& path);
 // The writer format for path's ending, as WritePicture takes it; throws for one it cannot write.
 QByteArray PictureFormatFor(const QString& path);
 
-// What --export does: reads setFile as File > Open would (its map beside it first, then beside the
-// program) into a window that is never shown, and writes its first frame at size (window pixels,
-// WindowStartSize unless asked otherwise), its labels tidied as View > Tidy Labels does when
-// tidyLabels (--tidy-labels). Throws what goes wrong.
-void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels = false);
+// A set or table read as File > Open reads it (its map beside it first, then beside the program; a
+// table with the columns as columns gives them, asking nothing) into a main window that is never
+// shown: the one window of a run that only writes a picture or a movie. The view, where given, is
+// applied to it, then the colouring (--colour-by and the rest; a choice the set cannot take throws).
+// Throws what goes wrong; a table whose columns cannot all be found names the option that gives them.
+std::unique_ptr<TForm1> ShowSetUnseen(const QString& setFile, const TSavedView* view = nullptr,
+                                      const GalaxyOptions& columns = {},
+                                      const TColouring* colouring = nullptr);
 
-// The values of --scale (1, 2 or 4) and --size (WxH); throw a message naming the option.
+// What --export does: writes a picture of setFile (as the view puts it, where given) at size
+// (window pixels, WindowStartSize unless asked otherwise), its labels tidied as View > Tidy Labels
+// does when tidyLabels (--tidy-labels) or the view says so. Throws what goes wrong.
+void ExportSetPicture(const QString& setFile, const QString& output, const TPictureOptions& options, QSize size,
+                      bool tidyLabels = false, const TSavedView* view = nullptr, const GalaxyOptions& columns = {},
+                      const TColouring* colouring = nullptr);
+void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels = false,
+                      const GalaxyOptions& columns = {});
+
+// The values of --scale (1, 2 or 4), --size (WxH) and --background (black, white, transparent);
+// throw a message naming the option.
 int ParseExportScale(const QString& text);
 QSize ParseExportSize(const QString& text);
+TPictureBackground ParsePictureBackground(const QString& text);
+// The scales a view of this size may be drawn at, of 1, 2 and 4.
+QList<int> PictureScalesFor(QSize logicalSize);
+// A choice of the scales of PictureScalesFor, each with the size it makes, for a dialog.
+QComboBox* MakeScaleChoice(QWidget* parent, QSize logicalSize);
+// Where the dialogs that write pictures, movies and views open: the shown set's folder, or home.
+QString ShownSetFolder(const TViewer& viewer);
+// The colour behind the scene for a background.
+TAlphaColor BackgroundColor(TPictureBackground background);
+
+// The background and the leaving out of the legend, title and caption, as controls in a dialog's
+// grid (Export Picture's and Export Movie's).
+class TPictureLookChoice : public QObject {
+    Q_OBJECT
+public:
+    explicit TPictureLookChoice(QWidget* parent);
+    void AddTo(QGridLayout& grid); // two rows at its end
+    TPictureOptions Options() const; // scale 1
+    QComboBox* Background = nullptr;
+    QCheckBox* Legend = nullptr;
+    QCheckBox* Title = nullptr;
+    QCheckBox* Caption = nullptr;
+};
 
 class TExportPicture : public QObject {
     Q_OBJECT
 public:
     TExportPicture(TViewer& viewer, TMainShell& shell);
 
-    // Writes the view at its present size times scale to path.
-    void Export(const QString& path, int scale);
-    // File > Export Picture...: a dialog for the file and the scale, not waited for; Export runs
-    // when a file is chosen.
+    // Writes the view at its present size with options to path.
+    void Export(const QString& path, const TPictureOptions& options);
+    void Export(const QString& path, int scale) { Export(path, TPictureOptions{scale}); }
+    // File > Export Picture...: a dialog for the file, the scale, the background and what to
+    // leave out, opened in the shown set's folder; not waited for: Export runs when a file is
+    // chosen.
     void AskWhereToExport();
 
 private:

@@ -2,6 +2,8 @@
 #include "viewer/features/Features.h"
 
 #include "viewer/features/CameraControl.h"
+#include "viewer/features/ExportMovie.h"
+#include "viewer/features/ColourBy.h"
 #include "viewer/features/ExportPicture.h"
 #include "viewer/features/FindByName.h"
 #include "viewer/features/FollowSet.h"
@@ -12,10 +14,12 @@
 #include "viewer/features/MainShell.h"
 #include "viewer/features/MouseAndKeys.h"
 #include "viewer/features/StripHelp.h"
+#include "viewer/features/TableStatus.h"
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
 #include "viewer/features/RulerLine.h"
 #include "viewer/features/TidyLabels.h"
+#include "viewer/features/ViewFiles.h"
 #include "viewer/model/Viewer.h"
 
 #include <QCoreApplication>
@@ -29,8 +33,10 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.Follow = new TFollowSet(viewer, shell);
     features.Export = new TExportPicture(viewer, shell);
     features.Tidy = new TTidyLabels(viewer, shell);
+    features.Movie = new TExportMovie(viewer, shell);
+    features.Views = new TViewFiles(viewer, shell, *features.Tidy);
     features.Selection = new TGalaxySelection(viewer, shell);
-    features.Camera = new TCameraControl(viewer, shell);
+    features.Camera = new TCameraControl(viewer, shell, *features.Selection);
     features.Find = new TFindByName(viewer, shell, *features.Selection, *features.Camera);
     features.Table = new TGalaxyTable(viewer, shell, *features.Selection, *features.Camera);
     features.Ruler = new TRulerLine(viewer, shell);
@@ -40,6 +46,8 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.StripHelp = new TStripHelp(viewer, shell);
     features.MouseAndKeys = new TMouseAndKeys(viewer, shell);
     features.Focus = new TKeyboardFocus(viewer, shell);
+    features.TableStatus = new TTableStatus(viewer, shell);
+    features.Colour = new TColourBy(viewer, shell);
     return features;
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 
 class TCameraControl;
+class TExportMovie;
+class TColourBy;
 class TExportPicture;
 class TFindByName;
 class TFollowSet;
@@ -21,8 +23,10 @@ class TMouseAndKeys;
 class TOpenSets;
 class TRulerLine;
 class TStripHelp;
+class TTableStatus;
 class TTidyLabels;
 class TViewer;
+class TViewFiles;
 
 // The features of one shell; owned by it (Qt's parent tree).
 struct TFeatures {
@@ -36,6 +40,10 @@ struct TFeatures {
     TStripHelp* StripHelp = nullptr;
     TMouseAndKeys* MouseAndKeys = nullptr;
     TKeyboardFocus* Focus = nullptr;
+    TTableStatus* TableStatus = nullptr;
+    TExportMovie* Movie = nullptr;
+    TViewFiles* Views = nullptr;
+    TColourBy* Colour = nullptr;
     TGalaxySubsets* Subsets = nullptr;
     TGalaxyTable* Table = nullptr;
     TRulerLine* Ruler = nullptr;

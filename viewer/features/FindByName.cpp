@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCompleter>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -36,16 +37,21 @@ TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& s
                          TCameraControl& camera)
     : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form()), Selection(selection), Camera(camera)
 {
-    SearchField = new QLineEdit(&Shell);
+    // In a box of its own: the menu bar gives its corner the corner widget's size hint, which a box
+    // raises to the field's minimum width (a bare field would be given less and stick out of the bar).
+    auto* corner = new QWidget(&Shell);
+    auto* cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 0, 0, 0);
+    SearchField = new QLineEdit(corner);
+    cornerLayout->addWidget(SearchField);
     SearchField->setObjectName(QStringLiteral("FindGalaxy"));
     SearchField->setPlaceholderText(QStringLiteral("Find galaxy (Ctrl+F)"));
     SearchField->setClearButtonEnabled(true);
     SearchField->setMinimumWidth(220);
-    // The bar may grow a little to hold the field: the shell grows with it, so that the window under
-    // the bar keeps its size.
-    const int barHeight = Shell.menuBar()->sizeHint().height();
-    Shell.menuBar()->setCornerWidget(SearchField, Qt::TopRightCorner);
-    Shell.resize(Shell.width(), Shell.height() + Shell.menuBar()->sizeHint().height() - barHeight);
+    // The bar may grow a little to hold the field: the shell grows with it where the screen has the
+    // room, so that the window under the bar keeps its size.
+    Shell.menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    Shell.FitToScreen();
 
     Completions = new QStringListModel(this);
     Completer = new QCompleter(Completions, this);

@@ -174,6 +174,9 @@ TFollowSet::TFollowSet(TViewer& viewer, TMainShell& shell)
     connect(Watcher, &QFileSystemWatcher::fileChanged, this, restart);
     connect(Watcher, &QFileSystemWatcher::directoryChanged, this, restart);
 
+    // The file is followed from the moment it is chosen: one whose set fails to build is followed
+    // too, so that the save that mends it shows.
+    connect(&Viewer, &TViewer::SourceChosen, this, &TFollowSet::WatchShownSet);
     connect(&Viewer, &TViewer::SetShown, this, &TFollowSet::WatchShownSet);
     WatchShownSet();
 }

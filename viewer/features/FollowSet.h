@@ -32,7 +32,7 @@ public:
     QAction* FollowAction() const { return FollowChanges; }
 
 private:
-    // A set is shown now: watch its file (and its map) from now on.
+    // A set's file was chosen or its set is shown now: watch its file (and its map) from now on.
     void WatchShownSet();
     struct TFileStamp {
         QString Path;

@@ -1,6 +1,7 @@
 // Picking a galaxy from the camera's projection.
 #include "viewer/features/GalaxyPicking.h"
 
+#include "render/GlyphAtlas.h"
 #include "render/LabelPlacement.h"
 #include "scene/Object3D.h"
 #include "viewer/model/Viewer.h"
@@ -13,17 +14,9 @@
 
 namespace {
 
-struct TWindowPoint {
-    float X, Y, Depth; // Depth: the distance in front of the eye (clip w)
-};
-
 std::optional<TWindowPoint> Project(const TPickView& view, const QVector3D& point)
 {
-    const QVector4D clip = view.ViewProjection * QVector4D(point, 1);
-    if (!(clip.w() > 0))
-        return std::nullopt;
-    return TWindowPoint{(clip.x() / clip.w() + 1) / 2 * float(view.Frame.width()),
-                        (1 - clip.y() / clip.w()) / 2 * float(view.Frame.height()), clip.w()};
+    return view.Project(point);
 }
 
 float Squared(float value)
@@ -50,27 +43,9 @@ bool InsideLabel(const TPickView& view, const TPickTarget& target, QPointF point
     return s >= 0 && s <= 1 && t >= 0 && t <= 1;
 }
 
-QFont LabelFont()
-{
-    // The face the renderer lays galaxy labels out in (the default family), at its layout size.
-    QFont font;
-    font.setFamily(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(48);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
 } // namespace
 
-TPickView::TPickView(const TCamera& camera, QSize frameSize)
-    : TPickView(camera.ProjectionMatrix(frameSize), camera.ViewMatrix(), frameSize)
-{
-}
-
-TPickView::TPickView(const QMatrix4x4& projection, const QMatrix4x4& view, QSize frameSize)
-    : ViewProjection(projection * view), Frame(frameSize),
-      PixelsPerUnitAtUnitDepth(projection(1, 1) * float(frameSize.height()) / 2)
+TPickView::TPickView(const TCamera& camera, QSize frameSize) : TWindowProjection(camera.WindowProjection(frameSize))
 {
 }
 
@@ -83,26 +58,26 @@ std::optional<int> PickGalaxy(const std::vector<TPickTarget>& targets, const TPi
     for (const TPickTarget& target : targets) {
         if (target.SphereShown) {
             if (const auto centre = Project(view, target.Centre)) {
-                const float radius = std::max(target.Radius * view.PixelsPerUnitAtUnitDepth / centre->Depth,
+                const float radius = std::max(target.Radius * view.PixelsPerUnitAtUnitDistance() / centre->EyeDistance,
                                               MinimumPickRadius);
                 if (Squared(centre->X - pointX) + Squared(centre->Y - pointY) <= radius * radius &&
-                    (!picked || centre->Depth < nearest)) {
+                    (!picked || centre->EyeDistance < nearest)) {
                     picked = target.Index;
-                    nearest = centre->Depth;
+                    nearest = centre->EyeDistance;
                 }
             }
         }
         if (target.LabelShown) {
             // Only labels whose bounding circle holds the point are tested corner by corner.
             if (const auto centre = Project(view, target.LabelCentre)) {
-                if (picked && centre->Depth >= nearest)
+                if (picked && centre->EyeDistance >= nearest)
                     continue;
                 const float reach = (target.LabelHalfRight.length() + target.LabelHalfDown.length()) *
-                                    view.PixelsPerUnitAtUnitDepth / centre->Depth * 1.5f;
+                                    view.PixelsPerUnitAtUnitDistance() / centre->EyeDistance * 1.5f;
                 if (Squared(centre->X - pointX) + Squared(centre->Y - pointY) <= reach * reach &&
                     InsideLabel(view, target, point)) {
                     picked = target.Index;
-                    nearest = centre->Depth;
+                    nearest = centre->EyeDistance;
                 }
             }
         }
@@ -117,7 +92,8 @@ float TPickTargets::TextProportion(int index, const TText3D& label)
         MeasuredProportions.resize(std::size_t(index) + 1, -1.0f);
     }
     if (MeasuredProportions[index] < 0 || MeasuredTexts[index] != label.Text()) {
-        static const QFontMetricsF metrics(LabelFont());
+        // Measured in the face and at the size the renderer lays the label out in.
+        static const QFontMetricsF metrics(QtFontFor(label.Font()));
         const float height = float(metrics.ascent() + metrics.descent());
         MeasuredTexts[index] = label.Text();
         MeasuredProportions[index] = label.Text().isEmpty() || height <= 0

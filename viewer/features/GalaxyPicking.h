@@ -1,8 +1,10 @@
 // Which galaxy lies under a point of the view: its sphere or its drawn label, the nearest to the
-// camera where several overlap. Works on the CPU from the camera's own projection (the matrices the
+// camera where several overlap. Works on the CPU from the camera's own projection (the one the
 // renderer draws with), so what is picked is what is seen. The picking itself is pure; gathering the
 // targets reads the window's galaxy spheres and labels.
 #pragma once
+
+#include "scene/Object3D.h"
 
 #include <QMatrix4x4>
 #include <QPointF>
@@ -31,13 +33,10 @@ struct TPickTarget {
     QVector3D LabelHalfDown;  // from the label's centre to the middle of its bottom edge, as drawn
 };
 
-// The camera's view of a frame: where a scene point shows, in the frame's pixels (x right, y down).
-struct TPickView {
+// The camera's view of a frame: its own projection (TCamera::WindowProjection), the one the renderer
+// draws with and the label placement places with.
+struct TPickView : TWindowProjection {
     TPickView(const TCamera& camera, QSize frameSize);
-    TPickView(const QMatrix4x4& projection, const QMatrix4x4& view, QSize frameSize);
-    QMatrix4x4 ViewProjection;
-    QSize Frame;
-    float PixelsPerUnitAtUnitDepth; // a length of 1 seen at depth 1, in pixels
 };
 
 // A sphere seen smaller than this radius, in pixels, is picked within this radius all the same.

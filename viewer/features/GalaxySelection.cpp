@@ -18,7 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -57,7 +58,6 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
 
     Panel = new QDockWidget(QStringLiteral("Galaxy"), &Shell);
     Panel->setObjectName(QStringLiteral("GalaxyDetails"));
-    Panel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     auto* content = new QWidget(Panel);
     auto* layout = new QVBoxLayout(content);
     PanelTitle = new QLabel(content);
@@ -71,9 +71,16 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
     layout->addWidget(PanelTitle);
     layout->addWidget(Fields, 1);
     content->setFixedWidth(PanelWidth);
-    Panel->setWidget(content);
-    Shell.addDockWidget(Qt::RightDockWidgetArea, Panel);
-    Panel->hide();
+    // A table's galaxy brings as many fields as its table has columns: they scroll, and the panel
+    // never makes the window taller.
+    auto* scroll = new QScrollArea(Panel);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedWidth(PanelWidth + scroll->verticalScrollBar()->sizeHint().width());
+    Panel->setWidget(scroll);
+    Shell.AddSidePanel(Panel);
     QAction* showPanel = Panel->toggleViewAction();
     showPanel->setText(QStringLiteral("Galaxy &details"));
     Shell.AddAction(TMainShell::TMenu::View, showPanel);
@@ -284,7 +291,10 @@ QString TGalaxySelection::DetailsText() const
         return {};
     if (Viewer.RulerTo() >= 0)
         return TextOf(RulerText(MeasureBetween(Viewer.Galaxies, Viewer.RulerFrom(), Viewer.RulerTo())));
-    return TextOf(GalaxyDetailsText(Viewer.Galaxies, *index));
+    // A table's galaxy: its row's columns after the fields, as the table wrote them.
+    const GalaxyAttributes& attributes = Viewer.Attributes();
+    return TextOf(GalaxyDetailsText(Viewer.Galaxies, *index) +
+                  (attributes.ColumnCount() > 0 ? attributes.CopyLines(*index) : std::string()));
 }
 
 void TGalaxySelection::CopyDetails()
@@ -309,11 +319,22 @@ void TGalaxySelection::FillPanel(int index)
     const Direction equatorial = EquatorialDirectionOf(Viewer.Galaxies, index);
     fields[1].Value += "  (" + HoursSexagesimal(equatorial.Longitude / 15) + ")";
     fields[2].Value += "  (" + DegreesSexagesimal(equatorial.Latitude) + ")";
+    // A table's galaxy: its row's columns follow, each named with its unit, as the table wrote them.
+    const GalaxyAttributes& attributes = Viewer.Attributes();
+    for (std::size_t column = 0; column < attributes.ColumnCount(); ++column) {
+        const TableColumn& heading = attributes.Column(column);
+        const std::string& written = attributes.Cell(index, column).Written;
+        fields.push_back({heading.Unit.empty() ? heading.Name : heading.Name + " (" + heading.Unit + ")",
+                          written.empty() ? "\u2014" : written}); // a dash: nothing written
+    }
     QString html;
     for (const TDetailsField& field : fields)
         html += QStringLiteral(
                     "<div style='color:#707070'>%1</div><div style='margin-bottom:6px'><b>%2</b></div>")
                     .arg(TextOf(field.Name).toHtmlEscaped(), TextOf(field.Value).toHtmlEscaped());
+    // What of the table is not shown at all.
+    if (const std::string& leftOut = Viewer.TableOrigin().LeftOutText; !leftOut.empty())
+        html += QStringLiteral("<div style='color:#707070'>%1</div>").arg(TextOf(leftOut).toHtmlEscaped());
     Fields->setText(html);
 }
 
@@ -334,24 +355,8 @@ void TGalaxySelection::FillRulerPanel()
 
 void TGalaxySelection::ShowPanel()
 {
-    if (Panel->isVisible())
-        return;
-    // The first time it shows docked, the shell grows by its width, so the view keeps its size.
-    const QSize before = Shell.centralWidget()->size();
+    // In the shell's side area: it takes its room from the view.
     Panel->show();
-    if (!PanelPlaced && !Panel->isFloating()) {
-        PanelPlaced = true;
-        Shell.layout()->activate();
-        Shell.resize(Shell.size() + before - Shell.centralWidget()->size());
-        Shell.layout()->activate();
-        // Moved left as far as needed to stay on its screen.
-        if (const QScreen* screen = Shell.screen()) {
-            const QRect room = screen->availableGeometry();
-            const QRect frame = Shell.frameGeometry();
-            if (frame.right() > room.right())
-                Shell.move(std::max(room.left(), Shell.x() - (frame.right() - room.right())), Shell.y());
-        }
-    }
 }
 
 QString TGalaxySelection::PanelFields() const

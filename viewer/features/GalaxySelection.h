@@ -1,12 +1,14 @@
 // Pointing at and selecting galaxies in the 3D view. The galaxy under the mouse pointer (its sphere
 // or its drawn label, the nearest to the camera) is enlarged and named in the status bar; a click
 // selects it: it stays enlarged, a bright cross marks it, its label shows whatever its mode, and the
-// details panel (a dock beside the window, so that the view keeps its size) shows where it lies in
-// every system. A click on nothing or Escape clears the selection, and so does freeing its set.
+// details panel (in the shell's side area, the view narrowing) shows where it lies in every system
+// and, for a galaxy of a catalogue table, every column of its row. A click on nothing or Escape
+// clears the selection, and so does freeing its set.
 // The selection and the hover are the model's; this feature shows them and changes them through it.
-// Edit > Copy (Ctrl+C) puts the details on the clipboard as plain text. With a galaxy selected,
-// Shift+click on another draws the ruler to it: the panel and the copy then give the measure, and
-// Escape clears the ruler before the selection.
+// Edit > Copy (Ctrl+C) puts the details on the clipboard as plain text, a table's columns after them
+// as "name<TAB>value" lines in table order. With a galaxy selected, Shift+click on another draws the
+// ruler to it: the panel and the copy then give the measure, and Escape clears the ruler before the
+// selection.
 #pragma once
 
 #include "viewer/features/GalaxyPicking.h"
@@ -101,5 +103,4 @@ private:
     QPoint PressPoint;
     bool Pressed = false;
     bool Dragged = false;
-    bool PanelPlaced = false;
 };

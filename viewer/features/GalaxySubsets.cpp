@@ -171,11 +171,14 @@ TGalaxySubsets::TGalaxySubsets(TViewer& viewer, TMainShell& shell)
     Shell.AddAction(TMainShell::TMenu::Edit, clear);
 
     Shell.AddSeparator(TMainShell::TMenu::View);
-    const auto viewAction = [this](const QString& title, TViewer::TSubsetView view) {
+    // In a menu of their own: View > Show All beside them frames the camera on every galaxy.
+    auto* subsetMenu = new QMenu(QStringLiteral("S&ubset"), &Shell);
+    Shell.AddAction(TMainShell::TMenu::View, subsetMenu->menuAction());
+    const auto viewAction = [this, subsetMenu](const QString& title, TViewer::TSubsetView view) {
         auto* action = new QAction(title, this);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, view] { Viewer.SetSubsetView(view); });
-        Shell.AddAction(TMainShell::TMenu::View, action);
+        subsetMenu->addAction(action);
         return action;
     };
     ShowOnly = viewAction(QStringLiteral("Show &Only Subset"), TViewer::TSubsetView::OnlySubset);

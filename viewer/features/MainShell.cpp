@@ -1,15 +1,22 @@
-// The main window around the toolbar window: menu bar, status bar and their closing entries.
+// The main window around the toolbar window: menu bar, status bar and their closing entries, the side
+// area, and the size that fits the screen.
 #include "viewer/features/MainShell.h"
 
 #include "viewer/model/Viewer.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
+#include "viewer/window/SideArea.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDockWidget>
+#include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,10 +26,12 @@ constexpr const char* MenuTitles[] = {"&File", "&Edit", "&View", "&Go", "&Help"}
 
 TMainShell::TMainShell(std::unique_ptr<TForm1> form, QWidget* parent) : QMainWindow(parent)
 {
-    const QSize formSize = form->size();
+    WindowStartSize = form->size();
     setWindowIcon(form->windowIcon());
     MainForm = form.release();
     setCentralWidget(MainForm);
+    SideArea = new TSideArea;
+    MainForm->SetSideArea(SideArea);
 
     QMenu* file = Menu(TMenu::File);
     ClosingEntries[int(TMenu::File)] = file->addSeparator();
@@ -47,8 +56,47 @@ TMainShell::TMainShell(std::unique_ptr<TForm1> form, QWidget* parent) : QMainWin
     nameShownSet();
 
     statusBar()->setSizeGripEnabled(false);
-    resize(formSize.width(),
-           formSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    FitToScreen();
+}
+
+void TMainShell::FitToScreen()
+{
+    QSize size(WindowStartSize.width(),
+               WindowStartSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    const QScreen* screen = this->screen();
+    if (!screen) {
+        resize(size);
+        return;
+    }
+    // The frame the window manager draws around the shell is known once it has been shown; before
+    // that the area is taken whole and fitted again at the first show.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect room = screen->availableGeometry().marginsRemoved(frame);
+    size = size.boundedTo(room.size());
+    resize(size);
+    if (!isVisible())
+        return;
+    const QPoint at(std::clamp(x(), room.left() - frame.left(), room.right() - frame.left() - size.width() + 1),
+                    std::clamp(y(), room.top() - frame.top(), room.bottom() - frame.top() - size.height() + 1));
+    if (at != pos())
+        move(at);
+}
+
+void TMainShell::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!Fitted) {
+        Fitted = true;
+        FitToScreen();
+    }
+}
+
+void TMainShell::AddSidePanel(QDockWidget* panel)
+{
+    // It stays in the area beside the view: closed with its button or its toggle action, never
+    // floated off (a floating panel would leave the area and the view's room behind).
+    panel->setFeatures(QDockWidget::DockWidgetClosable);
+    SideArea->AddPanel(panel);
 }
 
 QMenu* TMainShell::Menu(TMenu menu)

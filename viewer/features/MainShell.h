@@ -1,16 +1,25 @@
-// The program's main window: the toolbar window (TForm1) as its central widget, untouched in size,
-// layout and pixel coordinates, with a menu bar above it and a status bar below it. Features put
-// their commands into the menus here; the shell itself knows none of them beyond Quit and About.
+// The program's main window: the toolbar window (TForm1) as its central widget, untouched in layout
+// and pixel coordinates, with a menu bar above it, a status bar below it and a side area beside it.
+// Features put their commands into the menus here and their panels into the side area; the shell
+// itself knows none of them beyond Quit and About.
+//
+// The shell fits its screen: it opens at the window's start size with the bars around it wherever
+// that fits in the screen's available area, and otherwise at the largest size that does, the window
+// shrinking with it. Nothing the program does makes it grow beyond that area: a side panel takes its
+// room from the view, which narrows.
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 
 #include <array>
 #include <memory>
 
 class QAction;
+class QDockWidget;
 class QMenu;
 class TForm1;
+class TSideArea;
 
 class TMainShell : public QMainWindow {
     Q_OBJECT
@@ -20,7 +29,8 @@ public:
     enum class TMenu { File, Edit, View, Go, Help };
 
     // Takes the window (start-up has already sized it) and grows around it: the shell is as wide as
-    // the window and as tall as the window, the menu bar and the status bar together.
+    // the window and as tall as the window, the menu bar and the status bar together, within the
+    // screen's available area.
     explicit TMainShell(std::unique_ptr<TForm1> form, QWidget* parent = nullptr);
 
     TForm1& Form() const { return *MainForm; }
@@ -30,11 +40,28 @@ public:
     QMenu* AddSubmenu(TMenu menu, const QString& title);
     void AddSeparator(TMenu menu);
 
+    // The side area: panels beside the window (to its right, one under another; a person may move
+    // them to the left or float them). A panel put here takes its room from the window whenever it
+    // shows, the shell keeping its size. It starts hidden.
+    void AddSidePanel(QDockWidget* panel);
+
+    // Sizes the shell again for the window's start size and the bars as they are now (a feature that
+    // makes a bar taller calls it), within the screen's available area, and moves it back onto that
+    // area where it stands partly off it.
+    void FitToScreen();
+
     // A message in the status bar; timeout in milliseconds, 0 to keep it until the next one.
     void ShowStatus(const QString& text, int timeout = 0);
 
+protected:
+    void showEvent(QShowEvent* event) override; // fits the screen it opens on
+
 private:
     QMenu* Menu(TMenu menu);
+
+    TSideArea* SideArea = nullptr; // owned by the window
+    QSize WindowStartSize;         // pixels, the window's size as start-up made it
+    bool Fitted = false;   // fitted to the screen it was first shown on
 
     TForm1* MainForm = nullptr; // owned by the shell's widget tree
     std::array<QMenu*, 5> Menus{};

@@ -19,7 +19,8 @@ namespace {
 constexpr std::pair<const char*, const char*> ViewRows[] = {
     {"Drag with the left button", "Turn the scene: left and right about Y, up and down about X"},
     {"Drag with the right button", "Raise or lower the grid"},
-    {"Mouse wheel", "Zoom in and out"},
+    {"Mouse wheel", "Zoom in and out, towards the point under the pointer"},
+    {"Double-click a galaxy", "Turn and zoom about it from now on (as View > Orbit Selected)"},
     {"Point at a galaxy", "Enlarge it and name it in the status bar"},
     {"Click a galaxy", "Select it: marked, named, and its details in the details panel"},
     {"Click on nothing", "Clear the selection"},
@@ -30,7 +31,7 @@ constexpr std::pair<const char*, const char*> ViewRows[] = {
     {"Up, Down", "Tilt the scene about X"},
     {"+, -", "Zoom in and out"},
     {"Page Up, Page Down", "Raise or lower the grid"},
-    {"Home", "Back to the opening view of the set"},
+    {"Home", "Back to the scene's centre and the opening view of the set"},
     {"Escape", "Clear the ruler, then the selection"},
     {"Tab, Shift+Tab", "Move the focus between the strip's controls and the view"},
 };

@@ -1,6 +1,9 @@
 // Opening set files from any folder into the set selector, and rendering them.
 #include "viewer/features/OpenSets.h"
 
+#include "tables/ColumnRoles.h"
+#include "viewer/features/ColumnRolesDialog.h"
+#include "viewer/model/ColumnChoices.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/window/Nebrivanta.h"
@@ -18,6 +21,7 @@
 #include <QSettings>
 
 #include <exception>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -47,6 +51,26 @@ QString FolderText(const QString& file)
     if (folder == home || folder.startsWith(home + QLatin1Char('/')))
         return QDir::toNativeSeparators(QStringLiteral("~") + folder.mid(home.size()));
     return QDir::toNativeSeparators(folder);
+}
+
+// What the table did not say, for the column dialog.
+std::string MissingRoleText(ColumnRole role)
+{
+    switch (role) {
+    case ColumnRole::Name:
+        return "The table does not say which column holds the galaxies' names.";
+    case ColumnRole::Distance:
+    case ColumnRole::Parallax:
+    case ColumnRole::Redshift:
+    case ColumnRole::Velocity:
+        return "The table does not say which column holds the distances (or a parallax, a redshift or a "
+               "velocity to find them from).";
+    case ColumnRole::Class:
+        return "The table does not say which column holds the classes.";
+    default:
+        return "The table does not say which columns hold the galaxies' directions (right ascension and "
+               "declination, galactic or supergalactic longitude and latitude).";
+    }
 }
 
 bool SameFile(const QString& first, const QString& second)
@@ -90,6 +114,7 @@ int TOpenSets::OpenFiles(const QStringList& paths)
     int first = -1;
     TReadSet firstRead;
     std::vector<std::pair<QString, TErrorMessage>> failures;
+    const bool asking = AskingForColumns();
     for (const QString& path : paths) {
         try {
             // The first set that reads is kept to be shown as read; the others are only checked.
@@ -104,6 +129,11 @@ int TOpenSets::OpenFiles(const QStringList& paths)
             ++opened;
         } catch (const std::bad_alloc&) {
             throw;
+        } catch (const MissingColumnError&) {
+            // Asked for below, once this round is done; the file stays in the recent list.
+            const QString file = QFileInfo(path).absoluteFilePath();
+            if (!TablesToAsk.contains(file))
+                TablesToAsk.append(file);
         } catch (const std::exception& error) {
             ForgetRecent(QFileInfo(path).absoluteFilePath());
             failures.emplace_back(path, ErrorMessageOf(error));
@@ -114,7 +144,59 @@ int TOpenSets::OpenFiles(const QStringList& paths)
         Form.CBxGalaxySet->setCurrentIndex(first);
         Show(firstRead);
     }
+    if (!asking && AskingForColumns())
+        AskForColumns();
     return opened;
+}
+
+void TOpenSets::AskForColumns()
+{
+    if (TablesToAsk.isEmpty())
+        return;
+    const QString file = TablesToAsk.first();
+    const auto askNext = [this] {
+        TablesToAsk.removeFirst();
+        AskForColumns();
+    };
+    // The table is read again to be shown; a file that no longer reads says so instead.
+    std::unique_ptr<TColumnRolesDialog> dialog;
+    try {
+        const GalaxyOptions remembered = RememberedColumnChoices(file);
+        const CatalogueTable table = ReadCatalogueTable(QFile::encodeName(file).toStdString());
+        std::string reason;
+        try {
+            TableToGalaxies(table, remembered);
+        } catch (const MissingColumnError& missing) {
+            reason = MissingRoleText(missing.Role);
+        }
+        dialog = std::make_unique<TColumnRolesDialog>(table, QFileInfo(file).fileName(),
+                                                      QString::fromStdString(reason),
+                                                      remembered, &Shell);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        askNext();
+        ShowError(error);
+        return;
+    }
+    TColumnRolesDialog* asked = dialog.release();
+    asked->setAttribute(Qt::WA_DeleteOnClose);
+    connect(asked, &QDialog::finished, this, Guarded([this, asked, file, askNext](int result) {
+                if (result == QDialog::Accepted) {
+                    RememberColumnChoices(file, asked->Choices());
+                    TablesToAsk.removeFirst();
+                    const bool more = AskingForColumns();
+                    // A choice that still misses a column is asked for again, after the others.
+                    OpenFiles({file});
+                    if (more)
+                        AskForColumns();
+                    return;
+                }
+                Shell.ShowStatus(QStringLiteral("Not opened: %1 (no columns chosen)").arg(QFileInfo(file).fileName()),
+                                 5000);
+                askNext();
+            }));
+    asked->open();
 }
 
 void TOpenSets::ShowFailures(const std::vector<std::pair<QString, TErrorMessage>>& failures)
@@ -139,10 +221,13 @@ void TOpenSets::ShowFailures(const std::vector<std::pair<QString, TErrorMessage>
 
 void TOpenSets::AskForFiles()
 {
-    auto* dialog = new QFileDialog(&Shell, QStringLiteral("Open Galaxy Sets"));
+    auto* dialog = new QFileDialog(&Shell, QStringLiteral("Open Galaxy Sets or Tables"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setNameFilters({QStringLiteral("Galaxy sets (*.txt)"), QStringLiteral("All files (*)")});
+    dialog->setNameFilters({QStringLiteral("Galaxy sets and tables (*.txt *.csv *.tsv *.vot *.xml *.fits *.fit)"),
+                            QStringLiteral("Galaxy sets (*.txt)"),
+                            QStringLiteral("Catalogue tables (*.csv *.tsv *.txt *.vot *.xml *.fits *.fit)"),
+                            QStringLiteral("All files (*)")});
     const QStringList recent = RecentFiles();
     dialog->setDirectory(recent.isEmpty() ? QDir::homePath() : QFileInfo(recent.first()).absolutePath());
     connect(dialog, &QFileDialog::filesSelected, this, Guarded([this](const QStringList& files) {

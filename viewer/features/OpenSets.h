@@ -1,9 +1,11 @@
-// Open: set files from any folder join the set selector and are shown. They come from the command
-// line, from File > Open... (a dialog filtered to set files), from File > Open Recent (the last ten,
-// kept in QSettings) and from files dropped on the window. An opened set is named as the set list
-// would name it, told apart by its folder when the selector already has that name; the model learns
-// its entry, so that Render on it renders it from its own file. A file that does not read shows its
-// error and changes nothing.
+// Open: set files and catalogue tables (CSV, TSV, VOTable, FITS) from any folder join the set
+// selector and are shown. They come from the command line, from File > Open... (a dialog filtered to
+// sets and tables), from File > Open Recent (the last ten, kept in QSettings) and from files dropped
+// on the window. An opened set is named as the set list would name it (a table by its file name),
+// told apart by its folder when the selector already has that name; the model learns its entry, so
+// that Render on it renders it from its own file. A file that does not read shows its error and
+// changes nothing. A table whose columns' roles cannot all be found asks which columns hold what
+// (TColumnRolesDialog, not waited for) and opens with the answer, remembered for that file.
 #pragma once
 
 #include "viewer/model/SetSource.h"
@@ -27,8 +29,11 @@ public:
     TOpenSets(TViewer& viewer, TMainShell& shell);
 
     // Opens each file in turn and shows the first that reads; the files that do not read are told in
-    // one message (the first twenty of them by name). Gives the number opened.
+    // one message (the first twenty of them by name). Tables that need their columns chosen are
+    // asked for one after another once the others are done. Gives the number opened.
     int OpenFiles(const QStringList& paths);
+    // Whether tables are waiting for their columns to be chosen (a dialog is open).
+    bool AskingForColumns() const { return !TablesToAsk.isEmpty(); }
     // File > Open...: a dialog, not waited for; OpenFiles runs when files are chosen.
     void AskForFiles();
 
@@ -50,6 +55,10 @@ private:
     void ForgetRecent(const QString& file);
     void RememberRecent(const QString& file);
     void FillRecentMenu();
+    // Asks for the columns of the first table waiting, then of the next.
+    void AskForColumns();
+
+    QStringList TablesToAsk; // the first is being asked for
 
     TViewer& Viewer;
     TMainShell& Shell;

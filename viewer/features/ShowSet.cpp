@@ -13,7 +13,7 @@ void ShowSetSource(TForm1& form, const TSetSource& source)
 void ShowReadSet(TForm1& form, TReadSet& read)
 {
     form.FreeGalaxies();
-    form.Viewer.ChooseSource(read.Source);
+    form.Viewer.ChooseSource(read.Source, std::move(read.Table));
     form.RenderReadGalaxies(*read.Set);
 }
 

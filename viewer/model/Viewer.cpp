@@ -1,6 +1,8 @@
 // The viewer model's state changes and their announcements.
 #include "viewer/model/Viewer.h"
 
+#include <utility>
+#include <stdexcept>
 #include <algorithm>
 
 namespace {
@@ -64,6 +66,7 @@ void TViewer::Reset()
     SetFilePath.clear();
     MapDirectory.clear();
     OpenedSets.clear();
+    Table = {};
 
     CurrentSphereStep = CurrentLineStep = CurrentLabelStep = 0;
     LegendVisible = false;
@@ -73,6 +76,9 @@ void TViewer::Reset()
     BusyDepth = 0;
     Pose = {};
     SelectedGalaxy = HoveredGalaxy = -1;
+    ColouringChoice = TColouring();
+    GalaxyLooksNow = TGalaxyLooks();
+    RememberedColourings.clear();
     SubsetGalaxies.clear();
     SubsetMembers.clear();
     SubsetShowing = TSubsetView::All;
@@ -88,10 +94,12 @@ TReadSet TViewer::ReadEntry(const QString& entry) const
     return ReadSet(opened->File, ProgramDirectory);
 }
 
-void TViewer::ChooseSource(const TSetSource& source)
+void TViewer::ChooseSource(const TSetSource& source, TTableOrigin table)
 {
     SetFilePath = source.File;
     MapDirectory = source.MapDirectory;
+    Table = std::move(table);
+    emit SourceChosen();
 }
 
 TViewer::TAnimationFlags TViewer::AnimationFlags() const
@@ -123,7 +131,20 @@ void TViewer::EndBusy()
 
 void TViewer::AnnounceSetShown()
 {
+    // The set comes back as it was last coloured; a choice it can no longer take (its file has
+    // changed) gives way to File colours.
+    const TColouring before = ColouringChoice;
+    ColouringChoice = RememberedColouring(SetFilePath);
+    try {
+        GalaxyLooksNow = GalaxyLooks(Galaxies, ColouringChoice);
+    } catch (const std::runtime_error&) {
+        ColouringChoice = TColouring();
+        GalaxyLooksNow = TGalaxyLooks();
+        RememberedColourings.remove(SetFilePath);
+    }
     emit SetShown();
+    if (!(ColouringChoice == before))
+        emit ColouringChanged();
 }
 
 void TViewer::AnnounceSetFreeing()
@@ -140,6 +161,8 @@ void TViewer::AnnounceSetFreeing()
 
 void TViewer::AnnounceSetFreed()
 {
+    Table = {};
+    GalaxyLooksNow = TGalaxyLooks();
     emit SetFreed();
 }
 
@@ -153,12 +176,90 @@ void TViewer::AnnounceSizes()
     emit SizesChanged();
 }
 
+float WrappedRotation(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return 0;
+    double angle = std::fmod(degrees, 360.0);
+    if (angle < 0)
+        angle += 360;
+    if (angle > MaxRotation)
+        angle = angle < 359.5 ? MaxRotation : MinRotation;
+    return float(angle);
+}
+
+TCameraPose TViewer::Kept(const TCameraPose& pose) const
+{
+    // A value that is not a number changes nothing: the bars refuse it the same way.
+    const auto angle = [](float value, float held) {
+        if (std::isnan(value))
+            return held;
+        return value >= 0 && value <= 360 ? value : WrappedRotation(value);
+    };
+    const auto within = [](float value, float min, float max, float held) {
+        return std::isnan(value) ? held : std::clamp(value, min, max);
+    };
+    const auto finite = [](float value, float held) { return std::isfinite(value) ? value : held; };
+    TCameraPose kept;
+    kept.RotationX = angle(pose.RotationX, Pose.RotationX);
+    kept.RotationY = angle(pose.RotationY, Pose.RotationY);
+    kept.RotationZ = angle(pose.RotationZ, Pose.RotationZ);
+    kept.CameraZ = within(pose.CameraZ, MinCameraZ, MaxCameraZ, Pose.CameraZ);
+    kept.GridHeight = within(pose.GridHeight, MinGridHeight, MaxGridHeight, Pose.GridHeight);
+    kept.CentreX = finite(pose.CentreX, Pose.CentreX);
+    kept.CentreY = finite(pose.CentreY, Pose.CentreY);
+    kept.CentreZ = finite(pose.CentreZ, Pose.CentreZ);
+    return kept;
+}
+
 void TViewer::SetCamera(const TCameraPose& pose)
 {
-    if (pose == Pose)
+    const TCameraPose kept = Kept(pose);
+    if (kept == Pose)
         return;
-    Pose = pose;
+    Pose = kept;
     emit CameraChanged();
+}
+
+void TViewer::SetCameraValue(float TCameraPose::*value, float to)
+{
+    TCameraPose pose = Pose;
+    pose.*value = to;
+    SetCamera(pose);
+}
+
+void TViewer::SetRotationX(double degrees)
+{
+    SetCameraValue(&TCameraPose::RotationX, WrappedRotation(degrees));
+}
+
+void TViewer::SetRotationY(double degrees)
+{
+    SetCameraValue(&TCameraPose::RotationY, WrappedRotation(degrees));
+}
+
+void TViewer::SetRotationZ(double degrees)
+{
+    SetCameraValue(&TCameraPose::RotationZ, WrappedRotation(degrees));
+}
+
+void TViewer::SetCameraZ(double z)
+{
+    SetCameraValue(&TCameraPose::CameraZ, float(z));
+}
+
+void TViewer::SetGridHeight(double height)
+{
+    SetCameraValue(&TCameraPose::GridHeight, float(height));
+}
+
+void TViewer::SetCentre(float x, float y, float z)
+{
+    TCameraPose pose = Pose;
+    pose.CentreX = x;
+    pose.CentreY = y;
+    pose.CentreZ = z;
+    SetCamera(pose);
 }
 
 bool TViewer::TakeGalaxy(int& held, int galaxy) const
@@ -183,6 +284,23 @@ void TViewer::SetHovered(int galaxy)
         emit HoverChanged(HoveredGalaxy);
 }
 
+void TViewer::SetColouring(const TColouring& colouring)
+{
+    TGalaxyLooks looks = GalaxyLooks(Galaxies, colouring);
+    if (colouring.IsDefault())
+        RememberedColourings.remove(SetFilePath);
+    else
+        RememberedColourings.insert(SetFilePath, colouring);
+    if (colouring == ColouringChoice)
+        return;
+    ColouringChoice = colouring;
+    GalaxyLooksNow = std::move(looks);
+    emit ColouringChanged();
+}
+
+TColouring TViewer::RememberedColouring(const QString& setFile) const
+{
+    return RememberedColourings.value(setFile, TColouring());
 void TViewer::SetSubset(std::vector<int> galaxies)
 {
     std::erase_if(galaxies, [this](int galaxy) { return !GalaxyExists(galaxy); });

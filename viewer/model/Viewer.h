@@ -14,6 +14,7 @@
 
 #include "catalogue/GalaxySet.h"
 #include "scene/Object3D.h"
+#include "viewer/model/Colouring.h"
 #include "viewer/model/SetSource.h"
 
 #include <QHash>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,15 +63,29 @@ inline bool ShownByMode(VisibilityMode mode, bool toggle)
 }
 
 // Where the camera is: the pivot's three angles in degrees, the camera's distance along its line of
-// sight (negative: behind the pivot) and the pivot's height over the grid.
+// sight (negative: behind the pivot), the pivot's height over the turning centre, and the turning
+// centre itself (scene units; the origin is the scene's centre). The pivot stands at the centre
+// raised by GridHeight, so the angles, the zoom and the height keep their meaning around any centre.
 struct TCameraPose {
     float RotationX = 0;
     float RotationY = 0;
     float RotationZ = 0;
     float CameraZ = 0;
     float GridHeight = 0;
+    float CentreX = 0;
+    float CentreY = 0;
+    float CentreZ = 0;
     bool operator==(const TCameraPose&) const = default;
 };
+
+// The ranges the camera's values keep to: the toolbar's track bars have the same.
+inline constexpr float MinRotation = 0, MaxRotation = 359;      // degrees
+inline constexpr float MinCameraZ = -120, MaxCameraZ = -10;     // scene units
+inline constexpr float MinGridHeight = -50, MaxGridHeight = 50; // scene units
+
+// An angle in degrees brought into 0 to 359: into [0, 360) first, then what lies between 359 and 360
+// to the nearer end.
+float WrappedRotation(double degrees);
 
 class TViewer : public QObject {
     Q_OBJECT
@@ -95,8 +111,10 @@ public:
     // here, whole (Set), so that one that no longer reads throws before anything is freed; a
     // listed set is read by the build (Set empty).
     TReadSet ReadEntry(const QString& entry) const;
-    // SetFilePath and MapDirectory from source.
-    void ChooseSource(const TSetSource& source);
+    // SetFilePath and MapDirectory from source, and the table the set to show is made from (none
+    // for a set file); announced by SourceChosen, before the set is built, so that what follows
+    // the file follows it even when its build fails.
+    void ChooseSource(const TSetSource& source, TTableOrigin table = {});
 
     std::array<std::unique_ptr<TSphere>, GalaxyCapacity> GalaxySpheres;
     std::array<std::unique_ptr<TCylinder>, GalaxyCapacity> GalaxyStems;
@@ -106,10 +124,18 @@ public:
     std::unique_ptr<TText3D> TitleText;
     std::unique_ptr<TText3D> GridCaptionText;
 
-    // Per-galaxy attributes beyond the set file's (the columns of a table the set was made from)
-    // and per-galaxy colour overrides (a colouring chosen by the user) belong here, indexed like
-    // the arrays above, filled when a set is shown and emptied when it is freed, each announced by
-    // a signal of its own.
+    // Per-galaxy attributes beyond the set file's: every column of the catalogue table the shown
+    // set was made from, galaxy i's values in row Attributes().RowOfGalaxy[i] (numbers with their
+    // unit, texts, missing values marked). Taken with the source before the set is built, so they
+    // are there when SetShown is announced, and emptied once the set is freed (SetFreed); no
+    // columns (ColumnCount() 0) for a set file.
+    const GalaxyAttributes& Attributes() const { return Table.Attributes; }
+    // The same table with what its reading did (rows read and left out, and why).
+    const TTableOrigin& TableOrigin() const { return Table; }
+
+    // Per-galaxy colour overrides (a colouring chosen by the user) belong here, indexed like the
+    // arrays above, filled when a set is shown and emptied when it is freed, each announced by a
+    // signal of its own.
 
     // ---- Sizes, switches and animations (the switches LabelsOn and LinesOn are the set's own)
 
@@ -189,10 +215,35 @@ public:
     void AnnounceSwitches();
     void AnnounceSizes();
 
-    // ---- The camera pose: one setter; the window's rig follows it
+    // ---- The camera: the model is its one owner. Each setter keeps its value within its range
+    // (angles wrap round into the bars' 0 to 359), compares, stores and announces CameraChanged
+    // once; the window's camera rig and track bars follow the announcement (and the scene asks the
+    // view for a frame), and the rig's own moves (the bars' handlers, the animations' steps) come
+    // back here through SetCamera. Reading the camera after setting it gives the value kept.
     const TCameraPose& Camera() const { return Pose; }
-    // Stores pose and announces it when it differs from the one held.
+    void SetRotationX(double degrees);
+    void SetRotationY(double degrees);
+    void SetRotationZ(double degrees);
+    void SetCameraZ(double z);
+    void SetGridHeight(double height);
+    void SetCentre(float x, float y, float z);
+    // Every value at once, announced once when anything differs.
     void SetCamera(const TCameraPose& pose);
+
+    // ---- Colouring and sizing by a quantity: File colours and the size steps' one size until a
+    // person picks another. The choice is remembered per set file for the run: a set shown again
+    // comes back as it was last coloured. Looks() is what the choice gives the shown set's galaxies,
+    // worked out when the choice changes and when a set is shown, emptied when it is freed; the
+    // features put it onto the objects on ColouringChanged (and on SetShown, SizesChanged and
+    // SwitchesChanged, after which the window has given the objects their plain sizes and visibility).
+    const TColouring& Colouring() const { return ColouringChoice; }
+    const TGalaxyLooks& Looks() const { return GalaxyLooksNow; }
+    // Works out the looks for the shown set first, so that a choice the set cannot take throws
+    // (std::runtime_error with a sentence for the user) and changes nothing; then stores it, remembers
+    // it for SetFilePath and announces it when it differs from the one held.
+    void SetColouring(const TColouring& colouring);
+    // The choice last made for a set file in this run; the default for one never coloured.
+    TColouring RememberedColouring(const QString& setFile) const;
 
     // ---- Selection and hover: a galaxy's index or -1. Both drop to -1 when their set is freed.
     int Selected() const { return SelectedGalaxy; }
@@ -252,6 +303,8 @@ public:
     void Reset();
 
 signals:
+    // A set's source was chosen (SetFilePath names it), before its build, which may fail.
+    void SourceChosen();
     void SetShown();
     void SetFreeing();
     void SetFreed();
@@ -261,20 +314,30 @@ signals:
     void SizesChanged();
     void SelectionChanged(int galaxy);
     void HoverChanged(int galaxy);
+    void ColouringChanged();
     void SubsetChanged();
     void SubsetViewChanged();
     void FilterChanged();
     void RulerChanged();
 
 private:
+    // The pose as it is kept: angles in [0, 360] as they are (the spin takes the pivot up to 360),
+    // others wrapped into 0 to 359; zoom and height within their ranges; a value that is not a
+    // number keeps the one held.
+    TCameraPose Kept(const TCameraPose& pose) const;
+    void SetCameraValue(float TCameraPose::*value, float to);
     // Puts galaxy (-1 where no such galaxy exists) into held; whether that changed it.
     bool TakeGalaxy(int& held, int galaxy) const;
 
     QHash<QString, TSetSource> OpenedSets;
+    TTableOrigin Table;
     int BusyDepth = 0;
     TCameraPose Pose;
     int SelectedGalaxy = -1;
     int HoveredGalaxy = -1;
+    TColouring ColouringChoice;
+    TGalaxyLooks GalaxyLooksNow;
+    QHash<QString, TColouring> RememberedColourings;
     std::vector<int> SubsetGalaxies;
     std::vector<bool> SubsetMembers; // by galaxy index
     TSubsetView SubsetShowing = TSubsetView::All;

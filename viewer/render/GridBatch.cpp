@@ -35,7 +35,7 @@ void TGridBatch::UpdateTransforms()
         const QMatrix4x4 absolute = grid->AbsoluteMatrix();
         const float halfWidth = grid->Width() / 2;
         const float halfHeight = grid->Height() / 2;
-        const TAlphaColor color = grid->LineColor();
+        const TAlphaColor color = Ink.GridLine(grid->LineColor());
         const auto add = [&](float x, float y, bool marked) {
             const QVector3D point = absolute.map(QVector3D(x, y, 0));
             // Marked lines keep the colour and take a fixed, stronger alpha.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "render/GlResources.h"
+#include "render/Ink.h"
 #include "render/PassView.h"
 
 #include <vector>
@@ -14,6 +15,8 @@ public:
     // Keeps the pointers until the next Collect: run it again on every content change.
     void Collect(std::vector<const TGrid3D*> grids);
     void UpdateTransforms();
+    // The ink the lines take from the next UpdateTransforms on.
+    void SetInk(TInk ink) { Ink = ink; }
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass);
 
     struct TLineVertex {
@@ -23,6 +26,7 @@ public:
 
 private:
     std::vector<const TGrid3D*> Grids;
+    TInk Ink;
     std::vector<TLineVertex> LineVertices;
     TGlVertexArray VertexArray;
     TGlBuffer LineBuffer;

@@ -150,6 +150,7 @@ TPassView CameraPassView(const TCamera& camera, QSize size, float pixelRatio, co
     SetPixels(pass, size, pixelRatio);
     pass.View = camera.ViewMatrix();
     pass.Projection = camera.ProjectionMatrix(size);
+    pass.Window = TWindowProjection(pass.Projection, pass.View, size);
     pass.Orthographic = false;
     const double halfAngle = camera.AngleOfView() * std::numbers::pi / 360.0;
     pass.PixelScale = float(2.0 * std::tan(halfAngle) / std::max(size.height(), 1));

@@ -11,6 +11,7 @@
 #include <QVector4D>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QOpenGLShaderProgram;
@@ -34,6 +35,9 @@ struct TPassView {
     QVector2D FramebufferSize{1, 1}; // device pixels
     float DevicePixelRatio = 1;      // device pixels per window pixel
     std::vector<TPassLight> Lights;
+    // The camera pass: the camera's own projection into the window (logical pixels), by which labels
+    // are placed where the camera shows them, as picking finds them. Empty for the screen pass.
+    std::optional<TWindowProjection> Window;
 
     // Sets View, Projection, ViewProjection, Orthographic, PixelScale, NearPlane, FramebufferSize,
     // DevicePixelRatio and the lighting uniforms.

@@ -55,6 +55,8 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     TurnedTextQuadProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
                                               QByteArrayLiteral("#define TURNED 1\n"));
     ScreenTextProgram = LoadShaderProgram(QStringLiteral("screentext.vert"), QStringLiteral("screentext.frag"));
+    ScreenPictureProgram =
+        LoadShaderProgram(QStringLiteral("screenpicture.vert"), QStringLiteral("screenpicture.frag"));
 
     // Slim cylinders are wide lines where the context draws them: not in a forward-compatible
     // context, and only as wide as its range goes.
@@ -73,6 +75,7 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     CreatePass(CameraPass);
     CreatePass(ScreenPass);
     ScreenTexts.Create(gl);
+    ScreenPictures.Create(gl, Corners);
     // A new context holds nothing of the scene yet.
     NeedsRebuild = true;
 }
@@ -84,6 +87,7 @@ void TSceneRenderer::Release()
     ReleasePass(CameraPass);
     ReleasePass(ScreenPass);
     ScreenTexts.Release(*Gl);
+    ScreenPictures.Release(*Gl);
     Corners.Release(*Gl);
     AtlasTexture.Release(*Gl);
     SphereProgram.reset();
@@ -100,6 +104,7 @@ void TSceneRenderer::Release()
     TurnedTextLineProgram.reset();
     TurnedTextQuadProgram.reset();
     ScreenTextProgram.reset();
+    ScreenPictureProgram.reset();
     Gl = nullptr;
 }
 
@@ -111,8 +116,14 @@ void TSceneRenderer::Collect(const TScene& scene)
         std::vector<const TText3D*> Texts;
         std::vector<const TLight*> Lights;
     } lists[2];
+    const auto leftOut = [this](const TObject3D& object) {
+        for (const TObject3D* ancestor = &object; ancestor; ancestor = ancestor->Parent())
+            if (std::find(LeftOut.begin(), LeftOut.end(), ancestor) != LeftOut.end())
+                return true;
+        return false;
+    };
     const auto listsOf = [&](const TObject3D& object) -> TLists* {
-        if (!object.VisibleInScene())
+        if (!object.VisibleInScene() || (!LeftOut.empty() && leftOut(object)))
             return nullptr;
         return &lists[object.Projection() == TProjection::Screen ? 1 : 0];
     };
@@ -135,6 +146,11 @@ void TSceneRenderer::Collect(const TScene& scene)
         }
     }
     Atlas.BeginUse();
+    for (TPass* pass : {&CameraPass, &ScreenPass}) {
+        pass->Grids.SetInk(Ink);
+        pass->Texts.SetInk(Ink);
+    }
+    ScreenTexts.SetInk(Ink);
     TPass* passes[2] = {&CameraPass, &ScreenPass};
     for (int i = 0; i < 2; ++i) {
         TPass& pass = *passes[i];
@@ -305,7 +321,7 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     Gl->glEnable(GL_BLEND);
     Gl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const QVector4D clear = ColorVector(background);
-    Gl->glClearColor(clear.x(), clear.y(), clear.z(), 1.0f);
+    Gl->glClearColor(clear.x(), clear.y(), clear.z(), clear.w());
     Gl->glClearDepth(1.0);
     Gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -317,10 +333,25 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     Stage(TFrameStage::DrawOthers, [&] {
         ScreenTexts.Update(screenView);
         ScreenTexts.Draw(*Gl, *ScreenTextProgram, screenView);
+        ScreenPictures.Draw(*Gl, *ScreenPictureProgram, scene, size, pixelRatio);
     });
     Gl->glDepthMask(GL_TRUE);
     Gl->glDisable(GL_BLEND);
     Stages.FrameCpuMs = ThreadCpuMs() - frameCpuStart;
+}
+
+void TSceneRenderer::SetInk(TInk ink)
+{
+    if (ink == Ink)
+        return;
+    Ink = ink;
+    NeedsRebuild = true;
+}
+
+void TSceneRenderer::SetLeftOut(std::vector<const TObject3D*> objects)
+{
+    LeftOut = std::move(objects);
+    NeedsRebuild = true;
 }
 
 void TSceneRenderer::SetTidyLabels(TTidyLabelSettings settings)

@@ -12,6 +12,7 @@
 #include "render/LabelPlacement.h"
 #include "render/PassView.h"
 #include "render/PlaneBatch.h"
+#include "render/ScreenPictureBatch.h"
 #include "render/ScreenTextBatch.h"
 #include "render/SphereBatch.h"
 #include "render/TextBatch.h"
@@ -55,6 +56,11 @@ public:
     // Tidy labels on, going on from placement (another renderer's of the same scene): the labels
     // it shows keep their places first, as in the frame it was made for.
     void SetTidyLabels(TTidyLabelSettings settings, const TLabelPlacement& placement);
+    // Pictures for a page: the ink of texts and grid lines (see TInk), and objects left out of the
+    // frames with everything under them (a legend, a title). Both take effect from the next frame.
+    void SetInk(TInk ink);
+    void SetLeftOut(std::vector<const TObject3D*> objects);
+
     // Whether a later frame would draw the labels otherwise (a fade runs, or the view has moved
     // since the last placement): the view's owner repaints again soon while this holds.
     bool LabelsSettling() const;
@@ -82,6 +88,8 @@ public:
         TFrameStages Stages;              // of the last frame
     };
     TStatistics Statistics() const;
+    // Where the last frame drew the scene's screen pictures (device pixels, y down), in their order.
+    std::vector<QRect> ScreenPicturePlaces() const { return ScreenPictures.Places(); }
 
 private:
     struct TPass {
@@ -119,6 +127,7 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> TurnedTextLineProgram;
     std::unique_ptr<QOpenGLShaderProgram> TurnedTextQuadProgram;
     std::unique_ptr<QOpenGLShaderProgram> ScreenTextProgram;
+    std::unique_ptr<QOpenGLShaderProgram> ScreenPictureProgram;
     float MaxLineWidth = 1; // device pixels
     TGlBuffer Corners;
     TGlTexture AtlasTexture;
@@ -127,7 +136,10 @@ private:
     TPass CameraPass;
     TPass ScreenPass;
     TScreenTextBatch ScreenTexts; // the screen pass's texts
+    TScreenPictureBatch ScreenPictures; // the scene's pictures over the frame
     TTidyLabelSettings Tidy;
+    TInk Ink;
+    std::vector<const TObject3D*> LeftOut;
     TLabelPlacement Placement;
     std::vector<TLabelCandidate> Candidates;
     std::vector<const TText3D*> CandidateTexts;

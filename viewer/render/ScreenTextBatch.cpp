@@ -125,7 +125,7 @@ void TScreenTextBatch::Update(const TPassView& pass)
         if (!text.Drawn)
             continue;
         const TLightMaterialSource* material = text.Text->MaterialSource();
-        const TAlphaColor color = material ? material->Diffuse() : 0xFFFFFFFF;
+        const TAlphaColor color = Ink.Text(material ? material->Diffuse() : 0xFFFFFFFF);
         const float z = text.Text->AbsoluteMatrix().column(3).z();
         const float left = float(text.TopLeft.x()) / ratio;
         const float top = float(text.TopLeft.y()) / ratio;

@@ -7,6 +7,7 @@
 
 #include "render/GlResources.h"
 #include "render/GlyphAtlas.h"
+#include "render/Ink.h"
 #include "render/PassView.h"
 
 #include <QImage>
@@ -24,6 +25,8 @@ public:
     // Places every text on the pass's device pixels and paints the pictures that changed; cheap
     // when nothing did, so run it every frame (the pixel ratio can change without the scene).
     void Update(const TPassView& pass);
+    // The ink the texts take from the next Update on.
+    void SetInk(TInk ink) { Ink = ink; }
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TPassView& pass);
 
     std::size_t LabelCount() const { return Texts.size(); }
@@ -54,6 +57,7 @@ private:
         bool Drawn = false; // it has a size this frame
     };
     std::vector<TText> Texts;
+    TInk Ink;
     std::vector<TVertex> Vertices;
     QImage Picture;
     TGlVertexArray VertexArray;

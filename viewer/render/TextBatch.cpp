@@ -49,6 +49,11 @@ bool LabelSquareToScreen(const TPassView& pass, const QVector3D& topLeft, const 
 QPointF TTextBatch::WindowPoint(const TPassView& pass, const QMatrix4x4& viewProjection, const QVector3D& world,
                                 bool& inFront)
 {
+    if (pass.Window) {
+        const std::optional<TWindowPoint> shown = pass.Window->Project(world);
+        inFront = inFront && shown && shown->Depth > 0;
+        return shown ? QPointF(shown->X, shown->Y) : QPointF();
+    }
     const QVector4D clip = viewProjection * QVector4D(world, 1);
     inFront = inFront && clip.w() > 0 && clip.z() > -clip.w();
     const float ratio = pass.DevicePixelRatio > 0 ? pass.DevicePixelRatio : 1.0f;
@@ -128,7 +133,8 @@ void TTextBatch::UpdatePictures()
     for (const TLabel& label : Labels) {
         const TTextLayout& layout = *label.Layout;
         const TLightMaterialSource* material = label.Text->MaterialSource();
-        const TAlphaColor color = EmphasisedColor(material ? material->Diffuse() : 0xFFFFFFFF, label.Text->Emphasis());
+        const TAlphaColor color =
+            Ink.Text(EmphasisedColor(material ? material->Diffuse() : 0xFFFFFFFF, label.Text->Emphasis()));
         const std::uint8_t rgba[4] = {std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color),
                                       std::uint8_t(color >> 24)};
         BaseAlpha.push_back(rgba[3]);

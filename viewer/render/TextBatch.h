@@ -12,6 +12,7 @@
 #include "render/GlResources.h"
 #include "render/GlyphAtlas.h"
 #include "render/GridBatch.h"
+#include "render/Ink.h"
 #include "render/LabelPlacement.h"
 #include "render/PassView.h"
 
@@ -29,6 +30,8 @@ public:
     // after EndUse (the atlas may have moved the pictures).
     void Collect(const std::vector<const TText3D*>& texts, TGlyphAtlas& atlas);
     void UpdatePictures();
+    // The ink the texts take from the next UpdatePictures on.
+    void SetInk(TInk ink) { Ink = ink; }
     // Each label's corners, which labels show the side they are seen from, and which are lines.
     // Every label is drawn as its text's colour says until ApplyFades is given a placement.
     void UpdateTransforms(const TPassView& pass);
@@ -84,6 +87,7 @@ public:
     };
 
 private:
+    TInk Ink;
     struct TLabel {
         const TText3D* Text;
         const TTextLayout* Layout;
@@ -91,7 +95,8 @@ private:
     void BuildIndices(const TLabelPlacement* placement);
     // Of ApplyFades: the corners and leader lines of the labels placement moves aside.
     void MoveAside(const TLabelPlacement* placement, const TPassView& pass);
-    // Where pass shows a world point, window pixels, y down; inFront turns false (and stays so)
+    // Where pass shows a world point, window pixels, y down (on the camera pass, by the camera's own
+    // projection, as picking sees it); inFront turns false (and stays so)
     // where the point is not in front of the eye.
     static QPointF WindowPoint(const TPassView& pass, const QMatrix4x4& viewProjection, const QVector3D& world,
                                bool& inFront);

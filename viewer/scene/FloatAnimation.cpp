@@ -65,6 +65,19 @@ void TAnimationClock::CountUnpaused(int delta)
         OnRunningChanged();
 }
 
+void TAnimationClock::Hold()
+{
+    if (HoldCount++ == 0 && OnRunningChanged)
+        OnRunningChanged();
+}
+
+void TAnimationClock::Release()
+{
+    Q_ASSERT_X(HoldCount > 0, "TAnimationClock::Release", "not held");
+    if (HoldCount > 0 && --HoldCount == 0 && OnRunningChanged)
+        OnRunningChanged();
+}
+
 void TAnimationClock::ForgetObject(const TObject3D& object)
 {
     // Every live animation is listed, running or not, so one that is started later cannot reach
@@ -274,7 +287,8 @@ void TAnimationTimer::Tick()
 
 void TAnimationTimer::UpdateRunning()
 {
-    if (TAnimationClock::Instance().HasRunning()) {
+    const TAnimationClock& clock = TAnimationClock::Instance();
+    if (clock.HasRunning() && !clock.Held()) {
         if (!Timer.isActive()) {
             Clock.start();
             Timer.start();

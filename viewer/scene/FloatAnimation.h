@@ -27,8 +27,13 @@ public:
     void Advance(double seconds);
     // Whether some animation runs and is not paused: whether Advance has anything to do.
     bool HasRunning() const { return UnpausedCount != 0; }
-    // Runs when HasRunning() changes, so a timer ticks only while something moves.
+    // Runs when HasRunning() or Held() changes, so a timer ticks only while something moves.
     std::function<void()> OnRunningChanged;
+    // While held, the application's timer leaves the clock alone and whoever holds it advances it
+    // (a movie, by a frame's time per frame, however long the frame took to draw). Holds nest.
+    void Hold();
+    void Release();
+    bool Held() const { return HoldCount > 0; }
 
 private:
     friend class TFloatAnimation;
@@ -42,6 +47,7 @@ private:
     std::vector<TFloatAnimation*> Running; // enabled ones, paused or not, in the order they started
     std::vector<TFloatAnimation*> Animations; // every live one, running or not
     std::size_t UnpausedCount = 0;
+    int HoldCount = 0;
 };
 
 enum class TAnimationType : std::uint8_t { In, Out, InOut };

@@ -28,6 +28,15 @@ void TScene::MarkChanged(unsigned change)
         OnChanged();
 }
 
+void TScene::SetScreenPictures(std::vector<TScreenPicture> pictures)
+{
+    if (pictures.empty() && Pictures.empty())
+        return;
+    Pictures = std::move(pictures);
+    ++PicturesRevision;
+    MarkChanged(ChangeScreenPictures);
+}
+
 void TScene::Register(TObject3D& object)
 {
     auto& list = Objects[int(object.ObjectKind)];
@@ -396,14 +405,46 @@ QMatrix4x4 TCamera::ProjectionMatrix(QSize viewportSize) const
     return projection;
 }
 
-std::optional<QVector3D> TCamera::ProjectToWindow(const QVector3D& scenePoint, QSize viewportSize) const
+TWindowProjection::TWindowProjection(const QMatrix4x4& projection, const QMatrix4x4& view, QSize viewportSize)
+    : ViewProjection(projection * view), ViewportSize(viewportSize),
+      PixelsPerUnit(projection(1, 1) * float(viewportSize.height()) / 2)
 {
-    const QVector4D clip = ProjectionMatrix(viewportSize) * ViewMatrix() * QVector4D(scenePoint, 1);
-    if (clip.w() <= 0)
+}
+
+std::optional<TWindowPoint> TWindowProjection::Project(const QVector3D& scenePoint) const
+{
+    const QVector4D clip = ViewProjection * QVector4D(scenePoint, 1);
+    if (!(clip.w() > 0))
         return std::nullopt;
     const QVector3D normalised = clip.toVector3DAffine(); // -1 to 1 on each axis, y up
-    return QVector3D((normalised.x() + 1) / 2 * float(viewportSize.width()),
-                     (1 - normalised.y()) / 2 * float(viewportSize.height()), (normalised.z() + 1) / 2);
+    return TWindowPoint{(normalised.x() + 1) / 2 * float(ViewportSize.width()),
+                        (1 - normalised.y()) / 2 * float(ViewportSize.height()), (normalised.z() + 1) / 2,
+                        clip.w()};
+}
+
+TWindowProjection TCamera::WindowProjection(QSize viewportSize) const
+{
+    return TWindowProjection(ProjectionMatrix(viewportSize), ViewMatrix(), viewportSize);
+}
+
+std::optional<QVector3D> TCamera::ProjectToWindow(const QVector3D& scenePoint, QSize viewportSize) const
+{
+    const std::optional<TWindowPoint> shown = WindowProjection(viewportSize).Project(scenePoint);
+    if (!shown)
+        return std::nullopt;
+    return QVector3D(shown->X, shown->Y, shown->Depth);
+}
+
+TCamera::TRay TCamera::WindowRay(QPointF windowPoint, QSize viewportSize) const
+{
+    const float width = float(std::max(viewportSize.width(), 1));
+    const float height = float(std::max(viewportSize.height(), 1));
+    const QMatrix4x4 toScene = (ProjectionMatrix(viewportSize) * ViewMatrix()).inverted();
+    const float x = float(windowPoint.x()) / width * 2 - 1;
+    const float y = 1 - float(windowPoint.y()) / height * 2;
+    const QVector3D eye = AbsoluteMatrix().map(QVector3D(0, 0, 0));
+    const QVector3D far = toScene.map(QVector3D(x, y, 1));
+    return {eye, (far - eye).normalized()};
 }
 
 QMatrix4x4 TCamera::ViewMatrix() const

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QMatrix4x4>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QVector3D>
@@ -72,7 +73,18 @@ private:
 // Content: anything else that is drawn (visibility, materials, texts, fonts, colours, textures,
 // objects made or destroyed). A new object or a new parent marks Content, so whatever the
 // renderer caches per object must be rebuilt on Content as well as on Transform.
-enum TSceneChange : unsigned { ChangeTransform = 1u, ChangeContent = 2u };
+// ScreenPictures: the pictures laid over the frame (nothing else needs building again).
+enum TSceneChange : unsigned { ChangeTransform = 1u, ChangeContent = 2u, ChangeScreenPictures = 4u };
+
+// A picture laid over the finished frame in a corner of the window: unlit, in front of everything,
+// one picture pixel to one device pixel (a colour bar, a key of classes). Paint makes it for a
+// frame's device pixel ratio (the picture's own DevicePixelRatio set to it, its size in window
+// pixels its size / that ratio); a renderer asks again only when the ratio or the picture changes.
+struct TScreenPicture {
+    std::function<QImage(double devicePixelRatio)> Paint;
+    Qt::Corner Corner = Qt::BottomRightCorner;
+    int Margin = 12; // window pixels from the corner's two edges
+};
 
 // The root of one window's scene: every object registers here while it lives. Owns no object;
 // whoever creates an object destroys it (a std::unique_ptr, or a member of the window).
@@ -94,6 +106,12 @@ public:
     void MarkChanged(unsigned change);
     void ClearChanges() { PendingChanges = 0; }
 
+    // The pictures over the frame, drawn in this order. Setting them marks ChangeScreenPictures and
+    // counts ScreenPicturesRevision, by which renderers tell the pictures they hold are old.
+    const std::vector<TScreenPicture>& ScreenPictures() const { return Pictures; }
+    std::uint64_t ScreenPicturesRevision() const { return PicturesRevision; }
+    void SetScreenPictures(std::vector<TScreenPicture> pictures);
+
     // Runs when the scene goes from unchanged to changed: the view schedules a repaint here. It
     // must not destroy objects of the scene (it runs inside their setters).
     std::function<void()> OnChanged;
@@ -110,6 +128,8 @@ private:
     std::vector<TLightMaterialSource*> MaterialList;
     unsigned PendingChanges = 0;
     std::uint64_t RevisionCounter = 0;
+    std::vector<TScreenPicture> Pictures;
+    std::uint64_t PicturesRevision = 0;
 };
 
 // A lit material: colours for the ambient, diffuse, specular and emissive terms, a shininess and
@@ -250,6 +270,28 @@ public:
     explicit TDummy(TScene& scene, TObject3D* parent = nullptr);
 };
 
+// A camera's projection into a viewport, made once and applied to many points (picking, label
+// placement and the camera's own ProjectToWindow all go through it, so all agree to the pixel).
+struct TWindowPoint {
+    float X = 0, Y = 0;  // viewport pixels: x right, y down from the top-left corner
+    float Depth = 0;     // 0 on the near plane, 1 on the far plane
+    float EyeDistance = 0; // how far in front of the eye, along the line of sight (scene units)
+};
+class TWindowProjection {
+public:
+    TWindowProjection(const QMatrix4x4& projection, const QMatrix4x4& view, QSize viewportSize);
+    // Nothing for a point level with or behind the eye.
+    std::optional<TWindowPoint> Project(const QVector3D& scenePoint) const;
+    QSize Viewport() const { return ViewportSize; }
+    // A length of 1 seen at distance 1 in front of the eye, in viewport pixels.
+    float PixelsPerUnitAtUnitDistance() const { return PixelsPerUnit; }
+
+private:
+    QMatrix4x4 ViewProjection;
+    QSize ViewportSize;
+    float PixelsPerUnit = 0;
+};
+
 // Looks from its place towards its Target (or along its local +z when there is none), with its
 // local -y as the screen's up. AngleOfView is the vertical field of view in degrees; NearPlane and
 // FarPlane bound what it sees, in scene units along its line of sight.
@@ -276,6 +318,14 @@ public:
     // [i, i + 1) x [j, j + 1)); z the depth, 0 on the near plane and 1 on the far plane. Nothing
     // for a point level with or behind the eye.
     std::optional<QVector3D> ProjectToWindow(const QVector3D& scenePoint, QSize viewportSize) const;
+    TWindowProjection WindowProjection(QSize viewportSize) const;
+    // The line of sight through a point of the viewport (pixels as ProjectToWindow gives them): from
+    // the eye, a unit direction. Whatever ProjectToWindow shows at that point lies on it.
+    struct TRay {
+        QVector3D Origin;
+        QVector3D Direction;
+    };
+    TRay WindowRay(QPointF windowPoint, QSize viewportSize) const;
 
 private:
     float ViewAngle = 45;

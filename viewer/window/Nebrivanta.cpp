@@ -6,6 +6,7 @@
 #include "render/SceneView.h"
 #include "viewer/window/About.h"
 #include "viewer/window/ErrorReporting.h"
+#include "viewer/window/SideArea.h"
 #include "viewer/model/Viewer.h"
 
 #include <QApplication>
@@ -168,6 +169,7 @@ void ReleaseScene(TForm1& form)
     form.Light2.reset();
     form.Light1.reset();
     form.Dummy1.reset();
+    form.TurningCentre.reset();
 
     form.LightMaterialSource1 = nullptr;
     for (auto* material : {&form.LightMaterialSourceLabels, &form.LightMaterialSourceCone,
@@ -237,6 +239,9 @@ TForm1::TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QStrin
     CreateToolbar();
     PlaceStripAndView();
     ConnectHandlers();
+    // The model owns the camera: the rig follows it, and tells it where the rig starts.
+    connect(&Viewer, &TViewer::CameraChanged, this, Guarded([this] { FollowCamera(); }));
+    AnnounceCamera();
 }
 
 TForm1::~TForm1()
@@ -256,17 +261,38 @@ void TForm1::resizeEvent(QResizeEvent* event)
     PlaceStripAndView();
 }
 
+void TForm1::SetSideArea(TSideArea* area)
+{
+    Q_ASSERT_X(!SideArea, "TForm1::SetSideArea", "the window has its side area already");
+    SideArea = area;
+    area->setParent(this);
+    // The application's colours, as the strip has them, each set on the area so that none comes
+    // from the window's black.
+    QPalette colours = QApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            colours.setBrush(group, QPalette::ColorRole(role), colours.brush(group, QPalette::ColorRole(role)));
+    area->setPalette(colours);
+    connect(area, &TSideArea::Changed, this, &TForm1::PlaceStripAndView);
+    PlaceStripAndView();
+}
+
 void TForm1::PlaceStripAndView()
 {
     if (!Viewport || !Layer3D1)
         return;
     // The strip is one row of groups high, or as many rows as the groups wrap to; the view takes
     // the rest below it, projected as though it spanned the whole client area with the strip
-    // covering its top.
+    // covering its top, and gives the side area its width at the right while that shows.
     const int strip = std::max(StripHeight, FlowLayout1->heightForWidth(width()));
+    const int below = std::max(0, height() - strip);
+    const int side = SideArea && !SideArea->isHidden() ? SideArea->WidthBeside(width()) : 0;
     Layer3D1->setGeometry(0, 0, width(), strip);
-    Viewport->setGeometry(0, strip, width(), std::max(0, height() - strip));
+    Viewport->setGeometry(0, strip, width() - side, below);
     Viewport->SetHiddenTop(strip);
+    if (side > 0)
+        SideArea->setGeometry(width() - side, strip, side, below);
+    PlaceLegendRows();
 }
 
 void TForm1::CreateStaticScene()
@@ -281,7 +307,8 @@ void TForm1::CreateStaticScene()
         this->*colour.Material = MakeMaterial(Scene, colour.Name, colour.Diffuse, colour.Specular);
 
     // Camera rig: the camera hangs 70 units behind the pivot and always looks at it.
-    Dummy1 = MakeObject<TDummy>(Scene, nullptr, "Dummy1", {0, 0, 15}, {270, 0, 0}, {1, 1, 1});
+    TurningCentre = MakeObject<TDummy>(Scene, nullptr, "TurningCentre", {0, 0, 0}, {0, 0, 0}, {1, 1, 1});
+    Dummy1 = MakeObject<TDummy>(Scene, TurningCentre.get(), "Dummy1", {0, 0, 15}, {270, 0, 0}, {1, 1, 1});
     Camera1 = MakeObject<TCamera>(Scene, Dummy1.get(), "Camera1", {0, 0, -70}, {0, 0, 0}, {1, 1, 1});
     Camera1->SetAngleOfView(45);
     Camera1->SetTarget(Dummy1.get());

@@ -17,6 +17,7 @@
 #include <memory>
 
 class TSceneView;
+class TSideArea;
 class TForm2;
 
 class TForm1 : public QWidget {
@@ -58,6 +59,10 @@ public:
     // Points LightMaterialSource1 at the palette material of index (0 to 17); any other index
     // leaves it where it is.
     void SelectPaletteMaterial(PaletteIndex index);
+
+    // Takes area (the panels beside the view) as a child, once: while it shows, it stands at the
+    // right below the strip and the view narrows by its width; the strip keeps the whole width.
+    void SetSideArea(TSideArea* area);
 
     // ---- StartUp.cpp: the set list, the Render button and the About button
     // Handlers ignore their sender, so none takes one.
@@ -120,7 +125,9 @@ public:
     // The scene; declared first so that it outlives every object below.
     TScene Scene;
 
-    // 3D objects of the static scene
+    // 3D objects of the static scene. TurningCentre carries the camera rig: the point the view turns
+    // about (the scene's centre, or where the camera was told to orbit), Dummy1 raised over it.
+    std::unique_ptr<TDummy> TurningCentre;
     std::unique_ptr<TDummy> Dummy1;
     std::unique_ptr<TCamera> Camera1;
     std::unique_ptr<TLight> Light1;
@@ -280,12 +287,16 @@ private:
     void PlaceStripAndView();
     void ConnectHandlers();
     const QString RequestedProgramDirectory;
+    TSideArea* SideArea = nullptr; // a child, once given
 
     // ---- SceneBuilder.cpp: read is the set to show, or null to read SetFilePath; the model is
     // busy while the objects are made or destroyed (the announcements come around that)
     void RenderReadGalaxies(GalaxySet* read);
     void BuildGalaxies(GalaxySet* read);
     void DestroyGalaxies();
+    // Places the legend rows for the view's height: one column where they fit, as they were made;
+    // a legend with more rows than the view holds goes on in further columns to the right.
+    void PlaceLegendRows();
 
     // ---- RotationZoom.cpp
     // The axes of the pivot's angles that TurnLabelsWithPivot copies.
@@ -298,6 +309,13 @@ private:
     void WriteAngleLabels();
     // Tells the model where the rig now stands (it announces a change only).
     void AnnounceCamera();
+    // The model's camera changed: the turning centre and the bars take its values (the bars'
+    // handlers move the pivot, the camera, the labels and the value labels).
+    void FollowCamera();
+    TCameraPose RigPose() const;
+    TCameraPose ShownPose;        // the pose the rig was last told to the model at
+    bool FollowingCamera = false; // FollowCamera is moving the rig
+    bool AnnouncingRig = false;   // AnnounceCamera is telling the model where the rig is
 
     // ---- Animations.cpp
     // Stops the spin and the rock where they run, as their End buttons do but without rewriting the

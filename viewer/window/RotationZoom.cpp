@@ -1,6 +1,8 @@
 // The rotation, zoom and grid-height track bars: they turn the camera pivot (and every label with
 // it, so the labels keep facing the camera), move the camera along its line of sight and raise or
 // lower the pivot. Value labels use the value-label form: 5 significant digits, 4 for the height.
+// The viewer model owns the camera: the bars show its values (FollowCamera), and every move of the
+// rig, whoever made it, is told back to it (AnnounceCamera).
 #include "catalogue/NumberText.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/window/Nebrivanta.h"
@@ -28,10 +30,59 @@ void TForm1::TurnLabelsWithPivot(unsigned axes)
     AnnounceCamera();
 }
 
-void TForm1::AnnounceCamera()
+TCameraPose TForm1::RigPose() const
 {
     const TPoint3D angles = Dummy1->RotationAngle.Point();
-    Viewer.SetCamera({angles.X, angles.Y, angles.Z, Camera1->Position.Z(), Dummy1->Position.Z()});
+    const TPoint3D centre = TurningCentre->Position.Point();
+    return {angles.X, angles.Y, angles.Z, Camera1->Position.Z(), Dummy1->Position.Z(),
+            centre.X, centre.Y, centre.Z};
+}
+
+void TForm1::AnnounceCamera()
+{
+    if (FollowingCamera)
+        return; // FollowCamera tells the model once the rig has followed
+    // The model keeps what the rig tells it (within its ranges); the rig is already there.
+    ShownPose = RigPose();
+    AnnouncingRig = true;
+    Viewer.SetCamera(ShownPose);
+    AnnouncingRig = false;
+    ShownPose = Viewer.Camera();
+}
+
+void TForm1::FollowCamera()
+{
+    if (FollowingCamera || AnnouncingRig)
+        return;
+    const TCameraPose wanted = Viewer.Camera();
+    if (wanted == ShownPose)
+        return; // the rig's own move, told back
+    FollowingCamera = true;
+    TurningCentre->Position.SetPoint(wanted.CentreX, wanted.CentreY, wanted.CentreZ);
+    // The bars show the model's values and their handlers move the rig. A turn hands all three
+    // angles to the bars, so that an angle an animation has turned away from its bar stays as seen.
+    if (wanted.RotationX != ShownPose.RotationX || wanted.RotationY != ShownPose.RotationY ||
+        wanted.RotationZ != ShownPose.RotationZ) {
+        TBRotX->SetValue(double(wanted.RotationX));
+        TBRotY->SetValue(double(wanted.RotationY));
+        TBRotZ->SetValue(double(wanted.RotationZ));
+        // Bars that already held the values ran no handler: the pivot takes them all the same.
+        if (RigPose().RotationX != wanted.RotationX || RigPose().RotationY != wanted.RotationY ||
+            RigPose().RotationZ != wanted.RotationZ)
+            SyncRotationFromTrackBars();
+    }
+    if (wanted.CameraZ != ShownPose.CameraZ) {
+        TBPositionZ->SetValue(double(wanted.CameraZ));
+        if (Camera1->Position.Z() != wanted.CameraZ)
+            TBPositionZChange();
+    }
+    if (wanted.GridHeight != ShownPose.GridHeight) {
+        TBRaiseLowerGridAlongZ->SetValue(double(wanted.GridHeight));
+        if (Dummy1->Position.Z() != wanted.GridHeight)
+            TBRaiseLowerGridAlongZChange();
+    }
+    FollowingCamera = false;
+    AnnounceCamera();
 }
 
 void TForm1::WriteAngleLabels()

@@ -21,6 +21,14 @@ constexpr int ProgressThreshold = 100;
 // so that the bar never looks finished while work remains.
 constexpr int ProgressSteps[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 98};
 
+// The legend's rows: 27 pixels apart, the first at y 144, texts 17 pixels right of their spheres.
+constexpr int LegendRowPitch = 27;
+constexpr int LegendTop = 117;        // y of row 0, one pitch above the first row
+constexpr int LegendRowReach = 12;    // pixels below a row's centre its text reaches
+constexpr float LegendLeft = 35;      // x of the first column's spheres
+constexpr float LegendTextGap = 17;   // from a sphere's centre to its text's left end
+constexpr float LegendColumnGap = 35; // from a column's widest text to the next column's spheres
+
 constexpr float LineWidths[17] = {0.01f, 0.015f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.08f, 0.1f,
                                   0.11f, 0.12f, 0.13f, 0.14f, 0.15f, 0.16f, 0.17f, 0.18f};
 constexpr float SphereSizes[17] = {0.15f, 0.2f, 0.25f, 0.3f,  0.4f, 0.5f,  0.6f, 0.8f, 1.0f,
@@ -209,6 +217,35 @@ void TForm1::RenderReadGalaxies(GalaxySet* read)
     Viewer.AnnounceSetShown();
 }
 
+void TForm1::PlaceLegendRows()
+{
+    // The rows the view's height holds, in its frame: the window's whole height, whose top the strip
+    // covers above the first row.
+    const int frameHeight = height();
+    const int rowsPerColumn = std::max(1, (frameHeight - LegendRowReach - LegendTop) / LegendRowPitch);
+    float columnLeft = LegendLeft;
+    float columnRight = 0; // the right end of the column's widest text
+    int row = 0;
+    for (const int index : Viewer.LiveLegendIndices()) {
+        TSphere* sphere = Viewer.LegendSpheres[index].get();
+        TText3D* text = Viewer.LegendLabels[index].get();
+        if (!sphere || !text)
+            continue;
+        if (row == rowsPerColumn) {
+            columnLeft = columnRight + LegendColumnGap;
+            columnRight = 0;
+            row = 0;
+        }
+        ++row;
+        const auto y = float(LegendRowPitch * row + LegendTop);
+        sphere->Position.SetX(columnLeft);
+        sphere->Position.SetY(y);
+        text->Position.SetX(columnLeft + LegendTextGap + text->Width() / 2);
+        text->Position.SetY(y);
+        columnRight = std::max(columnRight, columnLeft + LegendTextGap + text->Width());
+    }
+}
+
 void TForm1::BuildGalaxies(GalaxySet* read)
 {
     Viewer.SpinYPaused = false;
@@ -280,6 +317,7 @@ void TForm1::BuildGalaxies(GalaxySet* read)
         text.SetMaterialSource(LightMaterialSourceLabels.get());
         text.SetSides(SideFront);
     }
+    PlaceLegendRows();
 
     const int galaxyCount = Viewer.LiveGalaxyCount();
     const bool showProgress = galaxyCount > ProgressThreshold;

@@ -95,7 +95,7 @@ void TForm1::BtnRenderClick()
     BnDecreaseLabelSize->setText(QStringLiteral("-"));
 
     FreeGalaxies();
-    Viewer.ChooseSource(read.Source);
+    Viewer.ChooseSource(read.Source, std::move(read.Table));
     // Whether the read succeeds or not, what the previous set freed goes back to the system: the
     // allocator would otherwise keep its holes, and the program would grow a little with each
     // Render of a large set.

@@ -1,0 +1,252 @@
+// Colour By and Size By on the real window: the menus and the panel choose through the model, the
+// spheres, stems, labels and legend follow, the colour bar lies in the view's corner of every
+// picture, and File colours leave the picture exactly as it was.
+#include "viewer/features/ColourBy.h"
+#include "colour/ColourBar.h"
+#include "render/SceneView.h"
+#include "tests/features/FeatureWindow.h"
+#include "viewer/features/GalaxyLooks.h"
+#include "viewer/window/SizeTables.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Galaxies at these distances (Mpc), spread over the sky so that none hides another.
+constexpr double Distances[] = {12, 2, 30, 7, 20};
+constexpr int Nearest = 1;
+constexpr int Farthest = 2;
+constexpr int ColourLevels = 3; // a colour read back may differ from the one drawn by this much
+
+class ColourByTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ShownErrorMessages().clear();
+        FixtureSet set;
+        set.Title = "Distances";
+        set.HasLegend = true;
+        set.Legend = {{"Red", "red galaxies"}, {"Yellow", "yellow galaxies"}};
+        for (std::size_t i = 0; i < std::size(Distances); ++i) {
+            FixtureGalaxy galaxy;
+            galaxy.Name = "D" + std::to_string(i);
+            galaxy.RightAscension = 1.0 + 4.5 * double(i);
+            galaxy.Declination = i % 2 ? 20 : -15;
+            galaxy.Distance = Distances[i];
+            galaxy.Colour = i % 2 ? "Red" : "Yellow";
+            set.Galaxies.push_back(galaxy);
+        }
+        Program.WriteSet("Distances", set);
+        FixtureSet other = set;
+        other.Title = "Other";
+        other.Galaxies.resize(3);
+        Program.WriteSet("Other", other);
+        Program.WriteList({"Distances", "Other"});
+        Window = std::make_unique<TFeatureWindow>(Program);
+    }
+
+    TForm1& Form() const { return Window->Form(); }
+    TViewer& Viewer() const { return *Window->Viewer; }
+    TColourBy& Colour() const { return *Window->Features.Colour; }
+
+    // The entry of menu (or of one of its submenus) with this text, ampersands left out.
+    static QAction* Entry(QMenu* menu, const QString& text)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text().remove('&') == text)
+                return action;
+            if (action->menu())
+                if (QAction* inner = Entry(action->menu(), text))
+                    return inner;
+        }
+        return nullptr;
+    }
+    void Choose(QMenu* menu, const QString& text)
+    {
+        QAction* action = Entry(menu, text);
+        ASSERT_NE(action, nullptr) << text.toStdString();
+        action->trigger();
+    }
+
+    void Show(const QString& set)
+    {
+        Form().CBxGalaxySet->setCurrentIndex(Form().CBxGalaxySet->findText(set));
+        Form().BtnRenderClick();
+    }
+
+    std::vector<std::optional<TAlphaColor>> SphereColours() const
+    {
+        std::vector<std::optional<TAlphaColor>> colours;
+        Viewer().ForEachLiveGalaxy(Viewer().GalaxySpheres,
+                                   [&](const TSphere& sphere, int) { colours.push_back(sphere.OwnColor()); });
+        return colours;
+    }
+
+    FixtureDirectory Program;
+    std::unique_ptr<TFeatureWindow> Window;
+};
+
+TEST_F(ColourByTest, DistanceFromTheMenuColoursSpheresAndStemsAlongTheMapAndFileColoursGiveThemBack)
+{
+    EXPECT_TRUE(Entry(Colour().ColourByMenu(), "File colours")->isChecked());
+    EXPECT_TRUE(Form().Scene.ScreenPictures().empty());
+
+    Choose(Colour().ColourByMenu(), "Distance");
+    EXPECT_EQ(Viewer().Colouring().ColourBy, "distance");
+    EXPECT_EQ(Viewer().GalaxySpheres[Nearest]->OwnColor(), ColourMapColour(TColourMap::Viridis, 0));
+    EXPECT_EQ(Viewer().GalaxySpheres[Farthest]->OwnColor(), ColourMapColour(TColourMap::Viridis, 1));
+    for (int i = 0; i < int(std::size(Distances)); ++i)
+        EXPECT_EQ(Viewer().GalaxyStems[i]->OwnColor(), Viewer().GalaxySpheres[i]->OwnColor()) << "stem " << i;
+    EXPECT_EQ(Form().Scene.ScreenPictures().size(), 1u) << "the colour bar";
+
+    Choose(Colour().ColourByMenu(), "Plasma");
+    Choose(Colour().ColourByMenu(), "Flip Map");
+    EXPECT_EQ(Viewer().GalaxySpheres[Nearest]->OwnColor(), ColourMapColour(TColourMap::Plasma, 1));
+
+    Choose(Colour().ColourByMenu(), "File colours");
+    for (const auto& colour : SphereColours())
+        EXPECT_FALSE(colour);
+    EXPECT_FALSE(Viewer().GalaxyStems[Nearest]->OwnColor());
+    EXPECT_TRUE(Form().Scene.ScreenPictures().empty());
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
+TEST_F(ColourByTest, ClassesColourTheGalaxiesAndTheLegendsRowsAlike)
+{
+    Choose(Colour().ColourByMenu(), "Class");
+    EXPECT_EQ(Viewer().LegendSpheres[0]->OwnColor(), ClassColour(0));
+    EXPECT_EQ(Viewer().LegendSpheres[1]->OwnColor(), ClassColour(1));
+    EXPECT_EQ(Viewer().GalaxySpheres[1]->OwnColor(), ClassColour(0)); // red, the first row
+    EXPECT_EQ(Viewer().GalaxySpheres[0]->OwnColor(), ClassColour(1)); // yellow, the second
+    EXPECT_TRUE(Form().Scene.ScreenPictures().empty()) << "classes are told by the legend, not a bar";
+}
+
+TEST_F(ColourByTest, ValuesOutsideATypedRangeCanBeHiddenAndStayHiddenThroughTheLabelSwitch)
+{
+    Colour().Panel()->show();
+    auto* range = Colour().Panel()->findChild<QLineEdit*>("ColourRange");
+    ASSERT_NE(range, nullptr);
+    Choose(Colour().ColourByMenu(), "Distance");
+    range->setText("5:25");
+    emit range->editingFinished();
+    EXPECT_EQ(Viewer().Colouring().Quantity.TypedRange, (TValueRange{5, 25}));
+    EXPECT_FALSE(Entry(Colour().ColourByMenu(), "Range From the Data")->isChecked());
+    EXPECT_EQ(Viewer().GalaxySpheres[Nearest]->OwnColor(), ColourMapColour(TColourMap::Viridis, 0))
+        << "clamped";
+
+    Choose(Colour().ColourByMenu(), "Hidden");
+    for (const int hidden : {Nearest, Farthest}) {
+        EXPECT_FALSE(Viewer().GalaxySpheres[hidden]->Visible());
+        EXPECT_FALSE(Viewer().GalaxyStems[hidden]->Visible());
+        EXPECT_FALSE(Viewer().GalaxyLabels[hidden]->Visible());
+    }
+    EXPECT_TRUE(Viewer().GalaxyLabels[0]->Visible());
+    Form().BtnLabelsOnOffClick();
+    Form().BtnLabelsOnOffClick();
+    EXPECT_FALSE(Viewer().GalaxyLabels[Nearest]->Visible());
+    EXPECT_TRUE(Viewer().GalaxyLabels[0]->Visible());
+
+    range->setText("25:5:");
+    emit range->editingFinished();
+    ASSERT_EQ(ShownErrorMessages().size(), 1);
+    EXPECT_TRUE(ShownErrorMessages().first().startsWith("A range is typed as MIN:MAX"))
+        << ShownErrorMessages().first().toStdString();
+    EXPECT_EQ(Viewer().Colouring().Quantity.TypedRange, (TValueRange{5, 25})) << "kept";
+    EXPECT_EQ(range->text(), "5:25");
+}
+
+TEST_F(ColourByTest, SizeBySpreadsTheSpheresBetweenItsTwoStepsThroughASizeStep)
+{
+    Choose(Colour().SizeByMenu(), "Distance");
+    const TColouring& colouring = Viewer().Colouring();
+    const auto expectSizes = [&] {
+        EXPECT_FLOAT_EQ(Viewer().GalaxySpheres[Nearest]->Width(), SphereSizeForStep(colouring.SmallestStep));
+        EXPECT_FLOAT_EQ(Viewer().GalaxySpheres[Farthest]->Depth(), SphereSizeForStep(colouring.LargestStep));
+        EXPECT_FLOAT_EQ(Viewer().GalaxyLabels[Farthest]->Position.Z(),
+                        LabelSeatHeight(*Viewer().GalaxySpheres[Farthest], *Viewer().GalaxyLabels[Farthest]));
+    };
+    expectSizes();
+    Form().BnIncreaseGalaxySizeClick();
+    expectSizes();
+
+    Choose(Colour().SizeByMenu(), "Off");
+    EXPECT_FLOAT_EQ(Viewer().GalaxySpheres[Farthest]->Width(), SphereSizeForStep(Viewer().CurrentSphereStep));
+}
+
+TEST_F(ColourByTest, EachSetComesBackAsItWasColoured)
+{
+    Choose(Colour().ColourByMenu(), "Declination");
+    Show("Other");
+    EXPECT_TRUE(Entry(Colour().ColourByMenu(), "File colours")->isChecked());
+    EXPECT_FALSE(Viewer().GalaxySpheres[0]->OwnColor());
+    Show("Distances");
+    EXPECT_TRUE(Entry(Colour().ColourByMenu(), "Declination")->isChecked());
+    EXPECT_TRUE(Viewer().GalaxySpheres[0]->OwnColor());
+}
+
+// The mean colour of the pixels of a small square around point.
+QColor MeanColour(const QImage& picture, QPointF point, int half = 1)
+{
+    int red = 0, green = 0, blue = 0, count = 0;
+    for (int y = int(point.y()) - half; y <= int(point.y()) + half; ++y)
+        for (int x = int(point.x()) - half; x <= int(point.x()) + half; ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            red += colour.red();
+            green += colour.green();
+            blue += colour.blue();
+            ++count;
+        }
+    return QColor(red / count, green / count, blue / count);
+}
+
+TEST_F(ColourByTest, ThePictureShowsTheNearestInTheMapsLowEndTheFarthestInItsHighEndAndTheBar)
+{
+    const QSize size(900, 600);
+    const QImage before = RenderScenePicture(Form(), size, 1);
+    Choose(Colour().ColourByMenu(), "Distance");
+    const QImage coloured = RenderScenePicture(Form(), size, 1);
+
+    const auto shownAt = [&](int galaxy) {
+        const QVector3D centre = Viewer().GalaxySpheres[galaxy]->AbsoluteMatrix().map(QVector3D());
+        const std::optional<QVector3D> place = Form().Camera1->ProjectToWindow(centre, size);
+        EXPECT_TRUE(place);
+        return place ? MeanColour(coloured, place->toPointF()) : QColor();
+    };
+    // Viridis runs from a dark violet (blue over red over green) to a yellow (red and green over blue).
+    const QColor nearest = shownAt(Nearest);
+    EXPECT_GT(nearest.blue(), nearest.green() + 20) << qPrintable(nearest.name());
+    EXPECT_GT(nearest.red(), nearest.green()) << qPrintable(nearest.name());
+    const QColor farthest = shownAt(Farthest);
+    EXPECT_GT(farthest.red(), farthest.blue() + 60) << qPrintable(farthest.name());
+    EXPECT_GT(farthest.green(), farthest.blue() + 60) << qPrintable(farthest.name());
+
+    // The bar in the bottom-right corner, painted for the picture's scale, its ramp's ends exactly
+    // the map's: drawn texel for pixel.
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const QImage picture = scale == 1 ? coloured : RenderScenePicture(Form(), size, scale);
+        const TColourBarPicture bar = ColourBarPicture(*Viewer().Looks().Bar, scale);
+        const QPoint corner(picture.width() - scale * ColourBarMargin - bar.Picture.width(),
+                            picture.height() - scale * ColourBarMargin - bar.Picture.height());
+        const auto expectColour = [&](QPoint pixel, TAlphaColor expected) {
+            const QColor shown = picture.pixelColor(corner + pixel);
+            const QColor wanted = QColor::fromRgba(expected);
+            EXPECT_NEAR(shown.red(), wanted.red(), ColourLevels) << pixel.x() << "," << pixel.y();
+            EXPECT_NEAR(shown.green(), wanted.green(), ColourLevels);
+            EXPECT_NEAR(shown.blue(), wanted.blue(), ColourLevels);
+        };
+        expectColour({bar.Ramp.center().x(), bar.Ramp.top()}, ColourMapColour(TColourMap::Viridis, 1));
+        expectColour({bar.Ramp.center().x(), bar.Ramp.bottom()}, ColourMapColour(TColourMap::Viridis, 0));
+    }
+
+    Choose(Colour().ColourByMenu(), "File colours");
+    EXPECT_EQ(RenderScenePicture(Form(), size, 1), before)
+        << "File colours draw exactly the picture they drew";
+}
+
+} // namespace

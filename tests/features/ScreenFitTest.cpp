@@ -1,0 +1,93 @@
+// The main window on the screen the test's command gives it (Xvfb's screen size and
+// QT_SCALE_FACTOR, named in NEBRIVANTA_TEST_SCREEN as the logical size the program sees): it opens at
+// its start size wherever that fits, else at the largest size that does, and with the galaxy
+// details panel open it still lies wholly on the screen, the view narrowing for the panel.
+#include "render/SceneView.h"
+#include "tests/features/FeatureWindow.h"
+#include "tests/fixtures/ShownViewer.h"
+#include "viewer/features/GalaxySelection.h"
+
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr QSize StartSize{1306, 855}; // pixels, the window between the bars where the screen has room
+constexpr int StripOneRowWidth = 1263; // pixels, the strip's five groups side by side
+
+QRect GlobalRect(const QWidget& widget)
+{
+    return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+}
+
+TEST(ScreenFitTest, TheWindowWithItsDetailsPanelOpenLiesWhollyOnTheScreen)
+{
+    FixtureDirectory program;
+    FixtureSet set;
+    set.HasLegend = true;
+    for (int row = 1; row <= 24; ++row) // one column in the start size, two on a laptop's screen
+        set.Legend.push_back({"Green", "legend row " + std::to_string(row)});
+    set.Galaxies = FixtureGalaxies(12);
+    program.WriteSet("Screen", set);
+    program.WriteList({"Screen"});
+    TFeatureWindow window(program, false, true);
+    TMainShell& shell = *window.Shell;
+    TForm1& form = window.Form();
+
+    const QScreen* screen = shell.screen();
+    ASSERT_TRUE(screen);
+    const QByteArray named = qgetenv("NEBRIVANTA_TEST_SCREEN");
+    ASSERT_FALSE(named.isEmpty()) << "run through CTest, which names the screen";
+    const QStringList size = QString::fromLatin1(named).split(QLatin1Char('x'));
+    ASSERT_EQ(screen->geometry().size(), QSize(size.value(0).toInt(), size.value(1).toInt()));
+    const QRect room = screen->availableGeometry();
+
+    const int bars = shell.menuBar()->height() + shell.statusBar()->height();
+    const QSize wanted = StartSize + QSize(0, bars);
+    if (room.width() >= wanted.width() && room.height() >= wanted.height()) {
+        EXPECT_EQ(form.size(), StartSize) << "the start size stays exact where it fits";
+        EXPECT_EQ(shell.size(), wanted);
+    } else {
+        EXPECT_EQ(shell.size(), wanted.boundedTo(room.size())) << "the largest size that fits";
+        EXPECT_EQ(form.size(), shell.size() - QSize(0, bars)) << "the window shrinks with the shell";
+    }
+    const QSize opened = shell.size();
+
+    window.Features.Selection->Select(0);
+    const QDockWidget& panel = *window.Features.Selection->DetailsPanel();
+    ASSERT_TRUE(panel.isVisible());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(shell.size(), opened) << "the panel takes the view's room, not the screen's";
+    EXPECT_TRUE(room.contains(shell.frameGeometry())) << "window " << shell.frameGeometry().x() << ","
+                                                      << shell.frameGeometry().y() << " "
+                                                      << shell.frameGeometry().width() << "x"
+                                                      << shell.frameGeometry().height();
+    EXPECT_TRUE(room.contains(GlobalRect(panel))) << "the details panel";
+    const auto* find = shell.findChild<QLineEdit*>(QStringLiteral("FindGalaxy"));
+    ASSERT_TRUE(find);
+    EXPECT_TRUE(GlobalRect(shell).contains(GlobalRect(*find))) << "the find box, whole in the bar";
+    EXPECT_TRUE(room.contains(GlobalRect(*find)));
+    EXPECT_EQ(form.Viewport->width() + panel.width(), form.width()) << "the view narrows beside the panel";
+    EXPECT_EQ(form.Layer3D1->width(), form.width());
+    if (form.width() >= StripOneRowWidth)
+        EXPECT_EQ(form.Layer3D1->height(), 90) << "the strip keeps its one row over the title and legend";
+
+    // Every legend row stands inside the view, in one column where they all fit.
+    const bool oneColumn = form.height() >= 27 * 24 + 117 + 12;
+    ShownViewer().ForEachLiveLegendRow(ShownViewer().LegendSpheres, [&](const TSphere& sphere, int row) {
+        SCOPED_TRACE(row);
+        EXPECT_LE(sphere.Position.Y() + sphere.Height() / 2, float(form.height()));
+        EXPECT_LT(sphere.Position.X(), float(form.Viewport->width()));
+        if (oneColumn)
+            EXPECT_EQ(sphere.Position.X(), 35.0f);
+    });
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// Colouring and sizing choices: what each gives a set's galaxies, what a set cannot take and why,
+// the command line's values, and the model's one announcement and memory per set file.
+#include "viewer/model/Colouring.h"
+#include "viewer/model/Viewer.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Equatorial records at the distances given (Mpc), in file colours by palette index (Red 0 ...).
+std::unique_ptr<GalaxySet> SetAt(const std::vector<double>& distances, std::vector<PaletteIndex> colours = {})
+{
+    auto set = std::make_unique<GalaxySet>();
+    set->GalaxyCount = std::int32_t(distances.size());
+    for (std::size_t i = 0; i < distances.size(); ++i) {
+        set->RecordsAsRead[i] = {double(i), 10.0 * double(i), distances[i]};
+        set->Colours[i] = i < colours.size() ? colours[i] : PaletteIndex(0);
+    }
+    return set;
+}
+
+TColouring ByDistance()
+{
+    TColouring colouring;
+    colouring.ColourBy = "distance";
+    return colouring;
+}
+
+std::string MessageOf(const std::function<void()>& act)
+{
+    try {
+        act();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "(nothing thrown)";
+}
+
+TEST(Colouring, FileColoursLeaveEveryGalaxyAsItsFileDraws)
+{
+    const auto set = SetAt({1, 2, 3});
+    const TGalaxyLooks looks = GalaxyLooks(*set, TColouring());
+    EXPECT_TRUE(looks.Colours.empty());
+    EXPECT_TRUE(looks.SizeValues.empty());
+    EXPECT_FALSE(looks.Bar);
+    EXPECT_FALSE(looks.OwnColour(0));
+    EXPECT_FALSE(looks.Hides(0));
+}
+
+TEST(Colouring, DistanceRunsTheMapFromTheNearestToTheFarthestWithItsBar)
+{
+    const auto set = SetAt({40, 3, 87.5, 20});
+    const TGalaxyLooks looks = GalaxyLooks(*set, ByDistance());
+    ASSERT_EQ(looks.Colours.size(), 4u);
+    EXPECT_EQ(looks.OwnColour(1), ColourMapColour(TColourMap::Viridis, 0));
+    EXPECT_EQ(looks.OwnColour(2), ColourMapColour(TColourMap::Viridis, 1));
+    ASSERT_TRUE(looks.Bar);
+    EXPECT_EQ(looks.Bar->Name, "Distance");
+    EXPECT_EQ(looks.Bar->Unit, "Mpc");
+    EXPECT_EQ(looks.Bar->Range, (TValueRange{3, 87.5}));
+
+    TColouring flipped = ByDistance();
+    flipped.Quantity.Flipped = true;
+    flipped.Quantity.Map = TColourMap::Magma;
+    EXPECT_EQ(GalaxyLooks(*set, flipped).OwnColour(1), ColourMapColour(TColourMap::Magma, 1));
+}
+
+TEST(Colouring, ATypedRangeClampsOrHidesWhatLiesOutside)
+{
+    const auto set = SetAt({1, 50, 100});
+    TColouring colouring = ByDistance();
+    colouring.Quantity.TypedRange = TValueRange{10, 60};
+    TGalaxyLooks looks = GalaxyLooks(*set, colouring);
+    EXPECT_EQ(looks.OwnColour(0), ColourMapColour(TColourMap::Viridis, 0));
+    EXPECT_EQ(looks.OwnColour(2), ColourMapColour(TColourMap::Viridis, 1));
+    EXPECT_EQ(looks.Bar->Range, (TValueRange{10, 60}));
+
+    colouring.Quantity.Outside = TOutsideRange::Hide;
+    looks = GalaxyLooks(*set, colouring);
+    EXPECT_TRUE(looks.Hides(0));
+    EXPECT_FALSE(looks.Hides(1));
+    EXPECT_TRUE(looks.Hides(2));
+}
+
+TEST(Colouring, ClassesAreTheLegendsRowsAndARepeatedColourTakesItsFirstRow)
+{
+    auto set = SetAt({1, 2, 3, 4}, {0, 2, 2, 5});
+    set->LegendCount = 3;
+    set->LegendColours[0] = 2;
+    set->LegendColours[1] = 0;
+    set->LegendColours[2] = 2; // the same file colour as row 0
+    set->LegendTexts[0] = "Spirals";
+    set->LegendTexts[1] = "Ellipticals";
+    set->LegendTexts[2] = "Also spirals";
+    TColouring colouring;
+    colouring.ColourBy = "class";
+    const TGalaxyLooks looks = GalaxyLooks(*set, colouring);
+    EXPECT_EQ(looks.OwnColour(0), ClassColour(1));
+    EXPECT_EQ(looks.OwnColour(1), ClassColour(0));
+    EXPECT_EQ(looks.OwnColour(3), MissingValueColour); // in no row's colour
+    EXPECT_EQ(looks.LegendColours,
+              (std::vector<TAlphaColor>{ClassColour(0), ClassColour(1), ClassColour(0)}));
+    EXPECT_FALSE(looks.Bar);
+}
+
+TEST(Colouring, SizeByKeepsTheValuesAndTheirRange)
+{
+    const auto set = SetAt({5, 10, 20});
+    TColouring colouring;
+    colouring.SizeBy = "distance";
+    const TGalaxyLooks looks = GalaxyLooks(*set, colouring);
+    EXPECT_TRUE(looks.Colours.empty());
+    ASSERT_EQ(looks.SizeValues.size(), 3u);
+    EXPECT_EQ(looks.SizeRange, (TValueRange{5, 20}));
+}
+
+TEST(Colouring, AChoiceTheSetCannotTakeSaysWhy)
+{
+    const auto set = SetAt({1, 2});
+    const struct {
+        const char* Case;
+        TColouring Colouring;
+        const char* Message;
+    } cases[] = {
+        {"unknown quantity",
+         [] {
+             TColouring c;
+             c.ColourBy = "redshift";
+             return c;
+         }(),
+         "Colour by \"redshift\" is not a quantity of this set; it offers distance, ra, dec, glon, glat, "
+         "sgl, sgb."},
+        {"classes without a legend",
+         [] {
+             TColouring c;
+             c.ColourBy = "class";
+             return c;
+         }(),
+         "This set has no legend, so its galaxies have no classes to colour by."},
+        {"log range through zero",
+         [] {
+             TColouring c = ByDistance();
+             c.Quantity.Scale = TValueScale::Log;
+             c.Quantity.TypedRange = TValueRange{0, 10};
+             return c;
+         }(),
+         "The colour range does not suit the log scale: A log scale needs a range above 0."},
+        {"size by class",
+         [] {
+             TColouring c;
+             c.SizeBy = "class";
+             return c;
+         }(),
+         "Size by takes a quantity, not \"class\"."},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Case);
+        EXPECT_EQ(MessageOf([&] { GalaxyLooks(*set, item.Colouring); }), item.Message);
+    }
+}
+
+TEST(Colouring, CommandLineValuesAreCheckedAndNamed)
+{
+    EXPECT_EQ(ParseColourMapOption("cividis"), TColourMap::Cividis);
+    EXPECT_EQ(ParseColourScaleOption("sqrt"), TValueScale::SquareRoot);
+    EXPECT_EQ(ParseColourRangeOption("-2.5:40"), (TValueRange{-2.5, 40}));
+    const struct {
+        std::function<void()> Parse;
+        const char* Message;
+    } cases[] = {
+        {[] { ParseColourMapOption("jet"); },
+         "--colour-map takes viridis, cividis, inferno, magma, plasma, not \"jet\""},
+        {[] { ParseColourScaleOption("Log"); }, "--colour-scale takes linear, log or sqrt, not \"Log\""},
+        {[] { ParseColourRangeOption("5"); },
+         "--colour-range takes MIN:MAX (two numbers, \".\" as the decimal point), not \"5\""},
+        {[] { ParseColourRangeOption("9:1"); },
+         "--colour-range \"9:1\": The range's low end must not be above its high end."},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(MessageOf(item.Parse), item.Message);
+}
+
+class ColouringModel : public testing::Test {
+protected:
+    void Show(const QString& file, const std::vector<double>& distances)
+    {
+        const auto set = SetAt(distances);
+        Viewer.Galaxies.GalaxyCount = set->GalaxyCount;
+        Viewer.Galaxies.RecordsAsRead = set->RecordsAsRead;
+        Viewer.SetFilePath = file;
+        Viewer.AnnounceSetShown();
+    }
+    TViewer Viewer;
+};
+
+TEST_F(ColouringModel, AChoiceIsAnnouncedOnceAndARefusedOneChangesNothing)
+{
+    Show("a.txt", {1, 2, 3});
+    QSignalSpy changed(&Viewer, &TViewer::ColouringChanged);
+    Viewer.SetColouring(ByDistance());
+    Viewer.SetColouring(ByDistance());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Viewer.Looks().Colours.size(), 3u);
+
+    TColouring unknown;
+    unknown.ColourBy = "redshift";
+    EXPECT_THROW(Viewer.SetColouring(unknown), std::runtime_error);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Viewer.Colouring(), ByDistance());
+    EXPECT_EQ(Viewer.Looks().Colours.size(), 3u);
+}
+
+TEST_F(ColouringModel, EachSetFileComesBackAsItWasLastColoured)
+{
+    Show("a.txt", {1, 2, 3});
+    Viewer.SetColouring(ByDistance());
+    Viewer.AnnounceSetFreed();
+    EXPECT_TRUE(Viewer.Looks().Colours.empty());
+
+    Show("b.txt", {4, 5});
+    EXPECT_TRUE(Viewer.Colouring().IsFileColours());
+    EXPECT_TRUE(Viewer.Looks().Colours.empty());
+
+    QSignalSpy changed(&Viewer, &TViewer::ColouringChanged);
+    Show("a.txt", {1, 2, 3});
+    EXPECT_EQ(Viewer.Colouring(), ByDistance());
+    EXPECT_EQ(Viewer.Looks().Colours.size(), 3u);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+// Colour By and Size By: View > Colour By and View > Size By, and a compact Colouring panel, all
+// choosing through the viewer model (TViewer::SetColouring). On the model's signals the galaxies
+// take the looks it works out (ShowGalaxyLooks) and the menus and panel show the choice in force.
+#pragma once
+
+#include "viewer/model/Colouring.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QDockWidget;
+class QLineEdit;
+class QMenu;
+class QSpinBox;
+class TForm1;
+class TMainShell;
+class TViewer;
+
+class TColourBy : public QObject {
+    Q_OBJECT
+public:
+    TColourBy(TViewer& viewer, TMainShell& shell);
+
+    QDockWidget* Panel() const { return PanelDock; }
+    QMenu* ColourByMenu() const { return ColourMenu; }
+    QMenu* SizeByMenu() const { return SizeMenu; }
+
+private:
+    // The model's choice, changed by change, handed back to the model (which may refuse it).
+    void Choose(const std::function<void(TColouring&)>& change);
+    void ShowLooks();
+    void ShowChoice();
+    void BuildMenus();
+    void BuildPanel();
+    void TakeTypedRange();
+
+    TViewer& Viewer;
+    TMainShell& Shell;
+    TForm1& Form;
+    QMenu* ColourMenu = nullptr;
+    QMenu* SizeMenu = nullptr;
+    QActionGroup* ColourByGroup = nullptr;
+    QActionGroup* MapGroup = nullptr;
+    QActionGroup* ScaleGroup = nullptr;
+    QActionGroup* OutsideGroup = nullptr;
+    QActionGroup* MissingGroup = nullptr;
+    QActionGroup* SizeByGroup = nullptr;
+    QAction* FlipAction = nullptr;
+    QAction* DataRangeAction = nullptr;
+    QAction* ClassAction = nullptr;
+    QAction* AreaAction = nullptr;
+    QDockWidget* PanelDock = nullptr;
+    QComboBox* ColourByBox = nullptr;
+    QComboBox* MapBox = nullptr;
+    QCheckBox* FlipBox = nullptr;
+    QComboBox* ScaleBox = nullptr;
+    QLineEdit* RangeEdit = nullptr;
+    QComboBox* OutsideBox = nullptr;
+    QComboBox* MissingBox = nullptr;
+    QComboBox* SizeByBox = nullptr;
+    QSpinBox* SmallestBox = nullptr;
+    QSpinBox* LargestBox = nullptr;
+};

@@ -1,0 +1,209 @@
+// The column-role dialog: the table's columns shown, a choice per role, the found ones chosen.
+#include "viewer/features/ColumnRolesDialog.h"
+
+#include "catalogue/SceneFitting.h"
+#include "tables/ColumnRoles.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Values shown per column, and characters of each at most.
+constexpr int FirstValuesShown = 3;
+constexpr qsizetype ValueCharactersShown = 24;
+
+QString TextOf(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+QString Elided(QString text)
+{
+    if (text.size() > ValueCharactersShown)
+        text = text.left(ValueCharactersShown - 1) + QChar(0x2026);
+    return text;
+}
+
+QString FirstValues(const CatalogueTable& table, std::size_t column)
+{
+    QStringList values;
+    for (const TableRecord& row : table.Rows) {
+        if (values.size() == FirstValuesShown)
+            break;
+        const TableCell& cell = row.Cells[column];
+        if (!cell.Missing && !cell.Written.empty())
+            values.append(Elided(TextOf(cell.Written)));
+    }
+    return values.join(QStringLiteral(", "));
+}
+
+// A box of the table's columns; the entry named chosen (any letter case) is selected, else none.
+QComboBox* ColumnBox(const CatalogueTable& table, const QString& firstEntry, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->addItem(firstEntry, QString());
+    for (const TableColumn& column : table.Columns) {
+        const QString name = TextOf(column.Name);
+        box->addItem(column.Unit.empty() ? name : QStringLiteral("%1 (%2)").arg(name, TextOf(column.Unit)),
+                     name);
+    }
+    return box;
+}
+
+void Choose(QComboBox& box, const std::string& column)
+{
+    if (column.empty())
+        return;
+    const QString name = TextOf(column);
+    for (int index = 1; index < box.count(); ++index)
+        if (box.itemData(index).toString().compare(name, Qt::CaseInsensitive) == 0) {
+            box.setCurrentIndex(index);
+            return;
+        }
+}
+
+// The option's column, else the one the table's UCDs or names give.
+std::string ColumnFor(const ColumnFinder& finder, ColumnRole role, const std::string& chosen)
+{
+    if (!chosen.empty())
+        return chosen;
+    const FoundColumn found = finder.Find(role);
+    return found ? found.Header : std::string();
+}
+
+std::string Chosen(const QComboBox& box)
+{
+    return box.currentData().toString().toStdString();
+}
+
+} // namespace
+
+TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QString& fileName,
+                                       const QString& reason, const GalaxyOptions& choices, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Columns of %1").arg(fileName));
+    auto* layout = new QVBoxLayout(this);
+    auto* why = new QLabel(reason + QStringLiteral("\n\nWhich columns hold what?"), this);
+    why->setWordWrap(true);
+    layout->addWidget(why);
+
+    ColumnsTable = new QTableWidget(int(table.Columns.size()), 3, this);
+    ColumnsTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Column"), QStringLiteral("Unit"), QStringLiteral("First values")});
+    ColumnsTable->verticalHeader()->hide();
+    ColumnsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (std::size_t column = 0; column < table.Columns.size(); ++column) {
+        const int row = int(column);
+        ColumnsTable->setItem(row, 0, new QTableWidgetItem(TextOf(table.Columns[column].Name)));
+        ColumnsTable->setItem(row, 1, new QTableWidgetItem(TextOf(table.Columns[column].Unit)));
+        ColumnsTable->setItem(row, 2, new QTableWidgetItem(FirstValues(table, column)));
+    }
+    ColumnsTable->resizeColumnsToContents();
+    ColumnsTable->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(ColumnsTable, 1);
+
+    const QString none = QStringLiteral("(choose a column)");
+    NameBox = ColumnBox(table, none, this);
+    SystemBox = new QComboBox(this);
+    for (CoordinateSystem system : {Equatorial, Galactic, Supergalactic})
+        SystemBox->addItem(TextOf(CoordinateSystemName(system)), int(system));
+    LongitudeBox = ColumnBox(table, none, this);
+    LatitudeBox = ColumnBox(table, none, this);
+    DistanceBox = ColumnBox(table, none, this);
+    DistanceKindBox = new QComboBox(this);
+    DistanceKindBox->addItem(QStringLiteral("a distance"), int(TDistanceKind::Distance));
+    DistanceKindBox->addItem(QStringLiteral("a parallax (1/p)"), int(TDistanceKind::Parallax));
+    DistanceKindBox->addItem(QStringLiteral("a redshift (Hubble law)"), int(TDistanceKind::Redshift));
+    DistanceKindBox->addItem(QStringLiteral("a velocity (Hubble law)"), int(TDistanceKind::Velocity));
+    ClassBox = ColumnBox(table, QStringLiteral("(no class: one colour)"), this);
+
+    // What the table tells already stands chosen.
+    const ColumnFinder finder(table);
+    CoordinateSystem system = choices.DataSystem.value_or(Equatorial);
+    if (!choices.DataSystem)
+        for (const auto& [candidate, role] : {std::pair{Equatorial, ColumnRole::RightAscension},
+                                              std::pair{Galactic, ColumnRole::GalacticLongitude},
+                                              std::pair{Supergalactic, ColumnRole::SupergalacticLongitude}})
+            if (finder.Find(role)) {
+                system = candidate;
+                break;
+            }
+    SystemBox->setCurrentIndex(int(system));
+    const ColumnRole longitudeRole = system == Galactic        ? ColumnRole::GalacticLongitude
+                                     : system == Supergalactic ? ColumnRole::SupergalacticLongitude
+                                                               : ColumnRole::RightAscension;
+    const ColumnRole latitudeRole = system == Galactic        ? ColumnRole::GalacticLatitude
+                                    : system == Supergalactic ? ColumnRole::SupergalacticLatitude
+                                                              : ColumnRole::Declination;
+    Choose(*NameBox, ColumnFor(finder, ColumnRole::Name, choices.NameColumn));
+    Choose(*LongitudeBox, ColumnFor(finder, longitudeRole, choices.LongitudeColumn));
+    Choose(*LatitudeBox, ColumnFor(finder, latitudeRole, choices.LatitudeColumn));
+    const std::pair<TDistanceKind, std::string> distances[] = {
+        {TDistanceKind::Distance, ColumnFor(finder, ColumnRole::Distance, choices.DistanceColumn)},
+        {TDistanceKind::Parallax, ColumnFor(finder, ColumnRole::Parallax, choices.ParallaxColumn)},
+        {TDistanceKind::Redshift, ColumnFor(finder, ColumnRole::Redshift, choices.RedshiftColumn)},
+        {TDistanceKind::Velocity, ColumnFor(finder, ColumnRole::Velocity, choices.VelocityColumn)}};
+    for (const auto& [kind, column] : distances)
+        if (!column.empty()) {
+            Choose(*DistanceBox, column);
+            DistanceKindBox->setCurrentIndex(int(kind));
+            break;
+        }
+    if (!choices.NoClass)
+        Choose(*ClassBox, ColumnFor(finder, ColumnRole::Class, choices.ClassColumn));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Name:"), NameBox);
+    form->addRow(QStringLiteral("Coordinate &system:"), SystemBox);
+    form->addRow(QStringLiteral("&Longitude or right ascension:"), LongitudeBox);
+    form->addRow(QStringLiteral("L&atitude or declination:"), LatitudeBox);
+    auto* distanceRow = new QHBoxLayout;
+    distanceRow->addWidget(DistanceBox, 1);
+    distanceRow->addWidget(new QLabel(QStringLiteral("holds"), this));
+    distanceRow->addWidget(DistanceKindBox);
+    auto* distanceLabel = new QLabel(QStringLiteral("&Distance:"), this);
+    distanceLabel->setBuddy(DistanceBox);
+    form->addRow(distanceLabel, distanceRow);
+    form->addRow(QStringLiteral("&Class (colours and legend):"), ClassBox);
+    layout->addLayout(form);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(560, 520);
+}
+
+GalaxyOptions TColumnRolesDialog::Choices() const
+{
+    GalaxyOptions choices;
+    choices.NameColumn = Chosen(*NameBox);
+    choices.DataSystem = static_cast<CoordinateSystem>(SystemBox->currentData().toInt());
+    choices.LongitudeColumn = Chosen(*LongitudeBox);
+    choices.LatitudeColumn = Chosen(*LatitudeBox);
+    const std::string distance = Chosen(*DistanceBox);
+    switch (static_cast<TDistanceKind>(DistanceKindBox->currentData().toInt())) {
+    case TDistanceKind::Distance:
+        choices.DistanceColumn = distance;
+        break;
+    case TDistanceKind::Parallax:
+        choices.ParallaxColumn = distance;
+        break;
+    case TDistanceKind::Redshift:
+        choices.RedshiftColumn = distance;
+        break;
+    case TDistanceKind::Velocity:
+        choices.VelocityColumn = distance;
+        break;
+    }
+    choices.ClassColumn = Chosen(*ClassBox);
+    choices.NoClass = choices.ClassColumn.empty();
+    return choices;
+}

@@ -1,0 +1,376 @@
+// Recording movies frame by frame, their command-line values and the Export Movie dialog.
+#include "viewer/features/ExportMovie.h"
+
+#include "render/SceneView.h"
+#include "scene/FloatAnimation.h"
+#include "viewer/features/MainShell.h"
+#include "viewer/model/Viewer.h"
+#include "viewer/window/ErrorReporting.h"
+#include "viewer/window/Nebrivanta.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr int MostFrames = 100000;
+constexpr double MostSeconds = 3600;
+constexpr int MostFramesPerSecond = 120;
+
+[[noreturn]] void Fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// The animations' clock moves only as the movie moves it, for as long as this lives.
+struct TClockHeld {
+    TClockHeld() { TAnimationClock::Instance().Hold(); }
+    ~TClockHeld() { TAnimationClock::Instance().Release(); }
+    TClockHeld(const TClockHeld&) = delete;
+    TClockHeld& operator=(const TClockHeld&) = delete;
+};
+
+// The view draws nothing of what the movie does to the scene until the movie ends.
+struct TRepaintsHeld {
+    TSceneView* View;
+    explicit TRepaintsHeld(TSceneView* view) : View(view)
+    {
+        if (View)
+            View->HoldRepaints();
+    }
+    ~TRepaintsHeld()
+    {
+        if (View)
+            View->ReleaseRepaints();
+    }
+    TRepaintsHeld(const TRepaintsHeld&) = delete;
+    TRepaintsHeld& operator=(const TRepaintsHeld&) = delete;
+};
+
+// Starts the animation a movie of a set shown for it asks for, through its button.
+void StartMotion(TForm1& form, TMovieMotion motion)
+{
+    const TViewer& viewer = form.Viewer;
+    switch (motion) {
+    case TMovieMotion::Spin:
+        if (!viewer.SpinYRunning)
+            form.BnStartAnimationClick();
+        break;
+    case TMovieMotion::Rock:
+        if (!viewer.RockXRunning)
+            form.BnStartXAnimationClick();
+        break;
+    case TMovieMotion::Zoom:
+        if (!viewer.ZoomSweepRunning)
+            form.BnAnimateZoomClick();
+        break;
+    case TMovieMotion::Grid:
+        if (!viewer.GridSweepRunning)
+            form.BnAnimateZGridClick();
+        break;
+    case TMovieMotion::Turntable:
+    case TMovieMotion::Running:
+        break;
+    }
+}
+
+int WholeNumber(const QString& text, const QString& option, int low, int high)
+{
+    bool number = false;
+    const int value = text.toInt(&number);
+    if (!number || value < low || value > high)
+        Fail(QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
+                 .arg(option)
+                 .arg(low)
+                 .arg(high)
+                 .arg(BoundedMessageText(text, 40)));
+    return value;
+}
+
+} // namespace
+
+bool RecordMovie(TForm1& form, const TMovieRequest& request, const TMovieProgress& progress,
+                 const TTidyLabelSettings* tidyLabels)
+{
+    const int frameCount = request.FrameCount;
+    if (frameCount < 1 || frameCount > MostFrames)
+        Fail(QStringLiteral("A movie has 1 to %1 frames, not %2").arg(MostFrames).arg(frameCount));
+    if (request.FramesPerSecond < 1 || request.FramesPerSecond > MostFramesPerSecond)
+        Fail(QStringLiteral("A movie has 1 to %1 frames a second, not %2").arg(MostFramesPerSecond).arg(request.FramesPerSecond));
+    const bool transparent = request.Picture.Background == TPictureBackground::Transparent;
+    if (transparent && (request.Format == TMovieFormat::Mp4 || request.Format == TMovieFormat::WebM))
+        Fail(QStringLiteral("%1 movies cannot be transparent: choose a black or white background, or a GIF or a PNG sequence")
+                 .arg(MovieFormatName(request.Format)));
+    if (const QString reason = MovieFormatUnavailableReason(request.Format); !reason.isEmpty())
+        throw MovieError(reason.toStdString());
+
+    const auto picture = MakeScenePicture(form, request.LogicalSize, request.Picture, tidyLabels);
+    const TClockHeld clockHeld;
+    const TRepaintsHeld repaintsHeld(form.Viewport);
+    const bool turntable = request.Motion == TMovieMotion::Turntable;
+    const double startAngle = form.TBRotY->Value(); // degrees
+    struct TPutBack {
+        TForm1& Form;
+        bool Turntable;
+        double Angle;
+        ~TPutBack()
+        {
+            if (Turntable)
+                Form.TBRotY->SetValue(Angle);
+        }
+    } putBack{form, turntable, startAngle};
+    // Frame i of a turntable: i / N of a whole turn on from where the view stood.
+    const auto pose = [&](int frame) {
+        if (turntable)
+            form.TBRotY->SetValue(std::fmod(startAngle + 360.0 * frame / frameCount, 360.0));
+    };
+    const auto draw = [&] { return picture->Draw(form.Scene, *form.Camera1); };
+    StartMotion(form, request.Motion);
+
+    // A GIF takes its one palette from a few frames: a turntable's quarters, or an animation's
+    // first frame (its later frames cannot be drawn before their time).
+    std::vector<QImage> samples;
+    QImage first;
+    if (turntable && request.Format == TMovieFormat::Gif) {
+        for (const int frame : {0, frameCount / 4, frameCount / 2, 3 * frameCount / 4}) {
+            pose(frame);
+            samples.push_back(draw());
+        }
+        pose(0);
+        first = samples.front();
+    } else {
+        first = draw();
+        samples.push_back(first);
+    }
+
+    TMovieSettings settings;
+    settings.FrameSize = picture->Pixels();
+    settings.FramesPerSecond = request.FramesPerSecond;
+    settings.FrameCount = frameCount;
+    settings.Transparent = transparent;
+    const std::unique_ptr<TMovieWriter> writer = TMovieWriter::Open(request.Path, request.Format, settings, samples);
+    samples.clear();
+    for (int frame = 0; frame < frameCount; ++frame) {
+        if (frame == 0) {
+            writer->AddFrame(first);
+            first = {};
+        } else {
+            pose(frame);
+            writer->AddFrame(draw());
+        }
+        if (!turntable)
+            TAnimationClock::Instance().Advance(1.0 / request.FramesPerSecond);
+        if (progress && !progress(frame + 1, frameCount))
+            return false; // the writer goes, and what it wrote with it
+    }
+    writer->Finish();
+    return true;
+}
+
+TMovieMotion ParseMovieAnimation(const QString& text)
+{
+    if (text == QStringLiteral("spin"))
+        return TMovieMotion::Spin;
+    if (text == QStringLiteral("rock"))
+        return TMovieMotion::Rock;
+    if (text == QStringLiteral("zoom"))
+        return TMovieMotion::Zoom;
+    if (text == QStringLiteral("grid"))
+        return TMovieMotion::Grid;
+    Fail(QStringLiteral("--animation takes spin, rock, zoom or grid, not \"%1\"").arg(BoundedMessageText(text, 40)));
+}
+
+int ParseMovieFramesPerSecond(const QString& text)
+{
+    return WholeNumber(text, QStringLiteral("--fps"), 1, MostFramesPerSecond);
+}
+
+int ParseMovieFrameCount(const QString& text)
+{
+    return WholeNumber(text, QStringLiteral("--frames"), 1, MostFrames);
+}
+
+double ParseMovieSeconds(const QString& text)
+{
+    bool number = false;
+    const double seconds = text.toDouble(&number);
+    if (!number || !(seconds > 0) || seconds > MostSeconds)
+        Fail(QStringLiteral("--seconds takes a time over 0 and up to %1 seconds, not \"%2\"")
+                 .arg(MostSeconds)
+                 .arg(BoundedMessageText(text, 40)));
+    return seconds;
+}
+
+TMovieFormat MovieFormatOrFail(const QString& path)
+{
+    const std::optional<TMovieFormat> format = MovieFormatForPath(path);
+    if (!format)
+        Fail(QStringLiteral("Cannot tell what movie to make of \"%1\": end the name in .mp4, .webm or .gif, or in / "
+                            "for a folder of PNG pictures")
+                 .arg(BoundedMessageText(QDir::toNativeSeparators(path), 200)));
+    return *format;
+}
+
+TExportMovie::TExportMovie(TViewer& viewer, TMainShell& shell)
+    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form())
+{
+    auto* exportMovie = new QAction(QStringLiteral("Export &Movie..."), this);
+    connect(exportMovie, &QAction::triggered, this, Guarded([this](bool) { AskWhatToRecord(); }));
+    Shell.AddAction(TMainShell::TMenu::File, exportMovie);
+    const auto update = [this, exportMovie] { exportMovie->setEnabled(!Viewer.Busy() && Viewer.TitleText != nullptr); };
+    connect(&Viewer, &TViewer::SetShown, this, update);
+    connect(&Viewer, &TViewer::SetFreed, this, update);
+    connect(&Viewer, &TViewer::BusyChanged, this, update);
+    update();
+}
+
+bool TExportMovie::Export(const TMovieRequest& request)
+{
+    if (Viewer.Busy())
+        return false;
+    QProgressDialog dialog(QStringLiteral("Recording %1...").arg(QFileInfo(request.Path).fileName()),
+                           QStringLiteral("Cancel"), 0, request.FrameCount, &Shell);
+    dialog.setWindowTitle(QStringLiteral("Export Movie"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    dialog.setValue(0);
+    const bool made = RecordMovie(Form, request, [&dialog](int done, int) {
+        dialog.setValue(done); // lets the dialog's events run, Cancel among them
+        return !dialog.wasCanceled();
+    });
+    Shell.ShowStatus(made ? QStringLiteral("Exported %1").arg(QDir::toNativeSeparators(request.Path))
+                          : QStringLiteral("The movie was cancelled; nothing was written"),
+                     5000);
+    return made;
+}
+
+void TExportMovie::AskWhatToRecord()
+{
+    auto* dialog = new QDialog(&Shell);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Export Movie"));
+    auto* grid = new QGridLayout(dialog);
+    int row = 0;
+
+    auto* turntable = new QRadioButton(QStringLiteral("Turntable: one whole turn"), dialog);
+    turntable->setObjectName(QStringLiteral("Turntable"));
+    auto* running = new QRadioButton(QStringLiteral("The running animation"), dialog);
+    running->setObjectName(QStringLiteral("Running"));
+    const bool animating = Viewer.SpinYRunning || Viewer.RockXRunning || Viewer.ZoomSweepRunning || Viewer.GridSweepRunning;
+    running->setEnabled(animating);
+    if (!animating)
+        running->setToolTip(QStringLiteral("Start the spin, the rock or a sweep first"));
+    turntable->setChecked(true);
+    grid->addWidget(new QLabel(QStringLiteral("Motion:"), dialog), row, 0);
+    grid->addWidget(turntable, row++, 1);
+    grid->addWidget(running, row++, 1);
+
+    auto* seconds = new QDoubleSpinBox(dialog);
+    seconds->setObjectName(QStringLiteral("Seconds"));
+    seconds->setRange(0.5, 600);
+    seconds->setDecimals(1);
+    seconds->setValue(10);
+    seconds->setSuffix(QStringLiteral(" s"));
+    grid->addWidget(new QLabel(QStringLiteral("Duration:"), dialog), row, 0);
+    grid->addWidget(seconds, row++, 1);
+
+    auto* rates = new QComboBox(dialog);
+    rates->setObjectName(QStringLiteral("FramesPerSecond"));
+    for (const int rate : FrameRates)
+        rates->addItem(QStringLiteral("%1 frames a second").arg(rate), rate);
+    grid->addWidget(new QLabel(QStringLiteral("Frame rate:"), dialog), row, 0);
+    grid->addWidget(rates, row++, 1);
+
+    QComboBox* scales = MakeScaleChoice(dialog, Form.Viewport->FrameSize());
+    grid->addWidget(new QLabel(QStringLiteral("Scale:"), dialog), row, 0);
+    grid->addWidget(scales, row++, 1);
+
+    // Formats that need a program this machine lacks are shown, disabled, with the reason.
+    auto* formats = new QComboBox(dialog);
+    formats->setObjectName(QStringLiteral("Format"));
+    auto* formatItems = qobject_cast<QStandardItemModel*>(formats->model());
+    for (const TMovieFormat format : {TMovieFormat::Mp4, TMovieFormat::WebM, TMovieFormat::Gif, TMovieFormat::PngSequence}) {
+        const QString reason = MovieFormatUnavailableReason(format);
+        formats->addItem(MovieFormatName(format) + (reason.isEmpty() ? QString() : QStringLiteral(" (unavailable)")),
+                         int(format));
+        const int index = formats->count() - 1;
+        if (!reason.isEmpty()) {
+            formatItems->item(index)->setEnabled(false);
+            formats->setItemData(index, reason, Qt::ToolTipRole);
+        }
+    }
+    for (int index = 0; index < formats->count(); ++index)
+        if (formatItems->item(index)->isEnabled()) {
+            formats->setCurrentIndex(index);
+            break;
+        }
+    auto* reasons = new QLabel(dialog);
+    reasons->setObjectName(QStringLiteral("Unavailable"));
+    reasons->setWordWrap(true);
+    const QString mp4Reason = MovieFormatUnavailableReason(TMovieFormat::Mp4);
+    reasons->setText(mp4Reason);
+    reasons->setVisible(!mp4Reason.isEmpty());
+    grid->addWidget(new QLabel(QStringLiteral("Format:"), dialog), row, 0);
+    grid->addWidget(formats, row++, 1);
+    grid->addWidget(reasons, row++, 1);
+
+    auto* look = new TPictureLookChoice(dialog);
+    look->AddTo(*grid);
+    row = grid->rowCount();
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, dialog);
+    buttons->addButton(QStringLiteral("Record..."), QDialogButtonBox::AcceptRole);
+    grid->addWidget(buttons, row, 0, 1, 2);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded([=, this] {
+                TMovieRequest request;
+                request.Format = TMovieFormat(formats->currentData().toInt());
+                request.FramesPerSecond = rates->currentData().toInt();
+                request.FrameCount = std::max(1, int(std::lround(seconds->value() * request.FramesPerSecond)));
+                request.Motion = turntable->isChecked() ? TMovieMotion::Turntable : TMovieMotion::Running;
+                request.LogicalSize = Form.Viewport->FrameSize();
+                request.Picture = look->Options();
+                request.Picture.Scale = scales->currentData().toInt();
+                const QString folder = ShownSetFolder(Viewer);
+                const QString name = folder + QLatin1Char('/') + SetNameOf(Viewer.SetFilePath);
+                if (request.Format == TMovieFormat::PngSequence) {
+                    const QString parent = QFileDialog::getExistingDirectory(dialog, QStringLiteral("Folder for the frames"), folder);
+                    if (parent.isEmpty())
+                        return;
+                    request.Path = parent + QLatin1Char('/') + SetNameOf(Viewer.SetFilePath) + QStringLiteral(" frames/");
+                } else {
+                    const QString suffix = request.Format == TMovieFormat::Mp4    ? QStringLiteral("mp4")
+                                           : request.Format == TMovieFormat::WebM ? QStringLiteral("webm")
+                                                                                  : QStringLiteral("gif");
+                    request.Path = QFileDialog::getSaveFileName(dialog, QStringLiteral("Export Movie"),
+                                                                name + QLatin1Char('.') + suffix,
+                                                                QStringLiteral("Movies (*.%1)").arg(suffix));
+                    if (request.Path.isEmpty())
+                        return;
+                    if (QFileInfo(request.Path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+                        request.Path += QLatin1Char('.') + suffix;
+                }
+                dialog->accept();
+                Export(request);
+            }));
+    dialog->open();
+}

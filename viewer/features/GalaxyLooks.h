@@ -1,0 +1,27 @@
+// Puts the viewer model's galaxy looks (TViewer::Looks) onto the shown set's objects: each galaxy's
+// sphere and stem in its colour, hidden galaxies' sphere, stem and label hidden, spheres sized by
+// the chosen quantity, the legend's rows in their class colours, and the colour bar over the view's
+// bottom-right corner. Shared by the colouring feature and by --export.
+#pragma once
+
+#include "scene/AlphaColor.h"
+
+#include <optional>
+
+class TForm1;
+class TViewer;
+
+// The colour galaxy index is drawn in beyond its file colour (nothing: its file colour), and whether
+// it is shown at all. The one per-galaxy colour path: whatever else changes how a galaxy looks
+// composes with this.
+struct TGalaxyLook {
+    std::optional<TAlphaColor> Colour;
+    bool Shown = true;
+};
+TGalaxyLook GalaxyLook(const TViewer& viewer, int index);
+
+// Safe at any time: entries not made yet (a build letting events through) are skipped.
+void ShowGalaxyLooks(TForm1& form);
+
+// Window pixels between the colour bar and the view's corner.
+inline constexpr int ColourBarMargin = 12;

@@ -1,0 +1,71 @@
+// The status bar's account of the shown table.
+#include "viewer/features/TableStatus.h"
+
+#include "viewer/features/MainShell.h"
+#include "viewer/model/Viewer.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace {
+
+QString TextOf(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+} // namespace
+
+QString TableStatusText(const TTableOrigin& table, const QString& file, int count)
+{
+    if (!table.FromTable())
+        return {};
+    QString text = QStringLiteral("%1, %2: %3 %4 from %5 %6")
+                       .arg(QFileInfo(file).fileName(), TextOf(table.FormatText))
+                       .arg(count)
+                       .arg(count == 1 ? QStringLiteral("galaxy") : QStringLiteral("galaxies"))
+                       .arg(table.RowCount)
+                       .arg(table.RowCount == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+    if (!table.HubbleLawText.empty())
+        text += QStringLiteral("; ") + TextOf(table.HubbleLawText);
+    if (!table.LeftOutText.empty())
+        text += QStringLiteral("; ") + TextOf(table.LeftOutText);
+    return text;
+}
+
+TTableStatus::TTableStatus(TViewer& viewer, TMainShell& shell) : QObject(&shell), Viewer(viewer)
+{
+    Label = new QLabel(&shell);
+    Label->setObjectName(QStringLiteral("TableStatus"));
+    Label->hide();
+    shell.statusBar()->addWidget(Label, 1);
+    connect(&Viewer, &TViewer::SetShown, this, &TTableStatus::ShowTable);
+    connect(&Viewer, &TViewer::SetFreed, this, &TTableStatus::Clear);
+    ShowTable();
+}
+
+QString TTableStatus::Text() const
+{
+    return Label->text();
+}
+
+void TTableStatus::ShowTable()
+{
+    const TTableOrigin& table = Viewer.TableOrigin();
+    const QString text = TableStatusText(table, Viewer.SetFilePath, Viewer.LiveGalaxyCount());
+    if (text.isEmpty()) {
+        Clear();
+        return;
+    }
+    Label->setText(text);
+    Label->setToolTip(text + QStringLiteral("\nColumns: ") + TextOf(table.Summary));
+    Label->show();
+}
+
+void TTableStatus::Clear()
+{
+    Label->clear();
+    Label->setToolTip(QString());
+    Label->hide();
+}

@@ -1,0 +1,96 @@
+// What a person chose to colour and size the galaxies by, and what that choice gives each galaxy of
+// a set: its colour (or that it is hidden), the values its sphere is sized by, the colour bar and
+// the legend rows' colours. Plain data and pure functions; the viewer model holds the choice and
+// the looks, and the features put the looks onto the scene objects.
+#pragma once
+
+#include "catalogue/GalaxyQuantities.h"
+#include "catalogue/GalaxySet.h"
+#include "colour/ColourBar.h"
+#include "colour/QuantityColouring.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The keys of the two colourings that are not quantities; any other key names a set quantity
+// ("distance", ...) or a table column.
+inline constexpr std::string_view FileColoursKey = "file";
+inline constexpr std::string_view ClassColoursKey = "class";
+
+struct TColouring {
+    std::string ColourBy = std::string(FileColoursKey);
+    TQuantityColouring Quantity; // map, flip, scale, range, values outside it and missing ones
+    // Size By: a quantity's key, or empty for the size steps' one size. Diameters run from the
+    // sphere size of SmallestStep to that of LargestStep (size steps 0..16).
+    std::string SizeBy;
+    SizeStep SmallestStep = 5;
+    SizeStep LargestStep = 12;
+    bool AreaFollowsValue = true; // square root: a sphere's area follows the value
+    TValueScale SizeScale = TValueScale::Linear;
+
+    bool IsFileColours() const { return ColourBy == FileColoursKey; }
+    bool IsDefault() const { return *this == TColouring(); }
+    bool operator==(const TColouring& other) const;
+};
+
+// A class row of the legend while colouring by class: its name and its colour.
+struct TClassRow {
+    std::string Name;
+    TAlphaColor Colour;
+};
+
+// What a colouring gives the galaxies of one set, in the set's galaxy order.
+struct TGalaxyLooks {
+    // One per galaxy while a colouring other than File colours is chosen: its colour, or nothing
+    // where it is hidden (outside the range, or missing, when those are hidden). Empty: every
+    // galaxy keeps its file colour and shows.
+    std::vector<std::optional<TAlphaColor>> Colours;
+    // One per galaxy while sizing by a quantity: the value its sphere is sized by (nothing: the
+    // galaxy keeps the size step's size). Empty: no sizing.
+    std::vector<std::optional<double>> SizeValues;
+    std::optional<TValueRange> SizeRange; // the range the sizes are spread over
+    // While colouring by a quantity whose values place somewhere: the bar beside the view.
+    std::optional<TColourBar> Bar;
+    // While colouring by the legend's classes: one colour per legend row (a row whose file colour an
+    // earlier row has takes that row's colour, as its galaxies do).
+    std::vector<TAlphaColor> LegendColours;
+    // While colouring by a class column: the classes, in order.
+    std::vector<TClassRow> Classes;
+
+    // Galaxy index's colour of its own under the colouring; nothing: its file colour.
+    std::optional<TAlphaColor> OwnColour(int index) const
+    {
+        return index >= 0 && std::size_t(index) < Colours.size() ? Colours[std::size_t(index)] : std::nullopt;
+    }
+    // Whether the colouring hides galaxy index.
+    bool Hides(int index) const
+    {
+        return index >= 0 && std::size_t(index) < Colours.size() && !Colours[std::size_t(index)];
+    }
+};
+
+// A quantity a menu offers: its key and the name it shows.
+struct TOfferedQuantity {
+    std::string Key;
+    std::string Name;
+};
+// The set quantities every set offers, in menu order.
+std::vector<TOfferedQuantity> SetQuantitiesOffered();
+
+// The quantity key names for set's galaxies; nothing when no quantity has that key.
+std::optional<TQuantityValues> QuantityByKey(const GalaxySet& set, std::string_view key);
+
+// The looks colouring gives set's galaxies. Throws std::runtime_error with a sentence for the user
+// when it names something the set does not offer (a column it lacks, classes without a legend) or
+// when its typed range does not suit its scale.
+TGalaxyLooks GalaxyLooks(const GalaxySet& set, const TColouring& colouring);
+
+// The command line's values, each checked: --colour-by and --size-by take "file" (colour only),
+// "class" (colour only), a set quantity's key or a column's name (checked against the set later);
+// --colour-map a map's name; --colour-range "MIN:MAX"; --colour-scale "linear", "log" or "sqrt".
+// Each throws std::runtime_error naming the option and the accepted values.
+TColourMap ParseColourMapOption(std::string_view text);
+TValueRange ParseColourRangeOption(std::string_view text);
+TValueScale ParseColourScaleOption(std::string_view text);

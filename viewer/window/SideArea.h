@@ -1,0 +1,37 @@
+// The area beside the 3D view, below the toolbar strip, where panels stand one under another. It
+// shows while any of its panels is shown and hides when none is; the main window places it at the
+// right of the view and narrows the view by its width, the strip keeping the window's whole width.
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+class TSideArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSideArea(QWidget* parent = nullptr);
+
+    // Adds panel below the panels already here, hidden; it shows when shown (its own show(), a
+    // toggle action).
+    void AddPanel(QWidget* panel);
+
+    // The width it takes beside a view of viewWidth pixels while shown: as wide as its widest
+    // panel wants, and never more than half the view, so that the view always keeps the larger part.
+    int WidthBeside(int viewWidth) const;
+
+signals:
+    // Shown, hidden, or its panels' wishes changed: the window places it again.
+    void Changed();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool AnyPanelShown() const;
+    // Shows or hides the area for its panels and tells the window.
+    void Update();
+
+    QVBoxLayout* Panels = nullptr;
+};
