@@ -301,6 +301,8 @@ void TViewer::SetColouring(const TColouring& colouring)
 TColouring TViewer::RememberedColouring(const QString& setFile) const
 {
     return RememberedColourings.value(setFile, TColouring());
+}
+
 void TViewer::SetSubset(std::vector<int> galaxies)
 {
     std::erase_if(galaxies, [this](int galaxy) { return !GalaxyExists(galaxy); });
