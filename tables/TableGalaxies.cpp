@@ -592,7 +592,7 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
             continue;
         auto [place, added] = classColours.try_emplace(galaxy.ClassText);
         if (added) {
-            place->second = ClassColourNames[result.Legend.size() % std::size(ClassColourNames)];
+            place->second = TableClassColourNames[result.Legend.size() % std::size(TableClassColourNames)];
             result.Legend.push_back({place->second, galaxy.ClassText});
         }
         galaxy.Colour = place->second;
@@ -605,9 +605,9 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
         result.Notes.push_back("note: every right ascension in " + QuotedExcerpt(longitude.Header) +
                                " lies between 0 and 24 and was read as degrees; if they are hours, give "
                                "--ra-unit hours");
-    if (result.Legend.size() > std::size(ClassColourNames))
+    if (result.Legend.size() > std::size(TableClassColourNames))
         result.Notes.push_back("note: " + std::to_string(result.Legend.size()) + " classes share the " +
-                               std::to_string(std::size(ClassColourNames)) +
+                               std::to_string(std::size(TableClassColourNames)) +
                                " palette colours, so colours repeat");
     if (result.PlacedByHubbleLaw > 0)
         result.Notes.push_back("note: " + result.HubbleLawText());
@@ -647,7 +647,7 @@ void FillGalaxySet(const TableGalaxies& galaxies, const std::string& title, Gala
     set.DataSystem = galaxies.DataSystem;
     set.DataUnit = galaxies.DataUnit;
     set.DisplayUnit = galaxies.DataUnit;
-    set.DefaultColour = ParseColourName(ClassColourNames[0]);
+    set.DefaultColour = ParseColourName(TableClassColourNames[0]);
     set.SphereStep = set.LineStep = set.LabelStep = NeutralSizeStep;
     set.LinesOn = true;
     set.LabelsOn = count <= LabelsOnUpTo;

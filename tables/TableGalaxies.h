@@ -66,7 +66,7 @@ inline constexpr DistanceUnit AssumedDistanceUnit = Mpc;
 
 // The palette colours handed to classes, in this order, then again from the start: bright and
 // far apart in hue first, the dark ones last, so that a few classes tell apart well on black.
-inline constexpr const char* ClassColourNames[] = {
+inline constexpr const char* TableClassColourNames[] = {
     "Yellow",    "Blue",         "Red",         "Green",     "White",    "Pink",
     "Orange",    "BluePurple",   "YellowGreen", "GreenBlue", "Salmon",   "Gray",
     "RedOrange", "OrangeYellow", "Brown",       "Purple",    "DarkBlue", "DarkGray"};

@@ -125,10 +125,10 @@ std::string GalaxySetText(const SetFileContents& contents)
     const std::string distanceLabel = "Distance (" + DistanceUnitName(contents.DataUnit) + "):";
     int number = 0;
     for (const SetFileGalaxy& galaxy : contents.Galaxies) {
-        if (galaxy.Name.starts_with('*'))
+        if (galaxy.Name.starts_with('*') && !galaxy.Unnamed)
             throw std::logic_error("A name that begins with \"*\" shows no label: \"" + galaxy.Name + "\"");
         out.Line("Galaxy " + std::to_string(++number));
-        out.ValueLine("Name:", galaxy.Name);
+        out.ValueLine("Name:", galaxy.Unnamed ? std::string("*") : galaxy.Name);
         out.ValueLine(angleLabels.FirstAngle, ShortestNumberText(galaxy.FirstAngle));
         out.ValueLine(angleLabels.SecondAngle, ShortestNumberText(galaxy.SecondAngle));
         out.ValueLine(distanceLabel, ShortestNumberText(galaxy.Distance));

@@ -16,6 +16,7 @@ struct SetFileLegendRow {
 
 struct SetFileGalaxy {
     std::string Name;
+    bool Unnamed = false;   // written as "*", which the reader shows without a label; Name is not written
     double FirstAngle = 0;  // right ascension in hours for equatorial data, else longitude in degrees
     double SecondAngle = 0; // latitude in degrees
     double Distance = 0;    // in the set's data unit
@@ -51,7 +52,8 @@ struct SetFileContents {
 
 // The file's text, UTF-8 with "\n" line ends. Numbers are written in the shortest form that reads
 // back as the same double. No text may hold a line break, and the name may not begin with "*"
-// (the reader would show no label): the caller checks, and a violation throws std::logic_error.
+// (the reader would show no label; Unnamed asks for that): the caller checks, and a violation
+// throws std::logic_error.
 std::string GalaxySetText(const SetFileContents& contents);
 
 // The shortest text that reads back as the same double, with "." as the decimal separator.

@@ -5,7 +5,7 @@
 std::optional<std::string> PaletteColourFromText(std::string_view text)
 {
     const std::string lower = AsciiLower(text);
-    for (const char* colour : ClassColourNames)
+    for (const char* colour : TableClassColourNames)
         if (AsciiLower(colour) == lower)
             return std::string(colour);
     return std::nullopt;
@@ -53,7 +53,7 @@ TableConversion TableToSet(const CatalogueTable& table, const std::string& setNa
         contents.Title += " (" + galaxies.HubbleLawText() + ")";
     contents.DisplaySystem = options.DisplaySystem.value_or(galaxies.DataSystem);
     contents.DisplayUnit = options.DisplayUnit.value_or(galaxies.DataUnit);
-    contents.DefaultColour = options.DefaultColour.value_or(ClassColourNames[0]);
+    contents.DefaultColour = options.DefaultColour.value_or(TableClassColourNames[0]);
     contents.SphereStep = options.SphereStep;
     contents.LineStep = options.LineStep;
     contents.LabelStep = options.LabelStep;

@@ -6,7 +6,9 @@
 // in motion as the screen shows it. With tidy labels: the frame turning, one placement pass, how
 // many labels a settled tidy frame shows and how many of the untidy frame's labels overlap another;
 // the tidy frame as a picture. With a colour of their own on every sphere and stem (as a colouring
-// by a quantity gives them): the frame after they take it, the frame turning, and a picture.
+// by a quantity gives them): the frame after they take it, the frame turning, and a picture. With a
+// subset and a range filter shown (some galaxies hidden, some dimmed, some lifted): the tidy frame
+// turning, its placement passes, and a picture.
 #include "bench/Median.h"
 #include "colour/ColourMaps.h"
 #include "render/FrameStages.h"
@@ -67,6 +69,7 @@ struct TBenchScene {
     std::vector<std::unique_ptr<TObject3D>> Galaxies;
     std::vector<TSphere*> GalaxySpheres;
     std::vector<TCylinder*> GalaxyStems;
+    std::vector<TText3D*> GalaxyLabels;
 
     ~TBenchScene()
     {
@@ -214,6 +217,7 @@ struct TBenchScene {
             label.Position.SetPoint(x, y, z + 0.5f + 0.5f);
             label.RotationAngle.SetPoint(270, 0, 0);
             TurningTexts.push_back(&label);
+            GalaxyLabels.push_back(&label);
         }
 
         // The header and a legend, in window pixels.
@@ -256,6 +260,22 @@ struct TBenchScene {
                 : std::nullopt;
             GalaxySpheres[i]->SetOwnColor(colour);
             GalaxyStems[i]->SetOwnColor(colour);
+        }
+    }
+
+    // What a subset with a range filter makes of the galaxies: a quarter hidden and a quarter dimmed
+    // by the filter, an eighth of them gathered and lifted; each galaxy's sphere, stem and label alike.
+    void SetSubsetAndFilter(bool on)
+    {
+        for (std::size_t i = 0; i < GalaxySpheres.size(); ++i) {
+            const TEmphasis emphasis = !on       ? TEmphasis::Normal
+                                       : i % 4 == 0 ? TEmphasis::Hidden
+                                       : i % 4 == 1 ? TEmphasis::Dimmed
+                                       : i % 8 == 2 ? TEmphasis::Highlighted
+                                                    : TEmphasis::Normal;
+            GalaxySpheres[i]->SetEmphasis(emphasis);
+            GalaxyStems[i]->SetEmphasis(emphasis);
+            GalaxyLabels[i]->SetEmphasis(emphasis);
         }
     }
 
@@ -376,11 +396,12 @@ void SettleLabels()
 
 std::vector<double> PlacementPassMs; // the passes made while turning, tidy
 double TidyFrameSeconds = 0;
+std::vector<double> SubsetFilterPlacementPassMs; // the same with a subset and a filter shown
+double SubsetFilterTidyFrameSeconds = 0;
 
-void BM_Frame5800GalaxiesTurningTidy(benchmark::State& state)
+// Turns the tidy scene a step each iteration; the placement passes made on the way go to passMs.
+void TurnTidy(benchmark::State& state, std::vector<double>& passMs, double& frameSeconds)
 {
-    if (Bench->Galaxies.empty())
-        Bench->MakeGalaxies();
     SetTidy(true);
     SettleLabels();
     std::size_t passes = View->Renderer()->Statistics().LabelPlacements;
@@ -393,13 +414,30 @@ void BM_Frame5800GalaxiesTurningTidy(benchmark::State& state)
         ++frames;
         const TSceneRenderer::TStatistics statistics = View->Renderer()->Statistics();
         if (statistics.LabelPlacements != passes)
-            PlacementPassMs.push_back(statistics.LabelPlacementMs);
+            passMs.push_back(statistics.LabelPlacementMs);
         passes = statistics.LabelPlacements;
     }
-    TidyFrameSeconds = double(timer.nsecsElapsed()) * 1e-9 / double(std::max<std::int64_t>(frames, 1));
-    state.counters["fps"] = 1.0 / TidyFrameSeconds;
-    state.counters["passes"] = double(PlacementPassMs.size());
+    frameSeconds = double(timer.nsecsElapsed()) * 1e-9 / double(std::max<std::int64_t>(frames, 1));
+    state.counters["fps"] = 1.0 / frameSeconds;
+    state.counters["passes"] = double(passMs.size());
     SetTidy(false);
+    DrawFrame();
+}
+
+void BM_Frame5800GalaxiesTurningTidy(benchmark::State& state)
+{
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    TurnTidy(state, PlacementPassMs, TidyFrameSeconds);
+}
+
+void BM_Frame5800TurningTidySubsetFilter(benchmark::State& state)
+{
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    Bench->SetSubsetAndFilter(true);
+    TurnTidy(state, SubsetFilterPlacementPassMs, SubsetFilterTidyFrameSeconds);
+    Bench->SetSubsetAndFilter(false);
     DrawFrame();
 }
 
@@ -574,6 +612,7 @@ BENCHMARK(BM_Frame5800GalaxiesStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800StagesTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesTurningTidy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame5800TurningTidySubsetFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LabelPlacementPass5800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OwnColours5800ToNextFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneContentChange5800ToNextFrame)->Unit(benchmark::kMillisecond);
@@ -677,6 +716,14 @@ int main(int argc, char* argv[])
         const double fps = 1.0 / TidyFrameSeconds;
         PrintFigure("frame_5800_tidy_fps", fps, "fps", ">=", 60, fps >= 60);
     }
+    if (!SubsetFilterPlacementPassMs.empty()) {
+        const double passMs = Median(SubsetFilterPlacementPassMs);
+        PrintFigure("label_placement_5800_subset_filter_ms", passMs, "ms", "<=", 2, passMs <= 2);
+    }
+    if (SubsetFilterTidyFrameSeconds > 0) {
+        const double fps = 1.0 / SubsetFilterTidyFrameSeconds;
+        PrintFigure("frame_5800_tidy_subset_filter_fps", fps, "fps", ">=", 60, fps >= 60);
+    }
     if (!OwnColoursFrameMs.empty()) {
         const double ms = Median(OwnColoursFrameMs);
         PrintFigure("own_colours_5800_to_frame_ms", ms, "ms", "<=", 30, ms <= 30);
@@ -696,6 +743,12 @@ int main(int argc, char* argv[])
     if (!View->GrabFramebuffer().save(coloured))
         std::fprintf(stderr, "Could not write %s\n", qPrintable(coloured));
     Bench->SetOwnColours(false);
+    Bench->SetSubsetAndFilter(true);
+    DrawFrame();
+    const QString subsetFilter = folder + QStringLiteral("/frame-5800-subset-filter.png");
+    if (!View->GrabFramebuffer().save(subsetFilter))
+        std::fprintf(stderr, "Could not write %s\n", qPrintable(subsetFilter));
+    Bench->SetSubsetAndFilter(false);
     std::printf("figure labels_shown_tidy_5800 %zu labels\n", shown);
     std::printf("figure labels_overlapping_untidy_5800_pct %.1f %%\n", overlapping);
     std::fflush(stdout);

@@ -404,6 +404,36 @@ TEST(SubsetCsvTextTest, FieldsWithCommasQuotesOrLineBreaksAreQuoted)
     EXPECT_NE(text.find("\nPlain,"), std::string::npos);
 }
 
+// A set file of the subset reads back as the same galaxies, those shown without a label among them,
+// in any data system and unit.
+TEST(SubsetSetFileTextTest, ReadsBackAsTheSameGalaxiesWhateverTheSetsSystemAndUnit)
+{
+    FixtureSet fixture;
+    fixture.Galaxies = FixtureGalaxies(4);
+    fixture.Galaxies[1].Name = "*hidden label";
+    fixture.Galaxies[2].Distance = 0.123456789012345;
+    testfiles::SetFile file = SetFileOf(fixture);
+    file.Header[6] = "kpc";
+    file.Header[7] = "Galactic";
+    auto shown = std::make_unique<GalaxySet>();
+    ReadGalaxySetFromText(file.Text(), "shown.txt", "/nowhere/", *shown);
+    ASSERT_EQ(shown->Names[1], " ");
+
+    auto read = std::make_unique<GalaxySet>();
+    ReadGalaxySetFromText(SubsetSetFileText(*shown, {1, 2, 3}), "subset.txt", "/nowhere/", *read);
+    ASSERT_EQ(read->GalaxyCount, 3);
+    EXPECT_EQ(read->DataUnit, shown->DataUnit);
+    EXPECT_EQ(read->DataSystem, shown->DataSystem);
+    EXPECT_EQ(read->DisplayUnit, shown->DisplayUnit);
+    EXPECT_EQ(read->DisplaySystem, shown->DisplaySystem);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read->Names[i], shown->Names[i + 1]);
+        EXPECT_EQ(read->RecordsAsRead[i].FirstAngle, shown->RecordsAsRead[i + 1].FirstAngle);
+        EXPECT_EQ(read->RecordsAsRead[i].Distance, shown->RecordsAsRead[i + 1].Distance);
+    }
+}
+
 TEST_F(GalaxySubsetsTest, ShiftClickMeasuresFromTheSelectedGalaxyAndEscapeClearsTheRuler)
 {
     TGalaxySelection& selection = *Window->Features.Selection;

@@ -138,9 +138,9 @@ std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& gala
         if (galaxy < 0 || galaxy >= count)
             continue;
         SetFileGalaxy record;
-        // A galaxy shown without a label was written with a name beginning with "*"; a blank name
-        // reads back as one that shows none either.
-        record.Name = set.Names[galaxy] == " " ? std::string() : set.Names[galaxy];
+        // A galaxy shown without a label was read from a name beginning with "*", kept as " ".
+        record.Unnamed = set.Names[galaxy] == " ";
+        record.Name = set.Names[galaxy];
         record.FirstAngle = set.RecordsAsRead[galaxy].FirstAngle;
         record.SecondAngle = set.RecordsAsRead[galaxy].SecondAngle;
         record.Distance = set.RecordsAsRead[galaxy].Distance;
