@@ -6,6 +6,7 @@
 #include "viewer/features/FindByName.h"
 #include "viewer/features/FollowSet.h"
 #include "viewer/features/GalaxySelection.h"
+#include "viewer/features/GalaxyStepping.h"
 #include "viewer/features/KeyboardFocus.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/MouseAndKeys.h"
@@ -32,6 +33,7 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.StripHelp = new TStripHelp(viewer, shell);
     features.MouseAndKeys = new TMouseAndKeys(viewer, shell);
     features.Focus = new TKeyboardFocus(viewer, shell);
+    features.Stepping = new TGalaxyStepping(viewer, shell);
     return features;
 }
 

@@ -13,6 +13,7 @@ class TFindByName;
 class TFollowSet;
 class TForm1;
 class TGalaxySelection;
+class TGalaxyStepping;
 class TKeyboardFocus;
 class TMainShell;
 class TMouseAndKeys;
@@ -33,6 +34,7 @@ struct TFeatures {
     TStripHelp* StripHelp = nullptr;
     TMouseAndKeys* MouseAndKeys = nullptr;
     TKeyboardFocus* Focus = nullptr;
+    TGalaxyStepping* Stepping = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

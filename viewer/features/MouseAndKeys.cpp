@@ -15,7 +15,7 @@
 namespace {
 
 // What the 3D view does with the mouse and the keys while it has the focus (a click into it, or
-// Tab from the strip, gives it the focus).
+// Tab from the strip, gives it the focus; Tab on the strip moves between its controls).
 constexpr std::pair<const char*, const char*> ViewRows[] = {
     {"Drag with the left button", "Turn the scene: left and right about Y, up and down about X"},
     {"Drag with the right button", "Raise or lower the grid"},
@@ -29,7 +29,8 @@ constexpr std::pair<const char*, const char*> ViewRows[] = {
     {"Page Up, Page Down", "Raise or lower the grid"},
     {"Home", "Back to the opening view of the set"},
     {"Escape", "Clear the selection"},
-    {"Tab, Shift+Tab", "Move the focus between the strip's controls and the view"},
+    {"Tab, Shift+Tab", "Step through the galaxies nearest the middle of the view, naming each"},
+    {"Enter", "Select the galaxy stepped to"},
 };
 
 // The menu commands that have a key, in the menus' order, submenus included.
