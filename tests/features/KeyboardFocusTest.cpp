@@ -8,6 +8,11 @@
 #include <QApplication>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +39,11 @@ protected:
         QTest::keyClick(focused, key, modifiers);
     }
     bool ViewHasFocus() const { return Form().Viewport->hasFocus(); }
+    // The view has the focus, or the window it draws in has (where Tab into the view leaves it).
+    bool KeysGoToTheView() const
+    {
+        return ViewHasFocus() || QGuiApplication::focusWindow() == Form().Viewport->InputWindow();
+    }
 
     FixtureDirectory Program;
     std::unique_ptr<TFeatureWindow> Window;
@@ -68,6 +78,51 @@ TEST_F(KeyboardFocusTest, AfterRenderHomeAndTheArrowsActOnTheViewNotOnTheDropDow
     EXPECT_EQ(Form().CBxGalaxySet->currentIndex(), 2);
     QTest::mouseClick(Form().BtnRender, Qt::LeftButton);
     EXPECT_TRUE(Form().CBxGalaxySet->hasFocus());
+}
+
+// Tab from the strip's last control reaches the view; there Tab and Shift+Tab step through the
+// galaxies nearest the view's middle (named as under the pointer), and Enter selects the one
+// stepped to.
+TEST_F(KeyboardFocusTest, TabReachesTheViewWhereItStepsThroughTheGalaxiesNearestItsMiddle)
+{
+    Form().BnAbout->setFocus(Qt::TabFocusReason);
+    Type(Qt::Key_Tab);
+    ASSERT_TRUE(KeysGoToTheView()) << "Tab from the About button comes to the view";
+    QTest::qWait(100); // the pointer's leaving and entering windows as the focus moved
+
+    // The order the camera shows them in, worked out here from the projection itself.
+    const QSize frame = ViewFrameSize(Form());
+    const QRectF seen(VisibleFrameArea(Form()));
+    std::vector<std::pair<double, int>> byDistance;
+    for (int index = 0; index < ShownViewer().LiveGalaxyCount(); ++index) {
+        const TPoint3D at = ShownViewer().GalaxySpheres[index]->Position.Point();
+        const auto shown = Form().Camera1->ProjectToWindow(QVector3D(at.X, at.Y, at.Z), frame);
+        ASSERT_TRUE(shown && seen.contains(QPointF(shown->x(), shown->y())));
+        const QPointF away = QPointF(shown->x(), shown->y()) - seen.center();
+        byDistance.emplace_back(std::hypot(away.x(), away.y()), index);
+    }
+    std::sort(byDistance.begin(), byDistance.end());
+    const int nearest = byDistance[0].second, second = byDistance[1].second, farthest = byDistance[2].second;
+
+    struct Step {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Hovered;
+    };
+    const Step steps[] = {{Qt::Key_Tab, Qt::NoModifier, nearest},   {Qt::Key_Tab, Qt::NoModifier, second},
+                          {Qt::Key_Tab, Qt::ShiftModifier, nearest}, {Qt::Key_Tab, Qt::ShiftModifier, farthest},
+                          {Qt::Key_Tab, Qt::NoModifier, nearest},   {Qt::Key_Tab, Qt::NoModifier, second}};
+    for (const Step& step : steps) {
+        Type(step.Key, step.Modifiers);
+        EXPECT_EQ(ShownViewer().Hovered(), step.Hovered);
+        EXPECT_EQ(Window->Status(), QString::fromStdString(ShownViewer().Galaxies.Names[step.Hovered]));
+        EXPECT_TRUE(KeysGoToTheView()) << "Tab stays in the view";
+    }
+    EXPECT_EQ(ShownViewer().Selected(), -1);
+    Type(Qt::Key_Return);
+    EXPECT_EQ(ShownViewer().Selected(), second);
+
+    EXPECT_TRUE(KeysGoToTheView());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/fixtures/ShownViewer.h"
 #include "viewer/features/GalaxySelection.h"
 
+#include <QAction>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -88,6 +89,12 @@ TEST(ScreenFitTest, TheWindowWithItsDetailsPanelOpenLiesWhollyOnTheScreen)
         if (oneColumn)
             EXPECT_EQ(sphere.Position.X(), 35.0f);
     });
+
+    // Closed, the panel gives the view its room back.
+    panel.toggleViewAction()->trigger();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(form.Viewport->width(), form.width());
+    EXPECT_EQ(shell.size(), opened);
 }
 
 } // namespace

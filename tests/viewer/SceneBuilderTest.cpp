@@ -375,7 +375,7 @@ TEST(SceneBuilder, ALegendLongerThanTheViewGoesOnInASecondColumn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         form->resize(c.WindowSize);
-        QTRY_COMPARE(form->size(), c.WindowSize);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == c.WindowSize; }));
         EXPECT_EQ(place(1), QPointF(35, 144));
         EXPECT_EQ(place(26), c.Row26);
         EXPECT_EQ(place(27), c.Row27);

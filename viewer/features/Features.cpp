@@ -10,6 +10,7 @@
 #include "viewer/features/GalaxySelection.h"
 #include "viewer/features/GalaxySubsets.h"
 #include "viewer/features/GalaxyTable.h"
+#include "viewer/features/GalaxyStepping.h"
 #include "viewer/features/KeyboardFocus.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/MouseAndKeys.h"
@@ -48,6 +49,7 @@ TFeatures AttachFeatures(TMainShell& shell)
     features.Focus = new TKeyboardFocus(viewer, shell);
     features.TableStatus = new TTableStatus(viewer, shell);
     features.Colour = new TColourBy(viewer, shell);
+    features.Stepping = new TGalaxyStepping(viewer, shell);
     return features;
 }
 

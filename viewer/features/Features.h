@@ -17,6 +17,7 @@ class TForm1;
 class TGalaxySelection;
 class TGalaxySubsets;
 class TGalaxyTable;
+class TGalaxyStepping;
 class TKeyboardFocus;
 class TMainShell;
 class TMouseAndKeys;
@@ -47,6 +48,7 @@ struct TFeatures {
     TGalaxySubsets* Subsets = nullptr;
     TGalaxyTable* Table = nullptr;
     TRulerLine* Ruler = nullptr;
+    TGalaxyStepping* Stepping = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

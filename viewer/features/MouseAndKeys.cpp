@@ -15,7 +15,7 @@
 namespace {
 
 // What the 3D view does with the mouse and the keys while it has the focus (a click into it, or
-// Tab from the strip, gives it the focus).
+// Tab from the strip, gives it the focus; Tab on the strip moves between its controls).
 constexpr std::pair<const char*, const char*> ViewRows[] = {
     {"Drag with the left button", "Turn the scene: left and right about Y, up and down about X"},
     {"Drag with the right button", "Raise or lower the grid"},
@@ -33,7 +33,8 @@ constexpr std::pair<const char*, const char*> ViewRows[] = {
     {"Page Up, Page Down", "Raise or lower the grid"},
     {"Home", "Back to the scene's centre and the opening view of the set"},
     {"Escape", "Clear the ruler, then the selection"},
-    {"Tab, Shift+Tab", "Move the focus between the strip's controls and the view"},
+    {"Tab, Shift+Tab", "In the view: step through the galaxies nearest its middle, naming each"},
+    {"Enter", "Select the galaxy stepped to"},
 };
 
 // The menu commands that have a key, in the menus' order, submenus included.
