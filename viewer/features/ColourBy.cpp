@@ -51,6 +51,8 @@ std::vector<TChoiceName> SizeByChoices()
     return choices;
 }
 
+constexpr int PanelWidth = 280; // pixels
+
 const char* const OutsideNames[] = {"Clamped to the ends", "Hidden"};
 const char* const MissingNames[] = {"Grey", "Hidden"};
 
@@ -245,7 +247,6 @@ void TColourBy::BuildPanel()
 {
     PanelDock = new QDockWidget(QStringLiteral("Colouring"), &Shell);
     PanelDock->setObjectName(QStringLiteral("ColouringPanel"));
-    PanelDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     auto* content = new QWidget(PanelDock);
     auto* form = new QFormLayout(content);
     const auto combo = [content](const QString& name, const QStringList& items) {
@@ -290,9 +291,11 @@ void TColourBy::BuildPanel()
     form->addRow(QStringLiteral("Size by"), SizeByBox);
     form->addRow(QStringLiteral("Smallest"), SmallestBox);
     form->addRow(QStringLiteral("Largest"), LargestBox);
+    // Wide enough for the labels and the longest choice beside them.
+    content->setFixedWidth(PanelWidth);
     PanelDock->setWidget(content);
-    Shell.addDockWidget(Qt::RightDockWidgetArea, PanelDock);
-    PanelDock->hide();
+    // In the shell's side area: it takes its room from the view.
+    Shell.AddSidePanel(PanelDock);
     QAction* showPanel = PanelDock->toggleViewAction();
     showPanel->setText(QStringLiteral("Colouring &Panel"));
     Shell.AddAction(TMainShell::TMenu::View, showPanel);
