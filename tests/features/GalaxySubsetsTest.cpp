@@ -214,14 +214,13 @@ TEST_F(GalaxySubsetsTest, SeveralRowsAreTheSubsetAndRowsHiddenByTheQuickFilterSt
 
 TEST_F(GalaxySubsetsTest, AnAltDragBoxGathersEveryDepthShiftAddsCtrlRemovesAndTheCameraStaysStill)
 {
-    const TCameraControl::TBars bars = Window->Features.Camera->Bars();
+    const TCameraPose pose = Viewer().Camera();
     const std::vector<QPointF> box = BoxAround({1, 2});
     const std::vector<int> inside = InsideBox(box);
     ASSERT_GE(inside.size(), 2u);
     DragThrough(Form(), box, Qt::AltModifier);
     EXPECT_EQ(Viewer().Subset(), inside);
-    EXPECT_EQ(Window->Features.Camera->Bars().Y, bars.Y);
-    EXPECT_EQ(Window->Features.Camera->Bars().X, bars.X);
+    EXPECT_EQ(Viewer().Camera(), pose);
     EXPECT_EQ(Subsets().ShapeSegmentsShown(), 0); // the outline goes with the drag
     for (const int galaxy : inside) {
         EXPECT_EQ(Viewer().GalaxySpheres[galaxy]->Emphasis(), TEmphasis::Highlighted);

@@ -54,15 +54,15 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
         menus.append(action->text());
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Go", "&Help"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[0]->menu()),
-              QStringList({"&Open...", "Open &Recent", "-", "&Reload", "-", "&Export Picture...", "Export &Movie...",
-                           "Export Subset as &CSV...", "Export Subset as Set &File...", "-", "Open &View...", "Save Vie&w...",
+              QStringList({"&Open...", "Open &Recent", "-", "&Reload", "-", "&Export Picture...", "Export &Movie...", "-",
+                           "Open &View...", "Save Vie&w...", "Export Subset as &CSV...", "Export Subset as Set &File...",
                            "-", "&Quit"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()),
               QStringList({"&Copy", "&Gather by", "Clear &Subset"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
-              QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details",
-                           "Galaxy &Table", "-", "&Colour By", "&Size By", "Colouring &Panel", "-", "Show &Only Subset",
-                           "&Hide Subset", "Show &All", "&Filter by Range...", "&Clear Filter"}));
+              QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details", "-",
+                           "&Orbit Selected", "Show &All", "&Back", "&Forward", "Galaxy &Table", "-", "S&ubset",
+                           "&Filter by Range...", "&Clear Filter", "-", "&Colour By", "&Size By", "Colouring &Panel"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
 }
 
