@@ -344,10 +344,10 @@ TCameraPose TCameraControl::ShowAll()
     to.CentreZ = middle.z() - to.GridHeight;
 
     // The nearest zoom, in steps of one unit, that shows every galaxy inside the seen part of the view
-    // with a small margin; the farthest there is when none does.
+    // with a margin for the labels beside the outermost; the farthest there is when none does.
     const QSize frame = ViewFrameSize(Form);
     const QRect visible = VisibleFrameArea(Form);
-    const int margin = std::min(visible.width(), visible.height()) / 20;
+    const int margin = std::min(visible.width(), visible.height()) / 10;
     const QRectF wanted = QRectF(visible.adjusted(margin, margin, -margin, -margin));
     TProbeRig rig(Form);
     to.CameraZ = MinCameraZ;
