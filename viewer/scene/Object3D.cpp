@@ -24,8 +24,18 @@ void TScene::MarkChanged(unsigned change)
     const bool wasClean = PendingChanges == 0;
     PendingChanges |= change;
     ++RevisionCounter;
+    if (change & ChangeTransform)
+        TransformRevision = RevisionCounter;
+    if (change & ChangeContent)
+        ContentRevision = RevisionCounter;
     if (wasClean && OnChanged)
         OnChanged();
+}
+
+unsigned TScene::ChangesSince(std::uint64_t revision) const
+{
+    return (TransformRevision > revision ? unsigned(ChangeTransform) : 0u) |
+           (ContentRevision > revision ? unsigned(ChangeContent) : 0u);
 }
 
 void TScene::Register(TObject3D& object)

@@ -85,6 +85,9 @@ public:
     // pending before, so any number of changes between two frames ask for one repaint.
     void MarkChanged(unsigned change);
     void ClearChanges() { PendingChanges = 0; }
+    // The change bits marked after revision, whoever has cleared the marks since: for a second
+    // drawer of the scene (an off-screen picture), which must leave the marks to the view.
+    unsigned ChangesSince(std::uint64_t revision) const;
 
     // Runs when the scene goes from unchanged to changed: the view schedules a repaint here. It
     // must not destroy objects of the scene (it runs inside their setters).
@@ -102,6 +105,7 @@ private:
     std::vector<TLightMaterialSource*> MaterialList;
     unsigned PendingChanges = 0;
     std::uint64_t RevisionCounter = 0;
+    std::uint64_t TransformRevision = 0, ContentRevision = 0; // the last revision marking each
 };
 
 // A lit material: colours for the ambient, diffuse, specular and emissive terms, a shininess and
