@@ -174,6 +174,23 @@ TEST(SceneChanges, OnChangedRunsOnceUntilChangesAreCleared)
     EXPECT_EQ(scene.Changes(), unsigned(ChangeTransform));
 }
 
+// A second drawer (an off-screen picture) learns what changed since its own last frame, whether the
+// view has cleared the marks meanwhile or not.
+TEST(SceneChanges, ChangesSinceARevisionSurviveTheViewsClearing)
+{
+    TScene scene;
+    TText3D label(scene);
+    const auto start = scene.Revision();
+    EXPECT_EQ(scene.ChangesSince(start), 0u);
+    label.SetText("M31");
+    const auto afterText = scene.Revision();
+    label.Position.SetZ(1);
+    scene.ClearChanges();
+    EXPECT_EQ(scene.ChangesSince(start), unsigned(ChangeTransform | ChangeContent));
+    EXPECT_EQ(scene.ChangesSince(afterText), unsigned(ChangeTransform));
+    EXPECT_EQ(scene.ChangesSince(scene.Revision()), 0u);
+}
+
 // Each setter marks its kind of change once, and setting the value the property already has
 // marks nothing.
 struct TSetterCase {

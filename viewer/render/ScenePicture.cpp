@@ -124,7 +124,7 @@ void TScenePicture::SetTidyLabels(TTidyLabelSettings settings, const TLabelPlace
         Gl->Renderer.SetTidyLabels(std::move(settings));
 }
 
-QImage TScenePicture::Draw(TScene& scene, const TCamera& camera)
+QImage TScenePicture::Draw(const TScene& scene, const TCamera& camera)
 {
     const bool transparent = (Look.Background >> 24) == 0;
     QImage picture(PixelSize, transparent ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888);
@@ -138,19 +138,12 @@ QImage TScenePicture::Draw(TScene& scene, const TCamera& camera)
     if (!Gl->Framebuffer->bind())
         Fail(QStringLiteral("The picture's framebuffer cannot be drawn into"));
 
-    // The renderer takes the scene's change marks as it draws; a view of the same scene has not
-    // seen them yet, so they are given back.
-    struct TKeepChanges {
-        TScene& Scene;
-        unsigned Pending = Scene.Changes();
-        ~TKeepChanges()
-        {
-            if (Pending)
-                Scene.MarkChanged(Pending);
-        }
-    } keepChanges{scene};
+    // The scene's change marks are the view's: the picture's renderer is told what changed since
+    // its own last frame (its first frame builds everything).
+    const unsigned changes = scene.ChangesSince(DrawnRevision);
+    DrawnRevision = scene.Revision();
     Gl->Renderer.SetMoving(false);
-    Gl->Renderer.Render(scene, camera, LogicalSize, Scale, Look.Background);
+    Gl->Renderer.Render(scene, changes, camera, LogicalSize, Scale, Look.Background);
 
     GlFunctions& gl = *Gl->Functions;
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);

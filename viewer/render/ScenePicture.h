@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,10 +51,10 @@ public:
     void SetTidyLabels(TTidyLabelSettings settings, const TLabelPlacement* placement = nullptr);
 
     // Draws the scene through camera and reads it back: Format_RGBX8888 on an opaque background,
-    // Format_RGBA8888_Premultiplied on a transparent one. The scene's change marks are left for
-    // the view that shows it, as they were found. Throws std::runtime_error when the drawing
-    // fails.
-    QImage Draw(TScene& scene, const TCamera& camera);
+    // Format_RGBA8888_Premultiplied on a transparent one. The scene's change marks are left to
+    // the view that shows it. One picture maker draws one scene. Throws std::runtime_error when
+    // the drawing fails.
+    QImage Draw(const TScene& scene, const TCamera& camera);
 
 private:
     struct TGl;
@@ -63,5 +64,6 @@ private:
     int Scale = 1;
     QSize PixelSize;
     TPictureLook Look;
+    std::uint64_t DrawnRevision = 0; // the scene's revision at the last picture
     std::unique_ptr<TGl> Gl;
 };

@@ -245,6 +245,16 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
 void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qreal pixelRatio,
                             TAlphaColor background)
 {
+    // The marks are read and cleared first: should anything below throw, the scene still asks for
+    // the next repaint, and a whole rebuild stays due.
+    const unsigned changes = scene.Changes();
+    scene.ClearChanges();
+    Render(static_cast<const TScene&>(scene), changes, camera, size, pixelRatio, background);
+}
+
+void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TCamera& camera, QSize size,
+                            qreal pixelRatio, TAlphaColor background)
+{
     Q_ASSERT_X(Gl, "TSceneRenderer::Render", "Initialize() must run first");
     Stages = {};
     const double frameCpuStart = ThreadCpuMs();
@@ -258,12 +268,10 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
     // The first frame at rest after frames in motion places everything afresh, as a frame that
     // never moved does.
     const bool afterMotion = PlacedMoving && !Moving;
-    const unsigned changes = scene.Changes() | (NeedsRebuild ? unsigned(ChangeContent | ChangeTransform) : 0u) |
+    const unsigned changes = sceneChanges | (NeedsRebuild ? unsigned(ChangeContent | ChangeTransform) : 0u) |
                              (viewportChanged || afterMotion ? unsigned(ChangeTransform) : 0u);
-    // The marks are read now, and a whole rebuild stays due until this frame's lists and matrices
-    // are made: should anything below throw, no batch keeps a list the scene may since have
-    // emptied, and the scene still asks for the next repaint.
-    scene.ClearChanges();
+    // A whole rebuild stays due until this frame's lists and matrices are made: should anything
+    // below throw, no batch keeps a list the scene may since have emptied.
     NeedsRebuild = true;
     if (changes & ChangeContent)
         Stage(TFrameStage::Collect, [&] { Collect(scene); });

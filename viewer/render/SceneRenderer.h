@@ -40,6 +40,11 @@ public:
     // content change, the per-object placements on any change), clears the marks and draws into
     // the bound framebuffer. size: the viewport in logical pixels.
     void Render(TScene& scene, const TCamera& camera, QSize size, qreal pixelRatio, TAlphaColor background);
+    // The same for a second drawer of a scene whose marks are another's (a view's): changes are
+    // what changed since this renderer's last frame (TScene::ChangesSince), and the scene's own
+    // marks are left alone.
+    void Render(const TScene& scene, unsigned changes, const TCamera& camera, QSize size, qreal pixelRatio,
+                TAlphaColor background);
 
     // Whether the next frames are part of a motion (the camera, the pivot or the labels turning):
     // such frames may be drawn the quick way, from what the GPU already holds where the objects

@@ -24,6 +24,12 @@ void TScene::MarkChanged(unsigned change)
     const bool wasClean = PendingChanges == 0;
     PendingChanges |= change;
     ++RevisionCounter;
+    if (change & ChangeTransform)
+        TransformRevision = RevisionCounter;
+    if (change & ChangeContent)
+        ContentRevision = RevisionCounter;
+    if (change & ChangeScreenPictures)
+        PicturesMarkRevision = RevisionCounter;
     if (wasClean && OnChanged)
         OnChanged();
 }
@@ -35,6 +41,13 @@ void TScene::SetScreenPictures(std::vector<TScreenPicture> pictures)
     Pictures = std::move(pictures);
     ++PicturesRevision;
     MarkChanged(ChangeScreenPictures);
+}
+
+unsigned TScene::ChangesSince(std::uint64_t revision) const
+{
+    return (TransformRevision > revision ? unsigned(ChangeTransform) : 0u) |
+           (ContentRevision > revision ? unsigned(ChangeContent) : 0u) |
+           (PicturesMarkRevision > revision ? unsigned(ChangeScreenPictures) : 0u);
 }
 
 void TScene::Register(TObject3D& object)

@@ -105,6 +105,9 @@ public:
     // pending before, so any number of changes between two frames ask for one repaint.
     void MarkChanged(unsigned change);
     void ClearChanges() { PendingChanges = 0; }
+    // The change bits marked after revision, whoever has cleared the marks since: for a second
+    // drawer of the scene (an off-screen picture), which must leave the marks to the view.
+    unsigned ChangesSince(std::uint64_t revision) const;
 
     // The pictures over the frame, drawn in this order. Setting them marks ChangeScreenPictures and
     // counts ScreenPicturesRevision, by which renderers tell the pictures they hold are old.
@@ -130,6 +133,7 @@ private:
     std::uint64_t RevisionCounter = 0;
     std::vector<TScreenPicture> Pictures;
     std::uint64_t PicturesRevision = 0;
+    std::uint64_t TransformRevision = 0, ContentRevision = 0, PicturesMarkRevision = 0; // the last revision marking each
 };
 
 // A lit material: colours for the ambient, diffuse, specular and emissive terms, a shininess and
