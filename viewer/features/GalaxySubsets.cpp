@@ -80,11 +80,10 @@ std::vector<int> GalaxiesInside(const TViewer& viewer, const TPickView& view, co
         if (!sphere.VisibleInScene() || sphere.Projection() != TProjection::Camera)
             return;
         const TPoint3D centre = sphere.Position.Point();
-        const QVector4D clip = view.ViewProjection * QVector4D(centre.X, centre.Y, centre.Z, 1);
-        if (!(clip.w() > 0))
+        const std::optional<TWindowPoint> projected = view.Project(QVector3D(centre.X, centre.Y, centre.Z));
+        if (!projected)
             return;
-        const QPointF shown((clip.x() / clip.w() + 1) / 2 * float(view.Frame.width()),
-                            (1 - clip.y() / clip.w()) / 2 * float(view.Frame.height()));
+        const QPointF shown(projected->X, projected->Y);
         if (bounds.contains(shown) && shape.containsPoint(shown, Qt::OddEvenFill))
             inside.push_back(index);
     });
