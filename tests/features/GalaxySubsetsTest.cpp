@@ -12,6 +12,7 @@
 #include "viewer/features/GalaxySubsets.h"
 #include "viewer/features/GalaxyTable.h"
 #include "viewer/features/GalaxyTableModel.h"
+#include "viewer/features/OpenSets.h"
 #include "viewer/features/RulerLine.h"
 #include "viewer/features/ViewInput.h"
 
@@ -171,6 +172,40 @@ TEST_F(GalaxySubsetsTest, TheTableDocksInsideTheWindowAndSortsByAnyColumn)
     EXPECT_EQ(Table().GalaxyInRow(0), 7);
 }
 
+// A set made from a catalogue table lists every column of the table after its own, numbers sorted
+// as numbers; a set file shown next has none.
+TEST(GalaxyTableColumnsTest, ATablesColumnsFollowTheSetsOwnAndGoWithIt)
+{
+    FixtureDirectory program;
+    FixtureSet set;
+    set.Galaxies = FixtureGalaxies(3);
+    program.WriteSet("Listed", set);
+    program.WriteList({"Listed"});
+    TFeatureWindow window(program);
+    ASSERT_EQ(window.Features.Open->OpenFiles({QStringLiteral(TABLE_FIXTURES_DIRECTORY "/vizier-example.tsv")}), 1);
+    TGalaxyTableModel& galaxies = window.Features.Table->Galaxies();
+    ASSERT_EQ(galaxies.columnCount(), TGalaxyTableModel::FixedColumnCount + 6);
+    const int bt = TGalaxyTableModel::FixedColumnCount + 5;
+    EXPECT_EQ(galaxies.headerData(bt, Qt::Horizontal).toString(), "BT (mag)");
+    EXPECT_EQ(galaxies.data(galaxies.index(0, bt)).toString(), "4.36");
+    EXPECT_EQ(galaxies.data(galaxies.index(0, TGalaxyTableModel::FixedColumnCount + 2)).toString(), "NGC 224");
+
+    QTableView& view = *window.Features.Table->Table();
+    view.sortByColumn(bt, Qt::AscendingOrder);
+    double before = -1e300;
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        const QModelIndex cell = view.model()->index(row, bt);
+        if (cell.data().toString().isEmpty())
+            continue;
+        EXPECT_LE(before, cell.data().toString().toDouble()) << "row " << row;
+        before = cell.data().toString().toDouble();
+    }
+
+    window.Form().CBxGalaxySet->setCurrentIndex(0);
+    QTest::mouseClick(window.Form().BtnRender, Qt::LeftButton);
+    EXPECT_EQ(galaxies.columnCount(), TGalaxyTableModel::FixedColumnCount);
+}
+
 TEST_F(GalaxySubsetsTest, ARowClickedSelectsAndShowsItsGalaxyAndTheViewsSelectionFollowsBack)
 {
     ShowTable();
@@ -220,7 +255,7 @@ TEST_F(GalaxySubsetsTest, AnAltDragBoxGathersEveryDepthShiftAddsCtrlRemovesAndTh
     ASSERT_GE(inside.size(), 2u);
     DragThrough(Form(), box, Qt::AltModifier);
     EXPECT_EQ(Viewer().Subset(), inside);
-    EXPECT_EQ(Viewer().Camera(), pose);
+    EXPECT_TRUE(Viewer().Camera() == pose);
     EXPECT_EQ(Subsets().ShapeSegmentsShown(), 0); // the outline goes with the drag
     for (const int galaxy : inside) {
         EXPECT_EQ(Viewer().GalaxySpheres[galaxy]->Emphasis(), TEmphasis::Highlighted);

@@ -26,8 +26,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenu>
-
-#include <optional>
 #include <QMouseEvent>
 #include <QStatusBar>
 
@@ -82,11 +80,10 @@ std::vector<int> GalaxiesInside(const TViewer& viewer, const TPickView& view, co
         if (!sphere.VisibleInScene() || sphere.Projection() != TProjection::Camera)
             return;
         const TPoint3D centre = sphere.Position.Point();
-        // Through the one projection drawing and picking use.
-        const std::optional<TWindowPoint> point = view.Project(QVector3D(centre.X, centre.Y, centre.Z));
-        if (!point)
+        const std::optional<TWindowPoint> projected = view.Project(QVector3D(centre.X, centre.Y, centre.Z));
+        if (!projected)
             return;
-        const QPointF shown(point->X, point->Y);
+        const QPointF shown(projected->X, projected->Y);
         if (bounds.contains(shown) && shape.containsPoint(shown, Qt::OddEvenFill))
             inside.push_back(index);
     });

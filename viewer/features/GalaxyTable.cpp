@@ -1,6 +1,7 @@
 // The galaxy table's dock, and its link with the model's selection and subset.
 #include "viewer/features/GalaxyTable.h"
 
+#include "tables/TableGalaxies.h"
 #include "viewer/features/CameraControl.h"
 #include "viewer/features/GalaxySelection.h"
 #include "viewer/features/GalaxyTableModel.h"
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -35,6 +37,28 @@ private:
 };
 
 } // namespace
+
+std::vector<TExtraColumn> TableColumnsOf(const TViewer& viewer)
+{
+    std::vector<TExtraColumn> columns;
+    const GalaxyAttributes& attributes = viewer.Attributes();
+    const int count = viewer.LiveGalaxyCount();
+    if (attributes.RowOfGalaxy.size() < std::size_t(count))
+        return columns;
+    for (std::size_t column = 0; column < attributes.ColumnCount(); ++column) {
+        const TableColumn& heading = attributes.Column(column);
+        TExtraColumn extra{QString::fromStdString(heading.Name), QString::fromStdString(heading.Unit)};
+        for (int galaxy = 0; galaxy < count; ++galaxy) {
+            const TableCell& cell = attributes.Cell(galaxy, column);
+            if (heading.Kind == ColumnKind::Number)
+                extra.Numbers.push_back(cell.Missing ? std::numeric_limits<double>::quiet_NaN() : cell.Number);
+            else
+                extra.Texts.append(QString::fromStdString(cell.Written));
+        }
+        columns.push_back(std::move(extra));
+    }
+    return columns;
+}
 
 TGalaxyTable::TGalaxyTable(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera)
     : QObject(&shell), Viewer(viewer), Shell(shell), Selection(selection), Camera(camera)
@@ -135,6 +159,7 @@ void TGalaxyTable::ShowShownSet()
     {
         TFollowing following(Following);
         Model->ShowSet(&Viewer.Galaxies);
+        Model->SetExtraColumns(TableColumnsOf(Viewer));
         View->resizeColumnToContents(TGalaxyTableModel::NameColumn);
     }
     FollowSubset();

@@ -3,10 +3,15 @@
 // The table and the 3D view follow each other through the model: the selected galaxy's row is the
 // current one, and a row clicked selects its galaxy and brings it into view as Find does; two or
 // more rows selected are the subset, and the subset gathered in the view shows as the selected
-// rows. Rows hidden by the quick filter keep their place in the subset.
+// rows. Rows hidden by the quick filter keep their place in the subset. A set made from a catalogue
+// table shows every column of that table after its own.
 #pragma once
 
+#include "viewer/features/GalaxyTableModel.h"
+
 #include <QObject>
+
+#include <vector>
 
 class QAction;
 class QDockWidget;
@@ -15,10 +20,12 @@ class QLineEdit;
 class QTableView;
 class TCameraControl;
 class TGalaxySelection;
-class TGalaxyTableFilter;
-class TGalaxyTableModel;
 class TMainShell;
 class TViewer;
+
+// The columns of the table the shown set was made from, for the galaxy table (none for a set file):
+// number columns as numbers (NaN where a value is missing), the others as the table wrote them.
+std::vector<TExtraColumn> TableColumnsOf(const TViewer& viewer);
 
 class TGalaxyTable : public QObject {
     Q_OBJECT
