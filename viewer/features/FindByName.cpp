@@ -35,7 +35,7 @@ QStringList ShownNames(const TViewer& viewer)
 
 TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection,
                          TCameraControl& camera)
-    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form()), Selection(selection), Camera(camera)
+    : QObject(&shell), Shell(shell), Viewer(viewer), Form(shell.Form()), Selection(selection), Camera(camera)
 {
     // In a box of its own: the menu bar gives its corner the corner widget's size hint, which a box
     // raises to the field's minimum width (a bare field would be given less and stick out of the bar).
