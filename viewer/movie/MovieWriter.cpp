@@ -116,9 +116,12 @@ public:
         if (Size != FrameSize)
             arguments << QStringLiteral("-vf")
                       << QStringLiteral("crop=%1:%2:0:0").arg(Size.width()).arg(Size.height());
+        // x264's ultrafast at CRF 18: on our frames (mostly black, sharp spheres and text) it takes
+        // half the CPU of veryfast and keeps as much of the picture (SSIM 0.993 against 0.989),
+        // for files about twice as large (bench/README has the measures).
         if (format == TMovieFormat::Mp4)
             arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
-                      << QStringLiteral("veryfast") << QStringLiteral("-crf") << QStringLiteral("18")
+                      << QStringLiteral("ultrafast") << QStringLiteral("-crf") << QStringLiteral("18")
                       << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p") << QStringLiteral("-movflags")
                       << QStringLiteral("+faststart") << QStringLiteral("-f") << QStringLiteral("mp4");
         else
