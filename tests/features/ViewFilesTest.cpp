@@ -1,8 +1,10 @@
 // Saved views: a view saved and opened again gives the same picture, and the command line copied
 // for it carries the same view.
 #include "tests/features/FeatureWindow.h"
+#include "viewer/features/RulerLine.h"
 #include "viewer/features/TidyLabels.h"
 #include "viewer/features/ViewFiles.h"
+#include "scene/Object3D.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +49,34 @@ public:
         form.Viewer.SetSelected(sphereSteps);
     }
 
+    // Beyond the controls: a turning centre moved off the scene's, a colouring and a size by, a
+    // ruler from the selected galaxy.
+    void ColourAndMeasure()
+    {
+        TViewer& viewer = Window->Form().Viewer;
+        viewer.SetCentre(2.5f, -1.5f, 1);
+        TColouring colouring;
+        colouring.ColourBy = "distance";
+        colouring.Quantity.Map = TColourMap::Magma;
+        colouring.Quantity.Flipped = true;
+        colouring.Quantity.Scale = TValueScale::SquareRoot;
+        colouring.SizeBy = "distance";
+        viewer.SetColouring(colouring);
+        // Selected after the size by: the selection's marker is sized to the sphere when it is placed.
+        viewer.SetSelected(-1);
+        viewer.SetSelected(2);
+        viewer.SetRuler(2, 6);
+    }
+
+    QString WriteView(const QByteArray& json)
+    {
+        const QString path = Views.filePath("written.json");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        return path;
+    }
+
     FixtureDirectory Program;
     QTemporaryDir Views;
     std::unique_ptr<TFeatureWindow> Window;
@@ -69,7 +99,63 @@ TEST_F(ViewFilesTest, ASavedViewOpenedAgainGivesTheSamePicture)
     TSavedView opened = CurrentView(form, false);
     EXPECT_EQ(opened, saved);
     EXPECT_EQ(opened.Selected, QString::fromStdString(form.Viewer.Galaxies.Names[3]));
-    EXPECT_EQ(RenderScenePicture(form, PictureView, 1), before);
+    // Waits for the picture rather than for a time: a busy machine may still be settling the view.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RenderScenePicture(form, PictureView, 1) == before; }, 10000));
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
+TEST_F(ViewFilesTest, AViewWithCentreColouringAndRulerOpensTheSameOnAFreshWindow)
+{
+    LookElsewhere(40, false, 2);
+    ColourAndMeasure();
+    const TSavedView saved = CurrentView(Window->Form(), false);
+    ASSERT_TRUE(saved.TurningCentre && !saved.Colouring.isEmpty() && !saved.RulerTo.isEmpty());
+    const QImage before = RenderScenePicture(Window->Form(), PictureView, 1);
+    const QString path = Views.filePath("view.json");
+    Window->Features.Views->SaveView(path);
+
+    Window.reset();
+    Window = std::make_unique<TFeatureWindow>(Program);
+    TForm1& form = Window->Form();
+    ASSERT_NE(RenderScenePicture(form, PictureView, 1), before);
+    Window->Features.Views->OpenView(path);
+    EXPECT_EQ(CurrentView(form, false), saved);
+    EXPECT_EQ(form.Viewer.Colouring(), ColouringFromJson(saved.Colouring));
+    ASSERT_NE(Window->Features.Ruler->Line(), nullptr);
+    EXPECT_TRUE(Window->Features.Ruler->Line()->Visible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RenderScenePicture(form, PictureView, 1) == before; }, 10000));
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+
+    // The window that only draws a picture (--export, --movie) takes the same view.
+    const QString setFile = form.Viewer.SetFilePath;
+    Window.reset();
+    const std::unique_ptr<TForm1> unseen = ShowSetUnseen(setFile, &saved);
+    EXPECT_EQ(CurrentView(*unseen, false), saved);
+    const auto* ruler = unseen->findChild<TRulerLine*>();
+    ASSERT_TRUE(ruler && ruler->Line());
+    EXPECT_TRUE(ruler->Line()->Visible());
+}
+
+TEST_F(ViewFilesTest, AViewNamingWhatTheSetLacksAppliesTheRestAndSaysWhatWasLeftOut)
+{
+    TForm1& form = Window->Form();
+    const QString path = WriteView(R"({"nebrivantaView": 1, "camera": {"rotY": 123},
+        "colouring": {"colourBy": "NoSuchColumn", "sizeBy": "distance"},
+        "selected": "Nobody", "ruler": ["G2", "Nobody"]})");
+    Window->Features.Views->OpenView(path);
+    EXPECT_EQ(form.TBRotY->Value(), 123);
+    EXPECT_EQ(form.Viewer.Colouring().SizeBy, "distance");
+    EXPECT_TRUE(form.Viewer.Colouring().IsFileColours());
+    EXPECT_EQ(form.Viewer.Selected(), -1);
+    EXPECT_EQ(form.Viewer.RulerFrom(), -1);
+    const QString status = Window->Status();
+    for (const char* named : {"Left out of the view", "NoSuchColumn", "Nobody", "ruler"})
+        EXPECT_TRUE(status.contains(QLatin1String(named))) << named << ": " << status.toStdString();
+
+    // A colouring the program cannot read at all is left out the same way.
+    Window->Features.Views->OpenView(WriteView(R"({"nebrivantaView": 1, "colouring": {"map": "rainbow"}})"));
+    EXPECT_TRUE(Window->Status().contains(QLatin1String("map"))) << Window->Status().toStdString();
+    EXPECT_TRUE(form.Viewer.Colouring().IsDefault());
     EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
 }
 

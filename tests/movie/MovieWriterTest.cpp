@@ -21,24 +21,21 @@ constexpr int FramesPerSecond = 24;
 const QSize FrameSize(65, 49); // odd on purpose: MP4 and WebM leave out the last column and row
 
 // Frame i: black, with a square that crosses the picture from left to right; its colour marks
-// the first frame red and the others blue.
+// the first frame red, the last green and the others blue, so that colours come that the first
+// frame lacks.
 QImage Frame(int i, QImage::Format format = QImage::Format_RGB32)
 {
     QImage frame(FrameSize, format);
     frame.fill(format == QImage::Format_ARGB32 ? Qt::transparent : Qt::black);
     QPainter painter(&frame);
-    painter.fillRect(i, 10, 16, 16, i == 0 ? QColor(255, 0, 0) : QColor(0, 0, 255));
+    painter.fillRect(i, 10, 16, 16,
+                     i == 0 ? QColor(255, 0, 0) : i == FrameCount - 1 ? QColor(0, 255, 0) : QColor(0, 0, 255));
     return frame;
-}
-
-std::vector<QImage> PaletteSamples()
-{
-    return {Frame(0), Frame(FrameCount / 2)};
 }
 
 void WriteMovie(const QString& path, TMovieFormat format, TMovieSettings settings = {FrameSize, FramesPerSecond, FrameCount})
 {
-    auto writer = TMovieWriter::Open(path, format, settings, PaletteSamples());
+    auto writer = TMovieWriter::Open(path, format, settings);
     for (int i = 0; i < settings.FrameCount; ++i)
         writer->AddFrame(Frame(i, settings.Transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32));
     writer->Finish();
@@ -70,6 +67,11 @@ bool IsRed(QRgb pixel)
 bool IsBlue(QRgb pixel)
 {
     return qBlue(pixel) > 180 && qRed(pixel) < 80 && qGreen(pixel) < 80;
+}
+
+bool IsGreen(QRgb pixel)
+{
+    return qGreen(pixel) > 180 && qRed(pixel) < 80 && qBlue(pixel) < 80;
 }
 
 TEST(MovieWriter, FormatsComeFromTheName)
@@ -111,18 +113,19 @@ TEST(MovieWriter, GifHasEveryFrameWithItsTimeAndTheFramesAsDrawn)
     QImageReader reader(path);
     ASSERT_EQ(reader.imageCount(), FrameCount);
     int milliseconds = 0;
-    QImage first, last;
+    QImage first, middle, last;
     for (int i = 0; i < FrameCount; ++i) {
         const QImage frame = reader.read();
         ASSERT_FALSE(frame.isNull()) << i;
         milliseconds += reader.nextImageDelay();
-        (i == 0 ? first : last) = frame;
+        (i == 0 ? first : i == FrameCount / 2 ? middle : last) = frame;
     }
     EXPECT_EQ(milliseconds, 2000);
     EXPECT_EQ(first.pixel(0, 0), qRgb(0, 0, 0)) << "the background keeps its exact colour";
     EXPECT_TRUE(IsRed(first.pixel(5, 15)));
-    EXPECT_TRUE(IsBlue(last.pixel(FrameCount - 1 + 5, 15)));
-    EXPECT_NE(first, last);
+    // The palette is the whole movie's: colours the first frame lacks keep their own.
+    EXPECT_TRUE(IsBlue(middle.pixel(FrameCount / 2 + 5, 15)));
+    EXPECT_TRUE(IsGreen(last.pixel(FrameCount - 1 + 5, 15)));
 }
 
 TEST(MovieWriter, PngSequenceHoldsOneNumberedPictureAFrame)
@@ -147,7 +150,7 @@ TEST(MovieWriter, ACancelledOrFailedMovieLeavesNothing)
         const QString path = folder.filePath(name);
         {
             auto writer = TMovieWriter::Open(path, *MovieFormatForPath(path + (name == QLatin1String("frames") ? "/" : "")),
-                                             {FrameSize, FramesPerSecond, FrameCount}, PaletteSamples());
+                                             {FrameSize, FramesPerSecond, FrameCount});
             writer->AddFrame(Frame(0));
             writer->AddFrame(Frame(1));
             EXPECT_THROW(writer->AddFrame(QImage(10, 10, QImage::Format_RGB32)), MovieError)

@@ -144,37 +144,15 @@ bool RecordMovie(TForm1& form, const TMovieRequest& request, const TMovieProgres
     const auto draw = [&] { return picture->Draw(form.Scene, *form.Camera1); };
     StartMotion(form, request.Motion);
 
-    // A GIF takes its one palette from a few frames: a turntable's quarters, or an animation's
-    // first frame (its later frames cannot be drawn before their time).
-    std::vector<QImage> samples;
-    QImage first;
-    if (turntable && request.Format == TMovieFormat::Gif) {
-        for (const int frame : {0, frameCount / 4, frameCount / 2, 3 * frameCount / 4}) {
-            pose(frame);
-            samples.push_back(draw());
-        }
-        pose(0);
-        first = samples.front();
-    } else {
-        first = draw();
-        samples.push_back(first);
-    }
-
     TMovieSettings settings;
     settings.FrameSize = picture->Pixels();
     settings.FramesPerSecond = request.FramesPerSecond;
     settings.FrameCount = frameCount;
     settings.Transparent = transparent;
-    const std::unique_ptr<TMovieWriter> writer = TMovieWriter::Open(request.Path, request.Format, settings, samples);
-    samples.clear();
+    const std::unique_ptr<TMovieWriter> writer = TMovieWriter::Open(request.Path, request.Format, settings);
     for (int frame = 0; frame < frameCount; ++frame) {
-        if (frame == 0) {
-            writer->AddFrame(first);
-            first = {};
-        } else {
-            pose(frame);
-            writer->AddFrame(draw());
-        }
+        pose(frame);
+        writer->AddFrame(draw());
         if (!turntable)
             TAnimationClock::Instance().Advance(1.0 / request.FramesPerSecond);
         if (progress && !progress(frame + 1, frameCount))

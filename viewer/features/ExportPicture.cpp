@@ -5,6 +5,7 @@
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/features/GalaxyLooks.h"
 #include "viewer/features/MainShell.h"
+#include "viewer/features/RulerLine.h"
 #include "viewer/window/Nebrivanta.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
@@ -28,6 +29,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -144,9 +146,12 @@ std::unique_ptr<TForm1> ShowSetUnseen(const QString& setFile, const TSavedView* 
     viewer.ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     TReadSet read = ReadSet(setFile, viewer.ProgramDirectory, columns);
     ShowReadSet(*form, read);
+    new TRulerLine(viewer, *form); // owned by the form
     if (view)
-        ApplyView(*form, *view);
-    if (colouring)
+        for (const QString& leftOut : ApplyView(*form, *view))
+            std::fprintf(stderr, "nebrivanta: left out of the view: %s\n", qUtf8Printable(leftOut));
+    // A colouring given on the command line outranks the view's; none given keeps the view's.
+    if (colouring && (!view || !colouring->IsDefault()))
         viewer.SetColouring(*colouring);
     ShowGalaxyLooks(*form);
     return form;

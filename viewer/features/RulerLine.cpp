@@ -29,8 +29,16 @@ QString DistanceCaption(const TRulerMeasure& measure)
 
 } // namespace
 
-TRulerLine::TRulerLine(TViewer& viewer, TMainShell& shell)
-    : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form())
+TRulerLine::TRulerLine(TViewer& viewer, TMainShell& shell) : TRulerLine(viewer, shell.Form(), &shell, &shell)
+{
+}
+
+TRulerLine::TRulerLine(TViewer& viewer, TForm1& form) : TRulerLine(viewer, form, nullptr, &form)
+{
+}
+
+TRulerLine::TRulerLine(TViewer& viewer, TForm1& form, TMainShell* shell, QObject* owner)
+    : QObject(owner), Viewer(viewer), Shell(shell), Form(form)
 {
     if (Form.Viewport)
         connect(Form.Viewport, &QObject::destroyed, this, &TRulerLine::ReleaseSceneObjects);
@@ -110,7 +118,8 @@ void TRulerLine::ShowRuler()
     Caption->Position.SetPoint(middle.x(), middle.y(), middle.z() + LabelRise * scale);
     Caption->SetVisible(true);
     TurnLabel();
-    Shell.ShowStatus(QStringLiteral("From %1 to %2: %3")
+    if (Shell)
+        Shell->ShowStatus(QStringLiteral("From %1 to %2: %3")
                          .arg(QString::fromStdString(measure.From), QString::fromStdString(measure.To),
                               DistanceCaption(measure)));
 }

@@ -20,6 +20,9 @@ class TRulerLine : public QObject {
     Q_OBJECT
 public:
     TRulerLine(TViewer& viewer, TMainShell& shell);
+    // For a window without a shell (one that only writes a picture or a movie): the ruler drawn, no
+    // status message; owned by form.
+    TRulerLine(TViewer& viewer, TForm1& form);
     ~TRulerLine() override;
 
     // The line and its label as drawn (null before the first ruler, or once the scene is gone).
@@ -27,12 +30,13 @@ public:
     const TText3D* Label() const { return Caption.get(); }
 
 private:
+    TRulerLine(TViewer& viewer, TForm1& form, TMainShell* shell, QObject* owner);
     void ShowRuler();
     void TurnLabel();
     void ReleaseSceneObjects();
 
     TViewer& Viewer;
-    TMainShell& Shell;
+    TMainShell* Shell; // null: no status bar to speak in
     TForm1& Form;
     std::unique_ptr<TLightMaterialSource> Material;
     std::unique_ptr<TCylinder> Segment;

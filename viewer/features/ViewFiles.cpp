@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
 
+#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -51,7 +53,154 @@ int GalaxyNamed(const TViewer& viewer, const QString& name)
     return -1;
 }
 
+QString Named(const QString& name)
+{
+    return QStringLiteral("\u201C%1\u201D").arg(name.left(80));
+}
+
+[[noreturn]] void UnreadableColouring(const QString& key, const QString& what)
+{
+    throw std::runtime_error(
+        QStringLiteral("its colouring's \"%1\" %2").arg(key.left(40), what).toStdString());
+}
+
+QString TextOf(const QJsonObject& json, const QString& key, const QString& otherwise)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined())
+        return otherwise;
+    if (!value.isString())
+        UnreadableColouring(key, QStringLiteral("must be a text"));
+    return value.toString();
+}
+
+bool SwitchOf(const QJsonObject& json, const QString& key, bool otherwise)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined())
+        return otherwise;
+    if (!value.isBool())
+        UnreadableColouring(key, QStringLiteral("must be true or false"));
+    return value.toBool();
+}
+
+SizeStep StepOf(const QJsonObject& json, const QString& key, SizeStep otherwise)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined())
+        return otherwise;
+    const double step = value.toDouble(-1);
+    if (!value.isDouble() || step < 0 || step > MostSteps || step != double(int(step)))
+        UnreadableColouring(key, QStringLiteral("must be a size step from 0 to %1").arg(MostSteps));
+    return SizeStep(step);
+}
+
+// One of a few names, each standing for a value.
+template <class T>
+T ChoiceOf(const QJsonObject& json, const QString& key, T otherwise, std::initializer_list<std::pair<const char*, T>> names)
+{
+    const QString text = TextOf(json, key, {});
+    if (text.isEmpty() && json.value(key).isUndefined())
+        return otherwise;
+    QStringList known;
+    for (const auto& [name, value] : names) {
+        if (text == QLatin1String(name))
+            return value;
+        known.append(QLatin1String(name));
+    }
+    UnreadableColouring(key, QStringLiteral("must be one of %1").arg(known.join(QStringLiteral(", "))));
+}
+
+// The part of wanted the shown set can take: the colour by and the size by each kept where the
+// set offers what they name, dropped (with the reason added to notes) where it does not.
+TColouring ColouringTheSetTakes(const GalaxySet& set, TColouring wanted, QStringList& notes)
+{
+    try {
+        GalaxyLooks(set, wanted);
+        return wanted;
+    } catch (const std::runtime_error&) {
+    }
+    TColouring colourOnly = wanted;
+    colourOnly.SizeBy.clear();
+    TColouring sizeOnly = wanted;
+    sizeOnly.ColourBy = std::string(FileColoursKey);
+    for (auto [part, drop] : {std::pair{&colourOnly, +[](TColouring& c) { c.ColourBy = std::string(FileColoursKey); }},
+                              std::pair{&sizeOnly, +[](TColouring& c) { c.SizeBy.clear(); }}}) {
+        try {
+            GalaxyLooks(set, *part);
+        } catch (const std::runtime_error& error) {
+            notes.append(QString::fromStdString(error.what()));
+            drop(wanted);
+        }
+    }
+    return wanted;
+}
+
 } // namespace
+
+QJsonObject ColouringJson(const TColouring& colouring)
+{
+    const TQuantityColouring& quantity = colouring.Quantity;
+    QJsonObject json{
+        {QStringLiteral("colourBy"), QString::fromStdString(colouring.ColourBy)},
+        {QStringLiteral("map"), QString::fromUtf8(ColourMapName(quantity.Map))},
+        {QStringLiteral("flipped"), quantity.Flipped},
+        {QStringLiteral("scale"), QString::fromUtf8(ValueScaleName(quantity.Scale))},
+        {QStringLiteral("outside"), quantity.Outside == TOutsideRange::Hide ? "hide" : "clamp"},
+        {QStringLiteral("missing"), quantity.Missing == TMissingValues::Hide ? "hide" : "grey"},
+        {QStringLiteral("sizeBy"), QString::fromStdString(colouring.SizeBy)},
+        {QStringLiteral("smallestStep"), int(colouring.SmallestStep)},
+        {QStringLiteral("largestStep"), int(colouring.LargestStep)},
+        {QStringLiteral("areaFollowsValue"), colouring.AreaFollowsValue},
+        {QStringLiteral("sizeScale"), QString::fromUtf8(ValueScaleName(colouring.SizeScale))},
+    };
+    if (quantity.TypedRange)
+        json.insert(QStringLiteral("range"), QJsonArray{quantity.TypedRange->Low, quantity.TypedRange->High});
+    return json;
+}
+
+TColouring ColouringFromJson(const QJsonObject& json)
+{
+    TColouring colouring;
+    TQuantityColouring& quantity = colouring.Quantity;
+    colouring.ColourBy = TextOf(json, QStringLiteral("colourBy"), QString::fromUtf8(FileColoursKey)).toStdString();
+    if (colouring.ColourBy.empty())
+        UnreadableColouring(QStringLiteral("colourBy"), QStringLiteral("must name what the galaxies are coloured by"));
+    const QString map = TextOf(json, QStringLiteral("map"), QString::fromUtf8(ColourMapName(quantity.Map)));
+    if (const std::optional<TColourMap> named = ParseColourMapName(map.toStdString()))
+        quantity.Map = *named;
+    else
+        UnreadableColouring(QStringLiteral("map"), QStringLiteral("names no colour map"));
+    quantity.Flipped = SwitchOf(json, QStringLiteral("flipped"), quantity.Flipped);
+    const auto scaleOf = [&json](const QString& key, TValueScale otherwise) {
+        const QString name = TextOf(json, key, QString::fromUtf8(ValueScaleName(otherwise)));
+        const std::optional<TValueScale> scale = ParseValueScaleName(name.toStdString());
+        if (!scale)
+            UnreadableColouring(key, QStringLiteral("names no scale"));
+        return *scale;
+    };
+    quantity.Scale = scaleOf(QStringLiteral("scale"), quantity.Scale);
+    const QJsonValue range = json.value(QStringLiteral("range"));
+    if (!range.isUndefined()) {
+        const QJsonArray ends = range.toArray();
+        if (ends.size() != 2 || !ends[0].isDouble() || !ends[1].isDouble() || !(ends[0].toDouble() <= ends[1].toDouble()))
+            UnreadableColouring(QStringLiteral("range"), QStringLiteral("must be two numbers, the lower first"));
+        quantity.TypedRange = TValueRange{ends[0].toDouble(), ends[1].toDouble()};
+        if (!RangeProblem(*quantity.TypedRange, quantity.Scale).empty())
+            UnreadableColouring(QStringLiteral("range"),
+                                QString::fromStdString(RangeProblem(*quantity.TypedRange, quantity.Scale)));
+    }
+    quantity.Outside = ChoiceOf(json, QStringLiteral("outside"), quantity.Outside,
+                                {{"clamp", TOutsideRange::Clamp}, {"hide", TOutsideRange::Hide}});
+    quantity.Missing = ChoiceOf(json, QStringLiteral("missing"), quantity.Missing,
+                                {{"grey", TMissingValues::Grey}, {"hide", TMissingValues::Hide}});
+    colouring.SizeBy = TextOf(json, QStringLiteral("sizeBy"), {}).toStdString();
+    colouring.SmallestStep = StepOf(json, QStringLiteral("smallestStep"), colouring.SmallestStep);
+    colouring.LargestStep = StepOf(json, QStringLiteral("largestStep"), colouring.LargestStep);
+    colouring.AreaFollowsValue = SwitchOf(json, QStringLiteral("areaFollowsValue"), colouring.AreaFollowsValue);
+    colouring.SizeScale = scaleOf(QStringLiteral("sizeScale"), colouring.SizeScale);
+    return colouring;
+}
 
 TSavedView CurrentView(const TForm1& form, bool tidyLabels)
 {
@@ -62,6 +211,9 @@ TSavedView CurrentView(const TForm1& form, bool tidyLabels)
     view.RotZ = form.TBRotZ->Value();
     view.PositionZ = form.TBPositionZ->Value();
     view.GridHeight = form.TBRaiseLowerGridAlongZ->Value();
+    const TCameraPose& pose = viewer.Camera();
+    if (pose.CentreX != 0 || pose.CentreY != 0 || pose.CentreZ != 0)
+        view.TurningCentre = std::array<double, 3>{pose.CentreX, pose.CentreY, pose.CentreZ};
     view.Labels = viewer.Galaxies.LabelsOn;
     view.Stems = viewer.Galaxies.LinesOn;
     view.Legend = viewer.LegendVisible;
@@ -71,13 +223,22 @@ TSavedView CurrentView(const TForm1& form, bool tidyLabels)
     view.StemStep = viewer.CurrentLineStep;
     view.LabelStep = viewer.CurrentLabelStep;
     view.TidyLabels = tidyLabels;
-    if (viewer.GalaxyExists(viewer.Selected()))
-        view.Selected = QString::fromStdString(viewer.Galaxies.Names[std::size_t(viewer.Selected())]);
+    if (!viewer.Colouring().IsDefault())
+        view.Colouring = ColouringJson(viewer.Colouring());
+    const auto name = [&viewer](int galaxy) {
+        return viewer.GalaxyExists(galaxy) ? QString::fromStdString(viewer.Galaxies.Names[std::size_t(galaxy)])
+                                           : QString();
+    };
+    view.Selected = name(viewer.Selected());
+    if (viewer.RulerFrom() >= 0 && viewer.RulerTo() >= 0) {
+        view.RulerFrom = name(viewer.RulerFrom());
+        view.RulerTo = name(viewer.RulerTo());
+    }
     view.SetFile = viewer.SetFilePath;
     return view;
 }
 
-void ApplyView(TForm1& form, const TSavedView& view)
+QStringList ApplyView(TForm1& form, const TSavedView& view)
 {
     TViewer& viewer = form.Viewer;
     form.TBRotX->SetValue(view.RotX);
@@ -96,7 +257,47 @@ void ApplyView(TForm1& form, const TSavedView& view)
             &TForm1::BnDecreaseLineWidthClick);
     SetStep(form, viewer.CurrentLabelStep, view.LabelStep, &TForm1::BnIncreaseLabelSizeClick,
             &TForm1::BnDecreaseLabelSizeClick);
-    viewer.SetSelected(GalaxyNamed(viewer, view.Selected));
+    if (view.TurningCentre)
+        viewer.SetCentre(float((*view.TurningCentre)[0]), float((*view.TurningCentre)[1]),
+                         float((*view.TurningCentre)[2]));
+    else
+        viewer.SetCentre(0, 0, 0);
+
+    QStringList leftOut;
+    TColouring colouring;
+    try {
+        colouring = ColouringFromJson(view.Colouring);
+    } catch (const std::runtime_error& error) {
+        leftOut.append(QString::fromStdString(error.what()));
+    }
+    try {
+        viewer.SetColouring(ColouringTheSetTakes(viewer.Galaxies, colouring, leftOut));
+    } catch (const std::runtime_error& error) {
+        leftOut.append(QString::fromStdString(error.what()));
+        viewer.SetColouring(TColouring());
+    }
+
+    // The selection before the ruler: a new selection ends a ruler that does not start from it.
+    const int selected = GalaxyNamed(viewer, view.Selected);
+    if (selected < 0 && !view.Selected.isEmpty())
+        leftOut.append(QStringLiteral("the selected galaxy %1, which this set does not hold").arg(Named(view.Selected)));
+    viewer.SetSelected(selected);
+    if (!view.RulerFrom.isEmpty() && !view.RulerTo.isEmpty()) {
+        const int from = GalaxyNamed(viewer, view.RulerFrom);
+        const int to = GalaxyNamed(viewer, view.RulerTo);
+        if (from < 0 || to < 0)
+            leftOut.append(QStringLiteral("the ruler from %1 to %2: this set does not hold %3")
+                               .arg(Named(view.RulerFrom), Named(view.RulerTo), Named(from < 0 ? view.RulerFrom : view.RulerTo)));
+        viewer.SetRuler(from, to);
+    } else {
+        viewer.ClearRuler();
+    }
+    return leftOut;
+}
+
+QString LeftOutSentence(const QStringList& leftOut)
+{
+    return leftOut.isEmpty() ? QString() : QStringLiteral("Left out of the view: %1").arg(leftOut.join(QStringLiteral("; ")));
 }
 
 TSavedView ViewFromArgument(const QString& argument)
@@ -155,9 +356,13 @@ void TViewFiles::OpenView(const QString& path)
     const TSavedView view = ReadSavedView(path); // read whole before anything changes
     if (Viewer.Busy())
         return;
-    ApplyView(Form, view);
+    const QStringList leftOut = ApplyView(Form, view);
     Tidy.TidyAction()->setChecked(view.TidyLabels);
-    Shell.ShowStatus(QStringLiteral("Opened the view %1").arg(QDir::toNativeSeparators(path)), 5000);
+    if (leftOut.isEmpty())
+        Shell.ShowStatus(QStringLiteral("Opened the view %1").arg(QDir::toNativeSeparators(path)), 5000);
+    else // kept until the next message: it says what the picture lacks
+        Shell.ShowStatus(QStringLiteral("Opened the view %1. %2")
+                             .arg(QDir::toNativeSeparators(path), LeftOutSentence(leftOut)));
 }
 
 QString TViewFiles::CommandLine() const

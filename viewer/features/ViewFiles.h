@@ -5,6 +5,7 @@
 #pragma once
 
 #include "viewer/features/SavedView.h"
+#include "viewer/model/Colouring.h"
 
 #include <QObject>
 
@@ -13,15 +14,26 @@ class TMainShell;
 class TTidyLabels;
 class TViewer;
 
-// The view form shows now: its track bars, switches, size steps and selection; tidyLabels as
-// given (the switch is the tidy-labels feature's).
+// A colouring as a view file keeps it (the map, the scale and the size by by their names), and back.
+// ColouringFromJson throws std::runtime_error with a sentence for the user for a value it cannot
+// read; keys it does not know are left alone.
+QJsonObject ColouringJson(const TColouring& colouring);
+TColouring ColouringFromJson(const QJsonObject& json);
+
+// The view form shows now: its track bars, turning centre, switches, size steps, colouring,
+// selection and ruler; tidyLabels as given (the switch is the tidy-labels feature's).
 TSavedView CurrentView(const TForm1& form, bool tidyLabels);
 
-// Puts form's controls where view has them, through the controls' own handlers: the track bars
-// set, each switch and size button pressed until it stands as the view says, and the galaxy of
-// that name selected (none where no galaxy of the shown set has it). The turning centre, the
-// colouring and the ruler are kept in the file for the features that own them and not applied here.
-void ApplyView(TForm1& form, const TSavedView& view);
+// Puts the view on form: the track bars set and each switch and size button pressed until it stands
+// as the view says (through the controls' own handlers), then the turning centre, the colouring,
+// the selected galaxy and the ruler through the model. What the shown set cannot take (a column it
+// lacks, a galaxy of a name it does not hold) is left out and the rest applied: the returned
+// sentences say what was left out, for the status bar or standard error. Tidy labels are the
+// caller's: the switch belongs to the tidy-labels feature, and a picture takes them as an option.
+QStringList ApplyView(TForm1& form, const TSavedView& view);
+
+// "Left out of the view: ..." for ApplyView's sentences; empty when there are none.
+QString LeftOutSentence(const QStringList& leftOut);
 
 // --view's value: inline JSON as Copy View writes it (starting with "{"), or a view file.
 TSavedView ViewFromArgument(const QString& argument);

@@ -2,15 +2,15 @@
 #include "viewer/movie/GifPalette.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <numeric>
 
 namespace {
 
+// A used cell of the counts, in a box of the median cut.
 struct TCell {
-    int Colour;          // 15-bit: 5 bits of red, green, blue
-    std::uint64_t Count; // pixels of the samples in it
-    std::uint64_t Red, Green, Blue; // sums of the pixels' 8-bit channels, for the mean
+    int Colour; // 15-bit: 5 bits of red, green, blue
+    TGifColourCounts::TCell Counts;
 };
 
 int Channel(int colour, int channel)
@@ -18,15 +18,22 @@ int Channel(int colour, int channel)
     return (colour >> (10 - 5 * channel)) & 31;
 }
 
+int CellOf(QRgb pixel)
+{
+    return ((qRed(pixel) >> 3) << 10) | ((qGreen(pixel) >> 3) << 5) | (qBlue(pixel) >> 3);
+}
+
 struct TBox {
     std::vector<TCell> Cells;
+
     std::uint64_t Count() const
     {
         std::uint64_t count = 0;
         for (const TCell& cell : Cells)
-            count += cell.Count;
+            count += cell.Counts.Count;
         return count;
     }
+
     // The channel with the widest spread and that spread.
     std::pair<int, int> Widest() const
     {
@@ -49,46 +56,72 @@ struct TBox {
 
 } // namespace
 
-TGifPalette TGifPalette::FromSamples(const std::vector<QImage>& samples, bool transparent)
+TGifColourCounts::TGifColourCounts(bool transparent) : WithTransparency(transparent)
 {
-    TGifPalette palette;
-    palette.Transparent = transparent ? 255 : NO_TRANSPARENT_COLOR;
+}
 
-    std::map<QRgb, std::uint64_t> exact; // counts of the most common colours, to find the background
-    std::vector<TCell> cells(32768);
-    for (int i = 0; i < 32768; ++i)
-        cells[size_t(i)].Colour = i;
-    for (const QImage& sample : samples) {
-        const QImage argb = sample.convertToFormat(QImage::Format_ARGB32);
+std::vector<std::uint16_t> TGifColourCounts::Add(const QImage& frame)
+{
+    const QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
+    if (!BackgroundKnown) {
+        std::unordered_map<QRgb, std::uint64_t> exact; // the most common colours, to find the background
         for (int y = 0; y < argb.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            for (int x = 0; x < argb.width(); ++x) {
-                const QRgb pixel = line[x];
-                if (transparent && qAlpha(pixel) < 128)
-                    continue;
-                if (exact.size() < 4096 || exact.count(pixel & 0xFFFFFF))
-                    ++exact[pixel & 0xFFFFFF];
-                TCell& cell = cells[size_t(((qRed(pixel) >> 3) << 10) | ((qGreen(pixel) >> 3) << 5) | (qBlue(pixel) >> 3))];
-                ++cell.Count;
-                cell.Red += qRed(pixel);
-                cell.Green += qGreen(pixel);
-                cell.Blue += qBlue(pixel);
+            for (int x = 0; x < argb.width(); ++x)
+                if (!(WithTransparency && qAlpha(line[x]) < 128)
+                    && (exact.size() < 4096 || exact.count(line[x] & 0xFFFFFF)))
+                    ++exact[line[x] & 0xFFFFFF];
+        }
+        if (!exact.empty())
+            BackgroundColour = std::max_element(exact.begin(), exact.end(), [](auto& a, auto& b) {
+                                   return a.second < b.second || (a.second == b.second && a.first > b.first);
+                               })->first;
+        BackgroundKnown = true;
+    }
+    std::vector<std::uint16_t> codes(std::size_t(argb.width()) * std::size_t(argb.height()));
+    std::uint16_t* code = codes.data();
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x, ++code) {
+            const QRgb pixel = line[x];
+            if (WithTransparency && qAlpha(pixel) < 128) {
+                *code = TransparentCode;
+                continue;
             }
+            const int colour = CellOf(pixel);
+            TCell& cell = CellCounts[std::size_t(colour)];
+            ++cell.Count;
+            cell.Red += qRed(pixel);
+            cell.Green += qGreen(pixel);
+            cell.Blue += qBlue(pixel);
+            *code = (pixel & 0xFFFFFF) == (BackgroundColour & 0xFFFFFF) ? BackgroundCode : std::uint16_t(colour);
         }
     }
-    palette.Background = exact.empty() ? qRgb(0, 0, 0)
-                                       : std::max_element(exact.begin(), exact.end(), [](auto& a, auto& b) {
-                                             return a.second < b.second;
-                                         })->first;
+    return codes;
+}
+
+TGifPalette TGifPalette::FromSamples(const std::vector<QImage>& samples, bool transparent)
+{
+    TGifColourCounts counts(transparent);
+    for (const QImage& sample : samples)
+        counts.Add(sample);
+    return FromCounts(counts);
+}
+
+TGifPalette TGifPalette::FromCounts(const TGifColourCounts& counts)
+{
+    const bool transparent = counts.Transparent();
+    TGifPalette palette;
+    palette.Transparent = transparent ? 255 : NO_TRANSPARENT_COLOR;
+    palette.Background = counts.Background();
     palette.Entries[0] = {std::uint8_t(qRed(palette.Background)), std::uint8_t(qGreen(palette.Background)),
                           std::uint8_t(qBlue(palette.Background))};
-
     // Median cut of the used cells into the entries left (1 to 254, or 255 without transparency).
     const int available = transparent ? 254 : 255;
     std::vector<TBox> boxes(1);
-    for (const TCell& cell : cells)
-        if (cell.Count)
-            boxes[0].Cells.push_back(cell);
+    for (int colour = 0; colour < 32768; ++colour)
+        if (counts.Cells()[std::size_t(colour)].Count)
+            boxes[0].Cells.push_back({colour, counts.Cells()[std::size_t(colour)]});
     while (int(boxes.size()) < available) {
         // Split the box that holds the most pixels among those that can still be split.
         auto split = boxes.end();
@@ -106,8 +139,8 @@ TGifPalette TGifPalette::FromSamples(const std::vector<QImage>& samples, bool tr
         });
         std::uint64_t half = most / 2, seen = 0;
         size_t at = 0;
-        while (at + 1 < split->Cells.size() && seen + split->Cells[at].Count <= half)
-            seen += split->Cells[at++].Count;
+        while (at + 1 < split->Cells.size() && seen + split->Cells[at].Counts.Count <= half)
+            seen += split->Cells[at++].Counts.Count;
         at = std::max<size_t>(at, 1);
         TBox upper;
         upper.Cells.assign(split->Cells.begin() + std::ptrdiff_t(at), split->Cells.end());
@@ -119,10 +152,10 @@ TGifPalette TGifPalette::FromSamples(const std::vector<QImage>& samples, bool tr
     for (const TBox& box : boxes) {
         std::uint64_t count = 0, red = 0, green = 0, blue = 0;
         for (const TCell& cell : box.Cells) {
-            count += cell.Count;
-            red += cell.Red;
-            green += cell.Green;
-            blue += cell.Blue;
+            count += cell.Counts.Count;
+            red += cell.Counts.Red;
+            green += cell.Counts.Green;
+            blue += cell.Counts.Blue;
         }
         if (count == 0)
             continue;

@@ -16,10 +16,17 @@
 
 #include <gif_lib.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -88,22 +95,33 @@ QString FfmpegProgram()
     return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
 }
 
-// ---- MP4 and WebM: raw RGB frames piped into ffmpeg, which writes the temporary file.
+// ---- MP4 and WebM: raw frames piped into ffmpeg, which writes the temporary file. The frames go
+// down the pipe from a thread of their own, a few frames queued, so that the next frame is drawn
+// while ffmpeg takes the last: the pipe is ours (QProcess writes only from its own thread and its
+// event loop), handed to ffmpeg as its standard input.
 class TFfmpegWriter final : public TMovieWriter {
 public:
     TFfmpegWriter(const QString& path, TMovieFormat format, const TMovieSettings& settings)
-        : Output(path), Size(MovieSizeFor(format, settings.FrameSize))
+        : Output(path), FrameSize(settings.FrameSize), Size(MovieSizeFor(format, settings.FrameSize))
     {
         if (Size.isEmpty())
             Fail(QStringLiteral("A movie needs frames of at least 2 x 2 pixels"));
+        // Frames go as they are drawn (four bytes a pixel, whole); ffmpeg leaves out the odd column
+        // and row, which saves a copy of every frame here.
         QStringList arguments{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                               QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-                              QStringLiteral("rgb24"), QStringLiteral("-s"),
-                              QStringLiteral("%1x%2").arg(Size.width()).arg(Size.height()), QStringLiteral("-r"),
+                              QStringLiteral("rgba"), QStringLiteral("-s"),
+                              QStringLiteral("%1x%2").arg(FrameSize.width()).arg(FrameSize.height()), QStringLiteral("-r"),
                               QString::number(settings.FramesPerSecond), QStringLiteral("-i"), QStringLiteral("pipe:0")};
+        if (Size != FrameSize)
+            arguments << QStringLiteral("-vf")
+                      << QStringLiteral("crop=%1:%2:0:0").arg(Size.width()).arg(Size.height());
+        // x264's ultrafast at CRF 18: on our frames (mostly black, sharp spheres and text) it takes
+        // half the CPU of veryfast and keeps as much of the picture (SSIM 0.993 against 0.989),
+        // for files about twice as large (bench/README has the measures).
         if (format == TMovieFormat::Mp4)
             arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
-                      << QStringLiteral("veryfast") << QStringLiteral("-crf") << QStringLiteral("18")
+                      << QStringLiteral("ultrafast") << QStringLiteral("-crf") << QStringLiteral("18")
                       << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p") << QStringLiteral("-movflags")
                       << QStringLiteral("+faststart") << QStringLiteral("-f") << QStringLiteral("mp4");
         else
@@ -115,46 +133,133 @@ public:
                       << QStringLiteral("webm");
         // "file:" keeps ffmpeg from reading the name as a protocol or an option, whatever it holds.
         arguments << QStringLiteral("-y") << QStringLiteral("file:") + Output.Path();
+
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            Fail(QStringLiteral("Cannot start the ffmpeg program: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        const int reading = ends[0];
+        Pipe = ends[1];
+        // A larger pipe lets ffmpeg take a good part of a frame at once (the system may refuse).
+        ::fcntl(Pipe, F_SETPIPE_SZ, 1 << 20);
+        // In the child, between fork and exec: only calls that are safe there.
+        Encoder.setChildProcessModifier([reading] { ::dup2(reading, STDIN_FILENO); });
         Encoder.setProcessChannelMode(QProcess::SeparateChannels);
         Encoder.setStandardOutputFile(QProcess::nullDevice());
-        Encoder.start(FfmpegProgram(), arguments, QIODevice::WriteOnly);
-        if (!Encoder.waitForStarted(10000))
+        Encoder.start(FfmpegProgram(), arguments, QIODevice::ReadOnly);
+        ::close(reading);
+        if (!Encoder.waitForStarted(10000)) {
+            ClosePipe();
             Fail(QStringLiteral("Cannot start the ffmpeg program: %1").arg(Encoder.errorString()));
+        }
+        Sender = std::thread([this] { SendFrames(); });
     }
 
     ~TFfmpegWriter() override
     {
         if (Encoder.state() != QProcess::NotRunning) {
-            Encoder.kill();
+            Encoder.kill(); // a frame being sent fails at once: nobody reads the pipe any more
             Encoder.waitForFinished(5000);
         }
+        StopSending();
+        ClosePipe();
     }
 
     void AddFrame(const QImage& frame) override
     {
-        const QImage rgb = FrameAs(frame, Size, QImage::Format_RGB888);
-        for (int y = 0; y < rgb.height(); ++y)
-            Write(reinterpret_cast<const char*>(rgb.constScanLine(y)), qint64(rgb.width()) * 3);
+        // Our own frames are RGBX8888 already: then nothing is converted or copied here.
+        QImage rgba = FrameAs(frame, FrameSize, QImage::Format_RGBX8888);
+        std::unique_lock lock(Mutex);
+        Taken.wait(lock, [this] { return Queue.size() < QueuedFrames || !SendFailure.isEmpty(); });
+        if (!SendFailure.isEmpty() || Encoder.state() != QProcess::Running) {
+            lock.unlock();
+            Fail(EncoderFailure());
+        }
+        Queue.push_back(std::move(rgba));
+        Queued.notify_one();
     }
 
     void Finish() override
     {
-        Encoder.closeWriteChannel();
-        if (!Encoder.waitForFinished(600000) || Encoder.exitStatus() != QProcess::NormalExit
+        StopSending();
+        const bool sent = SendFailure.isEmpty();
+        ClosePipe(); // ffmpeg reads the end of its input and finishes the movie
+        if (!sent || !Encoder.waitForFinished(600000) || Encoder.exitStatus() != QProcess::NormalExit
             || Encoder.exitCode() != 0)
             Fail(EncoderFailure());
         Output.Commit();
     }
 
 private:
-    // Keeps at most a few frames in the pipe, so that memory stays bounded while ffmpeg catches up.
-    void Write(const char* data, qint64 size)
+    static constexpr std::size_t QueuedFrames = 3; // about 13 MB at 1306 x 855
+
+    // The sending thread: each queued frame's rows down the pipe, until told to stop with the
+    // queue empty, or until the pipe fails.
+    void SendFrames()
     {
-        if (Encoder.state() != QProcess::Running || Encoder.write(data, size) != size)
-            Fail(EncoderFailure());
-        while (Encoder.bytesToWrite() > 16 * 1024 * 1024)
-            if (!Encoder.waitForBytesWritten(30000))
-                Fail(EncoderFailure());
+        // A pipe whose reader has gone fails the write with EPIPE instead of ending the program;
+        // the signal is this thread's own, so blocking it here touches nothing else.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        for (;;) {
+            QImage frame;
+            {
+                std::unique_lock lock(Mutex);
+                Queued.wait(lock, [this] { return !Queue.empty() || Stopping; });
+                if (Queue.empty())
+                    return;
+                frame = Queue.front(); // stays queued while it is sent: the queue bounds memory
+            }
+            const QString failure = Send(frame);
+            std::lock_guard lock(Mutex);
+            Queue.pop_front();
+            if (!failure.isEmpty()) {
+                SendFailure = failure;
+                Queue.clear();
+                Taken.notify_all();
+                return;
+            }
+            Taken.notify_all();
+        }
+    }
+
+    QString Send(const QImage& frame) const
+    {
+        const qsizetype rowBytes = qsizetype(frame.width()) * 4;
+        const bool packed = frame.bytesPerLine() == rowBytes;
+        for (int y = 0; y < frame.height(); y += packed ? frame.height() : 1) {
+            const char* bytes = reinterpret_cast<const char*>(frame.constScanLine(y));
+            qsizetype left = packed ? rowBytes * frame.height() : rowBytes;
+            while (left > 0) {
+                const ssize_t written = ::write(Pipe, bytes, std::size_t(left));
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written <= 0)
+                    return QString::fromLocal8Bit(std::strerror(errno));
+                bytes += written;
+                left -= written;
+            }
+        }
+        return {};
+    }
+
+    void StopSending()
+    {
+        {
+            std::lock_guard lock(Mutex);
+            Stopping = true;
+        }
+        Queued.notify_all();
+        if (Sender.joinable())
+            Sender.join();
+    }
+
+    void ClosePipe()
+    {
+        if (Pipe >= 0)
+            ::close(Pipe);
+        Pipe = -1;
     }
 
     QString EncoderFailure()
@@ -165,19 +270,72 @@ private:
     }
 
     TTemporaryOutput Output;
-    QSize Size;
+    QSize FrameSize; // as drawn
+    QSize Size;      // as written: even
     QProcess Encoder;
+    int Pipe = -1; // our end of ffmpeg's standard input
+    std::thread Sender;
+    std::mutex Mutex;
+    std::condition_variable Queued, Taken;
+    std::deque<QImage> Queue; // guarded by Mutex, as are the two below
+    bool Stopping = false;
+    QString SendFailure;
 };
 
-// ---- Animated GIF: one palette for the whole movie, from the sample frames.
+// ---- Animated GIF: one palette for the whole movie, from the colours of all its frames. The
+// palette must stand at the head of the file, before the first frame, so the frames wait as
+// compressed codes in a spool file beside the movie (a few hundred kilobytes a frame at most,
+// nothing held in memory) while their colours are counted, and are written once the last is in.
 class TGifWriter final : public TMovieWriter {
 public:
-    TGifWriter(const QString& path, const TMovieSettings& settings, const std::vector<QImage>& samples)
+    TGifWriter(const QString& path, const TMovieSettings& settings)
         : Output(path), Size(settings.FrameSize), FramesPerSecond(settings.FramesPerSecond),
-          Palette(TGifPalette::FromSamples(samples, settings.Transparent))
+          Counts(settings.Transparent), Spool(Output.Path() + QStringLiteral(".frames-XXXXXX"))
     {
         if (Size.isEmpty() || Size.width() > 65535 || Size.height() > 65535)
             Fail(QStringLiteral("A GIF movie needs frames of 1 to 65535 pixels a side"));
+        if (!Spool.open())
+            Fail(QStringLiteral("Cannot write the GIF movie beside \"%1\": %2").arg(NativePath(path), Spool.errorString()));
+    }
+
+    void AddFrame(const QImage& frame) override
+    {
+        const std::vector<std::uint16_t> codes = Counts.Add(FrameAs(frame, Size, QImage::Format_ARGB32));
+        const QByteArray packed =
+            qCompress(reinterpret_cast<const uchar*>(codes.data()), qsizetype(codes.size() * sizeof(codes[0])), 1);
+        const qint64 length = packed.size();
+        if (Spool.write(reinterpret_cast<const char*>(&length), sizeof(length)) != sizeof(length)
+            || Spool.write(packed) != length)
+            Fail(QStringLiteral("Cannot write the GIF movie: %1").arg(Spool.errorString()));
+        ++SpooledFrames;
+    }
+
+    void Finish() override
+    {
+        Palette = TGifPalette::FromCounts(Counts);
+        StartFile();
+        if (!Spool.flush() || !Spool.seek(0))
+            Fail(QStringLiteral("Cannot write the GIF movie: %1").arg(Spool.errorString()));
+        for (int frame = 0; frame < SpooledFrames; ++frame) {
+            qint64 length = 0;
+            if (Spool.read(reinterpret_cast<char*>(&length), sizeof(length)) != sizeof(length) || length <= 0)
+                Fail(QStringLiteral("Cannot write the GIF movie: its frames could not be read back"));
+            const QByteArray codes = qUncompress(Spool.read(length));
+            if (codes.size() != qsizetype(sizeof(std::uint16_t)) * Size.width() * Size.height())
+                Fail(QStringLiteral("Cannot write the GIF movie: its frames could not be read back"));
+            PutFrame(reinterpret_cast<const std::uint16_t*>(codes.constData()));
+        }
+        Spool.remove();
+        int error = 0;
+        if (EGifCloseFile(File.release(), &error) != GIF_OK)
+            Fail(GifFailure(error));
+        Output.Commit();
+    }
+
+private:
+    // The file's head: its size, its one palette and that it loops.
+    void StartFile()
+    {
         int error = 0;
         File.reset(EGifOpen(this, &TGifWriter::WriteBytes, &error));
         if (!File)
@@ -197,9 +355,8 @@ public:
             Fail(GifFailure(File->Error));
     }
 
-    void AddFrame(const QImage& frame) override
+    void PutFrame(const std::uint16_t* codes)
     {
-        const QImage argb = FrameAs(frame, Size, QImage::Format_ARGB32);
         // GIF delays are in hundredths of a second; each frame ends where its time rounds to, so
         // the movie lasts exactly its frames' time. Players slow delays under 2/100 s, so no frame
         // is shorter than that.
@@ -217,24 +374,14 @@ public:
             || EGifPutImageDesc(File.get(), 0, 0, Size.width(), Size.height(), false, nullptr) != GIF_OK)
             Fail(GifFailure(File->Error));
         std::vector<GifPixelType> line(size_t(Size.width()));
-        for (int y = 0; y < Size.height(); ++y) {
-            const auto* pixels = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int y = 0; y < Size.height(); ++y, codes += Size.width()) {
             for (int x = 0; x < Size.width(); ++x)
-                line[size_t(x)] = Palette.IndexOf(pixels[x]);
+                line[size_t(x)] = Palette.IndexOfCode(codes[x]);
             if (EGifPutLine(File.get(), line.data(), Size.width()) != GIF_OK)
                 Fail(GifFailure(File->Error));
         }
     }
 
-    void Finish() override
-    {
-        int error = 0;
-        if (EGifCloseFile(File.release(), &error) != GIF_OK)
-            Fail(GifFailure(error));
-        Output.Commit();
-    }
-
-private:
     // giflib's output: the bytes go to the temporary file. A failure there is kept to be thrown
     // once giflib has returned, as an exception must not cross its C frames.
     static int WriteBytes(GifFileType* file, const GifByteType* bytes, int length)
@@ -260,7 +407,10 @@ private:
     TTemporaryOutput Output;
     QSize Size;
     int FramesPerSecond;
+    TGifColourCounts Counts;
     TGifPalette Palette;
+    QTemporaryFile Spool; // the frames' codes until Finish
+    int SpooledFrames = 0;
     std::string WriteFailure;
     struct TCloseGif {
         void operator()(GifFileType* file) const
@@ -375,8 +525,7 @@ QSize MovieSizeFor(TMovieFormat format, QSize frameSize)
 }
 
 std::unique_ptr<TMovieWriter> TMovieWriter::Open(const QString& path, TMovieFormat format,
-                                                 const TMovieSettings& settings,
-                                                 const std::vector<QImage>& paletteSamples)
+                                                 const TMovieSettings& settings)
 {
     if (settings.FramesPerSecond < 1 || settings.FramesPerSecond > 120)
         Fail(QStringLiteral("A movie runs at 1 to 120 frames a second, not %1").arg(settings.FramesPerSecond));
@@ -385,7 +534,7 @@ std::unique_ptr<TMovieWriter> TMovieWriter::Open(const QString& path, TMovieForm
     switch (format) {
     case TMovieFormat::Mp4:
     case TMovieFormat::WebM: return std::make_unique<TFfmpegWriter>(path, format, settings);
-    case TMovieFormat::Gif: return std::make_unique<TGifWriter>(path, settings, paletteSamples);
+    case TMovieFormat::Gif: return std::make_unique<TGifWriter>(path, settings);
     case TMovieFormat::PngSequence: return std::make_unique<TPngSequenceWriter>(path, settings);
     }
     Fail(QStringLiteral("Unknown movie format"));

@@ -48,13 +48,12 @@ struct TMovieSettings {
 
 class TMovieWriter {
 public:
-    // Starts a movie at path in the given format. paletteSamples are a few frames of the movie (the
-    // first, and some from its middle) from which a GIF takes its one palette; other formats ignore
-    // them. Throws MovieError when the movie cannot be started (the format is unavailable, the
-    // folder cannot be written, the path names something that is not a regular file).
+    // Starts a movie at path in the given format. A GIF takes its one palette from the colours of
+    // all its frames, so it is written when Finish() is called. Throws MovieError when the movie
+    // cannot be started (the format is unavailable, the folder cannot be written, the path names
+    // something that is not a regular file).
     static std::unique_ptr<TMovieWriter> Open(const QString& path, TMovieFormat format,
-                                              const TMovieSettings& settings,
-                                              const std::vector<QImage>& paletteSamples = {});
+                                              const TMovieSettings& settings);
 
     virtual ~TMovieWriter() = default;
     TMovieWriter(const TMovieWriter&) = delete;
