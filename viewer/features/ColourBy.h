@@ -1,6 +1,8 @@
 // Colour By and Size By: View > Colour By and View > Size By, and a compact Colouring panel, all
 // choosing through the viewer model (TViewer::SetColouring). On the model's signals the galaxies
 // take the looks it works out (ShowGalaxyLooks) and the menus and panel show the choice in force.
+// The quantities offered are the shown set's (TViewer::OfferedQuantities): its own, then the
+// numeric columns of the table it was made from, set anew whenever a set is shown or freed.
 #pragma once
 
 #include "viewer/model/Colouring.h"
