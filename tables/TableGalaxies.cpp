@@ -707,5 +707,16 @@ GalaxyAttributes AttributesOf(std::shared_ptr<const CatalogueTable> table, const
     attributes.Table = std::move(table);
     for (const TableGalaxy& galaxy : galaxies.Galaxies)
         attributes.RowOfGalaxy.push_back(galaxy.Row);
+    if (galaxies.HasClasses) {
+        std::map<std::string, int> rowOfText;
+        for (std::size_t row = 0; row < galaxies.Legend.size(); ++row)
+            rowOfText.emplace(galaxies.Legend[row].Text, static_cast<int>(row));
+        for (const TableGalaxy& galaxy : galaxies.Galaxies) {
+            const auto found = rowOfText.find(galaxy.ClassText);
+            attributes.LegendRowOfGalaxy.push_back(found == rowOfText.end() ? -1 : found->second);
+        }
+        if (const auto none = rowOfText.find(NoClassText); none != rowOfText.end())
+            attributes.NoClassRow = none->second;
+    }
     return attributes;
 }

@@ -115,6 +115,12 @@ struct GalaxyAttributes {
     std::shared_ptr<const CatalogueTable> Table;
     std::vector<std::size_t> RowOfGalaxy; // galaxy i of the set is Table->Rows[RowOfGalaxy[i]]
 
+    // With a class column: each galaxy's row of the legend the classes make (in the order the classes
+    // first appear), and the row of the galaxies whose class cell is empty (-1 when there is none).
+    // Empty without a class column.
+    std::vector<int> LegendRowOfGalaxy;
+    int NoClassRow = -1;
+
     std::size_t ColumnCount() const { return Table ? Table->Columns.size() : 0; }
     const TableColumn& Column(std::size_t column) const { return Table->Columns[column]; }
     const TableCell& Cell(int galaxy, std::size_t column) const

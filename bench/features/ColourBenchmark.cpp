@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -35,6 +36,8 @@ std::vector<double> ColourTimes;   // milliseconds
 std::vector<double> FrameCpuTimes; // the main thread's CPU in drawing the frame after the choice
 std::vector<double> StillTimes;    // full frames with nothing changed, for comparison
 std::vector<double> ChoiceTimes;   // of ColourTimes: the choice until the objects have their looks
+// Each stage's main-thread CPU in the frame after the choice, by stage.
+std::array<std::vector<double>, std::size_t(TFrameStage::Count)> StageCpuTimes;
 
 TColouring ColouringBy(const char* key)
 {
@@ -70,7 +73,10 @@ void ColourBy5800(benchmark::State& state)
         if (!WaitForFrame(5000))
             throw std::runtime_error("No frame came after a colouring was chosen.");
         ColourTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-        FrameCpuTimes.push_back(Shell->Form().Viewport->Renderer()->Statistics().Stages.FrameCpuMs);
+        const TFrameStages& stages = Shell->Form().Viewport->Renderer()->Statistics().Stages;
+        FrameCpuTimes.push_back(stages.FrameCpuMs);
+        for (std::size_t stage = 0; stage < StageCpuTimes.size(); ++stage)
+            StageCpuTimes[stage].push_back(stages.CpuMs[stage]);
     }
     state.counters["galaxies"] = viewer.Galaxies.GalaxyCount;
     state.counters["choice_ms"] = Median(ChoiceTimes);
@@ -128,6 +134,8 @@ int main(int argc, char* argv[])
         std::printf("figure colour_by_5800_ms %.2f ms budget <= 30 %s\n", value, value <= 30 ? "ok" : "over");
         std::printf("figure colour_by_5800_choice_ms %.2f ms\n", Median(ChoiceTimes));
         std::printf("figure colour_by_5800_frame_main_thread_cpu_ms %.2f ms\n", Median(FrameCpuTimes));
+        for (std::size_t stage = 0; stage < StageCpuTimes.size(); ++stage)
+            std::printf("  stage %s %.2f ms main-thread CPU\n", FrameStageNames[stage], Median(StageCpuTimes[stage]));
         if (!StillTimes.empty())
             std::printf("figure frame_5800_coloured_unchanged_ms %.2f ms\n", Median(StillTimes));
     }

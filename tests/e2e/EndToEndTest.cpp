@@ -536,6 +536,52 @@ TEST(EndToEnd, ExportColoursBySomeQuantityWithItsBarInTheCorner)
     EXPECT_GT(rampPixels, 200);
 }
 
+TEST(EndToEnd, ExportColoursByATablesColumnNamedInAnyLetterCase)
+{
+    ProgramRun run;
+    const QString table = run.OwnFolder() + "/small.csv";
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("name,ra,dec,dist,Vel\n,deg,deg,Mpc,km/s\nLow,30,20,5,300\nHigh,210,-20,9,2000\n");
+    }
+    // Lit sphere pixels in viridis' low end (a violet) and its high end (a yellow), the bar's corner
+    // left out.
+    const auto countEnds = [](const QImage& picture) {
+        std::pair<int, int> ends;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                if (x > picture.width() - 250 && y > picture.height() - 300)
+                    continue;
+                const QRgb pixel = picture.pixel(x, y);
+                ends.first += qBlue(pixel) > 40 && qBlue(pixel) > qGreen(pixel) + 20 && qRed(pixel) > qGreen(pixel);
+                ends.second += qRed(pixel) > 100 && qRed(pixel) > qBlue(pixel) + 60 && qGreen(pixel) > qBlue(pixel) + 60;
+            }
+        return ends;
+    };
+    const QString coloured = run.OwnFolder() + "/coloured.png";
+    run.Start({"--export", coloured, "--colour-by", "vel", table});
+    ASSERT_EQ(run.WaitForExit(), 0) << run.ErrorOutput().toStdString();
+    const auto [violet, yellow] = countEnds(QImage(coloured).convertToFormat(QImage::Format_RGB32));
+    EXPECT_GT(violet, 20);
+    EXPECT_GT(yellow, 20);
+
+    ProgramRun plain;
+    const QString fileColours = run.OwnFolder() + "/plain.png";
+    plain.Start({"--export", fileColours, table});
+    ASSERT_EQ(plain.WaitForExit(), 0);
+    EXPECT_LT(countEnds(QImage(fileColours).convertToFormat(QImage::Format_RGB32)).first, 5)
+        << "no violet in the table's file colours";
+
+    ProgramRun failing;
+    failing.Start({"--export", run.OwnFolder() + "/none.png", "--size-by", "mass", table}, true);
+    EXPECT_EQ(failing.WaitForExit(), 1);
+    EXPECT_TRUE(failing.ErrorOutput().startsWith("nebrivanta: Size by \"mass\" is not a quantity or numeric column "
+                                                 "of this set (--size-by); it offers distance, ra, dec, glon, glat, "
+                                                 "sgl, sgb and the table's columns \"dist\", \"Vel\"."))
+        << failing.ErrorOutput().toStdString();
+}
+
 TEST(EndToEnd, AnExportWithABadColouringValueSaysWhichAndEndsWithCode1)
 {
     const struct {

@@ -6,12 +6,19 @@
 #include "render/SceneView.h"
 #include "tests/features/FeatureWindow.h"
 #include "viewer/features/GalaxyLooks.h"
+#include "viewer/features/GalaxySelection.h"
+#include "viewer/features/GalaxySubsets.h"
 #include "viewer/window/SizeTables.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +194,103 @@ TEST_F(ColourByTest, EachSetComesBackAsItWasColoured)
     Show("Distances");
     EXPECT_TRUE(Entry(Colour().ColourByMenu(), "Declination")->isChecked());
     EXPECT_TRUE(Viewer().GalaxySpheres[0]->OwnColor());
+}
+
+TEST_F(ColourByTest, ATablesNumericColumnsColourSizeAndFilterWithTheirNameAndUnit)
+{
+    Program.WriteFile("small.csv", "name,ra,dec,dist,Vel,type\n"
+                                   ",deg,deg,Mpc,km/s,\n"
+                                   "A,10,5,3,300,Sc\n"
+                                   "B,100,-5,12,,E\n"
+                                   "C,200,15,7,900,\n"
+                                   "D,300,-15,20,2000,Sc\n");
+    ASSERT_EQ(Window->Features.Open->OpenFiles({Program.Path() + "small.csv"}), 1);
+    auto* panelChoice = Colour().Panel()->findChild<QComboBox*>("ColourBy");
+    ASSERT_NE(panelChoice, nullptr);
+    for (const QString text : {"dist (Mpc)", "Vel (km/s)"}) {
+        EXPECT_TRUE(Entry(Colour().ColourByMenu(), text)) << text.toStdString();
+        EXPECT_TRUE(Entry(Colour().SizeByMenu(), text)) << text.toStdString();
+        EXPECT_GE(panelChoice->findText(text), 0) << text.toStdString();
+    }
+    EXPECT_FALSE(Entry(Colour().ColourByMenu(), "name")) << "a text column";
+
+    Choose(Colour().ColourByMenu(), "Vel (km/s)");
+    EXPECT_EQ(Viewer().Colouring().ColourBy, "Vel");
+    EXPECT_EQ(panelChoice->currentText(), "Vel (km/s)");
+    EXPECT_EQ(Viewer().GalaxySpheres[0]->OwnColor(), ColourMapColour(TColourMap::Viridis, 0));
+    EXPECT_EQ(Viewer().GalaxySpheres[1]->OwnColor(), MissingValueColour);
+    EXPECT_EQ(Viewer().GalaxySpheres[3]->OwnColor(), ColourMapColour(TColourMap::Viridis, 1));
+    ASSERT_TRUE(Viewer().Looks().Bar);
+    EXPECT_EQ(Viewer().Looks().Bar->Name, "Vel");
+    EXPECT_EQ(Viewer().Looks().Bar->Unit, "km/s");
+    Choose(Colour().SizeByMenu(), "dist (Mpc)");
+    EXPECT_FLOAT_EQ(Viewer().GalaxySpheres[3]->Width(), SphereSizeForStep(Viewer().Colouring().LargestStep));
+
+    // The range filter offers the same columns.
+    Window->Features.Subsets->AskForFilter();
+    QDialog* filter = Window->Features.Subsets->FilterDialog();
+    ASSERT_TRUE(filter);
+    auto* quantity = filter->findChild<QComboBox*>("Quantity");
+    ASSERT_TRUE(quantity);
+    quantity->setCurrentIndex(quantity->findText("Vel"));
+    EXPECT_DOUBLE_EQ(filter->findChild<QDoubleSpinBox*>("Minimum")->value(), 300);
+    EXPECT_DOUBLE_EQ(filter->findChild<QDoubleSpinBox*>("Maximum")->value(), 2000);
+    filter->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    ASSERT_TRUE(Viewer().Filter());
+    EXPECT_EQ(Viewer().Filter()->Name, "Vel (km/s)");
+
+    // A set file offers its own quantities only.
+    Show("Distances");
+    EXPECT_FALSE(Entry(Colour().ColourByMenu(), "Vel (km/s)"));
+    EXPECT_EQ(panelChoice->findText("Vel (km/s)"), -1);
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
+TEST_F(ColourByTest, TheSelectionCrossFitsTheSphereSizedByAQuantityThroughSizeSteps)
+{
+    const auto crossReach = [this] {
+        float longest = 0;
+        for (const TObject3D* object : Form().Scene.ObjectsOfKind(TObjectKind::Cylinder))
+            if (object->Visible() && object->MaterialSource() &&
+                object->MaterialSource()->Name() == "SelectionMarker")
+                longest = std::max({longest, object->Width(), object->Height(), object->Depth()});
+        return longest / Viewer().GalaxySpheres[Farthest]->Width();
+    };
+    Window->Features.Selection->Select(Farthest);
+    const float reach = crossReach();
+    ASSERT_GT(reach, 1);
+    Choose(Colour().SizeByMenu(), "Distance");
+    EXPECT_FLOAT_EQ(crossReach(), reach) << "a size chosen";
+    Form().BnIncreaseGalaxySizeClick();
+    EXPECT_FLOAT_EQ(crossReach(), reach) << "a size step";
+    Choose(Colour().SizeByMenu(), "Off");
+    EXPECT_FLOAT_EQ(crossReach(), reach) << "sizing off";
+}
+
+TEST_F(ColourByTest, AHiddenGalaxysLabelStaysHiddenOnceItIsNoLongerSelected)
+{
+    Colour().Panel()->show();
+    Choose(Colour().ColourByMenu(), "Distance");
+    auto* range = Colour().Panel()->findChild<QLineEdit*>("ColourRange");
+    range->setText("5:25");
+    emit range->editingFinished();
+    Choose(Colour().ColourByMenu(), "Hidden");
+    ASSERT_FALSE(Viewer().GalaxySpheres[Nearest]->Visible());
+    Window->Features.Selection->Select(Nearest);
+    Window->Features.Selection->ClearSelection();
+    EXPECT_FALSE(Viewer().GalaxyLabels[Nearest]->Visible());
+    EXPECT_FALSE(Viewer().GalaxySpheres[Nearest]->Visible());
+}
+
+TEST_F(ColourByTest, TheLegendsSpheresGoNeutralWhileAQuantityColoursTheGalaxies)
+{
+    Choose(Colour().ColourByMenu(), "Distance");
+    for (const int row : {0, 1})
+        EXPECT_EQ(Viewer().LegendSpheres[row]->OwnColor(), NeutralLegendColour) << row;
+    Choose(Colour().ColourByMenu(), "Class");
+    EXPECT_EQ(Viewer().LegendSpheres[1]->OwnColor(), ClassColour(1));
+    Choose(Colour().ColourByMenu(), "File colours");
+    EXPECT_FALSE(Viewer().LegendSpheres[0]->OwnColor()) << "its file colour";
 }
 
 // The mean colour of the pixels of a small square around point.

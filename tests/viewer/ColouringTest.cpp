@@ -1,5 +1,6 @@
 // Colouring and sizing choices: what each gives a set's galaxies, what a set cannot take and why,
 // the command line's values, and the model's one announcement and memory per set file.
+#include "tables/CatalogueTable.h"
 #include "viewer/model/Colouring.h"
 #include "viewer/model/Viewer.h"
 
@@ -119,6 +120,88 @@ TEST(Colouring, SizeByKeepsTheValuesAndTheirRange)
     EXPECT_EQ(looks.SizeRange, (TValueRange{5, 20}));
 }
 
+// A set made from a small comma-separated table, with the table's columns beside it.
+struct TTableSet {
+    std::unique_ptr<GalaxySet> Set = std::make_unique<GalaxySet>();
+    GalaxyAttributes Table;
+};
+TTableSet TableSet(const std::string& text)
+{
+    const auto table = std::make_shared<const CatalogueTable>(ReadCatalogueTableFromBytes(text, "small.csv"));
+    const TableGalaxies galaxies = TableToGalaxies(*table, GalaxyOptions());
+    TTableSet made;
+    made.Table = AttributesOf(table, galaxies);
+    FillGalaxySet(galaxies, "small", *made.Set);
+    return made;
+}
+
+// ra and dec are numeric columns named as the set's own quantities; name and type are texts.
+const std::string SmallTable = "name,ra,dec,dist,Vel,type\n"
+                               ",deg,deg,Mpc,km/s,\n"
+                               "A,10,5,3,300,Sc\n"
+                               "B,20,-5,12,,E\n"
+                               "C,30,15,7,900,\n"
+                               "D,40,-15,20,2000,Sc\n";
+
+TEST(Colouring, ATablesNumericColumnsColourAndSizeByTheirNameInAnyLetterCase)
+{
+    const TTableSet made = TableSet(SmallTable);
+    std::vector<std::string> labels;
+    for (const TOfferedQuantity& offered : QuantitiesOffered(made.Table))
+        labels.push_back(offered.Label());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Distance", "Right ascension", "Declination",
+                                                "Galactic longitude", "Galactic latitude", "Supergalactic longitude",
+                                                "Supergalactic latitude", "dist (Mpc)", "Vel (km/s)"}));
+    EXPECT_EQ(QuantityByKey(*made.Set, made.Table, "ra")->Name, "Right ascension") << "the key names the set's";
+
+    TColouring colouring;
+    colouring.ColourBy = "vel";
+    colouring.SizeBy = "dist";
+    TGalaxyLooks looks = GalaxyLooks(*made.Set, made.Table, colouring);
+    ASSERT_EQ(looks.Colours.size(), 4u);
+    EXPECT_EQ(looks.OwnColour(0), ColourMapColour(TColourMap::Viridis, 0));
+    EXPECT_EQ(looks.OwnColour(1), MissingValueColour) << "an empty cell is a missing value";
+    EXPECT_EQ(looks.OwnColour(3), ColourMapColour(TColourMap::Viridis, 1));
+    ASSERT_TRUE(looks.Bar);
+    EXPECT_EQ(looks.Bar->Name, "Vel");
+    EXPECT_EQ(looks.Bar->Unit, "km/s");
+    EXPECT_EQ(looks.SizeValues, (std::vector<std::optional<double>>{3, 12, 7, 20}));
+
+    colouring.Quantity.Missing = TMissingValues::Hide;
+    looks = GalaxyLooks(*made.Set, made.Table, colouring);
+    EXPECT_TRUE(looks.Hides(1));
+    EXPECT_FALSE(looks.Hides(2));
+
+    for (const char* key : {"redshift", "type"}) {
+        colouring.ColourBy = key;
+        EXPECT_EQ(MessageOf([&] { GalaxyLooks(*made.Set, made.Table, colouring); }),
+                  "Colour by \"" + std::string(key) +
+                      "\" is not a quantity or numeric column of this set (--colour-by); it offers distance, ra, dec, "
+                      "glon, glat, sgl, sgb and the table's columns \"dist\", \"Vel\".");
+    }
+}
+
+TEST(Colouring, ATablesClassColumnGivesTheClassesEachItsOwnColour)
+{
+    TColouring colouring;
+    colouring.ColourBy = std::string(ClassColoursKey);
+    const TTableSet made = TableSet(SmallTable);
+    const TGalaxyLooks looks = GalaxyLooks(*made.Set, made.Table, colouring);
+    EXPECT_EQ(looks.Colours, (std::vector<std::optional<TAlphaColor>>{ClassColour(0), ClassColour(1),
+                                                                      MissingValueColour, ClassColour(0)}));
+    // The legend: Sc, E, and the row of the galaxies without a class.
+    EXPECT_EQ(looks.LegendColours, (std::vector<TAlphaColor>{ClassColour(0), ClassColour(1), MissingValueColour}));
+
+    // More classes than the file palette has colours: each keeps a colour of its own.
+    std::string many = "name,ra,dec,dist,type\n";
+    for (int row = 0; row < 20; ++row)
+        many += "G" + std::to_string(row) + "," + std::to_string(row * 10) + ",0,5,T" + std::to_string(row) + "\n";
+    const TTableSet classes = TableSet(many);
+    const TGalaxyLooks manyLooks = GalaxyLooks(*classes.Set, classes.Table, colouring);
+    EXPECT_EQ(manyLooks.OwnColour(18), ClassColour(18));
+    EXPECT_NE(manyLooks.OwnColour(18), manyLooks.OwnColour(0));
+}
+
 TEST(Colouring, AChoiceTheSetCannotTakeSaysWhy)
 {
     const auto set = SetAt({1, 2});
@@ -133,7 +216,7 @@ TEST(Colouring, AChoiceTheSetCannotTakeSaysWhy)
              c.ColourBy = "redshift";
              return c;
          }(),
-         "Colour by \"redshift\" is not a quantity of this set; it offers distance, ra, dec, glon, glat, "
+         "Colour by \"redshift\" is not a quantity of this set (--colour-by); it offers distance, ra, dec, glon, glat, "
          "sgl, sgb."},
         {"classes without a legend",
          [] {

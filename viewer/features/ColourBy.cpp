@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -27,29 +28,30 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-struct TChoiceName {
-    std::string Key;
-    QString Name;
-};
+using TChoiceName = TColourBy::TChoiceName;
 
-// What Colour By offers: the two colourings that are not quantities, then the set's quantities.
-std::vector<TChoiceName> ColourByChoices()
+// What Colour By offers: the two colourings that are not quantities, then the shown set's quantities.
+std::vector<TChoiceName> ColourByChoices(const std::vector<TOfferedQuantity>& offered)
 {
     std::vector<TChoiceName> choices{{std::string(FileColoursKey), QStringLiteral("File colours")},
                                      {std::string(ClassColoursKey), QStringLiteral("Class")}};
-    for (const TOfferedQuantity& quantity : SetQuantitiesOffered())
-        choices.push_back({quantity.Key, Text(quantity.Name)});
+    for (const TOfferedQuantity& quantity : offered)
+        choices.push_back({quantity.Key, Text(quantity.Label())});
     return choices;
 }
 
-// What Size By offers: off, then the set's quantities.
-std::vector<TChoiceName> SizeByChoices()
+// What Size By offers: off, then the shown set's quantities.
+std::vector<TChoiceName> SizeByChoices(const std::vector<TOfferedQuantity>& offered)
 {
     std::vector<TChoiceName> choices{{std::string(), QStringLiteral("Off")}};
-    for (const TOfferedQuantity& quantity : SetQuantitiesOffered())
-        choices.push_back({quantity.Key, Text(quantity.Name)});
+    for (const TOfferedQuantity& quantity : offered)
+        choices.push_back({quantity.Key, Text(quantity.Label())});
     return choices;
 }
+
+// The entries before this many of a choice list are fixed; the rest are the set's quantities.
+constexpr std::size_t FixedColourChoices = 2;
+constexpr std::size_t FixedSizeChoices = 1;
 
 constexpr int PanelWidth = 280; // pixels
 
@@ -114,6 +116,7 @@ TColourBy::TColourBy(TViewer& viewer, TMainShell& shell)
 {
     BuildMenus();
     BuildPanel();
+    OfferQuantities();
     // The builder and the size and switch handlers give the objects their plain looks: the
     // colouring goes back on after them.
     connect(&Viewer, &TViewer::ColouringChanged, this, [this] {
@@ -121,10 +124,14 @@ TColourBy::TColourBy(TViewer& viewer, TMainShell& shell)
         ShowChoice();
     });
     connect(&Viewer, &TViewer::SetShown, this, [this] {
+        OfferQuantities();
         ShowLooks();
         ShowChoice();
     });
-    connect(&Viewer, &TViewer::SetFreed, this, &TColourBy::ShowLooks);
+    connect(&Viewer, &TViewer::SetFreed, this, [this] {
+        OfferQuantities();
+        ShowLooks();
+    });
     connect(&Viewer, &TViewer::SizesChanged, this, &TColourBy::ShowLooks);
     connect(&Viewer, &TViewer::SwitchesChanged, this, &TColourBy::ShowLooks);
     ShowLooks();
@@ -155,24 +162,23 @@ void TColourBy::BuildMenus()
     Shell.AddSeparator(TMainShell::TMenu::View);
     ColourMenu = Shell.AddSubmenu(TMainShell::TMenu::View, QStringLiteral("&Colour By"));
     ColourMenu->setObjectName(QStringLiteral("ColourByMenu"));
-    const std::vector<TChoiceName> colourChoices = ColourByChoices();
     ColourByGroup = new QActionGroup(this);
-    for (std::size_t i = 0; i < colourChoices.size(); ++i) {
-        if (i == 2)
-            ColourMenu->addSeparator();
-        QAction* action = ColourMenu->addAction(colourChoices[i].Name);
+    for (const TChoiceName& choice : ColourByChoices({})) {
+        QAction* action = ColourMenu->addAction(choice.Name);
         action->setCheckable(true);
-        action->setData(Text(colourChoices[i].Key));
+        action->setData(Text(choice.Key));
         ColourByGroup->addAction(action);
-        if (colourChoices[i].Key == ClassColoursKey)
+        if (choice.Key == ClassColoursKey)
             ClassAction = action;
     }
+    ColourMenu->addSeparator();
+    // The set's quantities come in here, when a set is shown.
+    ColourQuantitiesEnd = ColourMenu->addSeparator();
     connect(ColourByGroup, &QActionGroup::triggered, this, Guarded([this](QAction* action) {
                 const std::string key = action->data().toString().toStdString();
                 Choose([&key](TColouring& colouring) { colouring.ColourBy = key; });
             }));
 
-    ColourMenu->addSeparator();
     QMenu* maps = ColourMenu->addMenu(QStringLiteral("Colour &Map"));
     MapGroup = AddChoices(*maps, MapNames(), this);
     connect(MapGroup, &QActionGroup::triggered, this, Guarded([this](QAction* action) {
@@ -219,21 +225,19 @@ void TColourBy::BuildMenus()
 
     SizeMenu = Shell.AddSubmenu(TMainShell::TMenu::View, QStringLiteral("&Size By"));
     SizeMenu->setObjectName(QStringLiteral("SizeByMenu"));
-    const std::vector<TChoiceName> sizeChoices = SizeByChoices();
     SizeByGroup = new QActionGroup(this);
-    for (std::size_t i = 0; i < sizeChoices.size(); ++i) {
-        if (i == 1)
-            SizeMenu->addSeparator();
-        QAction* action = SizeMenu->addAction(sizeChoices[i].Name);
+    for (const TChoiceName& choice : SizeByChoices({})) {
+        QAction* action = SizeMenu->addAction(choice.Name);
         action->setCheckable(true);
-        action->setData(Text(sizeChoices[i].Key));
+        action->setData(Text(choice.Key));
         SizeByGroup->addAction(action);
     }
+    SizeMenu->addSeparator();
+    SizeQuantitiesEnd = SizeMenu->addSeparator();
     connect(SizeByGroup, &QActionGroup::triggered, this, Guarded([this](QAction* action) {
                 const std::string key = action->data().toString().toStdString();
                 Choose([&key](TColouring& colouring) { colouring.SizeBy = key; });
             }));
-    SizeMenu->addSeparator();
     AreaAction = SizeMenu->addAction(QStringLiteral("&Area Follows the Value"));
     AreaAction->setCheckable(true);
     AreaAction->setStatusTip(
@@ -255,13 +259,7 @@ void TColourBy::BuildPanel()
         box->addItems(items);
         return box;
     };
-    QStringList colourNames;
-    for (const TChoiceName& choice : ColourByChoices())
-        colourNames.append(choice.Name);
-    QStringList sizeNames;
-    for (const TChoiceName& choice : SizeByChoices())
-        sizeNames.append(choice.Name);
-    ColourByBox = combo(QStringLiteral("ColourBy"), colourNames);
+    ColourByBox = combo(QStringLiteral("ColourBy"), {});
     MapBox = combo(QStringLiteral("ColourMap"), MapNames());
     FlipBox = new QCheckBox(QStringLiteral("Flip"), content);
     FlipBox->setObjectName(QStringLiteral("FlipMap"));
@@ -272,7 +270,7 @@ void TColourBy::BuildPanel()
     RangeEdit->setPlaceholderText(QStringLiteral("from the data, or MIN:MAX"));
     OutsideBox = combo(QStringLiteral("OutsideRange"), {OutsideNames[0], OutsideNames[1]});
     MissingBox = combo(QStringLiteral("MissingValues"), {MissingNames[0], MissingNames[1]});
-    SizeByBox = combo(QStringLiteral("SizeBy"), sizeNames);
+    SizeByBox = combo(QStringLiteral("SizeBy"), {});
     const auto stepBox = [content](const QString& name) {
         auto* box = new QSpinBox(content);
         box->setObjectName(name);
@@ -302,7 +300,7 @@ void TColourBy::BuildPanel()
 
     const auto activated = qOverload<int>(&QComboBox::activated);
     connect(ColourByBox, activated, this, Guarded([this](int index) {
-                const std::string key = ColourByChoices().at(std::size_t(index)).Key;
+                const std::string key = ColourChoices.at(std::size_t(index)).Key;
                 Choose([&key](TColouring& colouring) { colouring.ColourBy = key; });
             }));
     connect(MapBox, activated, this, Guarded([this](int index) {
@@ -323,7 +321,7 @@ void TColourBy::BuildPanel()
                     [index](TColouring& colouring) { colouring.Quantity.Missing = TMissingValues(index); });
             }));
     connect(SizeByBox, activated, this, Guarded([this](int index) {
-                const std::string key = SizeByChoices().at(std::size_t(index)).Key;
+                const std::string key = SizeChoices.at(std::size_t(index)).Key;
                 Choose([&key](TColouring& colouring) { colouring.SizeBy = key; });
             }));
     const auto steps = qOverload<int>(&QSpinBox::valueChanged);
@@ -333,6 +331,57 @@ void TColourBy::BuildPanel()
     connect(LargestBox, steps, this, Guarded([this](int step) {
                 Choose([step](TColouring& colouring) { colouring.LargestStep = SizeStep(step + 8); });
             }));
+}
+
+void TColourBy::SetMenuChoices(QMenu& menu, QActionGroup& group, QAction* before, std::vector<QAction*>& entries,
+                               const std::vector<TChoiceName>& choices, std::size_t fixed)
+{
+    for (QAction* entry : entries)
+        delete entry; // leaves its menu and its group
+    entries.clear();
+    bool columns = false;
+    for (std::size_t i = fixed; i < choices.size(); ++i) {
+        // The table's columns apart from the quantities every set has.
+        if (!columns && !ParseSetQuantityKey(choices[i].Key)) {
+            columns = true;
+            auto* separator = new QAction(&menu);
+            separator->setSeparator(true);
+            menu.insertAction(before, separator);
+            entries.push_back(separator);
+        }
+        auto* action = new QAction(choices[i].Name, &menu);
+        action->setCheckable(true);
+        action->setData(Text(choices[i].Key));
+        menu.insertAction(before, action);
+        group.addAction(action);
+        entries.push_back(action);
+    }
+}
+
+void TColourBy::OfferQuantities()
+{
+    const std::vector<TOfferedQuantity> offered = Viewer.OfferedQuantities();
+    std::vector<TChoiceName> colourChoices = ColourByChoices(offered);
+    const auto same = [](const std::vector<TChoiceName>& a, const std::vector<TChoiceName>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+                   return x.Key == y.Key && x.Name == y.Name;
+               });
+    };
+    if (same(colourChoices, ColourChoices))
+        return;
+    ColourChoices = std::move(colourChoices);
+    SizeChoices = SizeByChoices(offered);
+    SetMenuChoices(*ColourMenu, *ColourByGroup, ColourQuantitiesEnd, ColourQuantityEntries, ColourChoices,
+                   FixedColourChoices);
+    SetMenuChoices(*SizeMenu, *SizeByGroup, SizeQuantitiesEnd, SizeQuantityEntries, SizeChoices, FixedSizeChoices);
+    const QSignalBlocker blockers[] = {QSignalBlocker(ColourByBox), QSignalBlocker(SizeByBox)};
+    ColourByBox->clear();
+    for (const TChoiceName& choice : ColourChoices)
+        ColourByBox->addItem(choice.Name);
+    SizeByBox->clear();
+    for (const TChoiceName& choice : SizeChoices)
+        SizeByBox->addItem(choice.Name);
+    ShowChoice();
 }
 
 void TColourBy::TakeTypedRange()
@@ -356,8 +405,8 @@ void TColourBy::TakeTypedRange()
 void TColourBy::ShowChoice()
 {
     const TColouring& colouring = Viewer.Colouring();
-    const int colourIndex = IndexOfKey(ColourByChoices(), colouring.ColourBy);
-    const int sizeIndex = IndexOfKey(SizeByChoices(), colouring.SizeBy);
+    const int colourIndex = IndexOfKey(ColourChoices, colouring.ColourBy);
+    const int sizeIndex = IndexOfKey(SizeChoices, colouring.SizeBy);
     const int mapIndex = int(colouring.Quantity.Map);
     const int scaleIndex = int(colouring.Quantity.Scale);
 

@@ -6,6 +6,8 @@
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/window/SizeTables.h"
 
+#include <span>
+
 TGalaxyLook GalaxyLook(const TViewer& viewer, int index)
 {
     const TGalaxyLooks& looks = viewer.Looks();
@@ -14,21 +16,25 @@ TGalaxyLook GalaxyLook(const TViewer& viewer, int index)
 
 namespace {
 
+TQuantitySizing SizingOf(const TViewer& viewer)
+{
+    const TColouring& colouring = viewer.Colouring();
+    TQuantitySizing sizing;
+    sizing.SmallestDiameter = SphereSizeForStep(colouring.SmallestStep);
+    sizing.LargestDiameter = SphereSizeForStep(colouring.LargestStep);
+    sizing.AreaFollowsValue = colouring.AreaFollowsValue;
+    sizing.Scale = colouring.SizeScale;
+    sizing.TypedRange = viewer.Looks().SizeRange;
+    return sizing;
+}
+
 void ShowSizes(TViewer& viewer)
 {
     const TGalaxyLooks& looks = viewer.Looks();
-    const TColouring& colouring = viewer.Colouring();
     const float stepDiameter = SphereSizeForStep(viewer.CurrentSphereStep);
     std::vector<std::optional<float>> diameters;
-    if (!looks.SizeValues.empty()) {
-        TQuantitySizing sizing;
-        sizing.SmallestDiameter = SphereSizeForStep(colouring.SmallestStep);
-        sizing.LargestDiameter = SphereSizeForStep(colouring.LargestStep);
-        sizing.AreaFollowsValue = colouring.AreaFollowsValue;
-        sizing.Scale = colouring.SizeScale;
-        sizing.TypedRange = looks.SizeRange;
-        diameters = QuantityDiameters(sizing, looks.SizeValues);
-    }
+    if (!looks.SizeValues.empty())
+        diameters = QuantityDiameters(SizingOf(viewer), looks.SizeValues);
     viewer.ForEachLiveGalaxy(viewer.GalaxySpheres, [&](TSphere& sphere, int index) {
         const std::size_t at = std::size_t(index);
         const float diameter = at < diameters.size() && diameters[at] ? *diameters[at] : stepDiameter;
@@ -41,6 +47,19 @@ void ShowSizes(TViewer& viewer)
 }
 
 } // namespace
+
+float GalaxyDiameter(const TViewer& viewer, int index)
+{
+    const TGalaxyLooks& looks = viewer.Looks();
+    if (looks.SizeRange && index >= 0 && std::size_t(index) < looks.SizeValues.size() &&
+        looks.SizeValues[std::size_t(index)]) {
+        const std::optional<float> diameter =
+            QuantityDiameters(SizingOf(viewer), std::span(&looks.SizeValues[std::size_t(index)], 1)).front();
+        if (diameter)
+            return *diameter;
+    }
+    return SphereSizeForStep(viewer.CurrentSphereStep);
+}
 
 void ShowGalaxyLooks(TForm1& form)
 {
@@ -70,10 +89,14 @@ void ShowGalaxyLooks(TForm1& form)
                 label->SetVisible(viewer.LabelShownByMode(index) || viewer.Selected() == index);
         }
     });
+    // While a quantity colours the galaxies the legend's file colours are no longer theirs: its
+    // spheres go neutral, and the colour bar is the key.
+    const bool quantityColours = !looks.Colours.empty() && looks.LegendColours.empty();
     viewer.ForEachLiveLegendRow(viewer.LegendSpheres, [&](TSphere& sphere, int row) {
-        sphere.SetOwnColor(std::size_t(row) < looks.LegendColours.size()
-                               ? std::optional<TAlphaColor>(looks.LegendColours[std::size_t(row)])
-                               : std::nullopt);
+        if (std::size_t(row) < looks.LegendColours.size())
+            sphere.SetOwnColor(looks.LegendColours[std::size_t(row)]);
+        else
+            sphere.SetOwnColor(quantityColours ? std::optional<TAlphaColor>(NeutralLegendColour) : std::nullopt);
     });
     ShowSizes(viewer);
 

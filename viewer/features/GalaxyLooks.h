@@ -20,8 +20,16 @@ struct TGalaxyLook {
 };
 TGalaxyLook GalaxyLook(const TViewer& viewer, int index);
 
+// The diameter galaxy index's sphere has under the looks: sized by the chosen quantity, or the size
+// step's one size. What the spheres are given, and what marks fitted to a sphere take.
+float GalaxyDiameter(const TViewer& viewer, int index);
+
 // Safe at any time: entries not made yet (a build letting events through) are skipped.
 void ShowGalaxyLooks(TForm1& form);
+
+// The legend's spheres while a quantity colours the galaxies: a light grey, lighter than the
+// missing values' grey.
+inline constexpr TAlphaColor NeutralLegendColour = 0xFFC8C8C8;
 
 // Window pixels between the colour bar and the view's corner.
 inline constexpr int ColourBarMargin = 12;

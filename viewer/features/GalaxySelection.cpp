@@ -6,6 +6,7 @@
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "viewer/features/GalaxyDetails.h"
+#include "viewer/features/GalaxyLooks.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/ViewInput.h"
 #include "viewer/model/Viewer.h"
@@ -96,6 +97,7 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
     connect(&Viewer, &TViewer::HoverChanged, this, &TGalaxySelection::ShowHover);
     connect(&Viewer, &TViewer::SwitchesChanged, this, &TGalaxySelection::KeepSelectionShown);
     connect(&Viewer, &TViewer::SizesChanged, this, &TGalaxySelection::KeepSelectionShown);
+    connect(&Viewer, &TViewer::ColouringChanged, this, &TGalaxySelection::KeepSelectionShown);
     connect(&Viewer, &TViewer::RulerChanged, this, [this] {
         if (SceneGone || SelectedIndex < 0)
             return;
@@ -152,7 +154,7 @@ void TGalaxySelection::KeepSelectionShown()
         return;
     if (TText3D* label = Viewer.GalaxyLabels[SelectedIndex].get(); label && !label->Visible())
         label->SetVisible(true);
-    PlaceMarker(*Viewer.GalaxySpheres[SelectedIndex]);
+    PlaceMarker(SelectedIndex);
 }
 
 void TGalaxySelection::MakeMarker()
@@ -172,10 +174,12 @@ void TGalaxySelection::MakeMarker()
     }
 }
 
-void TGalaxySelection::PlaceMarker(const TSphere& sphere)
+void TGalaxySelection::PlaceMarker(int galaxy)
 {
-    const TPoint3D centre = sphere.Position.Point();
-    const float diameter = sphere.Width();
+    // Sized from the looks, not from the sphere: on a size step the sphere has its plain size until
+    // the colouring sizes it again.
+    const TPoint3D centre = Viewer.GalaxySpheres[std::size_t(galaxy)]->Position.Point();
+    const float diameter = GalaxyDiameter(Viewer, galaxy);
     const float length = diameter * MarkerReach;
     const float thickness = std::max(diameter * 0.15f, 0.05f);
     const float sizes[3][3] = {
@@ -222,7 +226,7 @@ void TGalaxySelection::ShowSelection(int galaxy)
             if (HoveredIndex != before)
                 SetEnlarged(*Viewer.GalaxySpheres[before], false);
             if (TText3D* label = Viewer.GalaxyLabels[before].get())
-                label->SetVisible(Viewer.LabelShownByMode(before));
+                label->SetVisible(Viewer.LabelShownByMode(before) && GalaxyLook(Viewer, before).Shown);
         }
     }
     if (galaxy < 0) {
@@ -238,7 +242,7 @@ void TGalaxySelection::ShowSelection(int galaxy)
     SetEnlarged(sphere, true);
     if (TText3D* label = Viewer.GalaxyLabels[galaxy].get())
         label->SetVisible(true);
-    PlaceMarker(sphere);
+    PlaceMarker(galaxy);
     Copy->setEnabled(true);
     FillPanel(galaxy);
     ShowPanel();

@@ -66,11 +66,12 @@ private:
     // The model's selection (hover) changed: the marks follow it.
     void ShowSelection(int galaxy);
     void ShowHover(int galaxy);
-    // The switches or sizes changed: the selected label stays shown, the cross fits the sphere.
+    // The switches, sizes or colouring changed: the selected label stays shown, the cross fits the
+    // sphere.
     void KeepSelectionShown();
     void SetHover(std::optional<int> index);
     void MakeMarker();
-    void PlaceMarker(const TSphere& sphere);
+    void PlaceMarker(int galaxy);
     void HideMarker();
     void ReleaseSceneObjects();
     void FillPanel(int index);

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 
 #include <cmath>
@@ -454,9 +455,17 @@ void TGalaxySubsets::AskForFilter()
     auto* form = new QFormLayout(Filter);
     auto* quantity = new QComboBox(Filter);
     quantity->setObjectName(QStringLiteral("Quantity"));
-    for (const TSetQuantity each : SetQuantities)
-        quantity->addItem(QString::fromLatin1(SetQuantityName(each).data(), qsizetype(SetQuantityName(each).size())),
-                          int(each));
+    // The shown set's quantities, its table's numeric columns among them, by their keys.
+    const auto offerQuantities = [this, quantity] {
+        const QString chosen = quantity->currentData().toString();
+        const QSignalBlocker blocker(quantity);
+        quantity->clear();
+        for (const TOfferedQuantity& each : Viewer.OfferedQuantities())
+            quantity->addItem(QString::fromStdString(each.Name), QString::fromStdString(each.Key));
+        quantity->setCurrentIndex(std::max(0, quantity->findData(chosen)));
+    };
+    offerQuantities();
+    connect(&Viewer, &TViewer::SetShown, Filter, offerQuantities);
     const auto bound = [this](const QString& name) {
         auto* box = new QDoubleSpinBox(Filter);
         box->setObjectName(name);
@@ -476,7 +485,8 @@ void TGalaxySubsets::AskForFilter()
     form->addRow(buttons);
 
     const auto valuesOf = [this, quantity] {
-        return SetQuantityValues(Viewer.Galaxies, TSetQuantity(quantity->currentData().toInt()));
+        return Viewer.Quantity(quantity->currentData().toString().toStdString())
+            .value_or(TQuantityValues{{}, {}, {}, std::vector<std::optional<double>>(std::size_t(Viewer.LiveGalaxyCount()))});
     };
     // A quantity chosen offers its whole range, from its least to its greatest value.
     const auto offerRange = [valuesOf, minimum, maximum] {

@@ -34,16 +34,72 @@ std::vector<TAlphaColor> LegendClassColours(const GalaxySet& set)
     return colours;
 }
 
-// The quantity for key, or a message that names what the set offers instead.
-TQuantityValues OfferedQuantity(const GalaxySet& set, std::string_view key, std::string_view what)
+// The classes of a table's class column, as its legend lists them: a galaxy in the row of its class,
+// those with an empty class cell in none. Classes are numbered in legend order, the empty cells'
+// row left out; that row's legend sphere is drawn in the missing values' grey.
+TClassValues TableClasses(const GalaxyAttributes& table, int galaxies)
 {
-    if (std::optional<TQuantityValues> quantity = QuantityByKey(set, key))
+    TClassValues classes;
+    const auto classOfRow = [&table](int row) {
+        return row - (table.NoClassRow >= 0 && row > table.NoClassRow ? 1 : 0);
+    };
+    for (int galaxy = 0; galaxy < galaxies; ++galaxy) {
+        const int row = std::size_t(galaxy) < table.LegendRowOfGalaxy.size()
+                            ? table.LegendRowOfGalaxy[std::size_t(galaxy)]
+                            : -1;
+        classes.Values.push_back(row < 0 || row == table.NoClassRow ? std::nullopt
+                                                                     : std::optional<int>(classOfRow(row)));
+    }
+    return classes;
+}
+
+std::vector<TAlphaColor> TableLegendColours(const GalaxyAttributes& table, int rows)
+{
+    std::vector<TAlphaColor> colours;
+    for (int row = 0; row < rows; ++row)
+        colours.push_back(row == table.NoClassRow
+                              ? MissingValueColour
+                              : ClassColour(row - (table.NoClassRow >= 0 && row > table.NoClassRow ? 1 : 0)));
+    return colours;
+}
+
+bool SameLetters(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+bool IsNumberColumn(const GalaxyAttributes& table, std::size_t column)
+{
+    return table.Column(column).Kind == ColumnKind::Number;
+}
+
+// The quantity for key, or a message that names the option and what the set offers instead.
+TQuantityValues OfferedQuantity(const GalaxySet& set, const GalaxyAttributes& table, std::string_view key,
+                                std::string_view what, std::string_view option)
+{
+    if (std::optional<TQuantityValues> quantity = QuantityByKey(set, table, key))
         return std::move(*quantity);
     std::string keys;
     for (const TOfferedQuantity& offered : SetQuantitiesOffered())
         keys += (keys.empty() ? "" : ", ") + offered.Key;
-    Fail(std::string(what) + " \"" + std::string(key) + "\" is not a quantity of this set; it offers " +
-         keys + ".");
+    std::string columns;
+    constexpr int NamedColumns = 20;
+    int named = 0;
+    for (const TOfferedQuantity& offered : QuantitiesOffered(table)) {
+        if (ParseSetQuantityKey(offered.Key))
+            continue;
+        if (named++ == NamedColumns) {
+            columns += ", ...";
+            break;
+        }
+        columns += (columns.empty() ? "\"" : ", \"") + offered.Key + "\"";
+    }
+    Fail(std::string(what) + " \"" + std::string(key) + "\" is not a quantity" +
+         (table.Table ? " or numeric column" : "") + " of this set (" + std::string(option) + "); it offers " +
+         keys + (columns.empty() ? "" : " and the table's columns " + columns) + ".");
 }
 
 } // namespace
@@ -59,28 +115,72 @@ std::vector<TOfferedQuantity> SetQuantitiesOffered()
 {
     std::vector<TOfferedQuantity> offered;
     for (const TSetQuantity quantity : SetQuantities)
-        offered.push_back({std::string(SetQuantityKey(quantity)), std::string(SetQuantityName(quantity))});
+        offered.push_back({std::string(SetQuantityKey(quantity)), std::string(SetQuantityName(quantity)), {}});
     return offered;
+}
+
+std::vector<TOfferedQuantity> QuantitiesOffered(const GalaxyAttributes& table)
+{
+    std::vector<TOfferedQuantity> offered = SetQuantitiesOffered();
+    for (std::size_t column = 0; column < table.ColumnCount(); ++column)
+        if (IsNumberColumn(table, column) && !ParseSetQuantityKey(table.Column(column).Name))
+            offered.push_back({table.Column(column).Name, table.Column(column).Name, table.Column(column).Unit});
+    return offered;
+}
+
+std::optional<TQuantityValues> QuantityByKey(const GalaxySet& set, const GalaxyAttributes& table,
+                                             std::string_view key)
+{
+    if (const std::optional<TSetQuantity> quantity = ParseSetQuantityKey(key))
+        return SetQuantityValues(set, *quantity);
+    std::optional<std::size_t> found;
+    for (std::size_t column = 0; column < table.ColumnCount() && !found; ++column)
+        if (IsNumberColumn(table, column) && table.Column(column).Name == key)
+            found = column;
+    for (std::size_t column = 0; column < table.ColumnCount() && !found; ++column)
+        if (IsNumberColumn(table, column) && SameLetters(table.Column(column).Name, key))
+            found = column;
+    if (!found)
+        return std::nullopt;
+    const int galaxies = std::clamp<int>(set.GalaxyCount, 0, int(table.RowOfGalaxy.size()));
+    std::vector<std::optional<double>> values;
+    values.reserve(std::size_t(galaxies));
+    for (int galaxy = 0; galaxy < galaxies; ++galaxy) {
+        const TableCell& cell = table.Cell(galaxy, *found);
+        values.push_back(cell.Missing ? std::nullopt : std::optional<double>(cell.Number));
+    }
+    const TableColumn& column = table.Column(*found);
+    return ColumnQuantity(column.Name, column.Unit, std::move(values));
 }
 
 std::optional<TQuantityValues> QuantityByKey(const GalaxySet& set, std::string_view key)
 {
-    if (const std::optional<TSetQuantity> quantity = ParseSetQuantityKey(key))
-        return SetQuantityValues(set, *quantity);
-    return std::nullopt;
+    return QuantityByKey(set, GalaxyAttributes(), key);
 }
 
 TGalaxyLooks GalaxyLooks(const GalaxySet& set, const TColouring& colouring)
+{
+    return GalaxyLooks(set, GalaxyAttributes(), colouring);
+}
+
+TGalaxyLooks GalaxyLooks(const GalaxySet& set, const GalaxyAttributes& table, const TColouring& colouring)
 {
     TGalaxyLooks looks;
     if (colouring.ColourBy == ClassColoursKey) {
         if (set.LegendCount <= 0)
             Fail("This set has no legend, so its galaxies have no classes to colour by.");
-        const TClassValues classes = SetLegendClasses(set);
-        looks.Colours = ClassColours(classes.Values, colouring.Quantity.Missing);
-        looks.LegendColours = LegendClassColours(set);
+        if (!table.LegendRowOfGalaxy.empty()) {
+            const TClassValues classes = TableClasses(table, set.GalaxyCount);
+            looks.Colours = ClassColours(classes.Values, colouring.Quantity.Missing);
+            looks.LegendColours = TableLegendColours(table, set.LegendCount);
+        } else {
+            const TClassValues classes = SetLegendClasses(set);
+            looks.Colours = ClassColours(classes.Values, colouring.Quantity.Missing);
+            looks.LegendColours = LegendClassColours(set);
+        }
     } else if (!colouring.IsFileColours()) {
-        const TQuantityValues quantity = OfferedQuantity(set, colouring.ColourBy, "Colour by");
+        const TQuantityValues quantity =
+            OfferedQuantity(set, table, colouring.ColourBy, "Colour by", "--colour-by");
         if (colouring.Quantity.TypedRange) {
             const std::string problem =
                 RangeProblem(*colouring.Quantity.TypedRange, colouring.Quantity.Scale);
@@ -100,7 +200,7 @@ TGalaxyLooks GalaxyLooks(const GalaxySet& set, const TColouring& colouring)
     if (!colouring.SizeBy.empty()) {
         if (colouring.SizeBy == FileColoursKey || colouring.SizeBy == ClassColoursKey)
             Fail("Size by takes a quantity, not \"" + colouring.SizeBy + "\".");
-        TQuantityValues quantity = OfferedQuantity(set, colouring.SizeBy, "Size by");
+        TQuantityValues quantity = OfferedQuantity(set, table, colouring.SizeBy, "Size by", "--size-by");
         looks.SizeRange = DataRange(quantity.Values, colouring.SizeScale);
         looks.SizeValues = std::move(quantity.Values);
     }

@@ -8,6 +8,7 @@
 #include "catalogue/GalaxySet.h"
 #include "colour/ColourBar.h"
 #include "colour/QuantityColouring.h"
+#include "tables/TableGalaxies.h"
 
 #include <optional>
 #include <string>
@@ -63,20 +64,33 @@ struct TGalaxyLooks {
     }
 };
 
-// A quantity a menu offers: its key and the name it shows.
+// A quantity a menu offers: its key, and the name and unit it shows (the unit may be empty).
 struct TOfferedQuantity {
     std::string Key;
     std::string Name;
+    std::string Unit;
+    // "Name (unit)", or the name alone.
+    std::string Label() const { return Unit.empty() ? Name : Name + " (" + Unit + ")"; }
 };
 // The set quantities every set offers, in menu order.
 std::vector<TOfferedQuantity> SetQuantitiesOffered();
+// What the shown set offers: the set quantities, then every numeric column of the table it was made
+// from (table: its attributes, none for a set file), keyed and named by the column's name. A column
+// named exactly as a set quantity's key is left out: the key names the set quantity.
+std::vector<TOfferedQuantity> QuantitiesOffered(const GalaxyAttributes& table);
 
-// The quantity key names for set's galaxies; nothing when no quantity has that key.
+// The one lookup of a quantity by key, for colouring, sizing and filtering: a set quantity's key
+// (exactly), else a numeric column's name, exactly and then in any letter case. Nothing when
+// neither names one.
+std::optional<TQuantityValues> QuantityByKey(const GalaxySet& set, const GalaxyAttributes& table,
+                                             std::string_view key);
 std::optional<TQuantityValues> QuantityByKey(const GalaxySet& set, std::string_view key);
 
-// The looks colouring gives set's galaxies. Throws std::runtime_error with a sentence for the user
+// The looks colouring gives set's galaxies (table: the attributes of the table it was made from;
+// its class column gives the classes). Throws std::runtime_error with a sentence for the user
 // when it names something the set does not offer (a column it lacks, classes without a legend) or
 // when its typed range does not suit its scale.
+TGalaxyLooks GalaxyLooks(const GalaxySet& set, const GalaxyAttributes& table, const TColouring& colouring);
 TGalaxyLooks GalaxyLooks(const GalaxySet& set, const TColouring& colouring);
 
 // The command line's values, each checked: --colour-by and --size-by take "file" (colour only),

@@ -136,7 +136,7 @@ void TViewer::AnnounceSetShown()
     const TColouring before = ColouringChoice;
     ColouringChoice = RememberedColouring(SetFilePath);
     try {
-        GalaxyLooksNow = GalaxyLooks(Galaxies, ColouringChoice);
+        GalaxyLooksNow = GalaxyLooks(Galaxies, Table.Attributes, ColouringChoice);
     } catch (const std::runtime_error&) {
         ColouringChoice = TColouring();
         GalaxyLooksNow = TGalaxyLooks();
@@ -284,9 +284,19 @@ void TViewer::SetHovered(int galaxy)
         emit HoverChanged(HoveredGalaxy);
 }
 
+std::vector<TOfferedQuantity> TViewer::OfferedQuantities() const
+{
+    return QuantitiesOffered(Table.Attributes);
+}
+
+std::optional<TQuantityValues> TViewer::Quantity(std::string_view key) const
+{
+    return QuantityByKey(Galaxies, Table.Attributes, key);
+}
+
 void TViewer::SetColouring(const TColouring& colouring)
 {
-    TGalaxyLooks looks = GalaxyLooks(Galaxies, colouring);
+    TGalaxyLooks looks = GalaxyLooks(Galaxies, Table.Attributes, colouring);
     if (colouring.IsDefault())
         RememberedColourings.remove(SetFilePath);
     else

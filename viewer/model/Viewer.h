@@ -244,6 +244,10 @@ public:
     void SetColouring(const TColouring& colouring);
     // The choice last made for a set file in this run; the default for one never coloured.
     TColouring RememberedColouring(const QString& setFile) const;
+    // The quantities the shown set offers (its own, then its table's numeric columns), and one by
+    // its key: what Colour By, Size By and the range filter list and look up.
+    std::vector<TOfferedQuantity> OfferedQuantities() const;
+    std::optional<TQuantityValues> Quantity(std::string_view key) const;
 
     // ---- Selection and hover: a galaxy's index or -1. Both drop to -1 when their set is freed.
     int Selected() const { return SelectedGalaxy; }

@@ -79,14 +79,24 @@ void TCylinderBatch::Release(GlFunctions& gl)
     ThickMaterialBuffer.Release(gl);
 }
 
-void TCylinderBatch::Collect(std::vector<const TObject3D*> cylinders)
+bool TCylinderBatch::Collect(std::vector<const TObject3D*> cylinders)
 {
+    const bool same = Placed && cylinders == Objects;
     Objects = std::move(cylinders);
-    Keys.Forget();
     Materials.clear();
     Materials.reserve(Objects.size());
     for (const TObject3D* cylinder : Objects)
         Materials.push_back(PackMaterial(*cylinder));
+    if (!same) {
+        Keys.Forget();
+        Placed = false;
+        return false;
+    }
+    for (std::size_t i = 0; i < ThickObjects.size(); ++i)
+        ThickMaterials[i] = Materials[ThickObjects[i]];
+    MakeSlimVertices();
+    Dirty = true;
+    return true;
 }
 
 float SlimLineWidth(const TPassView& pass, const QVector3D& end, const QVector3D& otherEnd, float radius,
@@ -140,6 +150,7 @@ void TCylinderBatch::UpdateTransforms(const TPassView& pass, bool moving)
     SlimOnes.clear();
     ThickPlacements.clear();
     ThickMaterials.clear();
+    ThickObjects.clear();
     for (std::size_t i = 0; i < Objects.size(); ++i) {
         const QMatrix4x4 matrix = CylinderMatrix(*Objects[i]);
         const float length = matrix.column(2).toVector3D().length();
@@ -161,6 +172,7 @@ void TCylinderBatch::UpdateTransforms(const TPassView& pass, bool moving)
         } else {
             ThickPlacements.push_back(MatrixRows(matrix));
             ThickMaterials.push_back(Materials[i]);
+            ThickObjects.push_back(std::uint32_t(i));
         }
     }
     // By width, for one draw per width, widest first: a wider one is mostly a nearer one, and
@@ -170,7 +182,13 @@ void TCylinderBatch::UpdateTransforms(const TPassView& pass, bool moving)
     std::sort(SlimOnes.begin(), SlimOnes.end(), [&](const TSlim& a, const TSlim& b) {
         return widthRank(a) != widthRank(b) ? widthRank(a) > widthRank(b) : a.Nearness > b.Nearness;
     });
+    MakeSlimVertices();
+    Placed = true;
+    Dirty = true;
+}
 
+void TCylinderBatch::MakeSlimVertices()
+{
     LineVertices.clear();
     LineRuns.Clear();
     BandVertices.clear();
@@ -201,7 +219,6 @@ void TCylinderBatch::UpdateTransforms(const TPassView& pass, bool moving)
         LineVertices.back().Corner[0] = 1;
     }
     SlimBands = BandVertices.size() / 4;
-    Dirty = true;
 }
 
 void TCylinderBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenGLShaderProgram& bandProgram,

@@ -17,8 +17,10 @@ public:
     void Create(GlFunctions& gl, const TGlBuffer& corners, float maxLineWidth);
     void Release(GlFunctions& gl);
 
-    // Keeps the pointers until the next Collect: run it again on every content change.
-    void Collect(std::vector<const TObject3D*> cylinders);
+    // Keeps the pointers until the next Collect: run it again on every content change. True when
+    // they are the cylinders it last placed, in the same order: their placements then stand
+    // (unless something moved) and carry the new colours already.
+    bool Collect(std::vector<const TObject3D*> cylinders);
     // Places the cylinders, the slim ones nearest first: they write depth, so a stem hidden
     // behind a nearer one costs the rasteriser little. moving: for frames in motion, slim
     // cylinders thinner than ThinLinePixels are drawn as thin lines.
@@ -77,8 +79,13 @@ private:
     QVector2D PlacedFramebuffer;
     float PlacedRatio = 0;
 
+    // The slim ones' vertices, from SlimOnes and Materials.
+    void MakeSlimVertices();
+    bool Placed = false; // placed since the last Collect that changed the list
+
     std::vector<TMatrixRows> ThickPlacements;
     std::vector<TPackedMaterial> ThickMaterials;
+    std::vector<std::uint32_t> ThickObjects; // the object of each thick placement
     TGlVertexArray ThickVertexArray;
     TGlBuffer ThickPlacementBuffer;
     TGlBuffer ThickMaterialBuffer;

@@ -108,8 +108,9 @@ void TSceneRenderer::Release()
     Gl = nullptr;
 }
 
-void TSceneRenderer::Collect(const TScene& scene)
+TSceneRenderer::TCollected TSceneRenderer::Collect(const TScene& scene)
 {
+    TCollected same;
     struct TLists {
         std::vector<const TObject3D*> Spheres, Cylinders, Cones, Planes;
         std::vector<const TGrid3D*> Grids;
@@ -154,8 +155,8 @@ void TSceneRenderer::Collect(const TScene& scene)
     TPass* passes[2] = {&CameraPass, &ScreenPass};
     for (int i = 0; i < 2; ++i) {
         TPass& pass = *passes[i];
-        pass.Spheres.Collect(std::move(lists[i].Spheres));
-        pass.Cylinders.Collect(std::move(lists[i].Cylinders));
+        same.Spheres[i] = pass.Spheres.Collect(std::move(lists[i].Spheres));
+        same.Cylinders[i] = pass.Cylinders.Collect(std::move(lists[i].Cylinders));
         pass.Cones.Collect(std::move(lists[i].Cones));
         pass.Planes.Collect(std::move(lists[i].Planes));
         pass.Grids.Collect(std::move(lists[i].Grids));
@@ -167,6 +168,7 @@ void TSceneRenderer::Collect(const TScene& scene)
     Atlas.EndUse();
     CameraPass.Texts.UpdatePictures();
     ++RebuildCount;
+    return same;
 }
 
 void TSceneRenderer::UploadAtlas()
@@ -273,8 +275,15 @@ void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TC
     // A whole rebuild stays due until this frame's lists and matrices are made: should anything
     // below throw, no batch keeps a list the scene may since have emptied.
     NeedsRebuild = true;
+    // A change of content alone over the same spheres and cylinders (new colours, say) leaves their
+    // placements as they were: the batches have taken the new colours into them.
+    TCollected collected;
     if (changes & ChangeContent)
-        Stage(TFrameStage::Collect, [&] { Collect(scene); });
+        Stage(TFrameStage::Collect, [&] { collected = Collect(scene); });
+    else
+        collected = {{true, true}, {true, true}};
+    // Placements made in motion are coarser: a frame that is not quick makes them afresh.
+    const bool moved = (changes & ChangeTransform) || PlacedMoving;
     const TPassView cameraView = CameraPassView(camera, size, float(pixelRatio), CameraPass.Lights);
     const TPassView screenView = ScreenPassView(size, float(pixelRatio), ScreenPass.Lights);
     // In motion, what did not move stays on the GPU as it is: the frame changes only the view.
@@ -285,8 +294,10 @@ void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TC
                 CameraPass.Spheres.PlaceMoving(cameraView);
                 ScreenPass.Spheres.PlaceMoving(screenView);
             } else {
-                CameraPass.Spheres.UpdateTransforms(cameraView);
-                ScreenPass.Spheres.UpdateTransforms(screenView);
+                if (moved || !collected.Spheres[0])
+                    CameraPass.Spheres.UpdateTransforms(cameraView);
+                if (moved || !collected.Spheres[1])
+                    ScreenPass.Spheres.UpdateTransforms(screenView);
             }
         });
         Stage(TFrameStage::PlaceCylinders, [&] {
@@ -294,8 +305,10 @@ void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TC
                 CameraPass.Cylinders.PlaceMoving(cameraView);
                 ScreenPass.Cylinders.PlaceMoving(screenView);
             } else {
-                CameraPass.Cylinders.UpdateTransforms(cameraView);
-                ScreenPass.Cylinders.UpdateTransforms(screenView);
+                if (moved || !collected.Cylinders[0])
+                    CameraPass.Cylinders.UpdateTransforms(cameraView);
+                if (moved || !collected.Cylinders[1])
+                    ScreenPass.Cylinders.UpdateTransforms(screenView);
             }
         });
         PlacedMoving = quick;

@@ -108,7 +108,13 @@ private:
     };
     void CreatePass(TPass& pass);
     void ReleasePass(TPass& pass);
-    void Collect(const TScene& scene);
+    // Whether each pass's spheres and cylinders are the ones last placed (their placements stand
+    // when nothing moved), in the order CameraPass, ScreenPass.
+    struct TCollected {
+        bool Spheres[2] = {false, false};
+        bool Cylinders[2] = {false, false};
+    };
+    TCollected Collect(const TScene& scene);
     void DrawPass(TPass& pass, const TPassView& view);
     // Runs one stage of the frame, adding its CPU time (and with stage timing, its time until the
     // GPU has finished it) to the frame's account.

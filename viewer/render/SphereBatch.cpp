@@ -33,15 +33,25 @@ void TSphereBatch::Release(GlFunctions& gl)
     Indices.Release(gl);
 }
 
-void TSphereBatch::Collect(std::vector<const TObject3D*> spheres)
+bool TSphereBatch::Collect(std::vector<const TObject3D*> spheres)
 {
+    const bool same = spheres == Objects && Order.size() == Objects.size() && Vertices.size() == 4 * Objects.size();
     Objects = std::move(spheres);
-    Keys.Forget();
-    Order.clear();
     Materials.clear();
     Materials.reserve(Objects.size());
     for (const TObject3D* sphere : Objects)
         Materials.push_back(PackMaterial(*sphere));
+    if (!same) {
+        Keys.Forget();
+        Order.clear();
+        return false;
+    }
+    TVertex* vertex = Vertices.data();
+    for (const std::uint32_t index : Order)
+        for (int corner = 0; corner < 4; ++corner)
+            (vertex++)->Material = Materials[index];
+    VerticesDirty = true;
+    return true;
 }
 
 void TSphereBatch::PlaceMoving(const TPassView& pass)

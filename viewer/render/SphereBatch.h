@@ -15,8 +15,10 @@ public:
     void Release(GlFunctions& gl);
 
     // Which spheres and in which colours; keeps the pointers until the next Collect, so it must
-    // run again whenever an object may have gone (any content change).
-    void Collect(std::vector<const TObject3D*> spheres);
+    // run again whenever an object may have gone (any content change). True when they are the
+    // spheres it last placed, in the same order: their placements then stand (unless something
+    // moved) and carry the new colours already.
+    bool Collect(std::vector<const TObject3D*> spheres);
     // Places the spheres and orders them nearest first, so that the depth test spares the
     // fragments of spheres hidden behind others.
     void UpdateTransforms(const TPassView& pass);
