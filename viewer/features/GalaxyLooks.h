@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class TForm1;
+class TSetScene;
 class TViewer;
 
 // The colour galaxy index is drawn in beyond its file colour (nothing: its file colour), and whether
@@ -21,7 +21,7 @@ struct TGalaxyLook {
 TGalaxyLook GalaxyLook(const TViewer& viewer, int index);
 
 // Safe at any time: entries not made yet (a build letting events through) are skipped.
-void ShowGalaxyLooks(TForm1& form);
+void ShowGalaxyLooks(TSetScene& scene);
 
 // Window pixels between the colour bar and the view's corner.
 inline constexpr int ColourBarMargin = 12;

@@ -26,18 +26,18 @@ constexpr int MostSteps = 16; // a size step goes from 0 to 16: no button needs 
 
 // Presses toggle (the switch's handler) when the switch does not stand as wanted.
 template <class Handler>
-void SetSwitch(TForm1& form, bool now, bool wanted, Handler handler)
+void SetSwitch(TSetScene& scene, bool now, bool wanted, Handler handler)
 {
     if (now != wanted)
-        (form.*handler)();
+        (scene.*handler)();
 }
 
 // Presses the step buttons until step is wanted, or the end of the range stops it.
 template <class Handler>
-void SetStep(TForm1& form, const SizeStep& step, int wanted, Handler increase, Handler decrease)
+void SetStep(TSetScene& scene, const SizeStep& step, int wanted, Handler increase, Handler decrease)
 {
     for (int press = 0; press < MostSteps && int(step) != wanted; ++press)
-        (form.*(int(step) < wanted ? increase : decrease))();
+        (scene.*(int(step) < wanted ? increase : decrease))();
 }
 
 int GalaxyNamed(const TViewer& viewer, const QString& name)
@@ -77,25 +77,21 @@ TSavedView CurrentView(const TForm1& form, bool tidyLabels)
     return view;
 }
 
-void ApplyView(TForm1& form, const TSavedView& view)
+void ApplyView(TSetScene& scene, const TSavedView& view)
 {
-    TViewer& viewer = form.Viewer;
-    form.TBRotX->SetValue(view.RotX);
-    form.TBRotY->SetValue(view.RotY);
-    form.TBRotZ->SetValue(view.RotZ);
-    form.TBPositionZ->SetValue(view.PositionZ);
-    form.TBRaiseLowerGridAlongZ->SetValue(view.GridHeight);
-    SetSwitch(form, viewer.Galaxies.LabelsOn, view.Labels, &TForm1::BtnLabelsOnOffClick);
-    SetSwitch(form, viewer.Galaxies.LinesOn, view.Stems, &TForm1::BtnLinesOnOffClick);
-    SetSwitch(form, viewer.LegendVisible, view.Legend, &TForm1::BtnLegendOnOffClick);
-    SetSwitch(form, form.Grid3D2->Visible(), view.SecondGrid, &TForm1::BnZGridOnOffClick);
-    SetSwitch(form, form.Plane1->Visible(), view.Map, &TForm1::BnBitmapOnOffClick);
-    SetStep(form, viewer.CurrentSphereStep, view.SphereStep, &TForm1::BnIncreaseGalaxySizeClick,
-            &TForm1::BnDecreaseGalaxySizeClick);
-    SetStep(form, viewer.CurrentLineStep, view.StemStep, &TForm1::BnIncreaseLineWidthClick,
-            &TForm1::BnDecreaseLineWidthClick);
-    SetStep(form, viewer.CurrentLabelStep, view.LabelStep, &TForm1::BnIncreaseLabelSizeClick,
-            &TForm1::BnDecreaseLabelSizeClick);
+    TViewer& viewer = scene.Viewer;
+    scene.SetRigValues({view.RotX, view.RotY, view.RotZ, view.PositionZ, view.GridHeight});
+    SetSwitch(scene, viewer.Galaxies.LabelsOn, view.Labels, &TSetScene::BtnLabelsOnOffClick);
+    SetSwitch(scene, viewer.Galaxies.LinesOn, view.Stems, &TSetScene::BtnLinesOnOffClick);
+    SetSwitch(scene, viewer.LegendVisible, view.Legend, &TSetScene::BtnLegendOnOffClick);
+    SetSwitch(scene, scene.Grid3D2->Visible(), view.SecondGrid, &TSetScene::BnZGridOnOffClick);
+    SetSwitch(scene, scene.Plane1->Visible(), view.Map, &TSetScene::BnBitmapOnOffClick);
+    SetStep(scene, viewer.CurrentSphereStep, view.SphereStep, &TSetScene::BnIncreaseGalaxySizeClick,
+            &TSetScene::BnDecreaseGalaxySizeClick);
+    SetStep(scene, viewer.CurrentLineStep, view.StemStep, &TSetScene::BnIncreaseLineWidthClick,
+            &TSetScene::BnDecreaseLineWidthClick);
+    SetStep(scene, viewer.CurrentLabelStep, view.LabelStep, &TSetScene::BnIncreaseLabelSizeClick,
+            &TSetScene::BnDecreaseLabelSizeClick);
     viewer.SetSelected(GalaxyNamed(viewer, view.Selected));
 }
 

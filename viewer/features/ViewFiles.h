@@ -10,6 +10,7 @@
 
 class TForm1;
 class TMainShell;
+class TSetScene;
 class TTidyLabels;
 class TViewer;
 
@@ -17,11 +18,12 @@ class TViewer;
 // given (the switch is the tidy-labels feature's).
 TSavedView CurrentView(const TForm1& form, bool tidyLabels);
 
-// Puts form's controls where view has them, through the controls' own handlers: the track bars
-// set, each switch and size button pressed until it stands as the view says, and the galaxy of
-// that name selected (none where no galaxy of the shown set has it). The turning centre, the
-// colouring and the ruler are kept in the file for the features that own them and not applied here.
-void ApplyView(TForm1& form, const TSavedView& view);
+// Puts scene's rig, switches and sizes where view has them, through the handlers (a window's own,
+// which set its controls too): the track bars' values set, each switch and size button pressed
+// until it stands as the view says, and the galaxy of that name selected (none where no galaxy of
+// the shown set has it). The turning centre, the colouring and the ruler are kept in the file for
+// the features that own them and not applied here.
+void ApplyView(TSetScene& scene, const TSavedView& view);
 
 // --view's value: inline JSON as Copy View writes it (starting with "{"), or a view file.
 TSavedView ViewFromArgument(const QString& argument);
