@@ -305,9 +305,10 @@ int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options,
                                                          : TMovieMotion::Turntable;
         request.LogicalSize = size;
         request.Picture = picture;
-        const std::unique_ptr<TForm1> form = ShowSetUnseen(setFile, view ? &*view : nullptr, columns, &colouring);
-        const TTidyLabelSettings tidySettings = TTidyLabels::SettledSettings(form->Viewer);
-        RecordMovie(*form, request, {}, tidy ? &tidySettings : nullptr);
+        const std::unique_ptr<TSetScene> scene =
+            ShowSetAlone(setFile, view ? &*view : nullptr, columns, &colouring, size.height());
+        const TTidyLabelSettings tidySettings = TTidyLabels::SettledSettings(scene->Viewer);
+        RecordMovie(*scene, request, {}, tidy ? &tidySettings : nullptr);
         return 0;
     } catch (const std::exception& error) {
         PrintError(error);

@@ -1,11 +1,12 @@
 // A 240-frame turntable of the bundled 5800-galaxy set at 1306 x 855 written as an MP4, the encoder
 // included: the frames written per second, from the first frame's drawing to the movie standing
-// under its name. The set is shown without a window on the screen, as `nebrivanta --movie` shows it.
+// under its name. The set is shown without a window, as `nebrivanta --movie` shows it.
 // Prints the figure movie_turntable_240_fps; keeps the movie in bench/out when that folder exists
 // (bench/run makes it), to be looked at.
 #include "render/SceneView.h"
 #include "viewer/features/ExportMovie.h"
-#include "viewer/window/Nebrivanta.h"
+#include "viewer/features/ExportPicture.h"
+#include "viewer/model/SetScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,7 @@ double BestFps = 0;
 void Turntable240(benchmark::State& state)
 {
     const QString set = QCoreApplication::applicationDirPath() + "/Nearby Galaxies Extended.txt";
-    const auto form = ShowSetUnseen(set);
+    const auto scene = ShowSetAlone(set, nullptr, {}, nullptr, WindowStartSize.height());
     QTemporaryDir folder;
     const QString kept = QDir::current().absoluteFilePath("bench/out/movie_turntable_240.mp4");
     TMovieRequest request;
@@ -37,12 +38,12 @@ void Turntable240(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        RecordMovie(*form, request);
+        RecordMovie(*scene, request);
         const double fps = Frames / (double(timer.nsecsElapsed()) / 1e9);
         BestFps = std::max(BestFps, fps);
         state.counters["fps"] = fps;
     }
-    state.counters["galaxies"] = form->Viewer.Galaxies.GalaxyCount;
+    state.counters["galaxies"] = scene->Viewer.Galaxies.GalaxyCount;
 }
 BENCHMARK(Turntable240)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -4,8 +4,13 @@
 #include "render/SceneView.h"
 #include "tests/fixtures/ShownPixels.h"
 #include "tests/fixtures/ShownViewer.h"
+#include "viewer/features/GalaxyLooks.h"
+#include "viewer/features/SavedView.h"
+#include "viewer/features/ShowSet.h"
+#include "viewer/features/ViewFiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -267,6 +272,47 @@ TEST_F(ExportPictureTest, ThePictureIsWrittenInTheFormatItsNameAsksFor)
                   "Cannot write the picture \"" + pipe + "\": it is a named pipe; only a regular file can be written");
     }
     EXPECT_FALSE(QFileInfo(pipe).isFile());
+}
+
+// A run that only writes a picture shows its set in a scene of its own: no window, no widget at
+// all, and the very picture a main window's scene gives of the same set and view, a view that
+// turns, zooms, switches and steps the sizes (the window through its controls' handlers).
+TEST(ExportAloneTest, ASetIsDrawnWithoutAnyWidgetAsTheWindowDrawsIt)
+{
+    const FixtureDirectory program;
+    FixtureSet set;
+    set.HasLegend = true;
+    set.Legend = {{"Red", "red galaxies"}, {"Yellow", "yellow galaxies"}};
+    set.Galaxies = FixtureGalaxies(120, "Red"); // enough for the window's progress display
+    for (int index = 0; index < 120; index += 3)
+        set.Galaxies[std::size_t(index)].Colour = "Yellow";
+    program.WriteSet("Alone", set);
+    TSavedView view;
+    view.RotX = 300;
+    view.RotY = 40.5;
+    view.PositionZ = -55;
+    view.GridHeight = 400; // beyond the bar's end: kept at 50
+    view.Stems = false;
+    view.SecondGrid = true;
+    view.SphereStep = 11;
+    view.LabelStep = 5;
+    const QSize size(400, 300);
+
+    ASSERT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    QImage alone;
+    {
+        const auto scene = ShowSetAlone(program.Path() + "Alone.txt", &view, {}, nullptr, 800);
+        EXPECT_TRUE(QApplication::allWidgets().isEmpty());
+        EXPECT_EQ(scene->Viewer.Camera().GridHeight, 50.0f);
+        alone = RenderScenePicture(*scene, size, 1);
+    }
+    TForm1 form(TForm1::TWithoutStartUp{});
+    TReadSet read = ReadSet(program.Path() + "Alone.txt", program.Path());
+    ShowReadSet(form, read);
+    ApplyView(form, view);
+    ShowGalaxyLooks(form);
+    ASSERT_GT(LitPixels(alone), 1000);
+    EXPECT_EQ(alone, RenderScenePicture(form, size, 1));
 }
 
 TEST(ExportOptionsTest, ScaleAndSizeValuesAreCheckedWithTheirOptionNamed)

@@ -126,14 +126,14 @@ TEST_F(ViewFilesTest, AViewWithCentreColouringAndRulerOpensTheSameOnAFreshWindow
     EXPECT_TRUE(QTest::qWaitFor([&] { return RenderScenePicture(form, PictureView, 1) == before; }, 10000));
     EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
 
-    // The window that only draws a picture (--export, --movie) takes the same view.
+    // A scene drawn alone (--export, --movie) takes the same view, and draws the ruler's line.
     const QString setFile = form.Viewer.SetFilePath;
     Window.reset();
-    const std::unique_ptr<TForm1> unseen = ShowSetUnseen(setFile, &saved);
-    EXPECT_EQ(CurrentView(*unseen, false), saved);
-    const auto* ruler = unseen->findChild<TRulerLine*>();
-    ASSERT_TRUE(ruler && ruler->Line());
-    EXPECT_TRUE(ruler->Line()->Visible());
+    const std::unique_ptr<TSetScene> alone = ShowSetAlone(setFile, &saved, {}, nullptr, 800);
+    EXPECT_EQ(CurrentView(*alone, false), saved);
+    const QImage measured = RenderScenePicture(*alone, PictureView, 1);
+    alone->Viewer.ClearRuler();
+    EXPECT_NE(RenderScenePicture(*alone, PictureView, 1), measured);
 }
 
 TEST_F(ViewFilesTest, AViewNamingWhatTheSetLacksAppliesTheRestAndSaysWhatWasLeftOut)

@@ -26,6 +26,7 @@
 #include <QStandardItemModel>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -64,26 +65,21 @@ struct TRepaintsHeld {
     TRepaintsHeld& operator=(const TRepaintsHeld&) = delete;
 };
 
-// Starts the animation a movie of a set shown for it asks for, through its button.
-void StartMotion(TForm1& form, TMovieMotion motion)
+// Starts the animation a movie of a set shown for it asks for (a window's through its button).
+void StartMotion(TSetScene& scene, TMovieMotion motion)
 {
-    const TViewer& viewer = form.Viewer;
     switch (motion) {
     case TMovieMotion::Spin:
-        if (!viewer.SpinYRunning)
-            form.BnStartAnimationClick();
+        scene.StartSpin();
         break;
     case TMovieMotion::Rock:
-        if (!viewer.RockXRunning)
-            form.BnStartXAnimationClick();
+        scene.StartRock();
         break;
     case TMovieMotion::Zoom:
-        if (!viewer.ZoomSweepRunning)
-            form.BnAnimateZoomClick();
+        scene.StartZoomSweep();
         break;
     case TMovieMotion::Grid:
-        if (!viewer.GridSweepRunning)
-            form.BnAnimateZGridClick();
+        scene.StartGridSweep();
         break;
     case TMovieMotion::Turntable:
     case TMovieMotion::Running:
@@ -106,7 +102,7 @@ int WholeNumber(const QString& text, const QString& option, int low, int high)
 
 } // namespace
 
-bool RecordMovie(TForm1& form, const TMovieRequest& request, const TMovieProgress& progress,
+bool RecordMovie(TSetScene& scene, const TMovieRequest& request, const TMovieProgress& progress,
                  const TTidyLabelSettings* tidyLabels)
 {
     const int frameCount = request.FrameCount;
@@ -121,28 +117,31 @@ bool RecordMovie(TForm1& form, const TMovieRequest& request, const TMovieProgres
     if (const QString reason = MovieFormatUnavailableReason(request.Format); !reason.isEmpty())
         throw MovieError(reason.toStdString());
 
-    const auto picture = MakeScenePicture(form, request.LogicalSize, request.Picture, tidyLabels);
+    const auto picture = MakeScenePicture(scene, request.LogicalSize, request.Picture, tidyLabels);
     const TClockHeld clockHeld;
-    const TRepaintsHeld repaintsHeld(form.Viewport);
+    const auto* form = dynamic_cast<TForm1*>(&scene);
+    const TRepaintsHeld repaintsHeld(form ? form->Viewport : nullptr);
     const bool turntable = request.Motion == TMovieMotion::Turntable;
-    const double startAngle = form.TBRotY->Value(); // degrees
+    const double startAngle = scene.RigValues().RotationY; // degrees
+    // Turns the rig about Y as the bar does, the other values kept.
+    const auto turnTo = [&scene](double angle) {
+        const double kept = std::nan("");
+        scene.SetRigValues({kept, angle, kept, kept, kept});
+    };
     struct TPutBack {
-        TForm1& Form;
-        bool Turntable;
-        double Angle;
-        ~TPutBack()
-        {
-            if (Turntable)
-                Form.TBRotY->SetValue(Angle);
-        }
-    } putBack{form, turntable, startAngle};
+        std::function<void()> PutBack;
+        ~TPutBack() { PutBack(); }
+    } putBack{[&] {
+        if (turntable)
+            turnTo(startAngle);
+    }};
     // Frame i of a turntable: i / N of a whole turn on from where the view stood.
     const auto pose = [&](int frame) {
         if (turntable)
-            form.TBRotY->SetValue(std::fmod(startAngle + 360.0 * frame / frameCount, 360.0));
+            turnTo(std::fmod(startAngle + 360.0 * frame / frameCount, 360.0));
     };
-    const auto draw = [&] { return picture->Draw(form.Scene, *form.Camera1); };
-    StartMotion(form, request.Motion);
+    const auto draw = [&] { return picture->Draw(scene.Scene, *scene.Camera1); };
+    StartMotion(scene, request.Motion);
 
     TMovieSettings settings;
     settings.FrameSize = picture->Pixels();

@@ -17,6 +17,7 @@
 #include <functional>
 
 class TForm1;
+class TSetScene;
 class TMainShell;
 class TViewer;
 struct TTidyLabelSettings;
@@ -40,12 +41,12 @@ struct TMovieRequest {
 // Told after each frame is written (done of total); returns false to cancel.
 using TMovieProgress = std::function<bool(int done, int total)>;
 
-// Records request from form's scene; tidyLabels as MakeScenePicture takes them. Returns false when
+// Records request from scene (a window's, or one shown alone); tidyLabels as MakeScenePicture takes them. Returns false when
 // cancelled (nothing is left under the name), true once the movie stands under its name. The
 // camera and the animations are put back as they were (a turntable's angle, an animation's clock
 // is left where the movie ended it). Throws MovieError or std::runtime_error with the user's
 // message; nothing is then left under the name either.
-bool RecordMovie(TForm1& form, const TMovieRequest& request, const TMovieProgress& progress = {},
+bool RecordMovie(TSetScene& scene, const TMovieRequest& request, const TMovieProgress& progress = {},
                  const TTidyLabelSettings* tidyLabels = nullptr);
 
 // --animation's value (spin, rock, zoom or grid); throws a message naming the option.

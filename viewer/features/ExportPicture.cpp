@@ -64,9 +64,9 @@ TAlphaColor BackgroundColor(TPictureBackground background)
     return 0xFF000000; // the window's view is black behind the scene
 }
 
-TPictureLook PictureLookFor(const TForm1& form, const TPictureOptions& options)
+TPictureLook PictureLookFor(const TSetScene& scene, const TPictureOptions& options)
 {
-    const TViewer& viewer = form.Viewer;
+    const TViewer& viewer = scene.Viewer;
     TPictureLook look;
     look.Background = BackgroundColor(options.Background);
     if (!options.Legend) {
@@ -80,26 +80,27 @@ TPictureLook PictureLookFor(const TForm1& form, const TPictureOptions& options)
     return look;
 }
 
-std::unique_ptr<TScenePicture> MakeScenePicture(TForm1& form, QSize logicalSize, const TPictureOptions& options,
+std::unique_ptr<TScenePicture> MakeScenePicture(TSetScene& scene, QSize logicalSize, const TPictureOptions& options,
                                                 const TTidyLabelSettings* tidyLabels)
 {
     auto picture = std::make_unique<TScenePicture>(logicalSize, options.Scale);
-    picture->SetLook(PictureLookFor(form, options));
-    // Labels tidied in the view are tidied in the picture, where the view placed them, settled.
+    picture->SetLook(PictureLookFor(scene, options));
+    // Labels tidied in the window's view are tidied in the picture, where the view placed them, settled.
+    const auto* form = dynamic_cast<const TForm1*>(&scene);
     if (tidyLabels) {
         picture->SetTidyLabels(*tidyLabels);
-    } else if (const TSceneRenderer* view = form.Viewport ? form.Viewport->Renderer() : nullptr;
+    } else if (const TSceneRenderer* view = form && form->Viewport ? form->Viewport->Renderer() : nullptr;
                view && view->TidyLabels()) {
         picture->SetTidyLabels(view->TidyLabelSettings(), &view->LabelPlacement());
     }
     return picture;
 }
 
-QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale, const TTidyLabelSettings* tidyLabels)
+QImage RenderScenePicture(TSetScene& scene, QSize logicalSize, int scale, const TTidyLabelSettings* tidyLabels)
 {
     TPictureOptions options;
     options.Scale = scale;
-    return MakeScenePicture(form, logicalSize, options, tidyLabels)->Draw(form.Scene, *form.Camera1);
+    return MakeScenePicture(scene, logicalSize, options, tidyLabels)->Draw(scene.Scene, *scene.Camera1);
 }
 
 QByteArray PictureFormatFor(const QString& path)
@@ -138,23 +139,24 @@ void WritePicture(const QImage& picture, const QString& path)
                 "the picture");
 }
 
-std::unique_ptr<TForm1> ShowSetUnseen(const QString& setFile, const TSavedView* view, const GalaxyOptions& columns,
-                                      const TColouring* colouring)
+std::unique_ptr<TSetScene> ShowSetAlone(const QString& setFile, const TSavedView* view, const GalaxyOptions& columns,
+                                        const TColouring* colouring, int frameHeight)
 {
-    auto form = std::make_unique<TForm1>(TForm1::TWithoutStartUp{});
-    TViewer& viewer = form->Viewer;
+    auto scene = std::make_unique<TSetScene>();
+    scene->FrameHeight = frameHeight;
+    TViewer& viewer = scene->Viewer;
     viewer.ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     TReadSet read = ReadSet(setFile, viewer.ProgramDirectory, columns);
-    ShowReadSet(*form, read);
-    new TRulerLine(viewer, *form); // owned by the form
+    ShowReadSet(*scene, read);
+    scene->Attach(std::make_unique<TRulerLine>(viewer, *scene));
     if (view)
-        for (const QString& leftOut : ApplyView(*form, *view))
+        for (const QString& leftOut : ApplyView(*scene, *view))
             std::fprintf(stderr, "nebrivanta: left out of the view: %s\n", qUtf8Printable(leftOut));
     // A colouring given on the command line outranks the view's; none given keeps the view's.
     if (colouring && (!view || !colouring->IsDefault()))
         viewer.SetColouring(*colouring);
-    ShowGalaxyLooks(*form);
-    return form;
+    ShowGalaxyLooks(*scene);
+    return scene;
 }
 
 void ExportSetPicture(const QString& setFile, const QString& output, const TPictureOptions& options, QSize size,
@@ -162,11 +164,12 @@ void ExportSetPicture(const QString& setFile, const QString& output, const TPict
                       const TColouring* colouring)
 {
     PictureFormatFor(output); // an ending that cannot be written is refused before anything is drawn
-    const std::unique_ptr<TForm1> form = ShowSetUnseen(setFile, view, columns, colouring);
-    const TTidyLabelSettings tidy = TTidyLabels::SettledSettings(form->Viewer);
+    // The legend is placed for the picture's height, as a view of that height places it.
+    const std::unique_ptr<TSetScene> scene = ShowSetAlone(setFile, view, columns, colouring, size.height());
+    const TTidyLabelSettings tidy = TTidyLabels::SettledSettings(scene->Viewer);
     const bool tidied = tidyLabels || (view && view->TidyLabels);
-    const auto picture = MakeScenePicture(*form, size, options, tidied ? &tidy : nullptr);
-    WritePicture(picture->Draw(form->Scene, *form->Camera1), output);
+    const auto picture = MakeScenePicture(*scene, size, options, tidied ? &tidy : nullptr);
+    WritePicture(picture->Draw(scene->Scene, *scene->Camera1), output);
 }
 
 void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels,

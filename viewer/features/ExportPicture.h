@@ -23,6 +23,7 @@ class QGridLayout;
 class QWidget;
 class TForm1;
 class TMainShell;
+class TSetScene;
 class TViewer;
 struct TSavedView;
 struct TColouring;
@@ -37,18 +38,18 @@ struct TPictureOptions {
     bool Legend = true, Title = true, Caption = true; // left out where false
 };
 
-// The look of form's scene drawn with options: its background and the objects left out.
-TPictureLook PictureLookFor(const TForm1& form, const TPictureOptions& options);
+// The look of scene drawn with options: its background and the objects left out.
+TPictureLook PictureLookFor(const TSetScene& scene, const TPictureOptions& options);
 
-// A picture maker for form's scene as a view of logicalSize (window pixels) shows it, set up with
-// options; its labels are tidied as the form's view tidies them, or with tidyLabels where given.
-// Throws what TScenePicture throws.
-std::unique_ptr<TScenePicture> MakeScenePicture(TForm1& form, QSize logicalSize, const TPictureOptions& options,
+// A picture maker for scene as a view of logicalSize (window pixels) shows it, set up with
+// options; its labels are tidied with tidyLabels where given, else as the window's view tidies
+// them (a scene without a window: not at all). Throws what TScenePicture throws.
+std::unique_ptr<TScenePicture> MakeScenePicture(TSetScene& scene, QSize logicalSize, const TPictureOptions& options,
                                                 const TTidyLabelSettings* tidyLabels = nullptr);
 
-// form's scene through its camera, as a view of logicalSize (window pixels) shows it, drawn at
-// scale device pixels per window pixel, on the view's black.
-QImage RenderScenePicture(TForm1& form, QSize logicalSize, int scale, const TTidyLabelSettings* tidyLabels = nullptr);
+// scene through its camera, as a view of logicalSize (window pixels) shows it, drawn at scale
+// device pixels per window pixel, on the view's black.
+QImage RenderScenePicture(TSetScene& scene, QSize logicalSize, int scale, const TTidyLabelSettings* tidyLabels = nullptr);
 
 // Writes picture to path in the format its ending names (.png, .jpg or .jpeg, .bmp, .tif or .tiff,
 // any other Qt writes; PNG without an ending), whole or not at all, through FileReplacement: when
@@ -59,13 +60,14 @@ void WritePicture(const QImage& picture, const QString& path);
 QByteArray PictureFormatFor(const QString& path);
 
 // A set or table read as File > Open reads it (its map beside it first, then beside the program; a
-// table with the columns as columns gives them, asking nothing) into a main window that is never
-// shown: the one window of a run that only writes a picture or a movie. The view, where given, is
-// applied to it, then the colouring (--colour-by and the rest; a choice the set cannot take throws).
+// table with the columns as columns gives them, asking nothing) into a scene of its own, with a
+// model of its own and no window: what a run that only writes a picture draws. The view, where
+// given, is applied to it, then the colouring (--colour-by and the rest; a choice the set cannot
+// take throws). The legend is placed for a view frameHeight window pixels high.
 // Throws what goes wrong; a table whose columns cannot all be found names the option that gives them.
-std::unique_ptr<TForm1> ShowSetUnseen(const QString& setFile, const TSavedView* view = nullptr,
-                                      const GalaxyOptions& columns = {},
-                                      const TColouring* colouring = nullptr);
+std::unique_ptr<TSetScene> ShowSetAlone(const QString& setFile, const TSavedView* view = nullptr,
+                                        const GalaxyOptions& columns = {}, const TColouring* colouring = nullptr,
+                                        int frameHeight = 800);
 
 // What --export does: writes a picture of setFile (as the view puts it, where given) at size
 // (window pixels, WindowStartSize unless asked otherwise), its labels tidied as View > Tidy Labels

@@ -24,13 +24,10 @@
 
 namespace {
 
-// What a reload keeps: the camera (the bars, and the pivot's angles where an animation has turned
-// it away from them), the animations' state, the switches and the size steps.
+// What a reload keeps: the camera (the model's, with the pivot's angles where an animation has
+// turned it away from the bars), the animations' state, the switches and the size steps.
 struct TViewSettings {
-    double CameraZ = 0; // the zoom and grid-height bars, which the set's header would set anew
-    double GridHeight = 0;
-    float PivotX = 0; // degrees
-    float PivotY = 0;
+    TCameraPose Camera; // the set's header would set its zoom and height anew, the build its angles
     TViewer::TAnimationFlags Animations;
     bool SetShown = false; // a set is drawn, so its switches and steps are the person's to keep
     bool LabelsOn = false, LinesOn = false, Legend = false, SecondGrid = false, MapOff = false;
@@ -40,11 +37,8 @@ struct TViewSettings {
 TViewSettings CaptureView(const TForm1& form)
 {
     TViewSettings view;
-    view.CameraZ = form.TBPositionZ->Value();
-    view.GridHeight = form.TBRaiseLowerGridAlongZ->Value();
-    view.PivotX = form.Dummy1->RotationAngle.X();
-    view.PivotY = form.Dummy1->RotationAngle.Y();
     const TViewer& viewer = form.Viewer;
+    view.Camera = viewer.Camera();
     view.Animations = viewer.AnimationFlags();
     view.SetShown = viewer.TitleText != nullptr;
     view.LabelsOn = viewer.Galaxies.LabelsOn;
@@ -74,17 +68,7 @@ void RestoreView(TForm1& form, const TViewSettings& view)
     TViewer& viewer = form.Viewer;
     viewer.SetAnimationFlags(view.Animations);
 
-    form.TBPositionZ->SetValue(view.CameraZ);
-    form.TBRaiseLowerGridAlongZ->SetValue(view.GridHeight);
-    // The render turned the pivot back to the bars; the spin and rock steps turn the labels after it.
-    if (form.Dummy1->RotationAngle.Y() != view.PivotY) {
-        form.Dummy1->RotationAngle.SetY(view.PivotY);
-        form.FloatAnimation1Process();
-    }
-    if (form.Dummy1->RotationAngle.X() != view.PivotX) {
-        form.Dummy1->RotationAngle.SetX(view.PivotX);
-        form.FloatAnimation2Process();
-    }
+    viewer.SetCamera(view.Camera);
 
     if (!view.SetShown)
         return; // nothing was drawn: the new set shows as its file says

@@ -3,8 +3,8 @@
 
 #include "colour/ColourBar.h"
 #include "viewer/model/Viewer.h"
-#include "viewer/window/Nebrivanta.h"
-#include "viewer/window/SizeTables.h"
+#include "viewer/model/SetScene.h"
+#include "viewer/model/SizeTables.h"
 
 #include <span>
 
@@ -61,9 +61,9 @@ float GalaxyDiameter(const TViewer& viewer, int index)
     return SphereSizeForStep(viewer.CurrentSphereStep);
 }
 
-void ShowGalaxyLooks(TForm1& form)
+void ShowGalaxyLooks(TSetScene& scene)
 {
-    TViewer& viewer = form.Viewer;
+    TViewer& viewer = scene.Viewer;
     const TGalaxyLooks& looks = viewer.Looks();
     // Only the colouring hides a sphere: one hidden now that is to show again was hidden by it,
     // and its stem and label go back to what their modes say (the selected galaxy's label shows).
@@ -104,5 +104,5 @@ void ShowGalaxyLooks(TForm1& form)
     if (looks.Bar)
         pictures.push_back({[bar = *looks.Bar](double ratio) { return ColourBarPicture(bar, ratio).Picture; },
                             Qt::BottomRightCorner, ColourBarMargin});
-    form.Scene.SetScreenPictures(std::move(pictures));
+    scene.Scene.SetScreenPictures(std::move(pictures));
 }

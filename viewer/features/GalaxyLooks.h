@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class TForm1;
+class TSetScene;
 class TViewer;
 
 // The colour galaxy index is drawn in beyond its file colour (nothing: its file colour), and whether
@@ -25,7 +25,7 @@ TGalaxyLook GalaxyLook(const TViewer& viewer, int index);
 float GalaxyDiameter(const TViewer& viewer, int index);
 
 // Safe at any time: entries not made yet (a build letting events through) are skipped.
-void ShowGalaxyLooks(TForm1& form);
+void ShowGalaxyLooks(TSetScene& scene);
 
 // The legend's spheres while a quantity colours the galaxies: a light grey, lighter than the
 // missing values' grey.

@@ -31,17 +31,17 @@ QString DistanceCaption(const TRulerMeasure& measure)
 
 TRulerLine::TRulerLine(TViewer& viewer, TMainShell& shell) : TRulerLine(viewer, shell.Form(), &shell, &shell)
 {
+    if (shell.Form().Viewport)
+        connect(shell.Form().Viewport, &QObject::destroyed, this, &TRulerLine::ReleaseSceneObjects);
 }
 
-TRulerLine::TRulerLine(TViewer& viewer, TForm1& form) : TRulerLine(viewer, form, nullptr, &form)
+TRulerLine::TRulerLine(TViewer& viewer, TSetScene& scene) : TRulerLine(viewer, scene, nullptr, nullptr)
 {
 }
 
-TRulerLine::TRulerLine(TViewer& viewer, TForm1& form, TMainShell* shell, QObject* owner)
-    : QObject(owner), Viewer(viewer), Shell(shell), Form(form)
+TRulerLine::TRulerLine(TViewer& viewer, TSetScene& scene, TMainShell* shell, QObject* owner)
+    : QObject(owner), Viewer(viewer), Shell(shell), Drawn(scene)
 {
-    if (Form.Viewport)
-        connect(Form.Viewport, &QObject::destroyed, this, &TRulerLine::ReleaseSceneObjects);
     connect(&Viewer, &TViewer::RulerChanged, this, &TRulerLine::ShowRuler);
     connect(&Viewer, &TViewer::SizesChanged, this, &TRulerLine::ShowRuler);
     connect(&Viewer, &TViewer::CameraChanged, this, &TRulerLine::TurnLabel);
@@ -79,14 +79,14 @@ void TRulerLine::ShowRuler()
         return;
     }
     if (!Segment) {
-        Material = std::make_unique<TLightMaterialSource>(Form.Scene, QStringLiteral("Ruler"));
+        Material = std::make_unique<TLightMaterialSource>(Drawn.Scene, QStringLiteral("Ruler"));
         Material->SetDiffuse(RulerColour);
         Material->SetAmbient(RulerColour);
         Material->SetSpecular(RulerColour);
         Material->SetEmissive(0xFF106070);
-        Segment = std::make_unique<TCylinder>(Form.Scene);
+        Segment = std::make_unique<TCylinder>(Drawn.Scene);
         Segment->SetMaterialSource(Material.get());
-        Caption = std::make_unique<TText3D>(Form.Scene);
+        Caption = std::make_unique<TText3D>(Drawn.Scene);
         Caption->SetMaterialSource(Material.get());
         Caption->SetSides(SideFront);
         Caption->SetWordWrap(false);

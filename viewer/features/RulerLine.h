@@ -10,9 +10,9 @@
 #include <memory>
 
 class TCylinder;
-class TForm1;
 class TLightMaterialSource;
 class TMainShell;
+class TSetScene;
 class TText3D;
 class TViewer;
 
@@ -20,9 +20,9 @@ class TRulerLine : public QObject {
     Q_OBJECT
 public:
     TRulerLine(TViewer& viewer, TMainShell& shell);
-    // For a window without a shell (one that only writes a picture or a movie): the ruler drawn, no
-    // status message; owned by form.
-    TRulerLine(TViewer& viewer, TForm1& form);
+    // For a scene drawn alone (a picture or a movie): the ruler drawn, no status message; the caller
+    // owns it (TSetScene::Attach).
+    TRulerLine(TViewer& viewer, TSetScene& scene);
     ~TRulerLine() override;
 
     // The line and its label as drawn (null before the first ruler, or once the scene is gone).
@@ -30,14 +30,14 @@ public:
     const TText3D* Label() const { return Caption.get(); }
 
 private:
-    TRulerLine(TViewer& viewer, TForm1& form, TMainShell* shell, QObject* owner);
+    TRulerLine(TViewer& viewer, TSetScene& scene, TMainShell* shell, QObject* owner);
     void ShowRuler();
     void TurnLabel();
     void ReleaseSceneObjects();
 
     TViewer& Viewer;
     TMainShell* Shell; // null: no status bar to speak in
-    TForm1& Form;
+    TSetScene& Drawn; // the scene the line is drawn in
     std::unique_ptr<TLightMaterialSource> Material;
     std::unique_ptr<TCylinder> Segment;
     std::unique_ptr<TText3D> Caption;

@@ -10,11 +10,11 @@ void ShowSetSource(TForm1& form, const TSetSource& source)
     form.RenderGalaxies();
 }
 
-void ShowReadSet(TForm1& form, TReadSet& read)
+void ShowReadSet(TSetScene& scene, TReadSet& read)
 {
-    form.FreeGalaxies();
-    form.Viewer.ChooseSource(read.Source, std::move(read.Table));
-    form.RenderReadGalaxies(*read.Set);
+    scene.FreeGalaxies();
+    scene.Viewer.ChooseSource(read.Source, std::move(read.Table));
+    scene.RenderReadGalaxies(*read.Set);
 }
 
 void StopForRender(TForm1& form)

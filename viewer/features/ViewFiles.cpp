@@ -28,18 +28,18 @@ constexpr int MostSteps = 16; // a size step goes from 0 to 16: no button needs 
 
 // Presses toggle (the switch's handler) when the switch does not stand as wanted.
 template <class Handler>
-void SetSwitch(TForm1& form, bool now, bool wanted, Handler handler)
+void SetSwitch(TSetScene& scene, bool now, bool wanted, Handler handler)
 {
     if (now != wanted)
-        (form.*handler)();
+        (scene.*handler)();
 }
 
 // Presses the step buttons until step is wanted, or the end of the range stops it.
 template <class Handler>
-void SetStep(TForm1& form, const SizeStep& step, int wanted, Handler increase, Handler decrease)
+void SetStep(TSetScene& scene, const SizeStep& step, int wanted, Handler increase, Handler decrease)
 {
     for (int press = 0; press < MostSteps && int(step) != wanted; ++press)
-        (form.*(int(step) < wanted ? increase : decrease))();
+        (scene.*(int(step) < wanted ? increase : decrease))();
 }
 
 int GalaxyNamed(const TViewer& viewer, const QString& name)
@@ -202,23 +202,24 @@ TColouring ColouringFromJson(const QJsonObject& json)
     return colouring;
 }
 
-TSavedView CurrentView(const TForm1& form, bool tidyLabels)
+TSavedView CurrentView(const TSetScene& scene, bool tidyLabels)
 {
-    const TViewer& viewer = form.Viewer;
+    const TViewer& viewer = scene.Viewer;
     TSavedView view;
-    view.RotX = form.TBRotX->Value();
-    view.RotY = form.TBRotY->Value();
-    view.RotZ = form.TBRotZ->Value();
-    view.PositionZ = form.TBPositionZ->Value();
-    view.GridHeight = form.TBRaiseLowerGridAlongZ->Value();
+    const TSetScene::TRigValues rig = scene.RigValues(); // a window's: its track bars
+    view.RotX = rig.RotationX;
+    view.RotY = rig.RotationY;
+    view.RotZ = rig.RotationZ;
+    view.PositionZ = rig.CameraZ;
+    view.GridHeight = rig.GridHeight;
     const TCameraPose& pose = viewer.Camera();
     if (pose.CentreX != 0 || pose.CentreY != 0 || pose.CentreZ != 0)
         view.TurningCentre = std::array<double, 3>{pose.CentreX, pose.CentreY, pose.CentreZ};
     view.Labels = viewer.Galaxies.LabelsOn;
     view.Stems = viewer.Galaxies.LinesOn;
     view.Legend = viewer.LegendVisible;
-    view.SecondGrid = form.Grid3D2->Visible();
-    view.Map = form.Plane1->Visible();
+    view.SecondGrid = scene.Grid3D2->Visible();
+    view.Map = scene.Plane1->Visible();
     view.SphereStep = viewer.CurrentSphereStep;
     view.StemStep = viewer.CurrentLineStep;
     view.LabelStep = viewer.CurrentLabelStep;
@@ -238,30 +239,27 @@ TSavedView CurrentView(const TForm1& form, bool tidyLabels)
     return view;
 }
 
-QStringList ApplyView(TForm1& form, const TSavedView& view)
+QStringList ApplyView(TSetScene& scene, const TSavedView& view)
 {
-    TViewer& viewer = form.Viewer;
-    form.TBRotX->SetValue(view.RotX);
-    form.TBRotY->SetValue(view.RotY);
-    form.TBRotZ->SetValue(view.RotZ);
-    form.TBPositionZ->SetValue(view.PositionZ);
-    form.TBRaiseLowerGridAlongZ->SetValue(view.GridHeight);
-    SetSwitch(form, viewer.Galaxies.LabelsOn, view.Labels, &TForm1::BtnLabelsOnOffClick);
-    SetSwitch(form, viewer.Galaxies.LinesOn, view.Stems, &TForm1::BtnLinesOnOffClick);
-    SetSwitch(form, viewer.LegendVisible, view.Legend, &TForm1::BtnLegendOnOffClick);
-    SetSwitch(form, form.Grid3D2->Visible(), view.SecondGrid, &TForm1::BnZGridOnOffClick);
-    SetSwitch(form, form.Plane1->Visible(), view.Map, &TForm1::BnBitmapOnOffClick);
-    SetStep(form, viewer.CurrentSphereStep, view.SphereStep, &TForm1::BnIncreaseGalaxySizeClick,
-            &TForm1::BnDecreaseGalaxySizeClick);
-    SetStep(form, viewer.CurrentLineStep, view.StemStep, &TForm1::BnIncreaseLineWidthClick,
-            &TForm1::BnDecreaseLineWidthClick);
-    SetStep(form, viewer.CurrentLabelStep, view.LabelStep, &TForm1::BnIncreaseLabelSizeClick,
-            &TForm1::BnDecreaseLabelSizeClick);
+    TViewer& viewer = scene.Viewer;
+    scene.SetRigValues({view.RotX, view.RotY, view.RotZ, view.PositionZ, view.GridHeight});
+    SetSwitch(scene, viewer.Galaxies.LabelsOn, view.Labels, &TSetScene::BtnLabelsOnOffClick);
+    SetSwitch(scene, viewer.Galaxies.LinesOn, view.Stems, &TSetScene::BtnLinesOnOffClick);
+    SetSwitch(scene, viewer.LegendVisible, view.Legend, &TSetScene::BtnLegendOnOffClick);
+    SetSwitch(scene, scene.Grid3D2->Visible(), view.SecondGrid, &TSetScene::BnZGridOnOffClick);
+    SetSwitch(scene, scene.Plane1->Visible(), view.Map, &TSetScene::BnBitmapOnOffClick);
+    SetStep(scene, viewer.CurrentSphereStep, view.SphereStep, &TSetScene::BnIncreaseGalaxySizeClick,
+            &TSetScene::BnDecreaseGalaxySizeClick);
+    SetStep(scene, viewer.CurrentLineStep, view.StemStep, &TSetScene::BnIncreaseLineWidthClick,
+            &TSetScene::BnDecreaseLineWidthClick);
+    SetStep(scene, viewer.CurrentLabelStep, view.LabelStep, &TSetScene::BnIncreaseLabelSizeClick,
+            &TSetScene::BnDecreaseLabelSizeClick);
+    // Through the rig, which tells the model: a scene drawn alone has no window following the model.
     if (view.TurningCentre)
-        viewer.SetCentre(float((*view.TurningCentre)[0]), float((*view.TurningCentre)[1]),
-                         float((*view.TurningCentre)[2]));
+        scene.SetTurningCentre(float((*view.TurningCentre)[0]), float((*view.TurningCentre)[1]),
+                               float((*view.TurningCentre)[2]));
     else
-        viewer.SetCentre(0, 0, 0);
+        scene.SetTurningCentre(0, 0, 0);
 
     QStringList leftOut;
     TColouring colouring;

@@ -11,6 +11,7 @@
 
 class TForm1;
 class TMainShell;
+class TSetScene;
 class TTidyLabels;
 class TViewer;
 
@@ -22,15 +23,16 @@ TColouring ColouringFromJson(const QJsonObject& json);
 
 // The view form shows now: its track bars, turning centre, switches, size steps, colouring,
 // selection and ruler; tidyLabels as given (the switch is the tidy-labels feature's).
-TSavedView CurrentView(const TForm1& form, bool tidyLabels);
+TSavedView CurrentView(const TSetScene& scene, bool tidyLabels);
 
-// Puts the view on form: the track bars set and each switch and size button pressed until it stands
-// as the view says (through the controls' own handlers), then the turning centre, the colouring,
-// the selected galaxy and the ruler through the model. What the shown set cannot take (a column it
-// lacks, a galaxy of a name it does not hold) is left out and the rest applied: the returned
-// sentences say what was left out, for the status bar or standard error. Tidy labels are the
-// caller's: the switch belongs to the tidy-labels feature, and a picture takes them as an option.
-QStringList ApplyView(TForm1& form, const TSavedView& view);
+// Puts the view on scene: its rig, switches and sizes through the handlers (a window's own, which
+// set its controls too): the track bars' values set, each switch and size button pressed until it
+// stands as the view says; then the turning centre, the colouring, the selected galaxy and the
+// ruler through the model. What the shown set cannot take (a column it lacks, a galaxy of a name it
+// does not hold) is left out and the rest applied: the returned sentences say what was left out,
+// for the status bar or standard error. Tidy labels are the caller's: the switch belongs to the
+// tidy-labels feature, and a picture takes them as an option.
+QStringList ApplyView(TSetScene& scene, const TSavedView& view);
 
 // "Left out of the view: ..." for ApplyView's sentences; empty when there are none.
 QString LeftOutSentence(const QStringList& leftOut);

@@ -4,8 +4,8 @@
 //
 // What it owns: the galaxy set and its scene objects (the arrays by their established names), the
 // size steps, the switches, the animation state, the camera pose, the selection and the hover. The
-// objects live in the window's scene (its static objects, palette and materials stay the window's)
-// and are made and destroyed only by the window's scene builder.
+// objects live in the set's scene (TSetScene, SetScene.h, with the static objects, palette and
+// materials) and are made and destroyed only by its scene builder.
 //
 // Every change is announced once, and only once the state is consistent again: a set is announced
 // shown when its build has finished, never half-made. While a build or a free lets events through

@@ -190,26 +190,14 @@ void TForm1::StopSpinAndRock()
 
 void TForm1::FloatAnimation1Process()
 {
-    TurnLabelsWithPivot(PivotY);
+    TSetScene::FloatAnimation1Process();
     LbYRotValue->setText(ValueLabel(Dummy1->RotationAngle.Y(), 5));
-}
-
-void TForm1::FloatAnimation1Finish()
-{
-    Dummy1->RotationAngle.SetY(0);
-    TurnLabelsWithPivot(PivotY);
 }
 
 void TForm1::FloatAnimation2Process()
 {
-    TurnLabelsWithPivot(PivotX);
+    TSetScene::FloatAnimation2Process();
     LbXRotValue->setText(ValueLabel(Dummy1->RotationAngle.X(), 5));
-}
-
-void TForm1::FloatAnimation2Finish()
-{
-    Dummy1->RotationAngle.SetX(270);
-    TurnLabelsWithPivot(PivotX);
 }
 
 void TForm1::BnAnimateZoomClick()
@@ -281,4 +269,28 @@ void TForm1::BnAnimationSpeed6Click()
 void TForm1::BnAnimationSpeed7Click()
 {
     ApplySpeedPreset(*this, 7);
+}
+
+void TForm1::StartSpin()
+{
+    if (!Viewer.SpinYRunning)
+        BnStartAnimationClick();
+}
+
+void TForm1::StartRock()
+{
+    if (!Viewer.RockXRunning)
+        BnStartXAnimationClick();
+}
+
+void TForm1::StartZoomSweep()
+{
+    if (!Viewer.ZoomSweepRunning)
+        BnAnimateZoomClick();
+}
+
+void TForm1::StartGridSweep()
+{
+    if (!Viewer.GridSweepRunning)
+        BnAnimateZGridClick();
 }

@@ -1,6 +1,5 @@
-// The main window's construction: the static 3D scene (camera rig, lights, grids, axis arrow, scale
-// bar, map plane, materials and the palette, animations), the toolbar strip above the view, and the
-// wiring of every control to its handler through the one error guard.
+// The main window's construction: the toolbar strip above the view of the scene, and the wiring of
+// every control (and animation) to its handler through the one error guard.
 #include "viewer/window/Nebrivanta.h"
 
 #include "render/SceneView.h"
@@ -14,11 +13,10 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
-// Whether a main window lives; see TForm1::TOneWindowClaim.
+// Whether a main window lives; see TOneWindowClaim.
 bool WindowLives = false;
 
 constexpr int DeclaredClientWidth = 1137; // pixels; start-up resizes the window at once
@@ -26,106 +24,6 @@ constexpr int DeclaredClientHeight = 800;
 constexpr int StripHeight = 90; // pixels, the toolbar strip along the top of the view
 
 constexpr TAlphaColor claBlack = 0xFF000000;
-constexpr TAlphaColor claWhite = 0xFFFFFFFF;
-constexpr TAlphaColor claSilver = 0xFFC0C0C0;
-constexpr TAlphaColor claRed = 0xFFFF0000;
-constexpr TAlphaColor GridLineColor = 0x50505050;
-
-// The palette in index order (0 to 17): the window's material of each colour name of a set file, with
-// its colours. The one list the materials are made from, released by and chosen in.
-struct TPaletteMaterial {
-    std::unique_ptr<TLightMaterialSource> TForm1::*Material;
-    const char* Name;
-    TAlphaColor Diffuse;
-    TAlphaColor Specular;
-};
-
-constexpr TPaletteMaterial Palette[] = {
-    {&TForm1::LightMaterialSource01Red, "LightMaterialSource01Red", 0xFF8B0000, 0xFFFF0000},
-    {&TForm1::LightMaterialSource02Redorange, "LightMaterialSource02Redorange", 0xFFFF4500, 0xFFFF4500},
-    {&TForm1::LightMaterialSource03Orange, "LightMaterialSource03Orange", 0xFFFF8C00, 0xFFFFA500},
-    {&TForm1::LightMaterialSource04Orangeyellow, "LightMaterialSource04Orangeyellow", 0xFFB8860B, 0xFFEEE8AA},
-    {&TForm1::LightMaterialSource05Yellow, "LightMaterialSource05Yellow", 0xFFFFD700, 0xFFFFFF00},
-    {&TForm1::LightMaterialSource06Yellowgreen, "LightMaterialSource06Yellowgreen", 0xFF9ACD32, 0xFF9ACD32},
-    {&TForm1::LightMaterialSource07Green, "LightMaterialSource07Green", 0xFF008000, 0xFF008000},
-    {&TForm1::LightMaterialSource08Greenblue, "LightMaterialSource08Greenblue", 0xFF008080, 0xFF008080},
-    {&TForm1::LightMaterialSource09Blue, "LightMaterialSource09Blue", 0xFF1E90FF, 0xFF1E90FF},
-    {&TForm1::LightMaterialSource10Bluepurple, "LightMaterialSource10Bluepurple", 0xFF8A2BE2, 0xFF8A2BE2},
-    {&TForm1::LightMaterialSource11Purple, "LightMaterialSource11Purple", 0xFF4B0082, 0xFF4B0082},
-    {&TForm1::LightMaterialSourceBrown, "LightMaterialSourceBrown", 0xFF8B4513, 0xFF8B4513},
-    {&TForm1::LightMaterialSourceWhite, "LightMaterialSourceWhite", 0xFFB0E0E6, 0xFFB0E0E6},
-    {&TForm1::LightMaterialSourcePink, "LightMaterialSourcePink", 0xFFFF69B4, 0xFFFFB6C1},
-    {&TForm1::LightMaterialSourceSalmon, "LightMaterialSourceSalmon", 0xFFE9967A, 0xFFFA8072},
-    {&TForm1::LightMaterialSourceGray, "LightMaterialSourceGray", 0xFF708090, 0xFFC0C0C0},
-    {&TForm1::LightMaterialSourceDarkGray, "LightMaterialSourceDarkGray", 0xFF696969, 0xFF708090},
-    {&TForm1::LightMaterialSourceDarkBlue, "LightMaterialSourceDarkBlue", 0xFF00008B, 0xFF0000FF},
-};
-static_assert(std::size(Palette) == DefaultPaletteIndex, "one material per colour name; Default is none");
-
-std::unique_ptr<TLightMaterialSource> MakeMaterial(TScene& scene, const QString& name, TAlphaColor diffuse,
-                                                   TAlphaColor specular)
-{
-    auto material = std::make_unique<TLightMaterialSource>(scene, name);
-    material->SetDiffuse(diffuse);
-    material->SetAmbient(diffuse);
-    material->SetSpecular(specular);
-    material->SetEmissive(0x00000000);
-    material->SetShininess(30);
-    return material;
-}
-
-template <class Object>
-std::unique_ptr<Object> MakeObject(TScene& scene, TObject3D* parent, const QString& name, TPoint3D position,
-                                   TPoint3D rotation, TPoint3D size)
-{
-    auto object = std::make_unique<Object>(scene, parent);
-    object->SetName(name);
-    object->Position.SetPoint(position.X, position.Y, position.Z);
-    object->RotationAngle.SetPoint(rotation.X, rotation.Y, rotation.Z);
-    object->SetWidth(size.X);
-    object->SetHeight(size.Y);
-    object->SetDepth(size.Z);
-    return object;
-}
-
-void SetUpGrid(TGrid3D& grid)
-{
-    grid.SetMarks(4);
-    grid.SetFrequency(5);
-    grid.SetLineColor(GridLineColor);
-    grid.SetHitTest(false);
-}
-
-void SetUpSceneText(TText3D& text, TLightMaterialSource* labels)
-{
-    text.SetWrapMode(TTextWrapMode::Fit);
-    text.SetWordWrap(false);
-    text.SetFontFamily(QStringLiteral("Default"));
-    text.SetFlatness(1);
-    text.SetSides(SideFront);
-    text.SetMaterialSource(labels);
-    text.SetMaterialBackSource(labels);
-    text.SetMaterialShaftSource(labels);
-    text.SetText(QString());
-}
-
-std::unique_ptr<TFloatAnimation> MakeAnimation(TObject3D& parent, const char* propertyName, double startValue,
-                                               double stopValue, double duration, bool autoReverse,
-                                               TInterpolationType interpolation, const char* trigger)
-{
-    auto animation = std::make_unique<TFloatAnimation>(parent, propertyName);
-    animation->StartValue = startValue;
-    animation->StopValue = stopValue;
-    animation->SetDuration(duration);
-    animation->Loop = true;
-    animation->AutoReverse = autoReverse;
-    animation->Interpolation = interpolation;
-    animation->AnimationType = TAnimationType::InOut;
-    animation->StartFromCurrent = true;
-    animation->Trigger = trigger;
-    return animation;
-}
-
 // A control placed at a fixed spot of its group.
 template <class Control>
 Control* Place(Control* control, int x, int y, int width, int height)
@@ -141,47 +39,21 @@ TButton* CentredButton(TColorBox* box, const QString& text, int width, int heigh
         new TButton(box, text), (box->width() - width) / 2, (box->height() - height) / 2, width, height);
 }
 
-// Everything the window made, torn down in an order in which nothing outlives what it points at:
-// the view (it reads the scene and the camera), the animations (they write into the objects), the
-// per-set objects, children before parents, and the materials last.
-void ReleaseScene(TForm1& form)
+// What the window adds to the scene goes before the scene: the view (it reads the scene and the
+// camera) and the animations (they write into the objects), which stop without running a handler.
+void ReleaseWindowParts(TForm1& form)
 {
     form.Scene.OnChanged = nullptr;
     delete form.Viewport;
     form.Viewport = nullptr;
-
     for (auto* animation : {&form.FloatAnimation1, &form.FloatAnimation2, &form.FloatAnimation3,
                             &form.FloatAnimation4})
-        animation->reset(); // stops without running a handler
-    form.Viewer.Reset();
-
-    form.Camera1.reset();
-    form.Plane1.reset();
-    form.Text3D2.reset();
-    form.Cylinder4.reset();
-    form.Cylinder3.reset();
-    form.Cylinder2.reset();
-    form.Text3D1.reset();
-    form.Cone1.reset();
-    form.Cylinder1.reset();
-    form.Grid3D2.reset();
-    form.Grid3D1.reset();
-    form.Light2.reset();
-    form.Light1.reset();
-    form.Dummy1.reset();
-    form.TurningCentre.reset();
-
-    form.LightMaterialSource1 = nullptr;
-    for (auto* material : {&form.LightMaterialSourceLabels, &form.LightMaterialSourceCone,
-                           &form.LightMaterialSourcePlane, &form.OwnLightMaterialSource1})
-        material->reset();
-    for (const TPaletteMaterial& colour : Palette)
-        (form.*colour.Material).reset();
+        animation->reset();
 }
 
 } // namespace
 
-TForm1::TOneWindowClaim::TOneWindowClaim()
+TOneWindowClaim::TOneWindowClaim()
 {
     if (WindowLives)
         qFatal("TForm1: a second main window was made while the first still lives; the program has one "
@@ -189,24 +61,24 @@ TForm1::TOneWindowClaim::TOneWindowClaim()
     WindowLives = true;
 }
 
-TForm1::TOneWindowClaim::~TOneWindowClaim()
+TOneWindowClaim::~TOneWindowClaim()
 {
     WindowLives = false;
 }
 
 TForm1::TForm1(const QString& programDirectory, QWidget* parent)
-    : TForm1(std::make_unique<TViewer>(), nullptr, programDirectory, parent)
+    : TForm1(nullptr, programDirectory, parent)
 {
     Form3DCreate();
 }
 
 TForm1::TForm1(TWithoutStartUp, const QString& programDirectory, QWidget* parent)
-    : TForm1(std::make_unique<TViewer>(), nullptr, programDirectory, parent)
+    : TForm1(nullptr, programDirectory, parent)
 {
 }
 
 TForm1::TForm1(TViewer& viewer, const QString& programDirectory, QWidget* parent)
-    : TForm1(nullptr, &viewer, programDirectory, parent)
+    : TForm1(&viewer, programDirectory, parent)
 {
     // The window is whole once the delegated constructor returns, so if start-up throws, the
     // destructor runs and tears the scene down.
@@ -214,18 +86,14 @@ TForm1::TForm1(TViewer& viewer, const QString& programDirectory, QWidget* parent
 }
 
 TForm1::TForm1(TViewer& viewer, TWithoutStartUp, const QString& programDirectory, QWidget* parent)
-    : TForm1(nullptr, &viewer, programDirectory, parent)
+    : TForm1(&viewer, programDirectory, parent)
 {
 }
 
-TForm1::TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QString& programDirectory,
-               QWidget* parent)
-    : QWidget(parent), OwnViewer(std::move(ownViewer)), Viewer(viewer ? *viewer : *OwnViewer),
-      RequestedProgramDirectory(programDirectory)
+// The scene resets the model first: whatever an earlier window of this run left in it goes.
+TForm1::TForm1(TViewer* viewer, const QString& programDirectory, QWidget* parent)
+    : QWidget(parent), TSetScene(viewer), RequestedProgramDirectory(programDirectory)
 {
-    // Whatever an earlier window of this run left in the model goes first.
-    Viewer.Reset();
-
     setWindowTitle(QStringLiteral("Nebrivanta 6.8"));
     QPalette black = palette();
     black.setColor(QPalette::Window, QColor::fromRgba(claBlack));
@@ -233,7 +101,7 @@ TForm1::TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QStrin
     setAutoFillBackground(true);
     resize(DeclaredClientWidth, DeclaredClientHeight);
 
-    CreateStaticScene();
+    GuardAnimationHandlers();
     Viewport = new TSceneView(Scene, *Camera1, this);
     Viewport->SetBackgroundColor(claBlack);
     CreateToolbar();
@@ -246,13 +114,7 @@ TForm1::TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QStrin
 
 TForm1::~TForm1()
 {
-    ReleaseScene(*this);
-}
-
-void TForm1::SelectPaletteMaterial(PaletteIndex index)
-{
-    if (index < std::size(Palette))
-        LightMaterialSource1 = (this->*Palette[index].Material).get();
+    ReleaseWindowParts(*this);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -295,76 +157,9 @@ void TForm1::PlaceStripAndView()
     PlaceLegendRows();
 }
 
-void TForm1::CreateStaticScene()
+// The scene runs the animations' handlers unguarded; the window's run through the guard.
+void TForm1::GuardAnimationHandlers()
 {
-    // Materials first: the objects below point at them.
-    LightMaterialSourceLabels = MakeMaterial(Scene, "LightMaterialSourceLabels", claWhite, claWhite);
-    LightMaterialSourceCone = MakeMaterial(Scene, "LightMaterialSourceCone", claSilver, claWhite);
-    LightMaterialSourcePlane = MakeMaterial(Scene, "LightMaterialSourcePlane", claWhite, claWhite);
-    OwnLightMaterialSource1 = MakeMaterial(Scene, "LightMaterialSource1", claRed, claRed);
-    LightMaterialSource1 = OwnLightMaterialSource1.get();
-    for (const TPaletteMaterial& colour : Palette)
-        this->*colour.Material = MakeMaterial(Scene, colour.Name, colour.Diffuse, colour.Specular);
-
-    // Camera rig: the camera hangs 70 units behind the pivot and always looks at it.
-    TurningCentre = MakeObject<TDummy>(Scene, nullptr, "TurningCentre", {0, 0, 0}, {0, 0, 0}, {1, 1, 1});
-    Dummy1 = MakeObject<TDummy>(Scene, TurningCentre.get(), "Dummy1", {0, 0, 15}, {270, 0, 0}, {1, 1, 1});
-    Camera1 = MakeObject<TCamera>(Scene, Dummy1.get(), "Camera1", {0, 0, -70}, {0, 0, 0}, {1, 1, 1});
-    Camera1->SetAngleOfView(45);
-    Camera1->SetTarget(Dummy1.get());
-
-    Light1 = MakeObject<TLight>(Scene, nullptr, "Light1", {100, 100, 0}, {0, 180, 0}, {1, 1, 1});
-    Light1->SetLightType(TLightType::Directional);
-    Light1->SetColor(claWhite);
-    Light2 = MakeObject<TLight>(Scene, nullptr, "Light2", {50, 50, -50}, {270, 0, 0}, {1, 1, 1});
-    Light2->SetLightType(TLightType::Spot);
-    Light2->SetColor(claWhite);
-    Light2->SetSpotCutOff(60);
-    Light2->SetSpotExponent(4);
-    Light2->SetProjection(TProjection::Screen);
-
-    // The base grid, the map plane under it, and the second grid, which lies on the base grid
-    // until a set moves it to its reference plane.
-    Grid3D1 = MakeObject<TGrid3D>(Scene, nullptr, "Grid3D1", {0, 0, 0}, {0, 0, 0}, {50, 50, 0.001f});
-    SetUpGrid(*Grid3D1);
-    Plane1 = MakeObject<TPlane>(
-        Scene, Grid3D1.get(), "Plane1", {0, 0, -0.01f}, {0, 180, 270}, {50, 50, 0.001f});
-    Plane1->SetVisible(false);
-    Plane1->SetMaterialSource(LightMaterialSourcePlane.get());
-    Grid3D2 = MakeObject<TGrid3D>(Scene, nullptr, "Grid3D2", {0, 0, 0}, {0, 0, 0}, {50, 50, 0.001f});
-    SetUpGrid(*Grid3D2);
-
-    // Axis arrow along +x with its direction label.
-    TLightMaterialSource* cone = LightMaterialSourceCone.get();
-    Cylinder1 = MakeObject<TCylinder>(Scene, nullptr, "Cylinder1", {0, 0, 0}, {0, 0, 0}, {50, 0.1f, 0.1f});
-    Cylinder1->SetMaterialSource(cone);
-    Cone1 = MakeObject<TCone>(Scene, nullptr, "Cone1", {25, 0, 0}, {0, 0, 90}, {1, 1, 1});
-    Cone1->SetMaterialSource(cone);
-    Text3D1 = MakeObject<TText3D>(Scene, nullptr, "Text3D1", {30, 0, 0}, {270, 0, 0}, {3, 2, 0.3f});
-    SetUpSceneText(*Text3D1, LightMaterialSourceLabels.get());
-
-    // Scale bar along y beside the grid, its end ticks and its label.
-    Cylinder2 = MakeObject<TCylinder>(
-        Scene, nullptr, "Cylinder2", {-27.5f, 0, 0}, {0, 0, 0}, {0.1f, 50, 0.1f});
-    Cylinder2->SetMaterialSource(cone);
-    Cylinder3 = MakeObject<TCylinder>(
-        Scene, nullptr, "Cylinder3", {-27.5f, 25, 0}, {0, 0, 0}, {3, 0.1f, 0.1f});
-    Cylinder3->SetMaterialSource(cone);
-    Cylinder4 = MakeObject<TCylinder>(
-        Scene, nullptr, "Cylinder4", {-27.5f, -25, 0}, {0, 0, 0}, {3, 0.1f, 0.1f});
-    Cylinder4->SetMaterialSource(cone);
-    Text3D2 = MakeObject<TText3D>(Scene, nullptr, "Text3D2", {-30, 0, 0}, {270, 0, 0}, {3, 2, 0.3f});
-    SetUpSceneText(*Text3D2, LightMaterialSourceLabels.get());
-
-    // None runs at start; the handlers start, pause and stop them. The trigger names a state of the
-    // pivot that nothing sets.
-    FloatAnimation1 = MakeAnimation(*Dummy1, "RotationAngle.Y", 0, 360, 40, false, TInterpolationType::Linear,
-                                    "IsPressed=true");
-    FloatAnimation2 = MakeAnimation(*Dummy1, "RotationAngle.X", 270, 180, 15, true,
-                                    TInterpolationType::Quadratic, "IsPressed=true");
-    FloatAnimation3 = MakeAnimation(
-        *Camera1, "Position.Z", -120, -10, 30, true, TInterpolationType::Linear, "");
-    FloatAnimation4 = MakeAnimation(*Dummy1, "Position.Z", -50, 50, 50, true, TInterpolationType::Linear, "");
     FloatAnimation1->OnProcess = Guarded([this] { FloatAnimation1Process(); });
     FloatAnimation1->OnFinish = Guarded([this] { FloatAnimation1Finish(); });
     FloatAnimation2->OnProcess = Guarded([this] { FloatAnimation2Process(); });

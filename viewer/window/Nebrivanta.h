@@ -1,5 +1,7 @@
-// The main window: its toolbar strip, its static 3D scene, the scene builder and every control
-// handler. Its parts are declared grouped by the file that defines them. The state its handlers
+// The main window: its toolbar strip above the view of the set's scene, and every control handler.
+// It is a TSetScene (viewer/model/SetScene.h): the static scene, the palette, the scene builder and
+// the rig are the scene's, and the window adds its controls, its view and the build's progress
+// display. Its parts are declared grouped by the file that defines them. The state its handlers
 // share (the shown set, its objects, sizes, switches, animations) is the viewer model's (Viewer).
 //
 // One window at a time: making a second window while one lives is refused (a fatal error). Windows
@@ -9,6 +11,7 @@
 #include "catalogue/GalaxySet.h"
 #include "scene/FloatAnimation.h"
 #include "scene/Object3D.h"
+#include "viewer/model/SetScene.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/window/Controls.h"
 
@@ -20,27 +23,23 @@ class TSceneView;
 class TSideArea;
 class TForm2;
 
-class TForm1 : public QWidget {
-    Q_OBJECT
-
-private:
-    // Holds the one-window claim from before the window touches the shared state until after it has
-    // torn everything down; the first member, so that it is made first and goes last.
-    struct TOneWindowClaim {
-        TOneWindowClaim();
-        ~TOneWindowClaim();
-        TOneWindowClaim(const TOneWindowClaim&) = delete;
-        TOneWindowClaim& operator=(const TOneWindowClaim&) = delete;
-    };
-    TOneWindowClaim OneWindowClaim;
-    // The model of a window made without one (tests and benchmarks): its own, for its lifetime.
-    std::unique_ptr<TViewer> OwnViewer;
+// Holds the claim of the one main window from before the window touches the shared model until
+// after it has torn everything down: a base of the window made before its scene.
+class TOneWindowClaim {
+protected:
+    TOneWindowClaim();
+    ~TOneWindowClaim();
 
 public:
-    // The viewer model the window acts through; it outlives the window.
-    TViewer& Viewer;
+    TOneWindowClaim(const TOneWindowClaim&) = delete;
+    TOneWindowClaim& operator=(const TOneWindowClaim&) = delete;
+};
 
-    // ---- Nebrivanta.cpp: construction, the static scene and its palette, the toolbar, the wiring
+class TForm1 : public QWidget, private TOneWindowClaim, public TSetScene {
+    Q_OBJECT
+
+public:
+    // ---- Nebrivanta.cpp: construction, the animations, the toolbar, the wiring
 
     // programDirectory: the folder holding the set list and the sets, ending in "/"; empty means
     // the executable's own folder. Construction runs Form3DCreate, which reads the set list and
@@ -54,11 +53,7 @@ public:
     struct TWithoutStartUp {};
     TForm1(TViewer& viewer, TWithoutStartUp, const QString& programDirectory = {}, QWidget* parent = nullptr);
     TForm1(TWithoutStartUp, const QString& programDirectory = {}, QWidget* parent = nullptr);
-    ~TForm1() override; // frees the per-set objects before the scene goes
-
-    // Points LightMaterialSource1 at the palette material of index (0 to 17); any other index
-    // leaves it where it is.
-    void SelectPaletteMaterial(PaletteIndex index);
+    ~TForm1() override; // lets go of the scene before the scene goes
 
     // Takes area (the panels beside the view) as a child, once: while it shows, it stands at the
     // right below the strip and the view narrows by its width; the strip keeps the whole width.
@@ -70,24 +65,17 @@ public:
     void BtnRenderClick();
     void BnAboutClick();
 
-    // ---- SceneBuilder.cpp: building and freeing the objects of a set
-    void RenderGalaxies();
-    // The same with the set already read (read is moved into Galaxies): nothing is read again.
-    void RenderReadGalaxies(GalaxySet& read);
-    void FreeGalaxies();
+    // ---- The scene builder (RenderGalaxies, RenderReadGalaxies, FreeGalaxies) and the switches'
+    // handlers (BtnLabelsOnOffClick, BtnLinesOnOffClick, BtnLegendOnOffClick, BnZGridOnOffClick,
+    // BnBitmapOnOffClick) are the scene's, as they are.
 
-    // ---- SizeSteps.cpp: the size steps and the visibility switches
-    void BtnLabelsOnOffClick();
-    void BtnLinesOnOffClick();
-    void BtnLegendOnOffClick();
-    void BnZGridOnOffClick();
-    void BnBitmapOnOffClick();
-    void BnIncreaseLabelSizeClick();
-    void BnDecreaseLabelSizeClick();
-    void BnIncreaseLineWidthClick();
-    void BnDecreaseLineWidthClick();
-    void BnIncreaseGalaxySizeClick();
-    void BnDecreaseGalaxySizeClick();
+    // ---- SizeSteps.cpp: the size steps, which also write their buttons and value labels
+    void BnIncreaseLabelSizeClick() override;
+    void BnDecreaseLabelSizeClick() override;
+    void BnIncreaseLineWidthClick() override;
+    void BnDecreaseLineWidthClick() override;
+    void BnIncreaseGalaxySizeClick() override;
+    void BnDecreaseGalaxySizeClick() override;
 
     // ---- RotationZoom.cpp: the rotation, zoom and grid-height track bars
     void SyncRotationFromTrackBars();
@@ -113,69 +101,19 @@ public:
     void BnAnimationSpeed5Click();
     void BnAnimationSpeed6Click();
     void BnAnimationSpeed7Click();
-    void FloatAnimation1Process();
-    void FloatAnimation1Finish();
-    void FloatAnimation2Process();
-    void FloatAnimation2Finish();
-    void FloatAnimation3Process();
-    void FloatAnimation4Process();
+    // The step handlers also write the value labels and bars (FloatAnimation1Finish and
+    // FloatAnimation2Finish are the scene's, as they are).
+    void FloatAnimation1Process() override;
+    void FloatAnimation2Process() override;
+    void FloatAnimation3Process() override;
+    void FloatAnimation4Process() override;
+    void StartSpin() override;
+    void StartRock() override;
+    void StartZoomSweep() override;
+    void StartGridSweep() override;
 
-    // ---- The window's objects and controls, all made in Nebrivanta.cpp
-
-    // The scene; declared first so that it outlives every object below.
-    TScene Scene;
-
-    // 3D objects of the static scene. TurningCentre carries the camera rig: the point the view turns
-    // about (the scene's centre, or where the camera was told to orbit), Dummy1 raised over it.
-    std::unique_ptr<TDummy> TurningCentre;
-    std::unique_ptr<TDummy> Dummy1;
-    std::unique_ptr<TCamera> Camera1;
-    std::unique_ptr<TLight> Light1;
-    std::unique_ptr<TLight> Light2;
-    std::unique_ptr<TGrid3D> Grid3D1;
-    std::unique_ptr<TPlane> Plane1;
-    std::unique_ptr<TGrid3D> Grid3D2;
-    std::unique_ptr<TCylinder> Cylinder1;
-    std::unique_ptr<TCone> Cone1;
-    std::unique_ptr<TText3D> Text3D1;
-    std::unique_ptr<TCylinder> Cylinder2;
-    std::unique_ptr<TCylinder> Cylinder3;
-    std::unique_ptr<TCylinder> Cylinder4;
-    std::unique_ptr<TText3D> Text3D2;
-
-    // Material sources. LightMaterialSource1 is the current-material reference: it starts at the
-    // window's own red material of that name (OwnLightMaterialSource1) and is re-pointed by
-    // SelectPaletteMaterial; nothing points it back. LightMaterialSource01Red to ...DarkBlue are the
-    // palette, indices 0 to 17, made from the one palette table in Nebrivanta.cpp.
-    std::unique_ptr<TLightMaterialSource> LightMaterialSourceLabels;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSourceCone;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSourcePlane;
-    std::unique_ptr<TLightMaterialSource> OwnLightMaterialSource1;
-    TLightMaterialSource* LightMaterialSource1 = nullptr;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSource01Red;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSource02Redorange;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSource03Orange;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSource04Orangeyellow;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSource05Yellow;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSource06Yellowgreen;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSource07Green;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSource08Greenblue;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSource09Blue;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSource10Bluepurple;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSource11Purple;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSourceBrown;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSourceWhite;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSourcePink;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSourceSalmon;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSourceGray;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSourceDarkGray;
-    std::unique_ptr<TLightMaterialSource> LightMaterialSourceDarkBlue;
-
-    // Property animations (after the objects they animate, so they go first)
-    std::unique_ptr<TFloatAnimation> FloatAnimation1; // Y spin on Dummy1's RotationAngle.Y
-    std::unique_ptr<TFloatAnimation> FloatAnimation2; // X rock on Dummy1's RotationAngle.X
-    std::unique_ptr<TFloatAnimation> FloatAnimation3; // zoom sweep on Camera1's Position.Z
-    std::unique_ptr<TFloatAnimation> FloatAnimation4; // grid sweep on Dummy1's Position.Z
+    // ---- The window's objects and controls, all made in Nebrivanta.cpp (the scene's objects
+    // and materials are the TSetScene's)
 
     // The viewport: the client area below the toolbar strip, projected as though the strip lay over it.
     TSceneView* Viewport = nullptr;
@@ -279,32 +217,32 @@ protected:
 
 private:
     // ---- Nebrivanta.cpp
-    // Every constructor comes here: with ownViewer, the window's own model; else *viewer.
-    TForm1(std::unique_ptr<TViewer> ownViewer, TViewer* viewer, const QString& programDirectory,
-           QWidget* parent);
-    void CreateStaticScene();
+    // Every constructor comes here: viewer, or null for a model of the window's own.
+    TForm1(TViewer* viewer, const QString& programDirectory, QWidget* parent);
+    void GuardAnimationHandlers();
+    int LegendFrameHeight() const override { return height(); }
     void CreateToolbar();
     void PlaceStripAndView();
     void ConnectHandlers();
     const QString RequestedProgramDirectory;
     TSideArea* SideArea = nullptr; // a child, once given
 
-    // ---- SceneBuilder.cpp: read is the set to show, or null to read SetFilePath; the model is
-    // busy while the objects are made or destroyed (the announcements come around that)
-    void RenderReadGalaxies(GalaxySet* read);
-    void BuildGalaxies(GalaxySet* read);
-    void DestroyGalaxies();
-    // Places the legend rows for the view's height: one column where they fit, as they were made;
-    // a legend with more rows than the view holds goes on in further columns to the right.
-    void PlaceLegendRows();
+    // ---- BuildProgress.cpp: what a build shows in the window: the sets' size steps on the value
+    // labels, the progress display over the zoom and grid-height controls (the view's repaints held
+    // until the build or free that showed it ends), and the rig set from the track bars
+    void ShowSizeSteps() override;
+    void ShowProgress(const QString& caption) override;
+    void StepProgress(int item, int count) override;
+    void HideProgress() override;
+    void ProgressOver() override;
+    void TurnRigAfterBuild() override;
+    bool RepaintsHeld = false;
 
     // ---- RotationZoom.cpp
-    // The axes of the pivot's angles that TurnLabelsWithPivot copies.
-    enum TPivotAxes : unsigned { PivotX = 1u, PivotY = 2u, PivotZ = 4u, PivotXYZ = 7u };
-    // Gives the two scene texts and every galaxy label made so far the pivot's angles on the given
-    // axes, so that they face the camera: the track bars (and so every build) copy all three, the
-    // spin's steps Y and the rock's X.
-    void TurnLabelsWithPivot(unsigned axes);
+    // The rig moves as the bars are set: their handlers move it.
+    void SetRigValues(const TRigValues& values) override;
+    TRigValues RigValues() const override;
+    void RigMoved() override { AnnounceCamera(); }
     // The three angle value labels from the pivot's angles.
     void WriteAngleLabels();
     // Tells the model where the rig now stands (it announces a change only).
@@ -312,10 +250,12 @@ private:
     // The model's camera changed: the turning centre and the bars take its values (the bars'
     // handlers move the pivot, the camera, the labels and the value labels).
     void FollowCamera();
-    TCameraPose RigPose() const;
     TCameraPose ShownPose;        // the pose the rig was last told to the model at
     bool FollowingCamera = false; // FollowCamera is moving the rig
     bool AnnouncingRig = false;   // AnnounceCamera is telling the model where the rig is
+
+    // ---- SizeSteps.cpp: one step of one size, its buttons and value label written, announced.
+    void StepSizeShown(TSizeTarget target, int direction);
 
     // ---- Animations.cpp
     // Stops the spin and the rock where they run, as their End buttons do but without rewriting the

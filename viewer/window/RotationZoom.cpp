@@ -16,26 +16,18 @@ QString ValueLabel(float value, int precision)
 
 } // namespace
 
-void TForm1::TurnLabelsWithPivot(unsigned axes)
+void TForm1::SetRigValues(const TRigValues& values)
 {
-    const TPoint3D pivot = Dummy1->RotationAngle.Point();
-    const auto turn = [&pivot, axes](TObject3D& object) {
-        const TPoint3D own = object.RotationAngle.Point();
-        object.RotationAngle.SetPoint(axes & PivotX ? pivot.X : own.X, axes & PivotY ? pivot.Y : own.Y,
-                                      axes & PivotZ ? pivot.Z : own.Z);
-    };
-    turn(*Text3D1);
-    turn(*Text3D2);
-    Viewer.ForEachLiveGalaxy(Viewer.GalaxyLabels, [&turn](TText3D& label, int) { turn(label); });
-    AnnounceCamera();
+    TBRotX->SetValue(values.RotationX);
+    TBRotY->SetValue(values.RotationY);
+    TBRotZ->SetValue(values.RotationZ);
+    TBPositionZ->SetValue(values.CameraZ);
+    TBRaiseLowerGridAlongZ->SetValue(values.GridHeight);
 }
 
-TCameraPose TForm1::RigPose() const
+TSetScene::TRigValues TForm1::RigValues() const
 {
-    const TPoint3D angles = Dummy1->RotationAngle.Point();
-    const TPoint3D centre = TurningCentre->Position.Point();
-    return {angles.X, angles.Y, angles.Z, Camera1->Position.Z(), Dummy1->Position.Z(),
-            centre.X, centre.Y, centre.Z};
+    return {TBRotX->Value(), TBRotY->Value(), TBRotZ->Value(), TBPositionZ->Value(), TBRaiseLowerGridAlongZ->Value()};
 }
 
 void TForm1::AnnounceCamera()

@@ -1,26 +1,20 @@
-// The scene builder: turns the read galaxy set into spheres, stems, labels, legend rows and header
-// texts of the main window's scene and frees them again; with the size tables they use.
+// The scene builder: turns the model's galaxy set into spheres, stems, labels, legend rows and
+// header texts of the scene and frees them again; with the size tables they use. What a build shows
+// beyond the scene (the progress display, the toolbar's values) is left to the hooks a window fills.
 #include "catalogue/GalaxySetReader.h"
-#include "catalogue/NumberText.h"
-#include "render/SceneView.h"
-#include "viewer/window/Nebrivanta.h"
-#include "viewer/window/SizeTables.h"
+#include "viewer/model/SetScene.h"
+#include "viewer/model/SizeTables.h"
 #include "viewer/model/Viewer.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 
 namespace {
 
 // Sets of more than this many galaxies show the progress display while they are built or freed.
 constexpr int ProgressThreshold = 100;
-// The percentages at which the progress bar moves and events are let through; 98 rather than 100
-// so that the bar never looks finished while work remains.
-constexpr int ProgressSteps[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 98};
-
 // The legend's rows: 27 pixels apart, the first at y 144, texts 17 pixels right of their spheres.
 constexpr int LegendRowPitch = 27;
 constexpr int LegendTop = 117;        // y of row 0, one pitch above the first row
@@ -46,40 +40,6 @@ QString TextOf(const std::string& utf8)
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-bool IsProgressStep(int percent)
-{
-    return std::find(std::begin(ProgressSteps), std::end(ProgressSteps), percent) != std::end(ProgressSteps);
-}
-
-// Holds back the 3D view's repaints from the moment the progress display first lets events through
-// to the end of the build or free that showed it: every step changes the scene, so the view would
-// otherwise draw a half-made scene at every step (up to 580 times for 5800 galaxies), and once more
-// before the labels are turned. The view draws once, when the event loop gets to it afterwards.
-// The hold is the view's own: switching the widget's updates off instead left it black for good
-// once the window had been composed meanwhile.
-class ViewRepaintHold {
-public:
-    explicit ViewRepaintHold(TForm1& form) : Form(form) {}
-    ViewRepaintHold(const ViewRepaintHold&) = delete;
-    ViewRepaintHold& operator=(const ViewRepaintHold&) = delete;
-    ~ViewRepaintHold()
-    {
-        if (Held && Form.Viewport)
-            Form.Viewport->ReleaseRepaints(); // schedules the repaint held back meanwhile
-    }
-    void Hold()
-    {
-        if (!Held && Form.Viewport) {
-            Form.Viewport->HoldRepaints();
-            Held = true;
-        }
-    }
-
-private:
-    TForm1& Form;
-    bool Held = false;
-};
-
 // The model is busy for the whole of a build or a free, however it ends.
 class BusyScope {
 public:
@@ -92,55 +52,10 @@ private:
     TViewer& Viewer;
 };
 
-// The controls the progress bar stands over: hidden while it shows, shown again after.
-std::array<QWidget*, 8> ControlsUnderProgressBar(TForm1& form)
-{
-    return {form.ColBx_AnimateZGridPLUS, form.ColBx_AnimateZoomPLUS, form.LbCameraZ,
-            form.LbCameraZValue,         form.LbRaiseLowerGridAlongZ, form.LbRaiseLowerZGrid,
-            form.TBPositionZ,            form.TBRaiseLowerGridAlongZ};
-}
-
-// The bar is reset before it is shown: a visible bar repaints at once on every new value, and the
-// event processing below paints it anyway.
-void ShowProgress(TForm1& form, const QString& caption, ViewRepaintHold& hold)
-{
-    hold.Hold();
-    for (QWidget* control : ControlsUnderProgressBar(form))
-        control->setVisible(false);
-    form.BtnRender->setText(caption);
-    form.BtnRender->setEnabled(false);
-    form.ProgBar_Render->setMaximum(100);
-    form.ProgBar_Render->setMinimum(0);
-    form.ProgBar_Render->setValue(0);
-    form.ProgBar_Render->setVisible(true);
-    QCoreApplication::processEvents();
-}
-
-// item is 1-based, of count items.
-void StepProgress(TForm1& form, int item, int count)
-{
-    const int percent = int(double(item) / double(count) * 100.0);
-    if (!IsProgressStep(percent))
-        return;
-    form.ProgBar_Render->setValue(percent);
-    QCoreApplication::processEvents();
-}
-
-void HideProgress(TForm1& form)
-{
-    form.BtnRender->setVisible(true);
-    form.BtnRender->setEnabled(true);
-    form.BtnRender->setText(QStringLiteral("Render"));
-    for (QWidget* control : ControlsUnderProgressBar(form))
-        control->setVisible(true);
-    form.ProgBar_Render->setVisible(false);
-    QCoreApplication::processEvents();
-}
-
 // A heading in window pixels, left-aligned at x = left: six pixels per UTF-16 code unit.
-std::unique_ptr<TText3D> MakeHeaderText(TForm1& form, const std::string& text, float left)
+std::unique_ptr<TText3D> MakeHeaderText(TSetScene& scene, const std::string& text, float left)
 {
-    auto header = std::make_unique<TText3D>(form.Scene);
+    auto header = std::make_unique<TText3D>(scene.Scene);
     header->SetProjection(TProjection::Screen);
     header->SetFontSize(24);
     header->SetHeight(24);
@@ -150,7 +65,7 @@ std::unique_ptr<TText3D> MakeHeaderText(TForm1& form, const std::string& text, f
     header->Position.SetX(header->Width() / 2 + left);
     header->Position.SetY(110);
     header->Position.SetZ(0);
-    header->SetMaterialSource(form.LightMaterialSourceLabels.get());
+    header->SetMaterialSource(scene.LightMaterialSourceLabels.get());
     header->SetSides(SideFront);
     return header;
 }
@@ -177,6 +92,39 @@ void SetSceneText(TText3D& text, const QString& value, float scale)
 
 } // namespace
 
+// The progress display of one build or free, where the set is large enough to show it.
+class TSetScene::TProgressShown {
+public:
+    TProgressShown(TSetScene& scene, int count, const QString& caption)
+        : Scene(scene), Count(count), Shown(count > ProgressThreshold)
+    {
+        if (Shown)
+            Scene.ShowProgress(caption);
+    }
+    TProgressShown(const TProgressShown&) = delete;
+    TProgressShown& operator=(const TProgressShown&) = delete;
+    ~TProgressShown()
+    {
+        if (Shown)
+            Scene.ProgressOver();
+    }
+    void Step(int index) // 0-based
+    {
+        if (Shown)
+            Scene.StepProgress(index + 1, Count);
+    }
+    void Hide()
+    {
+        if (Shown)
+            Scene.HideProgress();
+    }
+
+private:
+    TSetScene& Scene;
+    int Count;
+    bool Shown;
+};
+
 float LineWidthForStep(SizeStep step)
 {
     return FromTable(LineWidths, step);
@@ -198,17 +146,17 @@ float LabelSeatHeight(const TSphere& sphere, const TText3D& label)
                  + double(label.Scale.Z()) * double(label.Height()) / 2.0);
 }
 
-void TForm1::RenderGalaxies()
+void TSetScene::RenderGalaxies()
 {
     RenderReadGalaxies(nullptr);
 }
 
-void TForm1::RenderReadGalaxies(GalaxySet& read)
+void TSetScene::RenderReadGalaxies(GalaxySet& read)
 {
     RenderReadGalaxies(&read);
 }
 
-void TForm1::RenderReadGalaxies(GalaxySet* read)
+void TSetScene::RenderReadGalaxies(GalaxySet* read)
 {
     {
         BusyScope busy(Viewer);
@@ -217,11 +165,11 @@ void TForm1::RenderReadGalaxies(GalaxySet* read)
     Viewer.AnnounceSetShown();
 }
 
-void TForm1::PlaceLegendRows()
+void TSetScene::PlaceLegendRows()
 {
     // The rows the view's height holds, in its frame: the window's whole height, whose top the strip
     // covers above the first row.
-    const int frameHeight = height();
+    const int frameHeight = LegendFrameHeight();
     const int rowsPerColumn = std::max(1, (frameHeight - LegendRowReach - LegendTop) / LegendRowPitch);
     float columnLeft = LegendLeft;
     float columnRight = 0; // the right end of the column's widest text
@@ -246,7 +194,7 @@ void TForm1::PlaceLegendRows()
     }
 }
 
-void TForm1::BuildGalaxies(GalaxySet* read)
+void TSetScene::BuildGalaxies(GalaxySet* read)
 {
     Viewer.SpinYPaused = false;
     Viewer.RockXPaused = false;
@@ -268,9 +216,7 @@ void TForm1::BuildGalaxies(GalaxySet* read)
     Viewer.CurrentSphereStep = Viewer.Galaxies.SphereStep;
     Viewer.CurrentLineStep = Viewer.Galaxies.LineStep;
     Viewer.CurrentLabelStep = Viewer.Galaxies.LabelStep;
-    LbCurrentLabelSize->setText(QString::number(int(Viewer.CurrentLabelStep) - 8));
-    LbCurrentSphereSize->setText(QString::number(int(Viewer.CurrentSphereStep) - 8));
-    LbCurrentLineSize->setText(QString::number(int(Viewer.CurrentLineStep) - 8));
+    ShowSizeSteps();
 
     Viewer.TitleText = MakeHeaderText(*this, Viewer.Galaxies.Title, 35);
     Viewer.TitleText->SetFontStyle(TFontStyle::Bold);
@@ -278,8 +224,8 @@ void TForm1::BuildGalaxies(GalaxySet* read)
 
     Grid3D2->SetVisible(Viewer.Galaxies.SecondGridOn);
 
-    TBPositionZ->SetValue(Viewer.Galaxies.CameraZ);
-    TBRaiseLowerGridAlongZ->SetValue(Viewer.Galaxies.GridHeight);
+    const double unchanged = std::nan("");
+    SetRigValues({unchanged, unchanged, unchanged, Viewer.Galaxies.CameraZ, Viewer.Galaxies.GridHeight});
 
     if (Viewer.Galaxies.HasBackgroundMap) {
         LightMaterialSourcePlane->SetTexture(Viewer.Galaxies.BackgroundMapPicture);
@@ -319,15 +265,10 @@ void TForm1::BuildGalaxies(GalaxySet* read)
     }
     PlaceLegendRows();
 
-    const int galaxyCount = Viewer.LiveGalaxyCount();
-    const bool showProgress = galaxyCount > ProgressThreshold;
-    ViewRepaintHold repaintHold(*this);
-    if (showProgress)
-        ShowProgress(*this, QStringLiteral("Render in Progress"), repaintHold);
+    TProgressShown progress(*this, Viewer.LiveGalaxyCount(), QStringLiteral("Render in Progress"));
 
     for (const int index : Viewer.LiveGalaxyIndices()) {
-        if (showProgress)
-            StepProgress(*this, index + 1, galaxyCount);
+        progress.Step(index);
         Viewer.GalaxySpheres[index] = std::make_unique<TSphere>(Scene);
         Viewer.GalaxyStems[index] = std::make_unique<TCylinder>(Scene);
         Viewer.GalaxyLabels[index] = std::make_unique<TText3D>(Scene);
@@ -370,8 +311,7 @@ void TForm1::BuildGalaxies(GalaxySet* read)
         label.SetVisible(Viewer.LabelShownByMode(index));
     }
 
-    if (showProgress)
-        HideProgress(*this);
+    progress.Hide();
 
     const float labelScale = LabelScaleForStep(Viewer.CurrentLabelStep);
     SetSceneText(*Text3D1, DirectionText(Viewer.Galaxies.DisplaySystem), labelScale);
@@ -379,12 +319,10 @@ void TForm1::BuildGalaxies(GalaxySet* read)
 
     Grid3D2->Position.SetZ(float(-Viewer.Galaxies.GridDepth));
 
-    SyncRotationFromTrackBars();
-
-    LbCameraZValue->setText(QString::fromStdString(ValueLabelText(Camera1->Position.Z(), 5)));
+    TurnRigAfterBuild();
 }
 
-void TForm1::FreeGalaxies()
+void TSetScene::FreeGalaxies()
 {
     Viewer.AnnounceSetFreeing();
     {
@@ -394,24 +332,18 @@ void TForm1::FreeGalaxies()
     Viewer.AnnounceSetFreed();
 }
 
-void TForm1::DestroyGalaxies()
+void TSetScene::DestroyGalaxies()
 {
-    const int galaxyCount = Viewer.LiveGalaxyCount();
-    const bool showProgress = galaxyCount > ProgressThreshold;
-    ViewRepaintHold repaintHold(*this);
-    if (showProgress)
-        ShowProgress(*this, QStringLiteral("Freeing Data"), repaintHold);
+    TProgressShown progress(*this, Viewer.LiveGalaxyCount(), QStringLiteral("Freeing Data"));
 
     for (const int index : Viewer.LiveGalaxyIndices()) {
-        if (showProgress)
-            StepProgress(*this, index + 1, galaxyCount);
+        progress.Step(index);
         Viewer.GalaxySpheres[index].reset();
         Viewer.GalaxyStems[index].reset();
         Viewer.GalaxyLabels[index].reset();
     }
 
-    if (showProgress)
-        HideProgress(*this);
+    progress.Hide();
     Viewer.Galaxies.GalaxyCount = 0;
 
     for (const int index : Viewer.LiveLegendIndices()) {
