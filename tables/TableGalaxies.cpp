@@ -371,7 +371,7 @@ SystemColumns ColumnsOf(CoordinateSystem system)
 
 // The unit of the distance column: the option, the table's metadata, the column's name, else Mpc.
 DistanceUnit DistanceColumnUnit(const CatalogueTable& table, const FoundColumn& column,
-                                const GalaxyOptions& options, std::vector<std::string>& notes)
+                                const GalaxyOptions& options, std::vector<std::string>& notes, bool& assumed)
 {
     if (options.DataUnit)
         return *options.DataUnit;
@@ -387,6 +387,7 @@ DistanceUnit DistanceColumnUnit(const CatalogueTable& table, const FoundColumn& 
         return column.Name.Distance;
     notes.push_back("note: the distance column " + QuotedExcerpt(column.Header) + " names no unit; taking " +
                     DistanceUnitName(AssumedDistanceUnit) + " (give another with --distance-unit)");
+    assumed = true;
     return AssumedDistanceUnit;
 }
 
@@ -487,7 +488,8 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
     distances.HubbleConstant = options.HubbleConstant.value_or(DefaultHubbleConstant);
     result.HubbleConstant = distances.HubbleConstant;
     if (distances.Distance) {
-        distances.DistanceUnitOfColumn = DistanceColumnUnit(table, distances.Distance, options, result.Notes);
+        distances.DistanceUnitOfColumn =
+            DistanceColumnUnit(table, distances.Distance, options, result.Notes, result.DistanceUnitAssumed);
         distances.DataUnit = distances.DistanceUnitOfColumn;
     } else {
         distances.DataUnit = options.DataUnit.value_or(distances.Redshift || distances.Velocity ? Mpc : pc);
@@ -601,7 +603,8 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
     result.Galaxies = std::move(galaxies);
 
     const RightAscensionTally& tally = converter.Tally;
-    if (tally.PlainDecimalsAsDegrees > 1 && tally.LargestPlainDecimal <= 24)
+    result.RightAscensionUnitGuessed = tally.PlainDecimalsAsDegrees > 1 && tally.LargestPlainDecimal <= 24;
+    if (result.RightAscensionUnitGuessed)
         result.Notes.push_back("note: every right ascension in " + QuotedExcerpt(longitude.Header) +
                                " lies between 0 and 24 and was read as degrees; if they are hours, give "
                                "--ra-unit hours");

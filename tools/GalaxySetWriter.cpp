@@ -108,7 +108,7 @@ std::string GalaxySetText(const SetFileContents& contents)
                   contents.CameraZ ? ShortestNumberText(*contents.CameraZ) : "Default"); // 17
     out.ValueLine("Grid height (-50..50):",
                   contents.GridHeight ? ShortestNumberText(*contents.GridHeight) : "Default"); // 18
-    out.ValueLine("Background map:", "none");                                                  // 19
+    out.ValueLine("Background map:", contents.BackgroundMap);                                  // 19
     out.Line("");                                                                              // 20
     out.Line("");                                                                              // 21
 

@@ -45,6 +45,9 @@ struct SetFileContents {
     bool SecondGridOn = false;
     std::optional<double> CameraZ;    // scene units, -120 to -10; none writes "Default"
     std::optional<double> GridHeight; // scene units, -50 to 50; none writes "Default"
+    // Line 19 as written: "none", or a map's name, which the reader looks up as "<name>.txt" beside
+    // the set file or in the program's folder.
+    std::string BackgroundMap = "none";
     bool HasLegend = false;
     std::vector<SetFileLegendRow> Legend;
     std::vector<SetFileGalaxy> Galaxies;

@@ -1,9 +1,10 @@
-// Asking the catalogue on the real main window in its shell: the galaxy table docked inside the
-// window, sorted and linked with the view's selection both ways; gathering a subset with an Alt+drag
+// Asking the catalogue on the real main window in its shell: the galaxy table beside the view,
+// sorted and linked with the view's selection both ways; gathering a subset with an Alt+drag
 // box or lasso, shown, hidden and exported; the range filter dimming or hiding what lies outside,
 // stems and labels with it; and the ruler between two galaxies.
 #include "catalogue/GalaxyRuler.h"
 #include "catalogue/GalaxySetReader.h"
+#include "render/SceneView.h"
 #include "tests/features/FeatureWindow.h"
 #include "viewer/features/CameraControl.h"
 #include "viewer/features/FindByName.h"
@@ -141,16 +142,21 @@ protected:
     std::unique_ptr<TFeatureWindow> Window = ShownWindow(Program);
 };
 
-TEST_F(GalaxySubsetsTest, TheTableDocksInsideTheWindowAndSortsByAnyColumn)
+TEST_F(GalaxySubsetsTest, TheTableStandsBesideTheViewAndSortsByAnyColumn)
 {
     const QSize shell = Window->Shell->size();
-    const int viewWidth = Form().width();
-    const int viewHeight = Form().height();
+    const QSize window = Form().size();
+    const int viewWidth = Form().Viewport->width();
+    const int stripHeight = Form().Layer3D1->height();
     EXPECT_EQ(Table().ShowAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     ShowTable();
+    // The view gives the table its room; the window, and the strip across it, keep theirs.
     EXPECT_EQ(Window->Shell->size(), shell);
-    EXPECT_LT(Form().width(), viewWidth);
-    EXPECT_EQ(Form().height(), viewHeight);
+    EXPECT_EQ(Form().size(), window);
+    EXPECT_EQ(Form().Layer3D1->width(), window.width());
+    EXPECT_EQ(Form().Layer3D1->height(), stripHeight);
+    EXPECT_LT(Form().Viewport->width(), viewWidth);
+    EXPECT_EQ(Form().Viewport->width() + Table().Dock()->width(), window.width());
 
     QTableView& view = *Table().Table();
     ASSERT_EQ(view.model()->rowCount(), 8);
@@ -261,6 +267,12 @@ TEST_F(GalaxySubsetsTest, AnAltDragBoxGathersEveryDepthShiftAddsCtrlRemovesAndTh
         EXPECT_EQ(Viewer().GalaxySpheres[galaxy]->Emphasis(), TEmphasis::Highlighted);
         EXPECT_EQ(Viewer().GalaxyLabels[galaxy]->Emphasis(), TEmphasis::Highlighted);
     }
+    // The others step back beside them, so that a subset of pale galaxies shows too.
+    for (const int galaxy : Viewer().LiveGalaxyIndices())
+        if (!Viewer().InSubset(galaxy)) {
+            EXPECT_EQ(Viewer().GalaxySpheres[galaxy]->Emphasis(), TEmphasis::Muted) << galaxy;
+            EXPECT_EQ(Viewer().GalaxyStems[galaxy]->Emphasis(), TEmphasis::Muted) << galaxy;
+        }
     const auto count = Window->Shell->findChild<QLabel*>("SubsetCount");
     ASSERT_TRUE(count);
     EXPECT_EQ(count->text(), QString("%1 in subset").arg(inside.size()));
@@ -426,6 +438,47 @@ TEST_F(GalaxySubsetsTest, TheSubsetExportsAsCsvAndAsASetFileThatReadsBackEqual)
     EXPECT_TRUE(lines[3].startsWith("Far,")) << lines[3].toStdString();
 }
 
+// A set shown with a map exports a set file that names the same map, and reads back with it from
+// another folder (the map found in the program's) as from the program's own.
+TEST(SubsetExportTest, TheSetFileNamesTheShownSetsMapAndReadsBackWithIt)
+{
+    FixtureDirectory program;
+    program.WriteMap("Sky map", 64);
+    FixtureSet set;
+    set.Title = "Mapped";
+    set.Map = "Sky map";
+    set.SecondGridOn = "yes";
+    set.Galaxies = FixtureGalaxies(5);
+    program.WriteSet("Mapped", set);
+    program.WriteList({"Mapped"});
+    TFeatureWindow window(program);
+    const GalaxySet& shown = window.Viewer->Galaxies;
+    ASSERT_TRUE(shown.HasBackgroundMap);
+    window.Viewer->SetSubset({1, 4});
+
+    QTemporaryDir elsewhere;
+    for (const QString& path : {elsewhere.filePath("subset.txt"), program.Path() + "subset.txt"}) {
+        SCOPED_TRACE(path.toStdString());
+        window.Features.Subsets->ExportSubset(path, TGalaxySubsets::TExportFormat::SetFile);
+        auto read = std::make_unique<GalaxySet>();
+        ReadGalaxySetBesideOrInProgram(path.toStdString(), program.Path().toStdString(), *read);
+        ASSERT_EQ(read->GalaxyCount, 2);
+        EXPECT_TRUE(read->HasBackgroundMap);
+        EXPECT_EQ(read->BackgroundMapFile, shown.BackgroundMapFile);
+        EXPECT_FALSE(read->BackgroundMapPicture.isNull()); // cut to the subset's own grid
+        EXPECT_EQ(read->SecondGridOn, shown.SecondGridOn);
+        EXPECT_FALSE(window.Status().contains("copy its map")) << window.Status().toStdString();
+    }
+
+    // Where the map cannot be found from the file, the status says what it needs.
+    QTemporaryDir otherProgram;
+    window.Viewer->ProgramDirectory = otherProgram.path() + "/";
+    window.Viewer->MapDirectory = program.Path();
+    window.Features.Subsets->ExportSubset(elsewhere.filePath("moved.txt"), TGalaxySubsets::TExportFormat::SetFile);
+    EXPECT_TRUE(window.Status().endsWith("; copy its map Sky map.txt (and its picture) beside it to open it"))
+        << window.Status().toStdString();
+}
+
 TEST(SubsetCsvTextTest, FieldsWithCommasQuotesOrLineBreaksAreQuoted)
 {
     auto set = std::make_unique<GalaxySet>();
@@ -436,6 +489,51 @@ TEST(SubsetCsvTextTest, FieldsWithCommasQuotesOrLineBreaksAreQuoted)
     const std::string second = text.substr(text.find('\n') + 1);
     EXPECT_EQ(second.rfind("\"Sculptor, \"\"the\"\" galaxy\",", 0), 0u) << second;
     EXPECT_NE(text.find("\nPlain,"), std::string::npos);
+}
+
+// A text a spreadsheet would take for a formula is written behind a "'"; numbers, signed ones
+// included, stay numbers, in the set's columns and a table's alike.
+TEST(SubsetCsvTextTest, TextsThatWouldStartAFormulaAreEscapedAndNumbersAreNot)
+{
+    struct TCase {
+        const char* Name;
+        const char* Written; // the name's field as the CSV has it
+    };
+    const TCase cases[] = {{"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+                           {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+                           {"-2+3", "'-2+3"},
+                           {"@SUM(1)", "'@SUM(1)"},
+                           {"\t=1", "'\t=1"},
+                           {"\r=1", "\"'\r=1\""},
+                           {"-12.5", "-12.5"},
+                           {"+7e-3", "+7e-3"},
+                           {"NGC 253", "NGC 253"},
+                           {"a=b", "a=b"}};
+    auto set = std::make_unique<GalaxySet>();
+    set->GalaxyCount = int(std::size(cases));
+    std::vector<int> all;
+    TExtraColumn notes{"=note", "", {}, {}};
+    TExtraColumn velocity{"v", "km/s", {}, {}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        set->Names[i] = cases[i].Name;
+        set->RecordsAsRead[i] = {1.5, -45.25, -12.5};
+        notes.Texts.append(QString::fromUtf8(cases[i].Name));
+        velocity.Numbers.push_back(-300.5);
+        all.push_back(int(i));
+    }
+    const QString text = QString::fromStdString(SubsetCsvText(*set, all, {notes, velocity}));
+    const QStringList lines = text.split('\n');
+    ASSERT_GE(lines.size(), qsizetype(std::size(cases)) + 1);
+    EXPECT_TRUE(lines[0].endsWith(",'=note,v (km/s)")) << lines[0].toStdString();
+    int line = 1;
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        // A field with a carriage return takes its quotes, and the line break stays in them.
+        const QString written = QString::fromUtf8(row.Written);
+        const QString expected = written + ",1.5,-45.25,-12.5,," + written + ",-300.5";
+        EXPECT_EQ(lines[line], expected);
+        ++line;
+    }
 }
 
 // A set file of the subset reads back as the same galaxies, those shown without a label among them,

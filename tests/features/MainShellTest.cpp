@@ -58,7 +58,7 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
                            "Open &View...", "Save Vie&w...", "Export Subset as &CSV...", "Export Subset as Set &File...",
                            "-", "&Quit"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()),
-              QStringList({"&Copy", "&Gather by", "Clear &Subset"}));
+              QStringList({"Table &Columns...", "&Copy", "&Gather by", "Clear &Subset"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
               QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details", "-",
                            "&Orbit Selected", "Show &All", "&Back", "&Forward", "Galaxy &Table", "-", "S&ubset",

@@ -7,12 +7,19 @@
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
 #include "viewer/features/ColumnRolesDialog.h"
+#include "viewer/features/ExportPicture.h"
+#include "viewer/features/OpenSets.h"
+#include "viewer/model/ColumnChoices.h"
 #include "viewer/features/GalaxySelection.h"
 #include "viewer/features/TableStatus.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -192,6 +199,87 @@ TEST_F(OpenTablesTest, ATableWhoseColumnsAreNotFoundAsksForThemAndRemembersTheAn
     EXPECT_FALSE(window.Features.Open->AskingForColumns());
     EXPECT_EQ(TitleShown(), "odd");
     EXPECT_EQ(window.Status(), "Not opened: other.csv (no columns chosen)");
+}
+
+// A table read with units taken for granted is shown as read and asked about once: the dialog
+// names what was assumed, with those units chosen; the answer opens it again and is remembered.
+TEST_F(OpenTablesTest, AnUnsureReadingIsShownAndAskedAboutWithTheUnitsItAssumed)
+{
+    Tables.WriteFile("plain.csv", "name,ra,dec,dist\nA,10.5,20,3\nB,12.25,-30,4\n");
+    const QString file = Tables.Path() + "plain.csv";
+    TFeatureWindow window(Program);
+    ASSERT_EQ(window.Features.Open->OpenFiles({file}), 1);
+    EXPECT_EQ(TitleShown(), "plain");
+    EXPECT_DOUBLE_EQ(ShownViewer().Galaxies.RecordsAsRead[0].FirstAngle, 10.5 / 15) << "degrees, as assumed";
+
+    auto* dialog = window.Shell->findChild<TColumnRolesDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const QString reason = dialog->findChild<QLabel*>()->text();
+    EXPECT_TRUE(reason.contains("names no unit: its distances were taken as Mpc")) << reason.toStdString();
+    EXPECT_TRUE(reason.contains("between 0 and 24 and was read in degrees")) << reason.toStdString();
+    EXPECT_EQ(dialog->DistanceUnitBox->currentText(), "Mpc");
+    EXPECT_EQ(dialog->RightAscensionUnitBox->currentText(), "degrees");
+    EXPECT_EQ(dialog->NameBox->currentData().toString(), "name");
+    EXPECT_EQ(dialog->DistanceBox->currentData().toString(), "dist");
+    dialog->DistanceUnitBox->setCurrentText("kpc");
+    dialog->RightAscensionUnitBox->setCurrentText("hours");
+    dialog->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_FALSE(window.Features.Open->AskingForColumns());
+    EXPECT_EQ(ShownViewer().Galaxies.DataUnit, kpc);
+    EXPECT_EQ(ShownViewer().Galaxies.RecordsAsRead[0].FirstAngle, 10.5);
+    const GalaxyOptions remembered = RememberedColumnChoices(file);
+    EXPECT_EQ(remembered.DataUnit, kpc);
+    EXPECT_EQ(remembered.RightAscensionUnit, AngleUnitMark::Hours);
+
+    // Answered once: it opens again without asking.
+    EXPECT_EQ(window.Features.Open->OpenFiles({file}), 1);
+    EXPECT_EQ(window.Shell->findChild<TColumnRolesDialog*>(), nullptr);
+    EXPECT_EQ(ShownViewer().Galaxies.DataUnit, kpc);
+}
+
+// A table placed by the Hubble law opens without asking; Edit > Table Columns... offers its Hubble
+// constant, which places it again and is remembered for the file.
+TEST_F(OpenTablesTest, TheHubbleConstantIsChosenInTheColumnDialogAndRemembered)
+{
+    Tables.WriteFile("flow.csv", "name,ra,dec,z\nA,150,20,0.01\nB,200,-30,0.02\n");
+    const QString file = Tables.Path() + "flow.csv";
+    TFeatureWindow window(Program);
+    ASSERT_EQ(window.Features.Open->OpenFiles({file}), 1);
+    EXPECT_EQ(window.Shell->findChild<TColumnRolesDialog*>(), nullptr);
+    const double at70 = ShownViewer().Galaxies.RecordsAsRead[1].Distance;
+    EXPECT_NEAR(at70, 0.02 * SpeedOfLight / 70, 1e-9);
+
+    ASSERT_TRUE(window.Features.Open->TableColumnsAction()->isEnabled());
+    window.Features.Open->TableColumnsAction()->trigger();
+    auto* dialog = window.Shell->findChild<TColumnRolesDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->HubbleConstantBox->value(), 70);
+    dialog->HubbleConstantBox->setValue(50);
+    dialog->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_NEAR(ShownViewer().Galaxies.RecordsAsRead[1].Distance, at70 * 70 / 50, 1e-9);
+    EXPECT_TRUE(TitleShown().endsWith("(H0 = 50 km/s/Mpc))")) << TitleShown().toStdString();
+    EXPECT_EQ(RememberedColumnChoices(file).HubbleConstant, 50.0);
+
+    // A set file has no columns to choose.
+    window.Form().CBxGalaxySet->setCurrentIndex(0);
+    QTest::mouseClick(window.Form().BtnRender, Qt::LeftButton);
+    EXPECT_FALSE(window.Features.Open->TableColumnsAction()->isEnabled());
+}
+
+TEST_F(OpenTablesTest, ThePictureOfATableIsNamedAfterItWithoutItsEnding)
+{
+    TFeatureWindow window(Program);
+    ASSERT_EQ(window.Features.Open->OpenFiles({TableFixture("vizier-example.tsv")}), 1);
+    window.Features.Export->AskWhereToExport();
+    auto* dialog = window.Shell->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().first()).fileName(), "vizier-example.png");
+    dialog->reject();
 }
 
 TEST_F(OpenTablesTest, AnEditedTableIsShownAgainWithItsColumns)

@@ -1,17 +1,23 @@
 // The main window on the screen the test's command gives it (Xvfb's screen size and
 // QT_SCALE_FACTOR, named in NEBRIVANTA_TEST_SCREEN as the logical size the program sees): it opens at
 // its start size wherever that fits, else at the largest size that does, and with the galaxy
-// details panel open it still lies wholly on the screen, the view narrowing for the panel.
+// details panel open it still lies wholly on the screen, the view narrowing for the panel; with the
+// galaxy table and the Colouring panel open beside it too, the strip keeps its one row where the
+// window is wide enough for it, and the table keeps room for its rows.
 #include "render/SceneView.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
+#include "viewer/features/ColourBy.h"
 #include "viewer/features/GalaxySelection.h"
+#include "viewer/features/GalaxyTable.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +101,49 @@ TEST(ScreenFitTest, TheWindowWithItsDetailsPanelOpenLiesWhollyOnTheScreen)
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(form.Viewport->width(), form.width());
     EXPECT_EQ(shell.size(), opened);
+}
+
+TEST(ScreenFitTest, TheTableBesideTheDetailsAndColouringPanelsLeavesTheStripWhole)
+{
+    FixtureDirectory program;
+    FixtureSet set;
+    set.Galaxies = FixtureGalaxies(60);
+    program.WriteSet("Screen", set);
+    program.WriteList({"Screen"});
+    TFeatureWindow window(program, false, true);
+    TMainShell& shell = *window.Shell;
+    TForm1& form = window.Form();
+    const QRect room = shell.screen()->availableGeometry();
+    const QSize opened = shell.size();
+
+    window.Features.Selection->Select(0);
+    window.Features.Colour->Panel()->toggleViewAction()->trigger();
+    window.Features.Table->ShowAction()->trigger();
+    QCoreApplication::processEvents();
+    const QDockWidget& table = *window.Features.Table->Dock();
+    ASSERT_TRUE(table.isVisible());
+    ASSERT_TRUE(window.Features.Colour->Panel()->isVisible());
+    ASSERT_TRUE(window.Features.Selection->DetailsPanel()->isVisible());
+
+    EXPECT_EQ(shell.size(), opened) << "the panels take the view's room, not the screen's";
+    EXPECT_TRUE(room.contains(shell.frameGeometry()));
+    EXPECT_EQ(form.Layer3D1->width(), form.width()) << "the strip spans the window whatever stands beside the view";
+    if (form.width() >= StripOneRowWidth) {
+        EXPECT_EQ(form.Layer3D1->height(), 90) << "the strip keeps its one row";
+    }
+    const QDockWidget* panels[] = {&table, window.Features.Colour->Panel(), window.Features.Selection->DetailsPanel()};
+    for (const QDockWidget* panel : panels) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        EXPECT_TRUE(GlobalRect(form).contains(GlobalRect(*panel))) << "inside the window, below the strip";
+        EXPECT_GE(panel->y(), 0);
+    }
+    EXPECT_GE(form.Viewport->width(), form.width() / 2) << "the view keeps the larger part";
+    EXPECT_EQ(form.Viewport->width() + table.width(), form.width());
+
+    // Room for a few rows and most of the name column, even on a 1280 x 720 screen.
+    const QTableView& rows = *window.Features.Table->Table();
+    EXPECT_GE(rows.viewport()->height(), 4 * rows.verticalHeader()->defaultSectionSize());
+    EXPECT_GE(rows.viewport()->width(), 240);
 }
 
 } // namespace

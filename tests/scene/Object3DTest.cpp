@@ -127,7 +127,7 @@ TEST(SceneEmphasis, HiddenLeavesTheObjectAndItsChildrenOutAndTheOthersRecolour)
     EXPECT_TRUE(sphere.Visible());
     EXPECT_FALSE(sphere.VisibleInScene());
     EXPECT_FALSE(mark.VisibleInScene());
-    for (const TEmphasis shown : {TEmphasis::Normal, TEmphasis::Highlighted, TEmphasis::Dimmed}) {
+    for (const TEmphasis shown : {TEmphasis::Normal, TEmphasis::Highlighted, TEmphasis::Dimmed, TEmphasis::Muted}) {
         sphere.SetEmphasis(shown);
         EXPECT_TRUE(mark.VisibleInScene());
     }
@@ -144,6 +144,7 @@ TEST(SceneEmphasis, HiddenLeavesTheObjectAndItsChildrenOutAndTheOthersRecolour)
         {"dimmed to a quarter, alpha kept", 0x80FF8040, TEmphasis::Dimmed, 0x80402010},
         {"highlighted 55 % towards white", 0xFF000000, TEmphasis::Highlighted, 0xFF8C8C8C},
         {"white stays white", 0xFFFFFFFF, TEmphasis::Highlighted, 0xFFFFFFFF},
+        {"muted to a half, white too", 0xFFFFFFFF, TEmphasis::Muted, 0xFF808080},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);

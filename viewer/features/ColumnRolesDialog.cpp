@@ -1,18 +1,26 @@
 // The column-role dialog: the table's columns shown, a choice per role, the found ones chosen.
 #include "viewer/features/ColumnRolesDialog.h"
 
+#include "catalogue/DistanceUnits.h"
 #include "catalogue/SceneFitting.h"
 #include "tables/ColumnRoles.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The Hubble constants offered, km/s/Mpc: every value anyone has measured, and far beyond.
+constexpr double MinimumHubbleConstant = 1;
+constexpr double MaximumHubbleConstant = 1000;
 
 // Values shown per column, and characters of each at most.
 constexpr int FirstValuesShown = 3;
@@ -85,12 +93,14 @@ std::string Chosen(const QComboBox& box)
 } // namespace
 
 TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QString& fileName,
-                                       const QString& reason, const GalaxyOptions& choices, QWidget* parent)
+                                       const QString& reason, const GalaxyOptions& choices,
+                                       const TableGalaxies* read, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Columns of %1").arg(fileName));
     auto* layout = new QVBoxLayout(this);
-    auto* why = new QLabel(reason + QStringLiteral("\n\nWhich columns hold what?"), this);
+    const QString question = QStringLiteral("Which columns hold what, in which units?");
+    auto* why = new QLabel(reason.isEmpty() ? question : reason + QStringLiteral("\n\n") + question, this);
     why->setWordWrap(true);
     layout->addWidget(why);
 
@@ -123,6 +133,32 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     DistanceKindBox->addItem(QStringLiteral("a redshift (Hubble law)"), int(TDistanceKind::Redshift));
     DistanceKindBox->addItem(QStringLiteral("a velocity (Hubble law)"), int(TDistanceKind::Velocity));
     ClassBox = ColumnBox(table, QStringLiteral("(no class: one colour)"), this);
+    const QString asTheTableSays = QStringLiteral("as the table says");
+    RightAscensionUnitBox = new QComboBox(this);
+    RightAscensionUnitBox->addItem(asTheTableSays, int(AngleUnitMark::None));
+    RightAscensionUnitBox->addItem(QStringLiteral("hours"), int(AngleUnitMark::Hours));
+    RightAscensionUnitBox->addItem(QStringLiteral("degrees"), int(AngleUnitMark::Degrees));
+    DistanceUnitBox = new QComboBox(this);
+    DistanceUnitBox->addItem(asTheTableSays, -1);
+    for (const DistanceUnit unit : {AU, ly, kly, Mly, Gly, pc, kpc, Mpc, Gpc})
+        DistanceUnitBox->addItem(TextOf(DistanceUnitName(unit)), int(unit));
+    HubbleConstantBox = new QDoubleSpinBox(this);
+    HubbleConstantBox->setRange(MinimumHubbleConstant, MaximumHubbleConstant);
+    HubbleConstantBox->setDecimals(2);
+    HubbleConstantBox->setToolTip(QStringLiteral("Distances from a redshift or a velocity are velocity / H0"));
+
+    // The units as the reading took them: chosen before, else taken for granted (shown so), else the
+    // table's own.
+    const auto chooseData = [](QComboBox& box, int data) { box.setCurrentIndex(std::max(0, box.findData(data))); };
+    if (choices.RightAscensionUnit)
+        chooseData(*RightAscensionUnitBox, int(*choices.RightAscensionUnit));
+    else if (read && read->RightAscensionUnitGuessed)
+        chooseData(*RightAscensionUnitBox, int(AngleUnitMark::Degrees));
+    if (choices.DataUnit)
+        chooseData(*DistanceUnitBox, int(*choices.DataUnit));
+    else if (read && read->DistanceUnitAssumed)
+        chooseData(*DistanceUnitBox, int(AssumedDistanceUnit));
+    HubbleConstantBox->setValue(choices.HubbleConstant.value_or(DefaultHubbleConstant));
 
     // What the table tells already stands chosen.
     const ColumnFinder finder(table);
@@ -164,6 +200,7 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     form->addRow(QStringLiteral("Coordinate &system:"), SystemBox);
     form->addRow(QStringLiteral("&Longitude or right ascension:"), LongitudeBox);
     form->addRow(QStringLiteral("L&atitude or declination:"), LatitudeBox);
+    form->addRow(QStringLiteral("&Right ascension in:"), RightAscensionUnitBox);
     auto* distanceRow = new QHBoxLayout;
     distanceRow->addWidget(DistanceBox, 1);
     distanceRow->addWidget(new QLabel(QStringLiteral("holds"), this));
@@ -171,6 +208,8 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     auto* distanceLabel = new QLabel(QStringLiteral("&Distance:"), this);
     distanceLabel->setBuddy(DistanceBox);
     form->addRow(distanceLabel, distanceRow);
+    form->addRow(QStringLiteral("Distance u&nit:"), DistanceUnitBox);
+    form->addRow(QStringLiteral("&Hubble constant (km/s/Mpc):"), HubbleConstantBox);
     form->addRow(QStringLiteral("&Class (colours and legend):"), ClassBox);
     layout->addLayout(form);
 
@@ -205,5 +244,10 @@ GalaxyOptions TColumnRolesDialog::Choices() const
     }
     choices.ClassColumn = Chosen(*ClassBox);
     choices.NoClass = choices.ClassColumn.empty();
+    if (const auto unit = AngleUnitMark(RightAscensionUnitBox->currentData().toInt()); unit != AngleUnitMark::None)
+        choices.RightAscensionUnit = unit;
+    if (const int unit = DistanceUnitBox->currentData().toInt(); unit >= 0)
+        choices.DataUnit = DistanceUnit(unit);
+    choices.HubbleConstant = HubbleConstantBox->value();
     return choices;
 }

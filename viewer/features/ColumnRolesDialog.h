@@ -1,7 +1,9 @@
 // The small dialog that asks which columns of a catalogue table hold what, when the table does not
 // say it plainly enough: each column listed with its unit and first values, and a choice for the
 // name, the coordinate system and its two angles, the distance (or a parallax, redshift or velocity)
-// and the class. What the table's UCDs and names already tell stands chosen.
+// and the class, the right ascension's and the distance's units, and the Hubble constant that
+// distances from a redshift or velocity take. What the table's UCDs and names already tell stands
+// chosen, and so do the units the reading took for granted, to be seen and changed.
 #pragma once
 
 #include "tables/CatalogueTable.h"
@@ -10,6 +12,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QDoubleSpinBox;
 class QTableWidget;
 
 class TColumnRolesDialog : public QDialog {
@@ -18,10 +21,12 @@ public:
     // What a distance column holds.
     enum class TDistanceKind { Distance, Parallax, Redshift, Velocity };
 
-    // reason: why the table could not be opened as it is (the missing column's message).
+    // reason: why it asks (a missing column, the units assumed).
     // choices: what was chosen before, if anything; the rest is found from the table.
+    // read: the table read with those choices, when it could be (its assumed units stand chosen).
     TColumnRolesDialog(const CatalogueTable& table, const QString& fileName, const QString& reason,
-                       const GalaxyOptions& choices, QWidget* parent = nullptr);
+                       const GalaxyOptions& choices, const TableGalaxies* read = nullptr,
+                       QWidget* parent = nullptr);
 
     // The columns as chosen now.
     GalaxyOptions Choices() const;
@@ -34,5 +39,10 @@ public:
     QComboBox* DistanceBox = nullptr;
     QComboBox* DistanceKindBox = nullptr; // a TDistanceKind as item data
     QComboBox* ClassBox = nullptr;        // its first entry: no class
+    // An AngleUnitMark as item data; its first entry (None): as the table says.
+    QComboBox* RightAscensionUnitBox = nullptr;
+    // A DistanceUnit as item data; its first entry (-1): as the table says.
+    QComboBox* DistanceUnitBox = nullptr;
+    QDoubleSpinBox* HubbleConstantBox = nullptr; // km/s/Mpc
     QTableWidget* ColumnsTable = nullptr;
 };

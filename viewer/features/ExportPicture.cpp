@@ -268,8 +268,11 @@ void TExportPicture::AskWhereToExport()
     dialog->setDefaultSuffix(QStringLiteral("png"));
     // Beside the shown set, where its pictures most likely belong.
     dialog->setDirectory(ShownSetFolder(Viewer));
+    // Named after the set, or after a table without its ending ("name.png", not "name.tsv.png").
     if (!Viewer.SetFilePath.isEmpty())
-        dialog->selectFile(SetNameOf(Viewer.SetFilePath) + QStringLiteral(".png"));
+        dialog->selectFile((Viewer.TableOrigin().FromTable() ? QFileInfo(Viewer.SetFilePath).completeBaseName()
+                                                             : SetNameOf(Viewer.SetFilePath)) +
+                           QStringLiteral(".png"));
 
     QComboBox* scales = MakeScaleChoice(dialog, Form.Viewport->FrameSize());
     auto* look = new TPictureLookChoice(dialog);

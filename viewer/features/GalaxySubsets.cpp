@@ -8,6 +8,7 @@
 #include "render/SceneView.h"
 #include "tools/GalaxySetWriter.h"
 #include "viewer/features/GalaxyPicking.h"
+#include "viewer/features/GalaxyTable.h"
 #include "viewer/features/GalaxyTableModel.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/ViewInput.h"
@@ -20,13 +21,16 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStatusBar>
 
@@ -51,11 +55,33 @@ TEmphasis EmphasisOf(const TViewer& viewer, int galaxy)
     case TViewer::TGalaxyShowing::Shown:
         break;
     }
-    return viewer.InSubset(galaxy) ? TEmphasis::Highlighted : TEmphasis::Normal;
+    if (viewer.InSubset(galaxy))
+        return TEmphasis::Highlighted;
+    // Shown beside the subset, the others step back: a subset of pale galaxies cannot be lifted
+    // towards white much, and stands out by its neighbours instead.
+    return viewer.Subset().empty() || viewer.SubsetView() != TViewer::TSubsetView::All ? TEmphasis::Normal
+                                                                                       : TEmphasis::Muted;
 }
 
-QString CsvField(const QString& text)
+// A whole number as a spreadsheet reads one: a sign, digits with a "." or not, an exponent.
+bool IsPlainNumber(const QString& text)
 {
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return number.match(text).hasMatch();
+}
+
+// A text field as a spreadsheet will not run it: one that would start a formula goes behind a "'".
+QString SafeCsvText(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()) && !IsPlainNumber(text))
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
+QString CsvField(const QString& unsafe)
+{
+    const QString text = SafeCsvText(unsafe);
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
         !text.contains(QLatin1Char('\r')))
         return text;
@@ -91,10 +117,11 @@ std::vector<int> GalaxiesInside(const TViewer& viewer, const TPickView& view, co
     return inside;
 }
 
-std::string SubsetCsvText(const GalaxySet& set, const std::vector<int>& galaxies)
+std::string SubsetCsvText(const GalaxySet& set, const std::vector<int>& galaxies, std::vector<TExtraColumn> extras)
 {
     TGalaxyTableModel table;
     table.ShowSet(&set);
+    table.SetExtraColumns(std::move(extras));
     QString text;
     const int columns = table.columnCount();
     for (int column = 0; column < columns; ++column)
@@ -112,7 +139,23 @@ std::string SubsetCsvText(const GalaxySet& set, const std::vector<int>& galaxies
     return Utf8(text);
 }
 
-std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& galaxies)
+std::string MapNameInSetFile(const GalaxySet& set, const std::string& mapFolder)
+{
+    if (!set.HasBackgroundMap)
+        return "none";
+    // The reader made the description's path as folder + name + ".txt".
+    std::string name = set.BackgroundMapFile;
+    if (name.ends_with(".txt"))
+        name.resize(name.size() - 4);
+    if (!mapFolder.empty() && name.starts_with(mapFolder))
+        name.erase(0, mapFolder.size());
+    // A map file called none.txt was named "none " (the word alone names no map).
+    if (name == "none" || name == "None")
+        name += ' ';
+    return name;
+}
+
+std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& galaxies, const std::string& mapName)
 {
     SetFileContents contents;
     contents.Title = set.Title;
@@ -129,6 +172,7 @@ std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& gala
     contents.SecondGridOn = set.SecondGridOn;
     contents.CameraZ = set.CameraZ;
     contents.GridHeight = set.GridHeight;
+    contents.BackgroundMap = mapName;
     const int legendCount = std::clamp<int>(set.LegendCount, 0, GalaxyCapacity);
     contents.HasLegend = legendCount > 0;
     for (int row = 0; row < legendCount; ++row)
@@ -420,11 +464,25 @@ void TGalaxySubsets::ExportSubset(const QString& path, TExportFormat format)
     const std::vector<int>& subset = Viewer.Subset();
     if (subset.empty())
         return;
-    const std::string text = format == TExportFormat::Csv ? SubsetCsvText(Viewer.Galaxies, subset)
-                                                          : SubsetSetFileText(Viewer.Galaxies, subset);
+    const std::string mapName = MapNameInSetFile(Viewer.Galaxies, QFile::encodeName(Viewer.MapFolder()).toStdString());
+    const std::string text = format == TExportFormat::Csv
+                                 ? SubsetCsvText(Viewer.Galaxies, subset, TableColumnsOf(Viewer))
+                                 : SubsetSetFileText(Viewer.Galaxies, subset, mapName);
     ReplaceFile(QFile::encodeName(path).toStdString(), text,
                 format == TExportFormat::Csv ? "the table" : "the set file");
-    Shell.ShowStatus(QStringLiteral("Wrote %1 galaxies to %2").arg(subset.size()).arg(path), 5000);
+    QString status = QStringLiteral("Wrote %1 galaxies to %2").arg(subset.size()).arg(path);
+    // The set file names its map, which is read beside it or in the program's folder: say so when
+    // it is in neither, since the file will not open until it is.
+    if (format == TExportFormat::SetFile && Viewer.Galaxies.HasBackgroundMap) {
+        QString description = QString::fromStdString(mapName);
+        if (description.endsWith(QLatin1Char(' ')))
+            description.chop(1);
+        description += QStringLiteral(".txt");
+        if (!QFileInfo::exists(QFileInfo(path).absoluteDir().filePath(description)) &&
+            !QFileInfo::exists(Viewer.ProgramDirectory + description))
+            status += QStringLiteral("; copy its map %1 (and its picture) beside it to open it").arg(description);
+    }
+    Shell.ShowStatus(status, 10000);
 }
 
 void TGalaxySubsets::AskWhereToExport(TExportFormat format)

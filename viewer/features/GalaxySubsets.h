@@ -9,6 +9,7 @@
 // changes them through it and draws them when it announces them.
 #pragma once
 
+#include "viewer/features/GalaxyTableModel.h"
 #include "viewer/model/Viewer.h"
 
 #include <QDialog>
@@ -33,11 +34,19 @@ struct TPickView;
 // whatever their depth, in index order. Galaxies not drawn (hidden, or behind the camera) are left out.
 std::vector<int> GalaxiesInside(const TViewer& viewer, const TPickView& view, const QPolygonF& shape);
 
-// What a subset is written as: the galaxy table's columns as CSV (a header line, fields with a
-// comma, a quote or a line break quoted), or a set file holding the shown set's header and legend
-// and the subset's records as read, which reads back as the same galaxies.
-std::string SubsetCsvText(const GalaxySet& set, const std::vector<int>& galaxies);
-std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& galaxies);
+// What a subset is written as: the galaxy table's columns (the set's own, then extras) as CSV, or a
+// set file holding the shown set's header, map and legend and the subset's records as read, which
+// reads back as the same galaxies. In the CSV, fields with a comma, a quote or a line break are
+// quoted, and a text that a spreadsheet would take for a formula (one that begins with "=", "+",
+// "-", "@", a tab or a carriage return and is not a plain number) is written behind a "'".
+std::string SubsetCsvText(const GalaxySet& set, const std::vector<int>& galaxies,
+                          std::vector<TExtraColumn> extras = {});
+// mapName: line 19's value (see MapNameInSetFile).
+std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& galaxies,
+                              const std::string& mapName = "none");
+// What a set file's line 19 says for the map of set, read with its maps in mapFolder ("/"-ended):
+// "none" for no map, else the name that finds the same description file there.
+std::string MapNameInSetFile(const GalaxySet& set, const std::string& mapFolder);
 
 class TGalaxySubsets : public QObject {
     Q_OBJECT

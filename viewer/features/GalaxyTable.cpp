@@ -1,4 +1,4 @@
-// The galaxy table's dock, and its link with the model's selection and subset.
+// The galaxy table's panel, and its link with the model's selection and subset.
 #include "viewer/features/GalaxyTable.h"
 
 #include "tables/TableGalaxies.h"
@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +35,16 @@ public:
 private:
     bool& Flag;
     bool Before;
+};
+
+// The panel's content: as wide as a few columns want, however many columns the table has (the
+// side area gives it at most half the view, and the table scrolls sideways).
+constexpr int MaxNameColumnWidth = 220; // pixels, when the names are first measured
+
+class TTablePanelContent : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {TGalaxyTable::PanelWidth, 320}; }
 };
 
 } // namespace
@@ -68,8 +79,7 @@ TGalaxyTable::TGalaxyTable(TViewer& viewer, TMainShell& shell, TGalaxySelection&
 
     Panel = new QDockWidget(QStringLiteral("Galaxy Table"), &Shell);
     Panel->setObjectName(QStringLiteral("GalaxyTable"));
-    Panel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
-    auto* content = new QWidget(Panel);
+    auto* content = new TTablePanelContent(Panel);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(4, 4, 4, 4);
     NameFilter = new QLineEdit(content);
@@ -96,18 +106,17 @@ TGalaxyTable::TGalaxyTable(TViewer& viewer, TMainShell& shell, TGalaxySelection&
     layout->addWidget(NameFilter);
     layout->addWidget(View, 1);
     Panel->setWidget(content);
-    Shell.addDockWidget(Qt::LeftDockWidgetArea, Panel);
-    Panel->hide();
+    // Beside the view with the other panels: the strip above keeps the window's whole width. Of the
+    // height the panels leave free, the table takes a double share: it is the one that lists.
+    Shell.AddSidePanel(Panel);
+    if (auto* panels = Panel->parentWidget() ? qobject_cast<QBoxLayout*>(Panel->parentWidget()->layout()) : nullptr)
+        panels->setStretchFactor(Panel, 2);
 
     QAction* show = Panel->toggleViewAction();
     show->setText(QStringLiteral("Galaxy &Table"));
     show->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     show->setStatusTip(QStringLiteral("List the shown set's galaxies, to sort, filter and select"));
     Shell.AddAction(TMainShell::TMenu::View, show);
-    connect(Panel, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (visible)
-            ShowDock();
-    });
 
     connect(NameFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
         {
@@ -142,25 +151,16 @@ int TGalaxyTable::GalaxyInRow(int row) const
     return Sorted->GalaxyAt(Sorted->index(row, 0));
 }
 
-void TGalaxyTable::ShowDock()
-{
-    if (Placed || Panel->isFloating())
-        return;
-    Placed = true;
-    // The dock takes its room from the view, not from the screen: the window keeps its size.
-    const QSize before = Shell.size();
-    Shell.resizeDocks({Panel}, {DockWidth}, Qt::Horizontal);
-    if (Shell.size() != before)
-        Shell.resize(before);
-}
-
 void TGalaxyTable::ShowShownSet()
 {
     {
         TFollowing following(Following);
         Model->ShowSet(&Viewer.Galaxies);
         Model->SetExtraColumns(TableColumnsOf(Viewer));
+        // Long names are cut rather than pushing every other column out of the panel.
         View->resizeColumnToContents(TGalaxyTableModel::NameColumn);
+        View->setColumnWidth(TGalaxyTableModel::NameColumn,
+                             std::min(View->columnWidth(TGalaxyTableModel::NameColumn), MaxNameColumnWidth));
     }
     FollowSubset();
 }

@@ -1,5 +1,6 @@
-// View > Galaxy Table (Ctrl+T): a dock inside the window (the view narrows to make room) listing
-// the shown set's galaxies, one row each, sortable by any column, with a quick name filter above it.
+// View > Galaxy Table (Ctrl+T): a panel in the side area beside the view (the view narrows to make
+// room; the toolbar strip keeps the window's width) listing the shown set's galaxies, one row each,
+// sortable by any column, with a quick name filter above it.
 // The table and the 3D view follow each other through the model: the selected galaxy's row is the
 // current one, and a row clicked selects its galaxy and brings it into view as Find does; two or
 // more rows selected are the subset, and the subset gathered in the view shows as the selected
@@ -30,7 +31,7 @@ std::vector<TExtraColumn> TableColumnsOf(const TViewer& viewer);
 class TGalaxyTable : public QObject {
     Q_OBJECT
 public:
-    static constexpr int DockWidth = 440; // pixels, when it first shows
+    static constexpr int PanelWidth = 440; // pixels the panel asks for; the side area may give less
 
     TGalaxyTable(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection, TCameraControl& camera);
 
@@ -51,7 +52,6 @@ private:
     void FollowSelection(int galaxy);
     // A person changed the table's selection: the subset, or the one galaxy selected and shown.
     void TakeTableSelection(const QItemSelection& selected, const QItemSelection& deselected);
-    void ShowDock();
 
     TViewer& Viewer;
     TMainShell& Shell;
@@ -63,5 +63,4 @@ private:
     TGalaxyTableModel* Model = nullptr;
     TGalaxyTableFilter* Sorted = nullptr;
     bool Following = false; // the table is being set from the model: its changes are not a person's
-    bool Placed = false;
 };

@@ -1,6 +1,7 @@
 // Opening set files from any folder into the set selector, and rendering them.
 #include "viewer/features/OpenSets.h"
 
+#include "catalogue/DistanceUnits.h"
 #include "tables/ColumnRoles.h"
 #include "viewer/features/ColumnRolesDialog.h"
 #include "viewer/model/ColumnChoices.h"
@@ -23,6 +24,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -73,6 +75,20 @@ std::string MissingRoleText(ColumnRole role)
     }
 }
 
+// What the reading took for granted, for the column dialog.
+std::string UnsureReadingText(const TableGalaxies& read)
+{
+    std::string text;
+    if (read.DistanceUnitAssumed)
+        text += "The distance column names no unit: its distances were taken as " +
+                DistanceUnitName(AssumedDistanceUnit) + ".";
+    if (read.RightAscensionUnitGuessed)
+        text += std::string(text.empty() ? "" : "\n") +
+                "Every right ascension lies between 0 and 24 and was read in degrees: if they are hours, "
+                "say so.";
+    return text;
+}
+
 bool SameFile(const QString& first, const QString& second)
 {
     if (first == second)
@@ -96,8 +112,31 @@ TOpenSets::TOpenSets(TViewer& viewer, TMainShell& shell)
     FillRecentMenu();
     connect(RecentMenu, &QMenu::aboutToShow, this, &TOpenSets::FillRecentMenu);
 
+    TableColumns = new QAction(QStringLiteral("Table &Columns..."), this);
+    TableColumns->setStatusTip(QStringLiteral("Choose which columns of the shown table hold what, their units and "
+                                              "the Hubble constant"));
+    connect(TableColumns, &QAction::triggered, this, Guarded([this](bool) { AskForShownTableColumns(); }));
+    Shell.AddAction(TMainShell::TMenu::Edit, TableColumns);
+    const auto offerTableColumns = [this] { TableColumns->setEnabled(Viewer.TableOrigin().FromTable()); };
+    connect(&Viewer, &TViewer::SetShown, this, offerTableColumns);
+    connect(&Viewer, &TViewer::SetFreed, this, offerTableColumns);
+    offerTableColumns();
+
     Shell.setAcceptDrops(true);
     Shell.installEventFilter(this);
+}
+
+void TOpenSets::AskForShownTableColumns()
+{
+    if (!Viewer.TableOrigin().FromTable())
+        return;
+    const QString file = QFileInfo(Viewer.SetFilePath).absoluteFilePath();
+    if (TablesToAsk.contains(file))
+        return;
+    const bool asking = AskingForColumns();
+    TablesToAsk.append(file);
+    if (!asking)
+        AskForColumns();
 }
 
 QStringList TOpenSets::RecentFiles()
@@ -141,8 +180,13 @@ int TOpenSets::OpenFiles(const QStringList& paths)
     }
     ShowFailures(failures);
     if (first >= 0) {
+        // A table shown with a unit taken for granted asks about it, until an answer is remembered.
+        const bool unsure = firstRead.Table.Unsure && !HasRememberedColumnChoices(firstRead.Source.File);
+        const QString file = firstRead.Source.File;
         Form.CBxGalaxySet->setCurrentIndex(first);
         Show(firstRead);
+        if (unsure && !TablesToAsk.contains(file))
+            TablesToAsk.append(file);
     }
     if (!asking && AskingForColumns())
         AskForColumns();
@@ -164,14 +208,18 @@ void TOpenSets::AskForColumns()
         const GalaxyOptions remembered = RememberedColumnChoices(file);
         const CatalogueTable table = ReadCatalogueTable(QFile::encodeName(file).toStdString());
         std::string reason;
+        std::optional<TableGalaxies> read;
         try {
-            TableToGalaxies(table, remembered);
+            GalaxyOptions options = remembered;
+            options.Nearest = true; // as the viewer opens it
+            read = TableToGalaxies(table, options);
+            reason = UnsureReadingText(*read);
         } catch (const MissingColumnError& missing) {
             reason = MissingRoleText(missing.Role);
         }
         dialog = std::make_unique<TColumnRolesDialog>(table, QFileInfo(file).fileName(),
-                                                      QString::fromStdString(reason),
-                                                      remembered, &Shell);
+                                                      QString::fromStdString(reason), remembered,
+                                                      read ? &*read : nullptr, &Shell);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
@@ -192,8 +240,12 @@ void TOpenSets::AskForColumns()
                         AskForColumns();
                     return;
                 }
-                Shell.ShowStatus(QStringLiteral("Not opened: %1 (no columns chosen)").arg(QFileInfo(file).fileName()),
-                                 5000);
+                // A table shown already stays as it was read.
+                if (SameFile(file, Viewer.SetFilePath))
+                    Shell.ShowStatus(QStringLiteral("Kept as read: %1").arg(QFileInfo(file).fileName()), 5000);
+                else
+                    Shell.ShowStatus(
+                        QStringLiteral("Not opened: %1 (no columns chosen)").arg(QFileInfo(file).fileName()), 5000);
                 askNext();
             }));
     asked->open();

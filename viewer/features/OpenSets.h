@@ -5,7 +5,10 @@
 // told apart by its folder when the selector already has that name; the model learns its entry, so
 // that Render on it renders it from its own file. A file that does not read shows its error and
 // changes nothing. A table whose columns' roles cannot all be found asks which columns hold what
-// (TColumnRolesDialog, not waited for) and opens with the answer, remembered for that file.
+// (TColumnRolesDialog, not waited for) and opens with the answer, remembered for that file; a table
+// shown with a unit taken for granted asks the same, once, with the units assumed chosen (until an
+// answer is remembered for it). Edit > Table Columns... asks again for the table shown (its units
+// and the Hubble constant among the choices).
 #pragma once
 
 #include "viewer/model/SetSource.h"
@@ -17,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QMenu;
 class TForm1;
 class TMainShell;
@@ -36,6 +40,9 @@ public:
     bool AskingForColumns() const { return !TablesToAsk.isEmpty(); }
     // File > Open...: a dialog, not waited for; OpenFiles runs when files are chosen.
     void AskForFiles();
+    // Edit > Table Columns...: the column dialog for the table shown, not waited for.
+    void AskForShownTableColumns();
+    QAction* TableColumnsAction() const { return TableColumns; }
 
     // The recent files, most recent first, at most MaxRecentFiles of them.
     static QStringList RecentFiles();
@@ -64,4 +71,5 @@ private:
     TMainShell& Shell;
     TForm1& Form;
     QMenu* RecentMenu = nullptr;
+    QAction* TableColumns = nullptr;
 };

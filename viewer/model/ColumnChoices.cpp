@@ -2,12 +2,15 @@
 // each file's choices.
 #include "viewer/model/ColumnChoices.h"
 
+#include "catalogue/DistanceUnits.h"
 #include "catalogue/SceneFitting.h"
 #include "tables/ColumnRoles.h"
 
 #include <QSettings>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <cmath>
 
 namespace {
 
@@ -26,6 +29,9 @@ constexpr TColumnField ColumnFields[] = {
 
 const char* SystemKey = "system";
 const char* NoClassKey = "noClass";
+const char* RightAscensionUnitKey = "raUnit";
+const char* DistanceUnitKey = "distanceUnit";
+const char* HubbleConstantKey = "hubbleConstant";
 
 QString TextOf(const std::string& utf8)
 {
@@ -49,7 +55,24 @@ GalaxyOptions RememberedColumnChoices(const QString& file)
     if (!system.isEmpty())
         options.DataSystem = CoordinateSystemFromText(system.toStdString());
     options.NoClass = choice.value(QLatin1String(NoClassKey)).toBool();
+    const QString raUnit = choice.value(QLatin1String(RightAscensionUnitKey)).toString();
+    if (raUnit == QLatin1String("hours"))
+        options.RightAscensionUnit = AngleUnitMark::Hours;
+    else if (raUnit == QLatin1String("degrees"))
+        options.RightAscensionUnit = AngleUnitMark::Degrees;
+    const QString distanceUnit = choice.value(QLatin1String(DistanceUnitKey)).toString();
+    if (!distanceUnit.isEmpty())
+        options.DataUnit = DistanceUnitFromText(distanceUnit.toStdString());
+    bool isNumber = false;
+    const double hubble = choice.value(QLatin1String(HubbleConstantKey)).toDouble(&isNumber);
+    if (isNumber && hubble > 0 && std::isfinite(hubble))
+        options.HubbleConstant = hubble;
     return options;
+}
+
+bool HasRememberedColumnChoices(const QString& file)
+{
+    return QSettings().value(ChoicesKey).toMap().contains(file);
 }
 
 void RememberColumnChoices(const QString& file, const GalaxyOptions& choices)
@@ -62,6 +85,14 @@ void RememberColumnChoices(const QString& file, const GalaxyOptions& choices)
         choice.insert(QLatin1String(SystemKey), TextOf(CoordinateSystemName(*choices.DataSystem)));
     if (choices.NoClass)
         choice.insert(QLatin1String(NoClassKey), true);
+    if (choices.RightAscensionUnit == AngleUnitMark::Hours || choices.RightAscensionUnit == AngleUnitMark::Degrees)
+        choice.insert(QLatin1String(RightAscensionUnitKey), *choices.RightAscensionUnit == AngleUnitMark::Hours
+                                                                 ? QStringLiteral("hours")
+                                                                 : QStringLiteral("degrees"));
+    if (choices.DataUnit)
+        choice.insert(QLatin1String(DistanceUnitKey), TextOf(DistanceUnitName(*choices.DataUnit)));
+    if (choices.HubbleConstant)
+        choice.insert(QLatin1String(HubbleConstantKey), *choices.HubbleConstant);
 
     QSettings settings;
     QVariantMap all = settings.value(ChoicesKey).toMap();

@@ -1,5 +1,6 @@
-// The columns a person chose for a catalogue table whose roles could not all be found (the name,
-// the two angles and their system, the distance and what it holds, the class), remembered per file
+// The columns a person chose for a catalogue table whose roles could not all be found or whose units
+// were taken for granted (the name, the two angles and their system, the distance and what it holds,
+// the class, the units and the Hubble constant), remembered per file
 // in the program's settings, so that the file opens, reloads and renders again without asking.
 #pragma once
 
@@ -8,7 +9,10 @@
 #include <QString>
 
 // The choices remembered for file (an absolute path); empty options (find everything) when none.
+// Besides the columns: the right ascension's and the distance column's units and the Hubble
+// constant, where they were chosen.
 GalaxyOptions RememberedColumnChoices(const QString& file);
+bool HasRememberedColumnChoices(const QString& file);
 // Remembers choices for file, replacing what was remembered for it. At most MaxRememberedTables
 // files are remembered; the longest remembered goes first.
 void RememberColumnChoices(const QString& file, const GalaxyOptions& choices);

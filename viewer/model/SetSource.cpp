@@ -63,6 +63,7 @@ TReadSet TableSet(std::shared_ptr<const CatalogueTable> table, const QString& fi
     origin.HubbleLawText = galaxies.HubbleLawText();
     origin.LeftOutText = galaxies.LeftOutText();
     origin.Notes = galaxies.Notes;
+    origin.Unsure = galaxies.Unsure();
     origin.Attributes = AttributesOf(std::move(table), galaxies);
     return read;
 }

@@ -46,6 +46,7 @@ struct TTableOrigin {
     std::string HubbleLawText;      // empty when no galaxy was placed by the Hubble law
     std::string LeftOutText;        // how many rows were left out and why; empty when none was
     std::vector<std::string> Notes; // the rows left out one by one (the first few), units assumed
+    bool Unsure = false;            // a unit was taken for granted where the table did not say it
     bool FromTable() const { return Attributes.Table != nullptr; }
 };
 

@@ -319,6 +319,8 @@ TAlphaColor EmphasisedColor(TAlphaColor color, TEmphasis emphasis)
         return mix(0.55f, 1.0f);
     case TEmphasis::Dimmed:
         return mix(0.0f, 0.25f);
+    case TEmphasis::Muted:
+        return mix(0.0f, 0.5f);
     default:
         return color;
     }

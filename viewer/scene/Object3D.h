@@ -33,8 +33,10 @@ inline constexpr int ObjectKindCount = 9;
 
 // How a gathered group or a filter marks an object, on top of its own colours and Visible:
 // Highlighted lifts its colours towards white, Dimmed darkens them towards the black background,
-// Hidden leaves it and its children out of the frame (VisibleInScene is false).
-enum class TEmphasis : std::uint8_t { Normal, Highlighted, Dimmed, Hidden };
+// Hidden leaves it and its children out of the frame (VisibleInScene is false), and Muted darkens
+// them by half, so that what stands beside a highlighted group steps back without fading away (a
+// pale colour cannot be lifted much: the group stands out by its neighbours stepping back).
+enum class TEmphasis : std::uint8_t { Normal, Highlighted, Dimmed, Hidden, Muted };
 
 // A colour as an emphasis draws it (alpha kept; Hidden and Normal leave it as it is).
 TAlphaColor EmphasisedColor(TAlphaColor color, TEmphasis emphasis);
