@@ -3,13 +3,13 @@
 // under its name. The set is shown without a window on the screen, as `nebrivanta --movie` shows it.
 // Prints the figure movie_turntable_240_fps; keeps the movie in bench/out when that folder exists
 // (bench/run makes it), to be looked at.
+#include "bench/features/BenchProgram.h"
 #include "render/SceneView.h"
 #include "viewer/features/ExportMovie.h"
 #include "viewer/window/Nebrivanta.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -50,9 +50,7 @@ BENCHMARK(Turntable240)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char* argv[])
 {
-    benchmark::Initialize(&argc, argv);
-    QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
-    QApplication application(argc, argv);
+    const TBenchApplication application(argc, argv);
     try {
         if (!MovieFormatUnavailableReason(TMovieFormat::Mp4).isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(MovieFormatUnavailableReason(TMovieFormat::Mp4)));
