@@ -117,11 +117,13 @@ protected:
     TGalaxySelection& Selection() const { return *Window->Features.Selection; }
     // A point of the seen view where no galaxy and no label is.
     QPointF Empty() const { return QPointF(40, ViewFrameSize(Form()).height() - 40); }
-    // Waits out a fly-to, with time to spare on a loaded machine.
+    // Waits out a fly-to. Its end comes with a tick of Qt's animation timer after the move's
+    // duration, and on a loaded machine that tick waits behind the frames the move's steps ask
+    // of the software rasteriser: the limit only keeps a move that never ends from hanging the test.
     bool CameraComesToRest() const
     {
         return QTest::qWaitFor([this] { return !Window->Features.Camera->Moving(); },
-                               TCameraControl::MoveDuration + 1000);
+                               TCameraControl::MoveDuration + 10000);
     }
 
     FixtureDirectory Program;
