@@ -7,6 +7,7 @@
 // colour_by_5800_ms (the median). Runs from the folder the sample data is copied to and needs a
 // display.
 #include "bench/Median.h"
+#include "bench/features/BenchProgram.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "viewer/features/Features.h"
@@ -16,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -89,13 +89,10 @@ BENCHMARK(ColourBy5800)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char* argv[])
 {
-    benchmark::Initialize(&argc, argv);
-    QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
-    QApplication application(argc, argv);
+    const TBenchApplication application(argc, argv);
     try {
-        const auto viewer = std::make_unique<TViewer>();
-        TMainShell shell(MakeMainWindow(*viewer, false));
-        AttachFeatures(shell);
+        const TBenchWindow window;
+        TMainShell& shell = *window.Shell;
         Shell = &shell;
         TForm1& form = shell.Form();
         const int entry = form.CBxGalaxySet->findText(QStringLiteral("Nearby Galaxies Extended"));
@@ -109,7 +106,7 @@ int main(int argc, char* argv[])
         QTest::qWait(500);
         benchmark::RunSpecifiedBenchmarks();
 
-        viewer->SetColouring(ColouringBy("distance"));
+        window.Viewer->SetColouring(ColouringBy("distance"));
         WaitForFrame(5000);
         // Beside it: a full frame of the coloured set when nothing changed.
         for (int i = 0; i < 10; ++i) {

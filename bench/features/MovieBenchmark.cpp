@@ -5,6 +5,7 @@
 // (bench/run makes it), to be looked at. Beside it, interleaved with the movies in the same run, the
 // same 240 frames only drawn (no encoder): how much of the encoder the movie hides behind the
 // drawing. Each line gives the process's CPU (every thread) and ffmpeg's, per frame.
+#include "bench/features/BenchProgram.h"
 #include "render/ScenePicture.h"
 #include "render/SceneView.h"
 #include "viewer/features/ExportMovie.h"
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -97,9 +97,7 @@ BENCHMARK(Turntable240)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char* argv[])
 {
-    benchmark::Initialize(&argc, argv);
-    QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
-    QApplication application(argc, argv);
+    const TBenchApplication application(argc, argv);
     try {
         if (!MovieFormatUnavailableReason(TMovieFormat::Mp4).isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(MovieFormatUnavailableReason(TMovieFormat::Mp4)));

@@ -4,6 +4,7 @@
 // none is. Prints the figure pick_5800_us (the median) after the benchmark; and pick_5800_subset_filter_us,
 // the same with a subset shown alone and a range filter on distance hiding part of it.
 #include "bench/Median.h"
+#include "bench/features/BenchProgram.h"
 #include "render/SceneView.h"
 #include "tests/fixtures/ShownViewer.h"
 #include "catalogue/GalaxyQuantities.h"
@@ -14,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -99,15 +99,11 @@ BENCHMARK(HoverPick5800SubsetFilter)->Unit(benchmark::kMicrosecond)->Iterations(
 
 int main(int argc, char* argv[])
 {
-    benchmark::Initialize(&argc, argv);
-    QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
-    QApplication application(argc, argv);
+    const TBenchApplication application(argc, argv);
     try {
         // The list's first set, from this folder, in the shell with every feature attached.
-        auto model = std::make_unique<TViewer>();
-        TMainShell shell(std::make_unique<TForm1>(*model));
-        AttachFeatures(shell);
-        Form = &shell.Form();
+        const TBenchWindow window;
+        Form = &window.Form();
         benchmark::RunSpecifiedBenchmarks();
         Form = nullptr;
     } catch (const std::exception& error) {

@@ -83,7 +83,10 @@ QPointF ShownAt(TForm1& form, int index)
     return shown ? QPointF(shown->x(), shown->y()) : QPointF();
 }
 
-// Keys typed now go to the view (through the window it draws in).
+// Keys typed now go to the view (through the window it draws in). Focus is Qt's answer to the
+// display's focus events, which come from the X server in their own time (late on a loaded
+// machine), and while one is on its way the shell can stand inactive with nothing focused: a test
+// waits for the focus rather than looks once.
 bool ViewHasFocus(TForm1& form)
 {
     return form.Viewport->hasFocus();
@@ -114,6 +117,14 @@ protected:
     TGalaxySelection& Selection() const { return *Window->Features.Selection; }
     // A point of the seen view where no galaxy and no label is.
     QPointF Empty() const { return QPointF(40, ViewFrameSize(Form()).height() - 40); }
+    // Waits out a fly-to. Its end comes with a tick of Qt's animation timer after the move's
+    // duration, and on a loaded machine that tick waits behind the frames the move's steps ask
+    // of the software rasteriser: the limit only keeps a move that never ends from hanging the test.
+    bool CameraComesToRest() const
+    {
+        return QTest::qWaitFor([this] { return !Window->Features.Camera->Moving(); },
+                               TCameraControl::MoveDuration + 10000);
+    }
 
     FixtureDirectory Program;
     std::unique_ptr<TFeatureWindow> Window = ShownWindow(Program);
@@ -278,13 +289,13 @@ TEST_F(ExploreSceneTest, FindSelectsTheBestMatchGivesTheViewTheKeysAndBringsTheG
     Form().TBRotY->SetValue(180);
     TFindByName& find = *Window->Features.Find;
     Input.Key(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(find.Field()->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find.Field()->hasFocus(); }));
     QTest::keyClicks(find.Field(), "ngc224");
     QTest::keyClick(find.Field(), Qt::Key_Return);
     EXPECT_EQ(Selection().Selected(), 2);
-    EXPECT_TRUE(ViewHasFocus(Form()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ViewHasFocus(Form()); }));
 
-    QTest::qWait(TCameraControl::MoveDuration + 300);
+    ASSERT_TRUE(CameraComesToRest());
     const QPointF shown = ShownAt(Form(), 2);
     EXPECT_TRUE(VisibleFrameArea(Form()).contains(shown.toPoint())) << shown.x() << ", " << shown.y();
     EXPECT_NEAR(Form().LbCameraZValue->text().toDouble(), Form().TBPositionZ->Value(), 0.006);
@@ -407,7 +418,7 @@ TEST_F(ExploreSceneTest, OrbitSelectedKeepsTheGalaxyInTheMiddleWhileTheSceneTurn
     ASSERT_TRUE(orbit.isEnabled());
     ASSERT_GT(Distance(ShownAt(Form(), 4), MiddleShown(Form())), 50) << "the galaxy starts off the middle";
     orbit.trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!Window->Features.Camera->Moving(), TCameraControl::MoveDuration + 1000);
+    ASSERT_TRUE(CameraComesToRest());
     EXPECT_LT(Distance(ShownAt(Form(), 4), MiddleShown(Form())), 0.5);
 
     // The bars, the spin, a drag, the keys and the wheel all turn and zoom about it.
@@ -432,7 +443,7 @@ TEST_F(ExploreSceneTest, OrbitSelectedKeepsTheGalaxyInTheMiddleWhileTheSceneTurn
     // A double-click on another galaxy turns about that one.
     const QPointF other = ShownAt(Form(), 1);
     Input.Mouse(QEvent::MouseButtonDblClick, other, Qt::LeftButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!Window->Features.Camera->Moving(), TCameraControl::MoveDuration + 1000);
+    ASSERT_TRUE(CameraComesToRest());
     EXPECT_LT(Distance(ShownAt(Form(), 1), middle), 0.5);
 
     // Home: the scene's centre and the opening view again.
@@ -477,7 +488,7 @@ TEST_F(ExploreSceneTest, BackAndForwardReturnTheCameraExactly)
     // A new move after Back drops what lay ahead; a fly-to is one step.
     back.trigger();
     Window->Features.Camera->ShowAll();
-    QTRY_VERIFY_WITH_TIMEOUT(!Window->Features.Camera->Moving(), TCameraControl::MoveDuration + 1000);
+    ASSERT_TRUE(CameraComesToRest());
     EXPECT_FALSE(forward.isEnabled());
     back.trigger();
     EXPECT_EQ(ShownViewer().Camera(), dragged);
@@ -488,7 +499,7 @@ TEST_F(ExploreSceneTest, ShowAllFramesEveryGalaxy)
     Form().TBPositionZ->SetValue(-10);
     Form().TBRotY->SetValue(120);
     Input.Key(Qt::Key_F);
-    QTRY_VERIFY_WITH_TIMEOUT(!Window->Features.Camera->Moving(), TCameraControl::MoveDuration + 1000);
+    ASSERT_TRUE(CameraComesToRest());
     const QRect visible = VisibleFrameArea(Form());
     for (int index = 0; index < ShownViewer().LiveGalaxyCount(); ++index) {
         SCOPED_TRACE(index);
@@ -504,7 +515,7 @@ TEST_F(ExploreSceneTest, HomeAfterAReloadReturnsToTheOpeningView)
     const TCameraPose opened = ShownViewer().Camera();
     Input.Drag(Empty(), Empty() + QPointF(60, 25));
     Window->Features.Camera->OrbitGalaxy(2);
-    QTRY_VERIFY_WITH_TIMEOUT(!Window->Features.Camera->Moving(), TCameraControl::MoveDuration + 1000);
+    ASSERT_TRUE(CameraComesToRest());
     const TCameraPose turned = ShownViewer().Camera();
     ASSERT_TRUE(Window->Features.Follow->Reload());
     EXPECT_EQ(ShownViewer().Camera(), turned) << "a reload keeps the view";

@@ -49,10 +49,20 @@ inline QStringList SelectorEntries(const TForm1& form)
     return entries;
 }
 
+// The line of the first galaxy's declination in a fixture set without a legend: 22 header lines,
+// then "Galaxy", its name and its right ascension.
+constexpr int FirstDeclinationLine = 26;
+
 // A set file's text with its first declination made a word, which the reader refuses on that line.
+// A text without a galaxy fails the test that asked, rather than breaking something else.
 inline QByteArray WithBrokenDeclination(const QByteArray& text)
 {
-    const qsizetype line = text.indexOf("\nDeclination:") + 1;
+    const QByteArray label = "\nSecond angle:";
+    const qsizetype line = text.indexOf(label) + 1;
+    if (line == 0) {
+        ADD_FAILURE() << "no declination line to break in the set file text";
+        return text;
+    }
     const qsizetype end = text.indexOf('\n', line);
-    return text.left(line + 29) + "north" + text.mid(end);
+    return text.left(line + 29) + "north" + (end < 0 ? QByteArray() : text.mid(end));
 }

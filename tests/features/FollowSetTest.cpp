@@ -106,7 +106,7 @@ TEST_F(FollowSetTest, ABrokenSaveKeepsTheLastGoodSceneAndSaysWhyInTheStatusBar)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Status().startsWith("Not reloaded"); }, ReloadTimeout));
 
     const QString status = Window->Status();
-    EXPECT_TRUE(status.contains("Edited.txt, line ")) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("Edited.txt, line %1").arg(FirstDeclinationLine))) << status.toStdString();
     EXPECT_TRUE(status.contains("not a valid")) << status.toStdString();
     EXPECT_TRUE(ShownErrorMessages().isEmpty()) << "no message box for a save that does not read";
     EXPECT_EQ(TitleShown(), "First version");

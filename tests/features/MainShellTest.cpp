@@ -5,6 +5,7 @@
 #include "tests/fixtures/ShownViewer.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -46,7 +47,7 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
     const auto legend = [&] {
         return window.Shell->screen()->grabWindow(window.Shell->winId()).toImage().pixelColor(legendAt);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(legend().red() > 100, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return legend().red() > 100; }, 5000)) << legend().name().toStdString();
     EXPECT_LT(legend().green(), legend().red() / 2);
 
     QStringList menus;
@@ -54,9 +55,9 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
         menus.append(action->text());
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Go", "&Help"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[0]->menu()),
-              QStringList({"&Open...", "Open &Recent", "-", "&Reload", "-", "&Export Picture...", "Export &Movie...", "-",
-                           "Open &View...", "Save Vie&w...", "Export Subset as &CSV...", "Export Subset as Set &File...",
-                           "-", "&Quit"}));
+              QStringList({"&Open...", "Open &Recent", "-", "&Reload", "-", "&Export Picture...", "Export &Movie...",
+                           "Export Subset as &CSV...", "Export Subset as Set &File...", "-", "Open &View...",
+                           "Save Vie&w...", "-", "&Quit"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()),
               QStringList({"Table &Columns...", "&Copy", "&Gather by", "Clear &Subset"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
@@ -122,6 +123,46 @@ TEST(MainShellTest, HelpAboutShowsAndHidesTheAboutWindowAsTheStripButtonDoes)
     EXPECT_TRUE(shell.Form().Form2->isVisible());
     about->trigger();
     EXPECT_FALSE(shell.Form().Form2->isVisible());
+}
+
+// A status label lies under a passing message however it came to be shown, and shows again when the
+// message goes, unless its owner hid it meanwhile.
+TEST(MainShellTest, AStatusLabelNeverShowsAcrossAPassingMessage)
+{
+    enum class TLabelShown { BeforeTheShell, DuringTheMessage, ThenHiddenByItsOwner };
+    const struct {
+        const char* Name;
+        TLabelShown Shown;
+        bool ShownAfterTheMessage;
+    } rows[] = {
+        {"shown before the shell", TLabelShown::BeforeTheShell, true},
+        {"shown while the message stands", TLabelShown::DuringTheMessage, true},
+        {"hidden by its owner under the message", TLabelShown::ThenHiddenByItsOwner, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        FixtureDirectory program;
+        const auto viewer = std::make_unique<TViewer>();
+        TMainShell shell(MakeMainWindow(*viewer, true, program.Path()));
+        auto* label = new QLabel(QStringLiteral("Kept until the next reload"), &shell);
+        label->hide();
+        shell.AddStatusWidget(label, 1);
+        if (row.Shown == TLabelShown::BeforeTheShell) {
+            label->show();
+            shell.ShowStatus(QStringLiteral("Passing"));
+        }
+        shell.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
+        if (row.Shown != TLabelShown::BeforeTheShell) {
+            shell.ShowStatus(QStringLiteral("Passing"));
+            label->show();
+        }
+        EXPECT_FALSE(label->isVisible()) << "under the message";
+        if (row.Shown == TLabelShown::ThenHiddenByItsOwner)
+            label->hide();
+        shell.statusBar()->clearMessage();
+        EXPECT_EQ(label->isVisible(), row.ShownAfterTheMessage);
+    }
 }
 
 } // namespace

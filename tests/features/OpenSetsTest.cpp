@@ -227,7 +227,8 @@ TEST_F(OpenSetsTest, AFileThatDoesNotReadShowsItsErrorAndChangesNothingElse)
     };
     const Row rows[] = {
         {"a missing file", Sets.Path() + "Missing.txt", "Cannot open file", "Missing.txt"},
-        {"a set that does not read", Sets.Path() + "Broken.txt", "not a valid", "Line:"},
+        {"a set that does not read", Sets.Path() + "Broken.txt", "not a valid",
+         QStringLiteral("Line: %1").arg(FirstDeclinationLine)},
         {"a folder", Sets.Path(), "", ""},
     };
     TFeatureWindow window(Program);

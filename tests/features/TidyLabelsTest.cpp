@@ -50,7 +50,7 @@ public:
         TForm1& form = window.Form();
         window.Features.Tidy->TidyAction()->trigger();
         QTest::qWait(int(2 * TLabelPlacement::FadeMs));
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!form.Viewport->LabelsSettling(), 5000); }();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Viewport->LabelsSettling(); }, 5000)) << "labels still settle";
         return form.Viewport->Renderer()->LabelPlacement();
     }
 
@@ -131,7 +131,7 @@ TEST_F(TidyLabelsTest, AHoveredGalaxysLabelLeftOutByTidyingComesForward)
     window.Features.Selection->HoverAt(point->toPointF());
     ASSERT_EQ(window.Features.Selection->Hovered(), left);
     QTest::qWait(int(2 * TLabelPlacement::FadeMs));
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Viewport->LabelsSettling(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Viewport->LabelsSettling(); }, 5000)) << "labels still settle";
     EXPECT_EQ(placement.Rank(placed(left)), TLabelRank::Favoured);
     EXPECT_TRUE(placement.Shown(placed(left)));
     EXPECT_EQ(placement.Alpha(placed(left)), 1.0f);

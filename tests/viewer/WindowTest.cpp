@@ -323,7 +323,7 @@ TEST_F(WindowTest, StripRowsItsGroupsAndWrapsTheLastAtTheDeclaredWidth)
     EXPECT_EQ(Form.Viewport->FrameSize(), QSize(1137, 800));
 
     Form.resize(1306, 855);
-    QTRY_COMPARE(Form.Layer3D1->width(), 1306);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.Layer3D1->width() == 1306; })) << Form.Layer3D1->width();
     EXPECT_EQ(groupPlaces(), (std::vector<QRect>{{0, 0, 385, 90},
                                                  {385, 0, 297, 90},
                                                  {682, 0, 241, 90},

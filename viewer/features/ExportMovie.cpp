@@ -210,7 +210,7 @@ TExportMovie::TExportMovie(TViewer& viewer, TMainShell& shell)
 {
     auto* exportMovie = new QAction(QStringLiteral("Export &Movie..."), this);
     connect(exportMovie, &QAction::triggered, this, Guarded([this](bool) { AskWhatToRecord(); }));
-    Shell.AddAction(TMainShell::TMenu::File, exportMovie);
+    Shell.AddExport(exportMovie);
     const auto update = [this, exportMovie] { exportMovie->setEnabled(!Viewer.Busy() && Viewer.TitleText != nullptr); };
     connect(&Viewer, &TViewer::SetShown, this, update);
     connect(&Viewer, &TViewer::SetFreed, this, update);

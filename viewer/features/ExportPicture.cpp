@@ -243,8 +243,7 @@ TExportPicture::TExportPicture(TViewer& viewer, TMainShell& shell)
     auto* exportPicture = new QAction(QStringLiteral("&Export Picture..."), this);
     exportPicture->setShortcut(Qt::CTRL | Qt::Key_E);
     connect(exportPicture, &QAction::triggered, this, Guarded([this](bool) { AskWhereToExport(); }));
-    Shell.AddSeparator(TMainShell::TMenu::File);
-    Shell.AddAction(TMainShell::TMenu::File, exportPicture);
+    Shell.AddExport(exportPicture);
 }
 
 void TExportPicture::Export(const QString& path, const TPictureOptions& options)

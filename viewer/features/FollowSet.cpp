@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLabel>
-#include <QStatusBar>
 
 #include <sys/stat.h>
 
@@ -144,7 +143,7 @@ TFollowSet::TFollowSet(TViewer& viewer, TMainShell& shell)
     FailureLabel = new QLabel(&Shell);
     FailureLabel->setObjectName(QStringLiteral("FollowFailure"));
     FailureLabel->hide();
-    Shell.statusBar()->addWidget(FailureLabel, 1);
+    Shell.AddStatusWidget(FailureLabel, 1);
 
     Watcher = new QFileSystemWatcher(this);
     QuietTimer.setSingleShot(true);

@@ -238,10 +238,10 @@ TGalaxySubsets::TGalaxySubsets(TViewer& viewer, TMainShell& shell)
 
     ExportCsv = new QAction(QStringLiteral("Export Subset as &CSV..."), this);
     connect(ExportCsv, &QAction::triggered, this, [this] { AskWhereToExport(TExportFormat::Csv); });
-    Shell.AddAction(TMainShell::TMenu::File, ExportCsv);
+    Shell.AddExport(ExportCsv);
     ExportSetFile = new QAction(QStringLiteral("Export Subset as Set &File..."), this);
     connect(ExportSetFile, &QAction::triggered, this, [this] { AskWhereToExport(TExportFormat::SetFile); });
-    Shell.AddAction(TMainShell::TMenu::File, ExportSetFile);
+    Shell.AddExport(ExportSetFile);
 
     Count = new QLabel(&Shell);
     Count->setObjectName(QStringLiteral("SubsetCount"));

@@ -131,8 +131,42 @@ void TMainShell::AddSeparator(TMenu menu)
     Menu(menu)->insertSeparator(ClosingEntries[int(menu)]);
 }
 
+void TMainShell::AddExport(QAction* action)
+{
+    if (!LastExport) {
+        AddSeparator(TMenu::File);
+        AddAction(TMenu::File, action);
+    } else {
+        // Right after the last export: the closing separator always follows it.
+        QMenu* file = Menu(TMenu::File);
+        const QList<QAction*> entries = file->actions();
+        file->insertAction(entries.value(entries.indexOf(LastExport.data()) + 1), action);
+    }
+    LastExport = action;
+}
+
 void TMainShell::ShowStatus(const QString& text, int timeout)
 {
     // One line, and short: a galaxy's name or a message may hold anything.
     statusBar()->showMessage(BoundedMessageText(text, 300, 1), timeout);
+}
+
+void TMainShell::AddStatusWidget(QWidget* widget, int stretch)
+{
+    statusBar()->addWidget(widget, stretch);
+    widget->installEventFilter(this);
+}
+
+bool TMainShell::eventFilter(QObject* watched, QEvent* event)
+{
+    // QStatusBar hides its left-hand widgets when a message comes only if they are on the screen
+    // then, and never looks at one shown after it: such a widget would be drawn across the message.
+    // It is put back under the message the way the status bar does it itself, hidden without
+    // counting as hidden by its owner, so that it shows again when the message goes.
+    if (event->type() == QEvent::Show && !statusBar()->currentMessage().isEmpty())
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            widget->hide();
+            widget->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+        }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 
 #include <array>
@@ -39,6 +40,9 @@ public:
     void AddAction(TMenu menu, QAction* action);
     QMenu* AddSubmenu(TMenu menu, const QString& title);
     void AddSeparator(TMenu menu);
+    // Adds to the File menu's exports, which stand together behind a separator of their own in the
+    // order they are added, whatever is added to the menu after them.
+    void AddExport(QAction* action);
 
     // The side area: panels beside the window (to its right, one under another; a person may move
     // them to the left or float them). A panel put here takes its room from the window whenever it
@@ -53,8 +57,15 @@ public:
     // A message in the status bar; timeout in milliseconds, 0 to keep it until the next one.
     void ShowStatus(const QString& text, int timeout = 0);
 
+    // Puts a widget on the left of the status bar, under the passing messages: while a message
+    // shows, the widget stays hidden, and it shows again when the message goes unless its owner hid
+    // it meanwhile. That holds too for a widget its owner shows while a message stands or before
+    // the shell is shown (the status bar itself hides only what is already on the screen).
+    void AddStatusWidget(QWidget* widget, int stretch = 0);
+
 protected:
     void showEvent(QShowEvent* event) override; // fits the screen it opens on
+    bool eventFilter(QObject* watched, QEvent* event) override; // the status widgets' showing
 
 private:
     QMenu* Menu(TMenu menu);
@@ -66,4 +77,5 @@ private:
     TForm1* MainForm = nullptr; // owned by the shell's widget tree
     std::array<QMenu*, 5> Menus{};
     std::array<QAction*, 5> ClosingEntries{}; // what AddAction inserts before; nullptr: at the end
+    QPointer<QAction> LastExport;             // the File menu's last export; null: none yet
 };

@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QStatusBar>
 
 namespace {
 
@@ -40,7 +39,7 @@ TTableStatus::TTableStatus(TViewer& viewer, TMainShell& shell) : QObject(&shell)
     Label = new QLabel(&shell);
     Label->setObjectName(QStringLiteral("TableStatus"));
     Label->hide();
-    shell.statusBar()->addWidget(Label, 1);
+    shell.AddStatusWidget(Label, 1);
     connect(&Viewer, &TViewer::SetShown, this, &TTableStatus::ShowTable);
     connect(&Viewer, &TViewer::SetFreed, this, &TTableStatus::Clear);
     ShowTable();
