@@ -161,8 +161,8 @@ bool TSceneView::WindowAroundShown()
     // The view's window is a child window of the top-level one: the display shows a frame drawn
     // into it at once, while the menu bar, the strip and everything else around it are painted
     // only as the top-level window's expose is handled, which may come after the view's own. No
-    // frame is drawn before that expose; one is posted behind it, and so reaches the screen after
-    // everything around it.
+    // frame is drawn before that expose; the withheld one is drawn right after it is handled, and
+    // so reaches the screen after everything around it.
     QWindow* top = window()->windowHandle();
     if (!top || top == Surface || top->isExposed())
         return true;
@@ -177,12 +177,17 @@ bool TSceneView::WindowAroundShown()
 
 bool TSceneView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == WatchedTop && event->type() == QEvent::Expose && WatchedTop->isExposed()) {
-        WatchedTop->removeEventFilter(this);
-        WatchedTop = nullptr;
-        RequestFrame();
-    }
-    return QWidget::eventFilter(watched, event);
+    if (watched != WatchedTop || event->type() != QEvent::Expose || !WatchedTop->isExposed())
+        return QWidget::eventFilter(watched, event);
+    // The top-level window paints everything around the view as it handles its expose; the
+    // frame withheld until then follows at once, before anything else runs.
+    QObject* top = WatchedTop;
+    WatchedTop->removeEventFilter(this);
+    WatchedTop = nullptr;
+    top->event(event);
+    if (Surface->isExposed())
+        Paint(false);
+    return true;
 }
 
 void TSceneView::ChangeArrived()
