@@ -280,9 +280,9 @@ struct TBenchScene {
     }
 
     // One step of the spin: the pivot and every label turn together.
-    void Turn(float degrees)
+    void Turn(float degrees) { TurnTo(std::fmod(Dummy1->RotationAngle.Y() + degrees, 360.0f)); }
+    void TurnTo(float angle)
     {
-        const float angle = std::fmod(Dummy1->RotationAngle.Y() + degrees, 360.0f);
         Dummy1->RotationAngle.SetY(angle);
         for (TText3D* text : TurningTexts)
             text->RotationAngle.SetY(angle);
@@ -667,8 +667,10 @@ int main(int argc, char* argv[])
         ? qEnvironmentVariable("NEBRIVANTA_BENCH_OUT")
         : QStringLiteral(NEBRIVANTA_BENCH_OUT_DIR);
     QDir().mkpath(folder);
-    // The frame at rest, at the pose the benchmarks started from; then frames in motion, and one
-    // of them as the screen shows it (drawn smaller and stretched).
+    // The frame at rest, at the pose the benchmarks started from (however many frames they
+    // turned); then frames in motion, and one of them as the screen shows it (drawn smaller and
+    // stretched).
+    Bench->TurnTo(0);
     DrawFrame();
     const QString picture = folder + QStringLiteral("/frame-5800.png");
     if (!View->GrabFramebuffer().save(picture))

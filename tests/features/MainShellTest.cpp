@@ -3,6 +3,8 @@
 #include "viewer/window/About.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
+#include "tests/fixtures/ShownPixels.h"
+#include "render/SceneView.h"
 
 #include <QAction>
 #include <QLabel>
@@ -65,6 +67,46 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
                            "&Orbit Selected", "Show &All", "&Back", "&Forward", "Galaxy &Table", "-", "S&ubset",
                            "&Filter by Range...", "&Clear Filter", "-", "&Colour By", "&Size By", "Colouring &Panel"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
+}
+
+// The view is a native window of its own: its first frame must not reach the screen before the
+// menu bar, the strip and the status bar around it. The screen is read as that frame is swapped in
+// and its bars compared with the settled window's.
+TEST(MainShellTest, TheViewsFirstFrameComesWithTheBarsAroundItPainted)
+{
+    FixtureDirectory program;
+    FixtureSet set;
+    set.Galaxies = FixtureGalaxies(200, "Red");
+    program.WriteSet("Reds", set);
+    program.WriteList({"Reds"});
+    TFeatureWindow window(program);
+    TMainShell& shell = *window.Shell;
+    const auto shown = [&] { return shell.screen()->grabWindow(shell.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    QImage atFirstFrame;
+    QObject::connect(window.Form().Viewport, &TSceneView::frameSwapped, &shell, [&] {
+        if (atFirstFrame.isNull())
+            atFirstFrame = shown();
+    });
+    shell.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!atFirstFrame.isNull(), 20000);
+    QImage settled;
+    for (int look = 0; look < 40 && (settled.isNull() || settled != shown()); ++look) {
+        QTest::qWait(250);
+        settled = shown();
+    }
+    ASSERT_EQ(atFirstFrame.size(), settled.size());
+
+    // Menu bar and strip above the view, and the status bar below it.
+    const int top = window.Form().mapTo(&shell, QPoint(0, 0)).y();
+    const QRect bars[] = {{0, 0, shell.width(), top + 90},
+                          {0, shell.statusBar()->y(), shell.width(), shell.statusBar()->height()}};
+    for (const QRect& bar : bars) {
+        SCOPED_TRACE(bar.y());
+        EXPECT_LT(testpixels::DifferingShare(atFirstFrame.copy(bar), settled.copy(bar)), 0.02);
+    }
+    // And the frame itself was there: the view's part of the screen as it settled.
+    const QRect view(0, top + 100, shell.width(), 600);
+    EXPECT_LT(testpixels::DifferingShare(atFirstFrame.copy(view), settled.copy(view)), 0.001);
 }
 
 TEST(MainShellTest, TheTitleNamesTheShownSet)

@@ -1068,6 +1068,41 @@ TEST_F(SceneViewGLTest, QuickFramesInMotionShowTheSceneAndTheFrameAtRestFollows)
     EXPECT_EQ(Shown(), neverMoved);
 }
 
+// Frames in motion read the objects' values again only where the scene marks a change of their
+// kind's placement: a sphere and a label moved while the view turns show where they went.
+TEST_F(SceneViewGLTest, ObjectsMovedWhileTheViewTurnsShowWhereTheyWent)
+{
+    MakeGalaxies();
+    auto& sphere = Make<TSphere>();
+    sphere.SetWidth(8);
+    sphere.SetHeight(8);
+    sphere.SetDepth(8);
+    sphere.SetMaterialSource(&Red);
+    TText3D& label = *MakeLabelCrowd(1).front();
+    label.SetWidth(16);
+    label.SetHeight(4);
+    Frame();
+    View->SetMovingFrameBudget(1e6); // every frame in motion fits it
+    QSignalSpy frames(View.get(), &TSceneView::frameSwapped);
+    const auto turn = [&](float angle) {
+        Pivot.RotationAngle.SetY(angle);
+        for (TObject3D* text : Scene.ObjectsOfKind(TObjectKind::Text3D))
+            text->RotationAngle.SetY(angle);
+    };
+    for (const float angle : {5.0f, 10.0f, 15.0f}) {
+        turn(angle);
+        if (angle == 15.0f) {
+            sphere.Position.SetPoint(12, 0, 8);
+            label.Position.SetPoint(-12, 0, 14);
+        }
+        ASSERT_TRUE(frames.wait(2000));
+    }
+    const QImage moving = Shown();
+    ASSERT_TRUE(View->Renderer()->Statistics().SpheresAsPoints) << "a frame in motion";
+    ASSERT_TRUE(View->Renderer()->Statistics().LabelsTurnedOnGpu);
+    EXPECT_LT(testpixels::DifferingShare(moving, View->GrabFramebuffer().convertToFormat(QImage::Format_RGB32)), 0.01);
+}
+
 TEST_F(SceneViewGLTest, AViewBelowAStripShowsTheLowerPartOfTheWholeFrame)
 {
     MakeGalaxies();

@@ -192,6 +192,45 @@ TEST(SceneChanges, ChangesSinceARevisionSurviveTheViewsClearing)
     EXPECT_EQ(scene.ChangesSince(scene.Revision()), 0u);
 }
 
+// A spin step turns the pivot and the labels: the marks by kind tell a drawer that no sphere
+// moved without its reading one; a sphere moved, scaled, resized or given a parent, or a change of
+// placement marked without its object, does.
+TEST(SceneChanges, PlacementMarksByKindTellWhatMovedAndWhatTurned)
+{
+    TScene scene;
+    TDummy pivot(scene);
+    TSphere sphere(scene);
+    TText3D label(scene);
+    const auto start = scene.Revision();
+    pivot.RotationAngle.SetY(5);
+    label.RotationAngle.SetY(5);
+    EXPECT_EQ(scene.TurnedRevision(TObjectKind::Dummy), start + 1);
+    EXPECT_EQ(scene.TurnedRevision(TObjectKind::Text3D), start + 2);
+    for (const TObjectKind kind : {TObjectKind::Sphere, TObjectKind::Text3D, TObjectKind::Dummy})
+        EXPECT_LE(scene.MovedRevision(kind), start);
+    EXPECT_LE(scene.TurnedRevision(TObjectKind::Sphere), start);
+
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+    } moves[] = {
+        {"position", [&] { sphere.Position.SetX(1); }},
+        {"scale", [&] { sphere.Scale.SetPoint(2, 2, 2); }},
+        {"box", [&] { sphere.SetDepth(3); }},
+        {"parent", [&] { sphere.SetParent(&pivot); }},
+        {"unattributed", [&] { scene.MarkChanged(ChangeTransform); }},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.Name);
+        const auto turned = scene.TurnedRevision(TObjectKind::Sphere);
+        move.Change();
+        EXPECT_EQ(scene.MovedRevision(TObjectKind::Sphere), scene.Revision());
+        EXPECT_EQ(scene.TurnedRevision(TObjectKind::Sphere), turned);
+    }
+    sphere.RotationAngle.SetZ(30);
+    EXPECT_EQ(scene.TurnedRevision(TObjectKind::Sphere), scene.Revision());
+}
+
 // Each setter marks its kind of change once, and setting the value the property already has
 // marks nothing.
 struct TSetterCase {

@@ -156,6 +156,41 @@ void TSceneView::resizeEvent(QResizeEvent* event)
     Container->setGeometry(rect());
 }
 
+bool TSceneView::WindowAroundShown()
+{
+    // The view's window is a child window of the top-level one: the display shows a frame drawn
+    // into it at once, while the menu bar, the strip and everything else around it are painted
+    // only as the top-level window's expose is handled, which may come after the view's own. No
+    // frame is drawn before that expose; the withheld one is drawn right after it is handled, and
+    // so reaches the screen after everything around it.
+    QWindow* top = window()->windowHandle();
+    if (!top || top == Surface || top->isExposed())
+        return true;
+    if (WatchedTop != top) {
+        if (WatchedTop)
+            WatchedTop->removeEventFilter(this);
+        WatchedTop = top;
+        top->installEventFilter(this);
+    }
+    return false;
+}
+
+bool TSceneView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != WatchedTop || event->type() != QEvent::Expose || !WatchedTop->isExposed())
+        return QWidget::eventFilter(watched, event);
+    // The top-level window paints everything around the view as it handles its expose; the
+    // frame withheld until then follows at once, before anything else runs.
+    QObject* top = WatchedTop;
+    WatchedTop->removeEventFilter(this);
+    WatchedTop = nullptr;
+    top->event(event);
+    // A scene being built (repaints held) is drawn when the build releases it.
+    if (Surface->isExposed() && RepaintHolds == 0)
+        Paint(false);
+    return true;
+}
+
 void TSceneView::ChangeArrived()
 {
     LastChangeAt = Clock.elapsed();
@@ -206,6 +241,16 @@ void TSceneView::Paint(bool reduceAllowed)
 {
     if (!Surface->isExposed() || !MakeCurrent())
         return;
+    if (!WindowAroundShown()) {
+        // Drawn as it would be, into the back buffer, and not shown: the renderer goes through
+        // the same frames whenever the window around it comes.
+        try {
+            SceneRenderer->SetMoving(false);
+            DrawScaled(1);
+        } catch (const std::exception&) {
+        }
+        return;
+    }
     QElapsedTimer timer;
     timer.start();
 

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QWidget>
@@ -110,12 +111,16 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TSceneSurface;
     void ChangeArrived();
     void Paint(bool reduceAllowed);
     void SettleTick();
+    // Whether the top-level window around the view is on the screen, its own parts painted; if
+    // not, a frame is requested once it is.
+    bool WindowAroundShown();
     // Makes the context current on the surface (the window when it exists, else an off-screen
     // one), making the context and the renderer on first use. False when no context can be made.
     bool MakeCurrent();
@@ -145,6 +150,7 @@ private:
     bool PreviousFrameAnimated = false; // an animation ran when the last frame with changes was drawn
     bool AnimationWasRunning = false;
     bool LastFrameMoving = false; // the last frame was drawn as part of a motion
+    QPointer<QWindow> WatchedTop; // the top-level window whose expose a frame waits for
     QTimer Settle; // watches, after a reduced frame, for the motion's end
     QTimer LabelsSettle; // the next frame while tidied labels settle
     std::unique_ptr<TTidyLabelSettings> Tidy; // as last set, for a renderer made later

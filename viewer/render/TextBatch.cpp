@@ -173,11 +173,47 @@ bool TTextBatch::PlaceMoving(const TPassView& pass)
     const QVector3D turnedY = turn.mapVector(QVector3D(0, 1, 0));
     const QVector3D turnedZ = turn.mapVector(QVector3D(0, 0, 1));
 
-    // Each label's corners before its turn, kept while its position, scale, box and text stay.
-    if (TurnedDirty || TurnedVertices.size() != 4 * count) {
+    // Each label's corners before its turn, kept while its position, scale, box and text stay:
+    // read again only where the scene marks a label moved since they were made.
+    const TScene& scene = first.Scene();
+    if (TurnedDirty || TurnedVertices.size() != 4 * count || MovingLabels.size() != count
+        || scene.MovedRevision(TObjectKind::Text3D) > MovingReadAt) {
         TurnedVertices.resize(4 * count);
+        MovingLabels.resize(count);
+        MovingReadAt = scene.Revision();
+        if (TurnedDirty)
+            TurnedUpload = true;
         TurnedDirty = false;
-        TurnedUpload = true;
+        for (std::size_t i = 0; i < count; ++i) {
+            const TText3D& text = *Labels[i].Text;
+            const TTextLayout& layout = *Labels[i].Layout;
+            // As TextMatrix fits the text into its box.
+            const float width = text.Width();
+            const float height = text.Height();
+            const bool fits = layout.Width > 0 && layout.Height > 0 && width > 0 && height > 0;
+            const float fit = fits ? std::min(width / layout.Width, height / layout.Height) : 0.0f;
+            const float scaleX = text.Scale.X() * fit;
+            const float scaleY = text.Scale.Y() * fit;
+            TMovingLabel& label = MovingLabels[i];
+            label.Origin = QVector3D(text.Position.X(), text.Position.Y(), text.Position.Z());
+            label.Left = layout.X0 * scaleX;
+            label.Right = layout.X1 * scaleX;
+            label.Top = layout.Y0 * scaleY;
+            label.Bottom = layout.Y1 * scaleY;
+            label.Facing = scaleX * scaleY;
+            label.Sides = text.Sides();
+            const QVector3D& origin = label.Origin;
+            const auto sides = float(text.Sides() & (SideFront | SideBack));
+            const TTurnedVertex corners[4] = {
+                {{origin.x(), origin.y(), origin.z(), sides}, {label.Left, label.Top, label.Bottom}},
+                {{origin.x(), origin.y(), origin.z(), sides}, {label.Right, label.Top, label.Bottom}},
+                {{origin.x(), origin.y(), origin.z(), sides}, {label.Left, label.Bottom, label.Top}},
+                {{origin.x(), origin.y(), origin.z(), sides}, {label.Right, label.Bottom, label.Top}}};
+            if (std::memcmp(corners, &TurnedVertices[4 * i], sizeof(corners)) != 0) {
+                std::memcpy(&TurnedVertices[4 * i], corners, sizeof(corners));
+                TurnedUpload = true;
+            }
+        }
     }
     Shapes.resize(count);
     // The labels lie square to the screen when the turn lays their plane parallel to it, their
@@ -194,39 +230,18 @@ bool TTextBatch::PlaceMoving(const TPassView& pass)
     const QVector4D towardsDepth = -view.row(2);
     bool shapesChanged = false;
     for (std::size_t i = 0; i < count; ++i) {
-        const TText3D& text = *Labels[i].Text;
-        const TTextLayout& layout = *Labels[i].Layout;
-        // As TextMatrix fits the text into its box.
-        const float width = text.Width();
-        const float height = text.Height();
-        const bool fits = layout.Width > 0 && layout.Height > 0 && width > 0 && height > 0;
-        const float fit = fits ? std::min(width / layout.Width, height / layout.Height) : 0.0f;
-        const float scaleX = text.Scale.X() * fit;
-        const float scaleY = text.Scale.Y() * fit;
-        const QVector3D origin(text.Position.X(), text.Position.Y(), text.Position.Z());
-        const auto sides = float(text.Sides() & (SideFront | SideBack));
-        const float left = layout.X0 * scaleX;
-        const float right = layout.X1 * scaleX;
-        const float top = layout.Y0 * scaleY;
-        const float bottom = layout.Y1 * scaleY;
-        const TTurnedVertex corners[4] = {{{origin.x(), origin.y(), origin.z(), sides}, {left, top, bottom}},
-                                          {{origin.x(), origin.y(), origin.z(), sides}, {right, top, bottom}},
-                                          {{origin.x(), origin.y(), origin.z(), sides}, {left, bottom, top}},
-                                          {{origin.x(), origin.y(), origin.z(), sides}, {right, bottom, top}}};
-        if (std::memcmp(corners, &TurnedVertices[4 * i], sizeof(corners)) != 0) {
-            std::memcpy(&TurnedVertices[4 * i], corners, sizeof(corners));
-            TurnedUpload = true;
-        }
+        const TMovingLabel& label = MovingLabels[i];
+        const QVector3D& origin = label.Origin;
         // The front faces the label's local -z; a side that is not drawn leaves the label out.
-        const QVector3D front = -(scaleX * scaleY) * turnedZ;
+        const QVector3D front = -label.Facing * turnedZ;
         const bool seesFront = pass.SeesFront(origin, front);
         int shape = AsQuad;
-        if ((text.Sides() & (seesFront ? SideFront : SideBack)) == 0) {
+        if ((label.Sides & (seesFront ? SideFront : SideBack)) == 0) {
             shape = TurnedAway;
         } else if (square && !pass.Orthographic) {
             const float depth = QVector3D::dotProduct(towardsDepth.toVector3D(), origin) + towardsDepth.w();
-            const float tall = std::abs(bottom - top) * pixelsDown / depth;
-            const float wide = std::abs(right - left) * pixelsAcross / depth;
+            const float tall = std::abs(label.Bottom - label.Top) * pixelsDown / depth;
+            const float wide = std::abs(label.Right - label.Left) * pixelsAcross / depth;
             const float line = std::ceil(tall + 0.25f);
             if (depth > pass.NearPlane && wide >= 1 && tall > 0 && std::isfinite(tall) && line <= MaxLineWidth)
                 shape = int(line);

@@ -135,6 +135,14 @@ private:
     QMatrix3x3 Turn;                           // the labels' common turn
     TGlVertexArray TurnedArray;
     TGlBuffer TurnedBuffer;
+    struct TMovingLabel { // what the placement in motion needs of a label, from its values
+        QVector3D Origin;                // world
+        float Left, Right, Top, Bottom;  // world units in the label's plane, before its turn
+        float Facing;                    // the sign of its front: the product of its x and y scales
+        unsigned Sides;
+    };
+    std::vector<TMovingLabel> MovingLabels; // of the last reading of the labels' values
+    std::uint64_t MovingReadAt = 0;         // the scene's revision at that reading
     bool TurnedDirty = true;  // TurnedVertices must be made again (new labels)
     bool TurnedUpload = false;
     bool OnGpu = false;

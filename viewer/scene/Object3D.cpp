@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 // ---- TScene ----
@@ -20,6 +21,21 @@ TScene::~TScene()
 }
 
 void TScene::MarkChanged(unsigned change)
+{
+    // A change of placement not told by its object may be any object's. The revision is the one
+    // Mark counts, set before OnChanged runs there, so that whatever it starts sees this mark.
+    if (change & ChangeTransform)
+        std::fill(std::begin(KindMoved), std::end(KindMoved), RevisionCounter + 1);
+    Mark(change);
+}
+
+void TScene::MarkPlaced(TObjectKind kind, bool turned)
+{
+    (turned ? KindTurned : KindMoved)[int(kind)] = RevisionCounter + 1;
+    Mark(ChangeTransform);
+}
+
+void TScene::Mark(unsigned change)
 {
     const bool wasClean = PendingChanges == 0;
     PendingChanges |= change;
@@ -153,26 +169,26 @@ void TLightMaterialSource::SetTexture(const QImage& picture)
 void TPoint3DProperty::SetX(float x)
 {
     if (Assign(Value.X, x))
-        Owner.Changed(ChangeTransform);
+        Owner.Placed(this == &Owner.RotationAngle);
 }
 
 void TPoint3DProperty::SetY(float y)
 {
     if (Assign(Value.Y, y))
-        Owner.Changed(ChangeTransform);
+        Owner.Placed(this == &Owner.RotationAngle);
 }
 
 void TPoint3DProperty::SetZ(float z)
 {
     if (Assign(Value.Z, z))
-        Owner.Changed(ChangeTransform);
+        Owner.Placed(this == &Owner.RotationAngle);
 }
 
 void TPoint3DProperty::SetPoint(float x, float y, float z)
 {
     const bool changed = Assign(Value.X, x) | Assign(Value.Y, y) | Assign(Value.Z, z);
     if (changed)
-        Owner.Changed(ChangeTransform);
+        Owner.Placed(this == &Owner.RotationAngle);
 }
 
 // ---- TObject3D ----
@@ -248,19 +264,19 @@ void TObject3D::SetParent(TObject3D* parent)
 void TObject3D::SetWidth(float width)
 {
     if (Assign(BoxWidth, width))
-        Changed(ChangeTransform);
+        Placed(false);
 }
 
 void TObject3D::SetHeight(float height)
 {
     if (Assign(BoxHeight, height))
-        Changed(ChangeTransform);
+        Placed(false);
 }
 
 void TObject3D::SetDepth(float depth)
 {
     if (Assign(BoxDepth, depth))
-        Changed(ChangeTransform);
+        Placed(false);
 }
 
 void TObject3D::SetVisible(bool visible)

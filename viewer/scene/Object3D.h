@@ -110,6 +110,12 @@ public:
     // The change bits marked after revision, whoever has cleared the marks since: for a second
     // drawer of the scene (an off-screen picture), which must leave the marks to the view.
     unsigned ChangesSince(std::uint64_t revision) const;
+    // The last revision at which an object of kind changed its own place other than by turning
+    // (position, scale, box, parent), and the last at which one turned (its angles). A drawer
+    // that placed its objects at a later revision knows, without reading a single object, that
+    // those without a parent are where it placed them.
+    std::uint64_t MovedRevision(TObjectKind kind) const { return KindMoved[int(kind)]; }
+    std::uint64_t TurnedRevision(TObjectKind kind) const { return KindTurned[int(kind)]; }
 
     // The pictures over the frame, drawn in this order. Setting them marks ChangeScreenPictures and
     // counts ScreenPicturesRevision, by which renderers tell the pictures they hold are old.
@@ -128,6 +134,9 @@ private:
     void Unregister(TObject3D& object);
     void Register(TLightMaterialSource& material);
     void Unregister(TLightMaterialSource& material);
+    // A change of one object's transform: turned, its angles; else its position, scale or box.
+    void MarkPlaced(TObjectKind kind, bool turned);
+    void Mark(unsigned change);
 
     std::vector<TObject3D*> Objects[ObjectKindCount];
     std::vector<TLightMaterialSource*> MaterialList;
@@ -136,6 +145,8 @@ private:
     std::vector<TScreenPicture> Pictures;
     std::uint64_t PicturesRevision = 0;
     std::uint64_t TransformRevision = 0, ContentRevision = 0, PicturesMarkRevision = 0; // the last revision marking each
+    std::uint64_t KindMoved[ObjectKindCount]{};
+    std::uint64_t KindTurned[ObjectKindCount]{};
 };
 
 // A lit material: colours for the ambient, diffuse, specular and emissive terms, a shininess and
@@ -249,6 +260,7 @@ public:
 protected:
     TObject3D(TScene& scene, TObjectKind kind, TObject3D* parent);
     void Changed(unsigned change) { OwnerScene.MarkChanged(change); }
+    void Placed(bool turned) { OwnerScene.MarkPlaced(ObjectKind, turned); }
 
 private:
     friend class TScene;

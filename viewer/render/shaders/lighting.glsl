@@ -41,6 +41,26 @@ vec3 Shade(vec3 point, vec3 normal, vec3 ambient, vec3 diffuse, vec3 specular, f
     return min(color, vec3(1.0));
 }
 
+// As Shade without the highlights, for what is too thin to show one (lines a pixel wide in frames in
+// motion): the highlight's power is the costliest part of the lighting, and every vertex pays it.
+vec3 ShadeMatte(vec3 point, vec3 normal, vec3 ambient, vec3 diffuse)
+{
+    vec3 color = ambient * AmbientLevel + diffuse * (HeadlightLevel * max(dot(normal, TowardsViewer(point)), 0.0));
+    for (int i = 0; i < LightCount; ++i) {
+        vec3 towardsLight = -LightDirection[i];
+        float strength = 1.0;
+        if (LightPosition[i].w != 0.0) {
+            towardsLight = normalize(LightPosition[i].xyz - point);
+            if (LightSpot[i].x > -1.5) {
+                float cosine = dot(-towardsLight, LightDirection[i]);
+                strength = cosine < LightSpot[i].x ? 0.0 : pow(max(cosine, 0.0), LightSpot[i].y);
+            }
+        }
+        color += LightColor[i] * (strength * max(dot(normal, towardsLight), 0.0)) * diffuse;
+    }
+    return min(color, vec3(1.0));
+}
+
 // Window depth of a view-space point, as the fixed pipeline would write it.
 float DepthOf(mat4 projection, vec3 point)
 {

@@ -5,8 +5,8 @@
 // As a line (AS_LINE): the axis itself, drawn as a wide line whose width the batch chose to hold
 // the cylinder; the fragment shader measures each pixel's distance from the axis on the screen.
 // llvmpipe fills a wide line as one primitive, where a band takes two long triangles.
-// As a thin line (AS_THIN_LINE, frames in motion): a line one pixel wide in the middle's colour,
-// for cylinders thinner than about a pixel and a half.
+// As a thin line (AS_THIN_LINE, frames in motion): a line one pixel wide in the middle's colour
+// without its highlight, for cylinders thinner than about a pixel and a half.
 layout(location = 0) in vec2 Corner;     // x: -1 at the first end, +1 at the other; y: -1 or 1 across
 layout(location = 1) in vec4 EndRadius;  // world: the first end of the axis, and the radius
 layout(location = 2) in vec3 OtherEnd;   // world
@@ -108,7 +108,11 @@ void main()
     vec3 side = normalize(SideAt(end, axis));
     vec3 facing = cross(side, axis); // square to the axis, towards the eye
     float pixel = PixelScale * (Orthographic ? 1.0 : -end.z);
+#if defined(AS_THIN_LINE)
+    MiddleColor = ShadeMatte(end + facing * radius, facing, AmbientIn.rgb, DiffuseIn.rgb);
+#else
     MiddleColor = ShadeAt(end + facing * radius, facing);
+#endif
 
 #if defined(AS_THIN_LINE)
     // Thinner than the pixel its line fills: the middle's colour, as opaque as the cylinder is wide.

@@ -61,11 +61,16 @@ void main()
         front = Center + towardsEye * Radius;
     }
 #ifdef AS_POINT
+    // The projection is linear: the quad's corners are its front's place in clip space plus and
+    // minus its two sides', three products instead of five.
+    vec4 frontClip = Projection * vec4(front, 1.0);
+    vec4 acrossClip = Projection * vec4(across * halfSize, 0.0);
+    vec4 upClip = Projection * vec4(up * halfSize, 0.0);
     vec2 low = vec2(1e30);
     vec2 high = vec2(-1e30);
     for (int i = 0; i < 4; ++i) {
         vec2 corner = vec2(i % 2 == 0 ? -1.0 : 1.0, i < 2 ? -1.0 : 1.0);
-        vec4 clip = Projection * vec4(front + (across * corner.x + up * corner.y) * halfSize, 1.0);
+        vec4 clip = frontClip + acrossClip * corner.x + upClip * corner.y;
         if (clip.w <= 0.0) {
             gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // reaches behind the eye: left to the quads
             return;
@@ -74,7 +79,6 @@ void main()
         low = min(low, window);
         high = max(high, window);
     }
-    vec4 frontClip = Projection * vec4(front, 1.0);
     vec2 middle = (low + high) * 0.5;
     QuadPoint = front;
     gl_PointSize = max(high.x - low.x, high.y - low.y) + 1.0;

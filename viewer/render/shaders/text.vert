@@ -40,7 +40,11 @@ void main()
     vec4 bottom = ViewProjection * vec4(Corner + Down, 1.0);
     RowsOnScreen = vec2(top.y / top.w, bottom.y / bottom.w) * 0.5 * FramebufferSize.y + 0.5 * FramebufferSize.y;
     RowsInPicture = PicturePixel.yz / PictureSize.y;
+#ifdef TURNED
+    gl_Position = 0.5 * (top + bottom); // the projection is linear: the middle's place
+#else
     gl_Position = ViewProjection * vec4(Corner + 0.5 * Down, 1.0);
+#endif
 #else
     gl_Position = ViewProjection * vec4(Corner, 1.0);
 #endif
