@@ -186,9 +186,8 @@ TEST(EndToEnd, ShowsTheFirstSetAndEndsWhenItsWindowIsClosed)
     const auto window = display.WaitForWindow(run.Pid(), "Nebrivanta 6.8", WindowTimeout);
     ASSERT_TRUE(window) << "no window titled \"Nebrivanta 6.8\"";
 
-    // The first frame can take a moment on a software rasteriser: look until the red set shows.
-    // The view is a window of its own and can show its first frame before the menu bar, the strip
-    // and the status bar are painted: look until they are there too.
+    // The first frame can take a moment on a software rasteriser: look until the red set shows,
+    // with the menu bar, the strip and the status bar painted around it.
     int redPixels = 0;
     QImage picture;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -223,8 +222,7 @@ TEST(EndToEnd, ALargeSetChosenInTheSelectorAndRenderedShows)
     ASSERT_GE(RedPixelsInView(first), 50);
 
     // The wheel over the selector (5, 10, 365 x 22) picks the next set; then "Render" (5, 33).
-    // The view is a window of its own and can show its first frame before the menu bar and the
-    // strip are painted: the strip's place is read once it is there.
+    // The strip's place is read from the screen (a window manager may put the window anywhere).
     QImage painted = first;
     for (int look = 0; look < 40 && WindowTop(painted) < 0; ++look) {
         std::this_thread::sleep_for(250ms);

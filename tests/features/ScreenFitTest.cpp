@@ -83,8 +83,9 @@ TEST(ScreenFitTest, TheWindowWithItsDetailsPanelOpenLiesWhollyOnTheScreen)
     EXPECT_TRUE(room.contains(GlobalRect(*find)));
     EXPECT_EQ(form.Viewport->width() + panel.width(), form.width()) << "the view narrows beside the panel";
     EXPECT_EQ(form.Layer3D1->width(), form.width());
-    if (form.width() >= StripOneRowWidth)
+    if (form.width() >= StripOneRowWidth) {
         EXPECT_EQ(form.Layer3D1->height(), 90) << "the strip keeps its one row over the title and legend";
+    }
 
     // Every legend row stands inside the view, in one column where they all fit.
     const bool oneColumn = form.height() >= 27 * 24 + 117 + 12;
@@ -92,8 +93,9 @@ TEST(ScreenFitTest, TheWindowWithItsDetailsPanelOpenLiesWhollyOnTheScreen)
         SCOPED_TRACE(row);
         EXPECT_LE(sphere.Position.Y() + sphere.Height() / 2, float(form.height()));
         EXPECT_LT(sphere.Position.X(), float(form.Viewport->width()));
-        if (oneColumn)
+        if (oneColumn) {
             EXPECT_EQ(sphere.Position.X(), 35.0f);
+        }
     });
 
     // Closed, the panel gives the view its room back.
