@@ -408,9 +408,13 @@ void TurnTidy(benchmark::State& state, std::vector<double>& passMs, double& fram
     QElapsedTimer timer;
     timer.start();
     std::int64_t frames = 0;
+    std::vector<double> mainCpuMs;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         Bench->Turn(0.9f);
+        const double cpuBefore = ThreadCpuMs();
         DrawFrame();
+        mainCpuMs.push_back(ThreadCpuMs() - cpuBefore);
         ++frames;
         const TSceneRenderer::TStatistics statistics = View->Renderer()->Statistics();
         if (statistics.LabelPlacements != passes)
@@ -420,6 +424,8 @@ void TurnTidy(benchmark::State& state, std::vector<double>& passMs, double& fram
     frameSeconds = double(timer.nsecsElapsed()) * 1e-9 / double(std::max<std::int64_t>(frames, 1));
     state.counters["fps"] = 1.0 / frameSeconds;
     state.counters["passes"] = double(passMs.size());
+    state.counters["main_cpu_ms"] = Median(mainCpuMs);
+    state.counters["cpu_ms_all_threads"] = (ProcessCpuSeconds() - cpuStart) * 1e3 / double(std::max<std::int64_t>(frames, 1));
     SetTidy(false);
     DrawFrame();
 }
@@ -550,19 +556,37 @@ struct TStageAccount {
     std::vector<std::vector<double>> Cpu, Wall, AllThreads;
     std::vector<double> FrameCpu, MainCpu, Scale;
 };
-TStageAccount QuickStages, FullStages;
+TStageAccount QuickStages, FullStages, TidyStages;
+
+void ClearStages(TStageAccount& account)
+{
+    account = {};
+    account.Cpu.assign(std::size_t(TFrameStage::Count), {});
+    account.Wall.assign(std::size_t(TFrameStage::Count), {});
+    account.AllThreads.assign(std::size_t(TFrameStage::Count), {});
+}
+
+// Adds the last frame's stages to account.
+void AddStages(TStageAccount& account, double mainCpu)
+{
+    const TFrameStages stages = View->Renderer()->Statistics().Stages;
+    for (std::size_t i = 0; i < stages.CpuMs.size(); ++i) {
+        account.Cpu[i].push_back(stages.CpuMs[i]);
+        account.Wall[i].push_back(stages.WallMs[i]);
+        account.AllThreads[i].push_back(stages.AllThreadsMs[i]);
+    }
+    account.FrameCpu.push_back(stages.FrameCpuMs);
+    account.MainCpu.push_back(mainCpu);
+    account.Scale.push_back(View->Frames().LastScale);
+}
 
 void BM_Frame5800StagesTurning(benchmark::State& state)
 {
     if (Bench->Galaxies.empty())
         Bench->MakeGalaxies();
     DrawFrame();
-    for (TStageAccount* account : {&QuickStages, &FullStages}) {
-        *account = {};
-        account->Cpu.assign(std::size_t(TFrameStage::Count), {});
-        account->Wall.assign(std::size_t(TFrameStage::Count), {});
-        account->AllThreads.assign(std::size_t(TFrameStage::Count), {});
-    }
+    ClearStages(QuickStages);
+    ClearStages(FullStages);
     constexpr int RunLength = 6;
     int frame = 0;
     SetFrameStageTiming(true);
@@ -577,19 +601,30 @@ void BM_Frame5800StagesTurning(benchmark::State& state)
         const double mainCpu = ThreadCpuMs() - cpuBefore;
         if (first)
             continue;
-        TStageAccount& account = quick ? QuickStages : FullStages;
-        const TFrameStages stages = View->Renderer()->Statistics().Stages;
-        for (std::size_t i = 0; i < stages.CpuMs.size(); ++i) {
-            account.Cpu[i].push_back(stages.CpuMs[i]);
-            account.Wall[i].push_back(stages.WallMs[i]);
-            account.AllThreads[i].push_back(stages.AllThreadsMs[i]);
-        }
-        account.FrameCpu.push_back(stages.FrameCpuMs);
-        account.MainCpu.push_back(mainCpu);
-        account.Scale.push_back(View->Frames().LastScale);
+        AddStages(quick ? QuickStages : FullStages, mainCpu);
     }
     SetFrameStageTiming(false);
     SetQuickMotionFrames(true);
+}
+
+// The same account with tidy labels on, every frame in motion (the labels settled first).
+void BM_Frame5800StagesTurningTidy(benchmark::State& state)
+{
+    if (Bench->Galaxies.empty())
+        Bench->MakeGalaxies();
+    SetTidy(true);
+    SettleLabels();
+    ClearStages(TidyStages);
+    SetFrameStageTiming(true);
+    for (auto _ : state) {
+        Bench->Turn(0.9f);
+        const double cpuBefore = ThreadCpuMs();
+        DrawFrame();
+        AddStages(TidyStages, ThreadCpuMs() - cpuBefore);
+    }
+    SetFrameStageTiming(false);
+    SetTidy(false);
+    DrawFrame();
 }
 
 void PrintStages(const char* title, const TStageAccount& account)
@@ -611,6 +646,7 @@ BENCHMARK(BM_FrameEmptySceneTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800StagesTurning)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame5800StagesTurningTidy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800GalaxiesTurningTidy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame5800TurningTidySubsetFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LabelPlacementPass5800)->Unit(benchmark::kMillisecond);
@@ -688,6 +724,7 @@ int main(int argc, char* argv[])
 
     PrintStages("drawn the quick way", QuickStages);
     PrintStages("each drawn as at rest", FullStages);
+    PrintStages("with tidy labels, in motion", TidyStages);
     if (!TurningCpuMs.empty()) {
         const double cpu = Median(TurningCpuMs);
         PrintFigure("frame_5800_cpu_ms", cpu, "ms", "<=", 4, cpu <= 4);
