@@ -1103,6 +1103,79 @@ TEST_F(SceneViewGLTest, ObjectsMovedWhileTheViewTurnsShowWhereTheyWent)
     EXPECT_LT(testpixels::DifferingShare(moving, View->GrabFramebuffer().convertToFormat(QImage::Format_RGB32)), 0.01);
 }
 
+// Tidy labels in motion: turned on the GPU, placed from the corners the GPU makes, drawn as the
+// frame at rest at the same pose draws them; a label moved aside is drawn there in motion too.
+TEST_F(SceneViewGLTest, TidyLabelsInMotionAreTurnedOnTheGpuAndPlacedAsAtRest)
+{
+    const std::vector<TText3D*> crowd = MakeLabelCrowd(80);
+    std::vector<const TText3D*> heap;
+    for (int i = 0; i < 2; ++i) {
+        TText3D* label = MakeLabelCrowd(1).front();
+        label->Position.SetPoint(0, 0, -10);
+        heap.push_back(label);
+    }
+    const auto turn = [&](float angle) {
+        Pivot.RotationAngle.SetPoint(270, angle, 0);
+        for (TObject3D* text : Scene.ObjectsOfKind(TObjectKind::Text3D))
+            text->RotationAngle.SetPoint(270, angle, 0);
+    };
+    turn(0);
+    Frame();
+    SetTidy(true);
+    Frame();
+    NowMs += TLabelPlacement::FadeMs;
+    Frame();
+    View->SetMovingFrameBudget(1e6); // every frame in motion fits it
+    QSignalSpy frames(View.get(), &TSceneView::frameSwapped);
+    const TLabelPlacement& placement = View->Renderer()->LabelPlacement();
+    const auto turnAndPlace = [&](float from) {
+        for (const float angle : {from, from + 1, from + 2}) {
+            if (angle == from + 2)
+                NowMs += TLabelPlacement::PassIntervalMs; // a pass in motion
+            turn(angle);
+            EXPECT_TRUE(frames.wait(2000));
+        }
+    };
+
+    turnAndPlace(1);
+    const std::size_t passes = View->Renderer()->Statistics().LabelPlacements;
+    const TLabelPlacement inMotion = placement;
+    const QImage moving = Shown();
+    EXPECT_TRUE(View->Renderer()->Statistics().LabelsTurnedOnGpu);
+    EXPECT_TRUE(View->Renderer()->Statistics().SpheresAsPoints) << "a frame in motion";
+    const QImage atRest = View->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(testpixels::DifferingShare(moving, atRest), 0.002);
+    // A pass at rest at the same pose finds every label where the pass in motion found it.
+    NowMs += TLabelPlacement::PassIntervalMs;
+    Frame();
+    ASSERT_GT(View->Renderer()->Statistics().LabelPlacements, passes);
+    ASSERT_EQ(placement.Count(), inMotion.Count());
+    for (std::size_t i = 0; i < placement.Count(); ++i) {
+        SCOPED_TRACE(i);
+        const QRectF& own = placement.OwnRect(i);
+        const QRectF& ownInMotion = inMotion.OwnRect(i);
+        EXPECT_NEAR(own.left(), ownInMotion.left(), 0.01);
+        EXPECT_NEAR(own.top(), ownInMotion.top(), 0.01);
+        EXPECT_NEAR(own.right(), ownInMotion.right(), 0.01);
+        EXPECT_NEAR(own.bottom(), ownInMotion.bottom(), 0.01);
+        EXPECT_EQ(placement.Shown(i), inMotion.Shown(i));
+    }
+
+    // Two labels that always show on one spot: one is moved aside, with its leader, in motion too.
+    SetTidy(true, heap);
+    NowMs += TLabelPlacement::FadeMs;
+    Frame();
+    turnAndPlace(4);
+    EXPECT_EQ(View->Renderer()->Statistics().LabelLeaders, 1u);
+    QRect aroundHeap;
+    for (std::size_t i = 0; i < placement.Count(); ++i)
+        if (placement.Rank(i) == TLabelRank::Always)
+            aroundHeap |= placement.Rect(i).united(placement.OwnRect(i)).toAlignedRect().adjusted(-4, -4, 4, 4);
+    const QImage movingAside = Shown().copy(aroundHeap);
+    const QImage atRestAside = View->GrabFramebuffer().convertToFormat(QImage::Format_RGB32).copy(aroundHeap);
+    EXPECT_LT(testpixels::DifferingShare(movingAside, atRestAside), 0.02);
+}
+
 TEST_F(SceneViewGLTest, AViewBelowAStripShowsTheLowerPartOfTheWholeFrame)
 {
     MakeGalaxies();

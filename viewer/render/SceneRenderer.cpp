@@ -319,9 +319,9 @@ void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TC
                 pass->Planes.UpdateTransforms();
             }
         });
-        // Tidied labels are placed on the screen from their corners, made on the CPU.
+        // Tidied or not, labels in motion are turned on the GPU where they turn alike.
         Stage(TFrameStage::PlaceTexts, [&] {
-            if (!(quick && !Tidy.On && !FadesApplied && CameraPass.Texts.PlaceMoving(cameraView)))
+            if (!(quick && CameraPass.Texts.PlaceMoving(cameraView)))
                 CameraPass.Texts.UpdateTransforms(cameraView);
         });
         ++TransformUpdateCount;

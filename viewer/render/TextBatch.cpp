@@ -326,10 +326,31 @@ void TTextBatch::BuildIndices(const TLabelPlacement* placement)
     }
 }
 
+QVector3D TTextBatch::CornerOf(std::size_t label, std::size_t corner) const
+{
+    if (!OnGpu)
+        return Corners[4 * label + corner].Corner;
+    // As the vertex shader makes it.
+    const TTurnedVertex& vertex = TurnedVertices[4 * label + corner];
+    const float x = vertex.Local[0];
+    const float y = vertex.Local[1];
+    return {vertex.OriginSides[0] + Turn(0, 0) * x + Turn(0, 1) * y,
+            vertex.OriginSides[1] + Turn(1, 0) * x + Turn(1, 1) * y,
+            vertex.OriginSides[2] + Turn(2, 0) * x + Turn(2, 1) * y};
+}
+
 void TTextBatch::ApplyFades(const TLabelPlacement* placement, const TPassView& pass)
 {
     Q_ASSERT_X(!placement || placement->Count() == Labels.size(), "TTextBatch::ApplyFades",
                "the placement is of other labels");
+    // A label moved aside is drawn from corners made on the CPU, in the plane of its own place.
+    if (OnGpu && placement) {
+        for (std::size_t i = 0; i < Labels.size(); ++i)
+            if (!placement->Offset(i).isNull() && Shapes[i] != TurnedAway && placement->Alpha(i) > 0) {
+                UpdateTransforms(pass);
+                break;
+            }
+    }
     BuildIndices(placement);
     IndicesDirty = true;
     for (std::size_t i = 0; i < Labels.size(); ++i) {
@@ -415,7 +436,7 @@ void TTextBatch::LabelCandidates(const TPassView& pass, std::vector<TLabelCandid
         qreal left = 0, right = 0, top = 0, bottom = 0;
         bool inFront = true;
         for (std::size_t c = 0; c < 4 && inFront; ++c) {
-            const QPointF point = WindowPoint(pass, viewProjection, Corners[4 * i + c].Corner, inFront);
+            const QPointF point = WindowPoint(pass, viewProjection, CornerOf(i, c), inFront);
             const qreal x = point.x();
             const qreal y = point.y();
             left = c == 0 ? x : std::min(left, x);
@@ -426,7 +447,7 @@ void TTextBatch::LabelCandidates(const TPassView& pass, std::vector<TLabelCandid
         if (!inFront || !std::isfinite(left + right + top + bottom))
             continue;
         candidate.Rect = QRectF(QPointF(left, top), QPointF(right, bottom));
-        const QVector3D middle = (Corners[4 * i].Corner + Corners[4 * i + 3].Corner) * 0.5f;
+        const QVector3D middle = (CornerOf(i, 0) + CornerOf(i, 3)) * 0.5f;
         candidate.Distance = pass.Orthographic ? 0 : (middle - pass.EyeWorld).length();
     }
 }

@@ -40,8 +40,8 @@ public:
     // kept there, and that one turn, a uniform; the CPU only sorts them into lines and quads as
     // UpdateTransforms does, and sends the indices when that changes. False, changing nothing,
     // where the labels' angles differ or a label hangs under a parent: UpdateTransforms is then
-    // due. Every label is drawn in its text's colour (no fades). UpdateTransforms goes back to
-    // the corners made on the CPU.
+    // due. The fades of ApplyFades hold for these labels too (a label moved aside brings the
+    // corners back to the CPU). UpdateTransforms goes back to the corners made on the CPU.
     bool PlaceMoving(const TPassView& pass);
     bool PlacedOnGpu() const { return OnGpu; }
     // Tidy labels: draws each label with its fade from placement, whose labels must be this
@@ -93,6 +93,9 @@ private:
         const TTextLayout* Layout;
     };
     void BuildIndices(const TLabelPlacement* placement);
+    // A label's corner (0 top left, 1 top right, 2 bottom left, 3 bottom right) in world, wherever
+    // the corners are made.
+    QVector3D CornerOf(std::size_t label, std::size_t corner) const;
     // Of ApplyFades: the corners and leader lines of the labels placement moves aside.
     void MoveAside(const TLabelPlacement* placement, const TPassView& pass);
     // Where pass shows a world point, window pixels, y down (on the camera pass, by the camera's own
