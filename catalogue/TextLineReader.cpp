@@ -378,3 +378,15 @@ std::string_view TrimTrailing(std::string_view text)
         text.remove_suffix(1);
     return text;
 }
+
+std::string OneLineText(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+    }
+    return line;
+}

@@ -154,3 +154,6 @@ inline std::string_view LineValue(std::string_view line)
 
 // Removes trailing code points 0..32 (control characters, tabs and spaces); leading ones stay.
 std::string_view TrimTrailing(std::string_view text);
+
+// text as one line of a file read line by line: each line break (CR, LF or CR LF) a space.
+std::string OneLineText(std::string_view text);

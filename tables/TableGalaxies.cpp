@@ -9,6 +9,7 @@
 #include "catalogue/GalaxySetReader.h"
 #include "catalogue/NumberText.h"
 #include "catalogue/SceneFitting.h"
+#include "catalogue/TextLineReader.h"
 #include "tables/ColumnRoles.h"
 
 #include <algorithm>
@@ -193,7 +194,9 @@ public:
         galaxy.SecondAngle = SecondAngle(Field(row, Latitude));
         DistanceOf(row, galaxy);
         if (ClassColumn) {
-            galaxy.ClassText = SingleLineText(Field(row, ClassColumn), ClassColumn, "class");
+            // A class written over several lines (a quoted field may span them) names one class, as
+            // a legend row holds it.
+            galaxy.ClassText = SingleLineText(OneLineText(Field(row, ClassColumn)), ClassColumn, "class");
             if (galaxy.ClassText.empty())
                 galaxy.ClassText = NoClassText;
         }

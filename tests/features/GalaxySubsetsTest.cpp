@@ -479,6 +479,41 @@ TEST(SubsetExportTest, TheSetFileNamesTheShownSetsMapAndReadsBackWithIt)
         << window.Status().toStdString();
 }
 
+// A table's class written over two lines names one class, and a table's file name may hold a line
+// break: the set file of a subset holds each on one line, with spaces, and reads back.
+TEST(SubsetExportTest, TextsOverSeveralLinesAreWrittenOnOneAndReadBack)
+{
+    FixtureDirectory program;
+    FixtureSet set;
+    set.Galaxies = FixtureGalaxies(2);
+    program.WriteSet("Listed", set);
+    program.WriteList({"Listed"});
+    TFeatureWindow window(program);
+    QTemporaryDir folder;
+    const QString table = folder.filePath("Two\nlines.csv");
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("name,ra,dec,distance,class\nA,1,2,3,\"Barred\r\nspiral\"\nB,4,5,6,\"Barred\nspiral\"\nC,7,8,9,E0\n");
+    file.close();
+    ASSERT_EQ(window.Features.Open->OpenFiles({table}), 1) << ShownErrorMessages().join("\n").toStdString();
+    const GalaxySet& shown = window.Viewer->Galaxies;
+    ASSERT_EQ(shown.LegendCount, 2);
+    EXPECT_EQ(shown.LegendTexts[0], "Barred spiral");
+
+    window.Viewer->SetSubset({0, 1, 2});
+    const QString exported = folder.filePath("subset.txt");
+    window.Features.Subsets->ExportSubset(exported, TGalaxySubsets::TExportFormat::SetFile);
+    auto read = std::make_unique<GalaxySet>();
+    ReadGalaxySet(exported.toStdString(), program.Path().toStdString(), *read);
+    EXPECT_EQ(read->Title, "Two lines");
+    ASSERT_EQ(read->GalaxyCount, 3);
+    ASSERT_EQ(read->LegendCount, 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(read->LegendTexts[row], shown.LegendTexts[row]) << row;
+    EXPECT_EQ(read->Colours[0], read->Colours[1]);
+    EXPECT_NE(read->Colours[0], read->Colours[2]);
+}
+
 TEST(SubsetCsvTextTest, FieldsWithCommasQuotesOrLineBreaksAreQuoted)
 {
     auto set = std::make_unique<GalaxySet>();

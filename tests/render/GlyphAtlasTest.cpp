@@ -1,6 +1,9 @@
 // The glyph atlas: text layout (centred, natural size, cached) and the signed distances it keeps.
 #include "render/GlyphAtlas.h"
 
+#include <QPainter>
+#include <QRawFont>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +140,35 @@ TEST(GlyphAtlasTest, DropsTextsNoLongerShownAndPacksTheRestAgain)
         EXPECT_GT(inside, (layout->U1 - layout->U0) * (layout->V1 - layout->V0) / 8);
         EXPECT_LE(layout->V1, picture.height());
     }
+}
+
+// Qt's text engines share one face per font file, and text drawn at a fraction of a pixel anywhere
+// (a widget, a screen text) leaves that fraction behind in it: the atlas's glyphs come out the same
+// whatever was drawn in between.
+TEST(GlyphAtlasTest, GlyphsDoNotDependOnTextDrawnElsewhere)
+{
+    const auto glyphs = [] {
+        TGlyphAtlas atlas;
+        atlas.BeginUse();
+        atlas.Layout(QStringLiteral("to Vernal Equinox"), TFont3D());
+        atlas.EndUse();
+        return atlas.GlyphImage();
+    };
+    // Held, as a program that shows labels holds it.
+    const QRawFont held = QRawFont::fromFont(QtFontFor(TFont3D()));
+    const QImage before = glyphs();
+    QImage elsewhere(200, 40, QImage::Format_ARGB32_Premultiplied);
+    elsewhere.fill(0);
+    {
+        QPainter painter(&elsewhere);
+        // As a widget draws: the application's font, hinted for the screen, at a size of its own,
+        // at a fraction of a pixel each way.
+        QFont font;
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.drawText(QPointF(10.3, 20.7), QStringLiteral("Hello Vernal"));
+    }
+    EXPECT_EQ(glyphs(), before);
 }
 
 } // namespace

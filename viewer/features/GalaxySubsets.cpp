@@ -5,6 +5,7 @@
 #include "catalogue/FileReplacement.h"
 #include "catalogue/GalaxyQuantities.h"
 #include "catalogue/GalaxySetReader.h"
+#include "catalogue/TextLineReader.h"
 #include "render/SceneView.h"
 #include "tools/GalaxySetWriter.h"
 #include "viewer/features/GalaxyPicking.h"
@@ -157,8 +158,10 @@ std::string MapNameInSetFile(const GalaxySet& set, const std::string& mapFolder)
 
 std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& galaxies, const std::string& mapName)
 {
+    // A set file holds each text on a line of its own: a text that came with line breaks (a
+    // table's file name, say) is written with spaces.
     SetFileContents contents;
-    contents.Title = set.Title;
+    contents.Title = OneLineText(set.Title);
     contents.DataUnit = set.DataUnit;
     contents.DataSystem = set.DataSystem;
     contents.DisplaySystem = set.DisplaySystem;
@@ -176,7 +179,7 @@ std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& gala
     const int legendCount = std::clamp<int>(set.LegendCount, 0, GalaxyCapacity);
     contents.HasLegend = legendCount > 0;
     for (int row = 0; row < legendCount; ++row)
-        contents.Legend.push_back({std::string(ColourNameOf(set.LegendColours[row])), set.LegendTexts[row]});
+        contents.Legend.push_back({std::string(ColourNameOf(set.LegendColours[row])), OneLineText(set.LegendTexts[row])});
     const int count = std::clamp<int>(set.GalaxyCount, 0, GalaxyCapacity);
     for (const int galaxy : galaxies) {
         if (galaxy < 0 || galaxy >= count)
@@ -184,7 +187,7 @@ std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& gala
         SetFileGalaxy record;
         // A galaxy shown without a label was read from a name beginning with "*", kept as " ".
         record.Unnamed = set.Names[galaxy] == " ";
-        record.Name = set.Names[galaxy];
+        record.Name = OneLineText(set.Names[galaxy]);
         record.FirstAngle = set.RecordsAsRead[galaxy].FirstAngle;
         record.SecondAngle = set.RecordsAsRead[galaxy].SecondAngle;
         record.Distance = set.RecordsAsRead[galaxy].Distance;

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QtEndian>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -40,6 +41,75 @@ QString FaceKey(const QRawFont& font)
 {
     return font.familyName() + QLatin1Char('|') + font.styleName() + QLatin1Char('|')
         + QString::number(int(font.weight())) + QLatin1Char('|') + QString::number(font.pixelSize());
+}
+
+// A copy of a face that only the atlas uses. Qt's engines of one font file share one FreeType face,
+// and drawing text at a fraction of a pixel anywhere in the program (a widget, a screen text) leaves
+// that fraction in the face's transform, where the outlines of QRawFont::pathForGlyph pick it up: the
+// same label would come out a little different after other text had been drawn. A face loaded from
+// the font's own tables is not shared. Where the tables cannot be had or read, the shared face serves.
+QRawFont PrivateCopyOf(const QRawFont& shared)
+{
+    // What outlines, character maps, advances and kerning are read from; TrueType or CFF outlines.
+    static constexpr const char* Tags[] = {"CFF ", "CFF2", "OS/2", "cmap", "cvt ", "fpgm", "glyf", "head",
+                                           "hhea", "hmtx", "kern", "loca", "maxp", "name", "post", "prep"};
+    struct TTable {
+        quint32 Tag;
+        QByteArray Bytes;
+    };
+    std::vector<TTable> tables;
+    for (const char* tag : Tags) {
+        QByteArray bytes = shared.fontTable(tag);
+        if (!bytes.isEmpty())
+            tables.push_back({qFromBigEndian<quint32>(tag), std::move(bytes)});
+    }
+    const auto has = [&tables](const char* tag) {
+        return std::any_of(tables.begin(), tables.end(),
+                           [tag](const TTable& table) { return table.Tag == qFromBigEndian<quint32>(tag); });
+    };
+    if (!has("head") || !has("maxp") || !has("cmap") || !(has("glyf") || has("CFF ") || has("CFF2")))
+        return shared;
+
+    // The sfnt layout: a header, one record per table (sorted by tag), the tables on 4-byte bounds.
+    QByteArray data;
+    const auto put16 = [&data](quint16 value) {
+        value = qToBigEndian(value);
+        data.append(reinterpret_cast<const char*>(&value), 2);
+    };
+    const auto put32 = [&data](quint32 value) {
+        value = qToBigEndian(value);
+        data.append(reinterpret_cast<const char*>(&value), 4);
+    };
+    const auto count = quint16(tables.size());
+    quint16 power = 1, log2 = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++log2;
+    }
+    put32(has("glyf") ? 0x00010000u : qFromBigEndian<quint32>("OTTO"));
+    put16(count);
+    put16(quint16(power * 16));
+    put16(log2);
+    put16(quint16(count * 16 - power * 16));
+    quint32 offset = quint32(12 + 16 * tables.size());
+    for (const TTable& table : tables) {
+        quint32 checksum = 0;
+        QByteArray padded = table.Bytes;
+        padded.append((4 - padded.size() % 4) % 4, '\0');
+        for (qsizetype i = 0; i < padded.size(); i += 4)
+            checksum += qFromBigEndian<quint32>(padded.constData() + i);
+        put32(table.Tag);
+        put32(checksum);
+        put32(offset);
+        put32(quint32(table.Bytes.size()));
+        offset += quint32(padded.size());
+    }
+    for (const TTable& table : tables) {
+        data.append(table.Bytes);
+        data.append((4 - table.Bytes.size() % 4) % 4, '\0');
+    }
+    QRawFont copy(data, shared.pixelSize(), QFont::PreferNoHinting);
+    return copy.isValid() ? copy : shared;
 }
 
 // Squared Euclidean distance transform of one line (Felzenszwalb and Huttenlocher): f holds 0
@@ -109,7 +179,7 @@ TGlyphAtlas::TFace& TGlyphAtlas::FaceFor(const QRawFont& font)
     auto& face = Faces[FaceKey(font)];
     if (!face) {
         face = std::make_unique<TFace>();
-        face->Font = font;
+        face->Font = PrivateCopyOf(font);
     }
     return *face;
 }
@@ -121,7 +191,7 @@ TGlyphAtlas::TFace& TGlyphAtlas::FaceFor(const TFont3D& font)
     auto& face = Faces[key];
     if (!face) {
         face = std::make_unique<TFace>();
-        face->Font = QRawFont::fromFont(QtFontFor(font));
+        face->Font = PrivateCopyOf(QRawFont::fromFont(QtFontFor(font)));
     }
     return *face;
 }
