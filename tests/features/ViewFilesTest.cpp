@@ -27,9 +27,7 @@ public:
         set.HasLegend = true;
         set.Legend = {{"Red", "red galaxies"}};
         set.Galaxies = FixtureGalaxies(8, "Red");
-        Program.WriteSet("Viewed", set);
-        Program.WriteList({"Viewed"});
-        Window = std::make_unique<TFeatureWindow>(Program);
+        Window = std::make_unique<TFeatureWindow>(Program, "Viewed", set);
     }
 
     // Somewhere else than where the set opened: bars, switches, sizes and a selection.
