@@ -26,9 +26,7 @@ protected:
         set.Galaxies = FixtureGalaxies(3);
         set.Map = "Sky";
         set.SecondGridOn = "yes";
-        Program.WriteSet("Mapped", set);
-        Program.WriteList({"Mapped"});
-        Window = std::make_unique<TFeatureWindow>(Program);
+        Window = std::make_unique<TFeatureWindow>(Program, "Mapped", set);
     }
     FixtureDirectory Program;
     std::unique_ptr<TFeatureWindow> Window;
@@ -107,9 +105,7 @@ TEST(ExplainsItselfWithoutAMapTest, TheMapButtonStaysUnpressedWhenThereIsNoMapTo
     FixtureDirectory program;
     FixtureSet set;
     set.Galaxies = FixtureGalaxies(2);
-    program.WriteSet("Plain", set);
-    program.WriteList({"Plain"});
-    TFeatureWindow window(program);
+    TFeatureWindow window(program, "Plain", set);
     window.Form().BnBitmapOnOff->click();
     EXPECT_FALSE(window.Form().Plane1->Visible());
     EXPECT_FALSE(window.Form().BnBitmapOnOff->isChecked());

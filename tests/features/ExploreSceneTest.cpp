@@ -105,13 +105,7 @@ protected:
         set.Galaxies[2].LabelMode = "never";
         set.HasLegend = true;
         set.Legend = {{"Blue", "spiral"}};
-        program.WriteSet("Explored", set);
-        program.WriteList({"Explored"});
-        auto window = std::make_unique<TFeatureWindow>(program, false, true);
-        // Active, so that its shortcuts take keys.
-        window->Shell->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window->Shell.get()));
-        return window;
+        return std::make_unique<TFeatureWindow>(program, "Explored", set, TWindowShown::Active);
     }
     TForm1& Form() const { return Window->Form(); }
     TGalaxySelection& Selection() const { return *Window->Features.Selection; }

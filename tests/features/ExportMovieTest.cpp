@@ -34,9 +34,7 @@ public:
         FixtureSet set;
         set.Title = "Turning";
         set.Galaxies = FixtureGalaxies(12, "Yellow");
-        Program.WriteSet("Turning", set);
-        Program.WriteList({"Turning"});
-        Window = std::make_unique<TFeatureWindow>(Program);
+        Window = std::make_unique<TFeatureWindow>(Program, "Turning", set);
     }
 
     TMovieRequest Request(const QString& name, TMovieFormat format, int frames) const

@@ -97,9 +97,7 @@ public:
         set.Galaxies = FixtureGalaxies(12, "Red");
         for (int index = 0; index < 12; index += 2)
             set.Galaxies[index].Colour = "Yellow";
-        Program.WriteSet("Exported", set);
-        Program.WriteList({"Exported"});
-        Window = std::make_unique<TFeatureWindow>(Program);
+        Window = std::make_unique<TFeatureWindow>(Program, "Exported", set);
     }
 
     FixtureDirectory Program;

@@ -17,6 +17,10 @@
 
 #include <memory>
 
+// How much of the screen a test needs: none, the window shown, or shown and active (its shortcuts
+// take keys).
+enum class TWindowShown { No, Shown, Active };
+
 class TFeatureWindow {
 public:
     // setFiles: started as with set files on the command line (without the list when there is
@@ -26,10 +30,15 @@ public:
           Shell(std::make_unique<TMainShell>(MakeMainWindow(*Viewer, setFiles, program.Path()))),
           Features(AttachFeatures(*Shell))
     {
-        if (shown) {
-            Shell->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(Shell.get()));
-        }
+        Show(shown ? TWindowShown::Shown : TWindowShown::No);
+    }
+
+    // Started over program with set written into it as name, the one set its list names.
+    TFeatureWindow(const FixtureDirectory& program, const QString& name, const FixtureSet& set,
+                   TWindowShown shown = TWindowShown::No)
+        : TFeatureWindow(ListingOnly(program, name, set))
+    {
+        Show(shown);
     }
 
     TForm1& Form() const { return Shell->Form(); }
@@ -38,6 +47,27 @@ public:
     std::unique_ptr<TViewer> Viewer; // the run's model: outlives the window
     std::unique_ptr<TMainShell> Shell;
     TFeatures Features;
+
+private:
+    static const FixtureDirectory& ListingOnly(const FixtureDirectory& program, const QString& name,
+                                               const FixtureSet& set)
+    {
+        program.WriteSet(name, set);
+        program.WriteList({name});
+        return program;
+    }
+
+    void Show(TWindowShown shown)
+    {
+        if (shown == TWindowShown::No)
+            return;
+        Shell->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Shell.get()));
+        if (shown == TWindowShown::Active) {
+            Shell->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(Shell.get()));
+        }
+    }
 };
 
 // The texts of the selector's entries, in order.

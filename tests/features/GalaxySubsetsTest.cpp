@@ -78,12 +78,7 @@ protected:
         set.Galaxies[3].LabelMode = "never";
         set.HasLegend = true;
         set.Legend = {{"Blue", "spiral"}};
-        program.WriteSet("Asked", set);
-        program.WriteList({"Asked"});
-        auto window = std::make_unique<TFeatureWindow>(program, false, true);
-        window->Shell->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window->Shell.get()));
-        return window;
+        return std::make_unique<TFeatureWindow>(program, "Asked", set, TWindowShown::Active);
     }
     TForm1& Form() const { return Window->Form(); }
     TViewer& Viewer() const { return *Window->Viewer; }
@@ -185,9 +180,7 @@ TEST(GalaxyTableColumnsTest, ATablesColumnsFollowTheSetsOwnAndGoWithIt)
     FixtureDirectory program;
     FixtureSet set;
     set.Galaxies = FixtureGalaxies(3);
-    program.WriteSet("Listed", set);
-    program.WriteList({"Listed"});
-    TFeatureWindow window(program);
+    TFeatureWindow window(program, "Listed", set);
     ASSERT_EQ(window.Features.Open->OpenFiles({QStringLiteral(TABLE_FIXTURES_DIRECTORY "/vizier-example.tsv")}), 1);
     TGalaxyTableModel& galaxies = window.Features.Table->Galaxies();
     ASSERT_EQ(galaxies.columnCount(), TGalaxyTableModel::FixedColumnCount + 6);
@@ -449,9 +442,7 @@ TEST(SubsetExportTest, TheSetFileNamesTheShownSetsMapAndReadsBackWithIt)
     set.Map = "Sky map";
     set.SecondGridOn = "yes";
     set.Galaxies = FixtureGalaxies(5);
-    program.WriteSet("Mapped", set);
-    program.WriteList({"Mapped"});
-    TFeatureWindow window(program);
+    TFeatureWindow window(program, "Mapped", set);
     const GalaxySet& shown = window.Viewer->Galaxies;
     ASSERT_TRUE(shown.HasBackgroundMap);
     window.Viewer->SetSubset({1, 4});
@@ -486,9 +477,7 @@ TEST(SubsetExportTest, TextsOverSeveralLinesAreWrittenOnOneAndReadBack)
     FixtureDirectory program;
     FixtureSet set;
     set.Galaxies = FixtureGalaxies(2);
-    program.WriteSet("Listed", set);
-    program.WriteList({"Listed"});
-    TFeatureWindow window(program);
+    TFeatureWindow window(program, "Listed", set);
     QTemporaryDir folder;
     const QString table = folder.filePath("Two\nlines.csv");
     QFile file(table);

@@ -32,9 +32,7 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
     set.HasLegend = true;
     set.Legend = {{"Red", "first row"}};
     set.Galaxies = FixtureGalaxies(3);
-    program.WriteSet("Legend", set);
-    program.WriteList({"Legend"});
-    TFeatureWindow window(program, false, true);
+    TFeatureWindow window(program, "Legend", set, TWindowShown::Shown);
     TForm1& form = window.Form();
 
     EXPECT_EQ(window.Shell->windowTitle(), QStringLiteral("Legend \u2013 Nebrivanta 6.8"));
@@ -77,9 +75,7 @@ TEST(MainShellTest, TheViewsFirstFrameComesWithTheBarsAroundItPainted)
     FixtureDirectory program;
     FixtureSet set;
     set.Galaxies = FixtureGalaxies(200, "Red");
-    program.WriteSet("Reds", set);
-    program.WriteList({"Reds"});
-    TFeatureWindow window(program);
+    TFeatureWindow window(program, "Reds", set);
     TMainShell& shell = *window.Shell;
     const auto shown = [&] { return shell.screen()->grabWindow(shell.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
     QImage atFirstFrame;

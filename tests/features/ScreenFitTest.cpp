@@ -41,9 +41,7 @@ TEST(ScreenFitTest, TheWindowWithItsDetailsPanelOpenLiesWhollyOnTheScreen)
     for (int row = 1; row <= 24; ++row) // one column in the start size, two on a laptop's screen
         set.Legend.push_back({"Green", "legend row " + std::to_string(row)});
     set.Galaxies = FixtureGalaxies(12);
-    program.WriteSet("Screen", set);
-    program.WriteList({"Screen"});
-    TFeatureWindow window(program, false, true);
+    TFeatureWindow window(program, "Screen", set, TWindowShown::Shown);
     TMainShell& shell = *window.Shell;
     TForm1& form = window.Form();
 
@@ -110,9 +108,7 @@ TEST(ScreenFitTest, TheTableBesideTheDetailsAndColouringPanelsLeavesTheStripWhol
     FixtureDirectory program;
     FixtureSet set;
     set.Galaxies = FixtureGalaxies(60);
-    program.WriteSet("Screen", set);
-    program.WriteList({"Screen"});
-    TFeatureWindow window(program, false, true);
+    TFeatureWindow window(program, "Screen", set, TWindowShown::Shown);
     TMainShell& shell = *window.Shell;
     TForm1& form = window.Form();
     const QRect room = shell.screen()->availableGeometry();

@@ -109,9 +109,7 @@ TEST_F(TidyLabelsTest, AHoveredGalaxysLabelLeftOutByTidyingComesForward)
     set.Galaxies[2].RightAscension = 18; // across the scene, which is fitted to the set
     set.Galaxies[1].RightAscension = 6.02;
     set.Galaxies[1].Distance = 1;
-    Program.WriteSet("Pair", set);
-    Program.WriteList({"Pair"});
-    TFeatureWindow window(Program, false, true);
+    TFeatureWindow window(Program, "Pair", set, TWindowShown::Shown);
     TForm1& form = window.Form();
     const TLabelPlacement& placement = TidyAndSettle(window);
     const auto placed = [&](int galaxy) {

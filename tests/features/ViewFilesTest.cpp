@@ -27,9 +27,7 @@ public:
         set.HasLegend = true;
         set.Legend = {{"Red", "red galaxies"}};
         set.Galaxies = FixtureGalaxies(8, "Red");
-        Program.WriteSet("Viewed", set);
-        Program.WriteList({"Viewed"});
-        Window = std::make_unique<TFeatureWindow>(Program);
+        Window = std::make_unique<TFeatureWindow>(Program, "Viewed", set);
     }
 
     // Somewhere else than where the set opened: bars, switches, sizes and a selection.
@@ -134,6 +132,38 @@ TEST_F(ViewFilesTest, AViewWithCentreColouringAndRulerOpensTheSameOnAFreshWindow
     const QImage measured = RenderScenePicture(*alone, PictureView, 1);
     alone->Viewer.ClearRuler();
     EXPECT_NE(RenderScenePicture(*alone, PictureView, 1), measured);
+}
+
+// A picture or a movie of a saved view (--export, --movie) shows its selection as the window does:
+// the sphere enlarged, the cross through it.
+TEST_F(ViewFilesTest, ASetDrawnAloneMarksTheViewsSelectionAsTheWindowDoes)
+{
+    LookElsewhere(40, false, 2);
+    TForm1& form = Window->Form();
+    const TSavedView saved = CurrentView(form, false);
+    ASSERT_EQ(saved.Selected, QString::fromStdString(form.Viewer.Galaxies.Names[2]));
+    const TPoint3D centre = form.Viewer.GalaxySpheres[2]->Position.Point();
+    const std::optional<QVector3D> shown =
+        form.Camera1->ProjectToWindow(QVector3D(centre.X, centre.Y, centre.Z), PictureView);
+    ASSERT_TRUE(shown);
+    // Around the selected sphere, as far as the cross reaches.
+    const QRect around =
+        QRect(int(shown->x()) - 30, int(shown->y()) - 30, 61, 61).intersected(QRect(QPoint(), PictureView));
+    const QImage inWindow = RenderScenePicture(form, PictureView, 1).copy(around);
+    // The cross's yellow, apart from the red spheres and the grey grid.
+    const auto isMarker = [](QColor pixel) {
+        return pixel.red() > 150 && pixel.green() > 0.6 * pixel.red() && pixel.blue() < 0.5 * pixel.green();
+    };
+    int markerPixels = 0;
+    for (int y = 0; y < inWindow.height(); ++y)
+        for (int x = 0; x < inWindow.width(); ++x)
+            markerPixels += isMarker(inWindow.pixelColor(x, y)) ? 1 : 0;
+    ASSERT_GT(markerPixels, 10);
+
+    const QString setFile = form.Viewer.SetFilePath;
+    Window.reset();
+    const std::unique_ptr<TSetScene> alone = ShowSetAlone(setFile, &saved, {}, nullptr, 800);
+    EXPECT_EQ(RenderScenePicture(*alone, PictureView, 1).copy(around), inWindow);
 }
 
 TEST_F(ViewFilesTest, AViewNamingWhatTheSetLacksAppliesTheRestAndSaysWhatWasLeftOut)

@@ -1188,13 +1188,12 @@ TEST_F(SceneViewGLTest, AViewBelowAStripShowsTheLowerPartOfTheWholeFrame)
         << View->InputWindow()->height();
     const QImage below = View->GrabFramebuffer();
     EXPECT_EQ(below, whole.copy(0, Strip, ViewWidth, ViewHeight - Strip));
-    // Known fault: after the view shrinks, the screen can keep the frame drawn just as the resize
-    // happened, whose picture the display still sizes for the old height, so the rows shown are
-    // not the frame's lower part until the next change draws a frame. The check stays, skipped
-    // and said so, until the view draws once more after the display has taken its new size.
-    const QImage belowShown = below.convertToFormat(QImage::Format_RGB32);
-    if (!QTest::qWaitFor([&] { return Shown() == belowShown; }, 2000))
-        GTEST_SKIP() << "known fault: the screen keeps the frame drawn before the display took the view's new size";
+    // On the screen too, once the display has taken the new size, with no further change: the
+    // frame swapped just as the resize happened was drawn for the old height. A frame drawn into
+    // the shorter window may place a label a fraction of a pixel apart, hence the small share.
+    const auto drawnNow = [&] { return View->GrabFramebuffer().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shown() == drawnNow(); }, 2000));
+    EXPECT_LT(testpixels::DifferingShare(Shown(), below.convertToFormat(QImage::Format_RGB32)), 0.001);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "viewer/features/GalaxyLooks.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/RulerLine.h"
+#include "viewer/features/SelectionMarks.h"
 #include "viewer/window/Nebrivanta.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
@@ -149,6 +150,7 @@ std::unique_ptr<TSetScene> ShowSetAlone(const QString& setFile, const TSavedView
     TReadSet read = ReadSet(setFile, viewer.ProgramDirectory, columns);
     ShowReadSet(*scene, read);
     scene->Attach(std::make_unique<TRulerLine>(viewer, *scene));
+    scene->Attach(std::make_unique<TSelectionMarks>(viewer, *scene));
     if (view)
         for (const QString& leftOut : ApplyView(*scene, *view))
             std::fprintf(stderr, "nebrivanta: left out of the view: %s\n", qUtf8Printable(leftOut));

@@ -8,6 +8,7 @@
 #include "viewer/features/GalaxyDetails.h"
 #include "viewer/features/GalaxyLooks.h"
 #include "viewer/features/MainShell.h"
+#include "viewer/features/SelectionMarks.h"
 #include "viewer/features/ViewInput.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/window/Nebrivanta.h"
@@ -28,10 +29,6 @@
 
 namespace {
 
-constexpr float EnlargedScale = 1.5f;
-constexpr TAlphaColor MarkerColour = 0xFFFFD000; // a bright yellow, seen on every palette colour
-// The cross's arms reach this many sphere diameters across.
-constexpr float MarkerReach = 3.0f;
 constexpr int PanelWidth = 230; // pixels
 
 QString TextOf(const std::string& utf8)
@@ -93,11 +90,9 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
     // The view goes first when the window is torn down: the marks go with it, while the scene lives.
     if (Form.Viewport)
         connect(Form.Viewport, &QObject::destroyed, this, &TGalaxySelection::ReleaseSceneObjects);
+    Marks = new TSelectionMarks(Viewer, Form, this);
     connect(&Viewer, &TViewer::SelectionChanged, this, &TGalaxySelection::ShowSelection);
     connect(&Viewer, &TViewer::HoverChanged, this, &TGalaxySelection::ShowHover);
-    connect(&Viewer, &TViewer::SwitchesChanged, this, &TGalaxySelection::KeepSelectionShown);
-    connect(&Viewer, &TViewer::SizesChanged, this, &TGalaxySelection::KeepSelectionShown);
-    connect(&Viewer, &TViewer::ColouringChanged, this, &TGalaxySelection::KeepSelectionShown);
     connect(&Viewer, &TViewer::RulerChanged, this, [this] {
         if (SceneGone || SelectedIndex < 0)
             return;
@@ -119,19 +114,10 @@ void TGalaxySelection::ReleaseSceneObjects()
     // objects are released, and no widget is touched, as the shell may be half destroyed.
     if (SceneGone)
         return;
-    for (auto& axis : MarkerAxes)
-        axis.reset();
-    MarkerMaterial.reset();
-    SelectionMark.reset();
+    Marks->ReleaseSceneObjects();
     SelectedIndex = -1;
     HoveredIndex = -1;
     SceneGone = true;
-}
-
-void TGalaxySelection::SetEnlarged(TSphere& sphere, bool enlarged)
-{
-    const float scale = enlarged ? EnlargedScale : 1.0f;
-    sphere.Scale.SetPoint(scale, scale, scale);
 }
 
 std::optional<int> TGalaxySelection::Selected() const
@@ -146,59 +132,6 @@ std::optional<int> TGalaxySelection::Hovered() const
     if (Viewer.Hovered() < 0)
         return std::nullopt;
     return Viewer.Hovered();
-}
-
-void TGalaxySelection::KeepSelectionShown()
-{
-    if (SelectedIndex < 0 || SceneGone || !Viewer.GalaxyExists(SelectedIndex))
-        return;
-    if (TText3D* label = Viewer.GalaxyLabels[SelectedIndex].get(); label && !label->Visible())
-        label->SetVisible(true);
-    PlaceMarker(SelectedIndex);
-}
-
-void TGalaxySelection::MakeMarker()
-{
-    if (SelectionMark || SceneGone)
-        return;
-    SelectionMark = std::make_unique<TDummy>(Form.Scene);
-    MarkerMaterial = std::make_unique<TLightMaterialSource>(Form.Scene, QStringLiteral("SelectionMarker"));
-    MarkerMaterial->SetDiffuse(MarkerColour);
-    MarkerMaterial->SetAmbient(MarkerColour);
-    MarkerMaterial->SetEmissive(0xFFA07000); // lit from every side alike
-    MarkerMaterial->SetSpecular(MarkerColour);
-    for (auto& axis : MarkerAxes) {
-        axis = std::make_unique<TCylinder>(Form.Scene);
-        axis->SetMaterialSource(MarkerMaterial.get());
-        axis->SetVisible(false);
-    }
-}
-
-void TGalaxySelection::PlaceMarker(int galaxy)
-{
-    // Sized from the looks, not from the sphere: on a size step the sphere has its plain size until
-    // the colouring sizes it again.
-    const TPoint3D centre = Viewer.GalaxySpheres[std::size_t(galaxy)]->Position.Point();
-    const float diameter = GalaxyDiameter(Viewer, galaxy);
-    const float length = diameter * MarkerReach;
-    const float thickness = std::max(diameter * 0.15f, 0.05f);
-    const float sizes[3][3] = {
-        {length, thickness, thickness}, {thickness, length, thickness}, {thickness, thickness, length}};
-    for (int axis = 0; axis < 3; ++axis) {
-        TCylinder& arm = *MarkerAxes[axis];
-        arm.Position.SetPoint(centre.X, centre.Y, centre.Z);
-        arm.SetWidth(sizes[axis][0]);
-        arm.SetHeight(sizes[axis][1]);
-        arm.SetDepth(sizes[axis][2]);
-        arm.SetVisible(true);
-    }
-}
-
-void TGalaxySelection::HideMarker()
-{
-    for (auto& axis : MarkerAxes)
-        if (axis)
-            axis->SetVisible(false);
 }
 
 void TGalaxySelection::Select(int index)
@@ -216,33 +149,14 @@ void TGalaxySelection::ShowSelection(int galaxy)
 {
     if (SceneGone)
         return;
-    // The galaxy selected before goes back to how its set shows it (its objects still exist: a
-    // free announces the selection gone before it destroys them).
-    if (const int before = SelectedIndex; before >= 0) {
-        SelectedIndex = -1;
-        SelectionMark->SetParent(nullptr);
-        HideMarker();
-        if (Viewer.GalaxyExists(before)) {
-            if (HoveredIndex != before)
-                SetEnlarged(*Viewer.GalaxySpheres[before], false);
-            if (TText3D* label = Viewer.GalaxyLabels[before].get())
-                label->SetVisible(Viewer.LabelShownByMode(before) && GalaxyLook(Viewer, before).Shown);
-        }
-    }
-    if (galaxy < 0) {
+    // The marks in the scene follow the model themselves (TSelectionMarks).
+    SelectedIndex = galaxy >= 0 && Viewer.GalaxyExists(galaxy) ? galaxy : -1;
+    if (SelectedIndex < 0) {
         Copy->setEnabled(false);
         PanelTitle->setText(QStringLiteral("No galaxy selected"));
         Fields->clear();
         return;
     }
-    MakeMarker();
-    TSphere& sphere = *Viewer.GalaxySpheres[galaxy];
-    SelectedIndex = galaxy;
-    SelectionMark->SetParent(&sphere);
-    SetEnlarged(sphere, true);
-    if (TText3D* label = Viewer.GalaxyLabels[galaxy].get())
-        label->SetVisible(true);
-    PlaceMarker(galaxy);
     Copy->setEnabled(true);
     FillPanel(galaxy);
     ShowPanel();
@@ -273,10 +187,10 @@ void TGalaxySelection::ShowHover(int galaxy)
         return;
     const int before = HoveredIndex;
     HoveredIndex = galaxy;
-    if (before >= 0 && before != SelectedIndex && Viewer.GalaxyExists(before))
-        SetEnlarged(*Viewer.GalaxySpheres[before], false);
+    if (before >= 0 && before != Viewer.Selected() && Viewer.GalaxyExists(before))
+        TSelectionMarks::SetEnlarged(*Viewer.GalaxySpheres[before], false);
     if (galaxy >= 0) {
-        SetEnlarged(*Viewer.GalaxySpheres[galaxy], true);
+        TSelectionMarks::SetEnlarged(*Viewer.GalaxySpheres[galaxy], true);
         Shell.ShowStatus(TextOf(Viewer.Galaxies.Names[galaxy]));
     } else {
         Shell.ShowStatus(QString());

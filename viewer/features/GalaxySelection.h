@@ -1,9 +1,9 @@
 // Pointing at and selecting galaxies in the 3D view. The galaxy under the mouse pointer (its sphere
 // or its drawn label, the nearest to the camera) is enlarged and named in the status bar; a click
-// selects it: it stays enlarged, a bright cross marks it, its label shows whatever its mode, and the
-// details panel (in the shell's side area, the view narrowing) shows where it lies in every system
-// and, for a galaxy of a catalogue table, every column of its row. A click on nothing or Escape
-// clears the selection, and so does freeing its set.
+// selects it: it stays enlarged, a bright cross marks it, its label shows whatever its mode
+// (TSelectionMarks), and the details panel (in the shell's side area, the view narrowing) shows
+// where it lies in every system and, for a galaxy of a catalogue table, every column of its row. A
+// click on nothing or Escape clears the selection, and so does freeing its set.
 // The selection and the hover are the model's; this feature shows them and changes them through it.
 // Edit > Copy (Ctrl+C) puts the details on the clipboard as plain text, a table's columns after them
 // as "name<TAB>value" lines in table order. With a galaxy selected, Shift+click on another draws the
@@ -23,13 +23,9 @@
 class QAction;
 class QDockWidget;
 class QLabel;
-class TCylinder;
-class TDummy;
 class TForm1;
-class TLightMaterialSource;
 class TMainShell;
-class TSphere;
-class TText3D;
+class TSelectionMarks;
 class TViewer;
 
 class TGalaxySelection : public QObject {
@@ -63,22 +59,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The model's selection (hover) changed: the marks follow it.
+    // The model's selection (hover) changed: the panel (the hovered sphere) follows it.
     void ShowSelection(int galaxy);
     void ShowHover(int galaxy);
-    // The switches, sizes or colouring changed: the selected label stays shown, the cross fits the
-    // sphere.
-    void KeepSelectionShown();
     void SetHover(std::optional<int> index);
-    void MakeMarker();
-    void PlaceMarker(int galaxy);
-    void HideMarker();
     void ReleaseSceneObjects();
     void FillPanel(int index);
     // The ruler's measure in the panel, while one is drawn from the selected galaxy.
     void FillRulerPanel();
     void ShowPanel();
-    static void SetEnlarged(TSphere& sphere, bool enlarged);
 
     TViewer& Viewer;
     TMainShell& Shell;
@@ -90,12 +79,9 @@ private:
     QLabel* Fields = nullptr;
     TPickTargets Targets;
 
-    // The selection as shown: the galaxy's index and a mark hung under its sphere, let go before
-    // its set is freed.
+    // The selection as shown: the galaxy's index, and its marks in the scene.
     int SelectedIndex = -1;
-    std::unique_ptr<TDummy> SelectionMark;
-    std::unique_ptr<TLightMaterialSource> MarkerMaterial;
-    std::unique_ptr<TCylinder> MarkerAxes[3];
+    TSelectionMarks* Marks = nullptr;
     bool SceneGone = false;
 
     int HoveredIndex = -1; // the hover as shown

@@ -78,6 +78,10 @@ protected:
         return QWindow::event(event);
     }
 
+public:
+    // The size (device pixels) of the last frame swapped onto the window.
+    QSize SwappedSize;
+
 private:
     TSceneView& View;
 };
@@ -278,6 +282,15 @@ void TSceneView::Paint(bool reduceAllowed)
         }
     }
     Context->swapBuffers(Surface);
+    // Mesa's software drawables take a new window size only at a swap: the first frame swapped
+    // after a resize was drawn into a buffer of the old size, and shows rows of the wrong height
+    // until another frame comes. One follows it.
+    const QSize swapped = Surface->size() * Surface->devicePixelRatio();
+    if (swapped != Surface->SwappedSize) {
+        if (!Surface->SwappedSize.isEmpty())
+            RequestFrame();
+        Surface->SwappedSize = swapped;
+    }
 
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (changes != 0) {
