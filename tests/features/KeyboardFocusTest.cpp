@@ -6,6 +6,7 @@
 #include "viewer/features/ViewInput.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QWindow>
 
 #include <algorithm>
@@ -123,6 +124,51 @@ TEST_F(KeyboardFocusTest, TabReachesTheViewWhereItStepsThroughTheGalaxiesNearest
     EXPECT_EQ(ShownViewer().Selected(), second);
 
     EXPECT_TRUE(KeysGoToTheView());
+}
+
+// Tab steps through galaxies in the view, so Ctrl+Tab and Ctrl+Shift+Tab (Backtab as X sends it)
+// leave it for the controls either side of it in the window's Tab order (the find field in the menu
+// bar after it, the About button before it); Tab and Shift+Tab from those come back, and Tab steps
+// again.
+TEST_F(KeyboardFocusTest, CtrlTabLeavesTheViewForTheControlsEitherSideOfIt)
+{
+    Form().BnAbout->setFocus(Qt::TabFocusReason);
+    Type(Qt::Key_Tab);
+    ASSERT_TRUE(KeysGoToTheView());
+    QTest::qWait(100); // the pointer's leaving and entering windows as the focus moved
+    QWindow* const window = Window->Shell->windowHandle();
+    auto* const find = Window->Shell->findChild<QLineEdit*>(QStringLiteral("FindGalaxy"));
+    ASSERT_NE(find, nullptr);
+
+    struct Leave {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        QWidget* Lands;
+        Qt::KeyboardModifiers Back; // with Tab, from there into the view again
+    };
+    const Leave leaves[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, find, Qt::ShiftModifier},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, Form().BnAbout, Qt::NoModifier},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, Form().BnAbout, Qt::NoModifier},
+    };
+    for (const Leave& leave : leaves) {
+        SCOPED_TRACE(QKeySequence(int(leave.Modifiers) | leave.Key).toString().toStdString());
+        const int hovered = ShownViewer().Hovered();
+        Type(leave.Key, leave.Modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return leave.Lands->hasFocus() && QGuiApplication::focusWindow() == window;
+        })) << "the keys go to the control beside the view";
+        EXPECT_EQ(ShownViewer().Hovered(), hovered) << "leaving stepped to no galaxy";
+
+        Type(Qt::Key_Tab, leave.Back);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return KeysGoToTheView(); }));
+        QTest::qWait(100);
+        const int before = ShownViewer().Hovered();
+        Type(Qt::Key_Tab);
+        EXPECT_NE(ShownViewer().Hovered(), before) << "Tab steps through the galaxies again";
+        EXPECT_TRUE(ShownViewer().GalaxyExists(ShownViewer().Hovered()));
+        EXPECT_TRUE(KeysGoToTheView());
+    }
 }
 
 } // namespace

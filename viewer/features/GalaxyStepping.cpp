@@ -69,6 +69,8 @@ bool TGalaxyStepping::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
+        if (key->modifiers() & Qt::ControlModifier)
+            break; // Ctrl+Tab leaves the view
         if (!Viewer.Busy())
             Step(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
         return true;

@@ -35,6 +35,7 @@ constexpr std::pair<const char*, const char*> ViewRows[] = {
     {"Escape", "Clear the ruler, then the selection"},
     {"Tab, Shift+Tab", "In the view: step through the galaxies nearest its middle, naming each"},
     {"Enter", "Select the galaxy stepped to"},
+    {"Ctrl+Tab, Ctrl+Shift+Tab", "Leave the view: to the next control of the window, or the one before"},
 };
 
 // The menu commands that have a key, in the menus' order, submenus included.
