@@ -541,23 +541,25 @@ void BM_LabelPlacementPass5800(benchmark::State& state)
     state.counters["labels"] = double(first.size());
 }
 
-// Where a turning 5,800 frame's time goes, stage by stage: each stage's main-thread CPU, and its
-// time until the GPU has finished it (every stage waits for the last: the frames are slower than
-// ordinary ones, the shares are what counts). Frames in motion drawn the quick way and each as a
-// frame at rest is, in alternate runs of frames within one run (the first frame of each run, which
-// changes the way, left out); medians over the frames, printed after the run.
+// Where a 5,800 frame's time goes, stage by stage: each stage's main-thread CPU, and its time until
+// the GPU has finished it (every stage waits for the last: the frames are slower than ordinary
+// ones, the shares are what counts). Three ways in turn, in runs of frames within one run (the
+// first frame of each run, which changes the way, left out): turning frames drawn the quick way,
+// turning frames each drawn as a frame at rest is (the spin's stop), and the frame at rest drawn
+// again with nothing changed (the GPU's work of a frame at rest alone); medians over the frames,
+// printed after the run.
 struct TStageAccount {
     std::vector<std::vector<double>> Cpu, Wall, AllThreads;
     std::vector<double> FrameCpu, MainCpu, Scale;
 };
-TStageAccount QuickStages, FullStages;
+TStageAccount QuickStages, FullStages, StillStages;
 
 void BM_Frame5800StagesTurning(benchmark::State& state)
 {
     if (Bench->Galaxies.empty())
         Bench->MakeGalaxies();
     DrawFrame();
-    for (TStageAccount* account : {&QuickStages, &FullStages}) {
+    for (TStageAccount* account : {&QuickStages, &FullStages, &StillStages}) {
         *account = {};
         account->Cpu.assign(std::size_t(TFrameStage::Count), {});
         account->Wall.assign(std::size_t(TFrameStage::Count), {});
@@ -567,17 +569,18 @@ void BM_Frame5800StagesTurning(benchmark::State& state)
     int frame = 0;
     SetFrameStageTiming(true);
     for (auto _ : state) {
-        const bool quick = (frame / RunLength) % 2 == 0;
+        const int way = (frame / RunLength) % 3; // quick, turned at rest, still
         const bool first = frame % RunLength == 0;
         ++frame;
-        SetQuickMotionFrames(quick);
-        Bench->Turn(0.9f);
+        SetQuickMotionFrames(way == 0);
+        if (way != 2)
+            Bench->Turn(0.9f);
         const double cpuBefore = ThreadCpuMs();
         DrawFrame();
         const double mainCpu = ThreadCpuMs() - cpuBefore;
         if (first)
             continue;
-        TStageAccount& account = quick ? QuickStages : FullStages;
+        TStageAccount& account = way == 0 ? QuickStages : way == 1 ? FullStages : StillStages;
         const TFrameStages stages = View->Renderer()->Statistics().Stages;
         for (std::size_t i = 0; i < stages.CpuMs.size(); ++i) {
             account.Cpu[i].push_back(stages.CpuMs[i]);
@@ -596,7 +599,7 @@ void PrintStages(const char* title, const TStageAccount& account)
 {
     if (account.FrameCpu.empty())
         return;
-    std::printf("stages of a turning 5800 frame, %s (medians of %zu frames, scale %.2f; main: the main thread's CPU; "
+    std::printf("stages of a 5800 frame, %s (medians of %zu frames, scale %.2f; main: the main thread's CPU; "
                 "all: every thread's CPU, and wall: the time, until the GPU finished the stage)\n",
                 title, account.FrameCpu.size(), Median(account.Scale));
     for (std::size_t i = 0; i < account.Cpu.size(); ++i)
@@ -688,6 +691,7 @@ int main(int argc, char* argv[])
 
     PrintStages("drawn the quick way", QuickStages);
     PrintStages("each drawn as at rest", FullStages);
+    PrintStages("at rest, drawn again unchanged", StillStages);
     if (!TurningCpuMs.empty()) {
         const double cpu = Median(TurningCpuMs);
         PrintFigure("frame_5800_cpu_ms", cpu, "ms", "<=", 4, cpu <= 4);
