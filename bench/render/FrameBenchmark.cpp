@@ -547,16 +547,18 @@ void BM_LabelPlacementPass5800(benchmark::State& state)
     state.counters["labels"] = double(first.size());
 }
 
-// Where a turning 5,800 frame's time goes, stage by stage: each stage's main-thread CPU, and its
-// time until the GPU has finished it (every stage waits for the last: the frames are slower than
-// ordinary ones, the shares are what counts). Frames in motion drawn the quick way and each as a
-// frame at rest is, in alternate runs of frames within one run (the first frame of each run, which
-// changes the way, left out); medians over the frames, printed after the run.
+// Where a 5,800 frame's time goes, stage by stage: each stage's main-thread CPU, and its time until
+// the GPU has finished it (every stage waits for the last: the frames are slower than ordinary
+// ones, the shares are what counts). Three ways in turn, in runs of frames within one run (the
+// first frame of each run, which changes the way, left out): turning frames drawn the quick way,
+// turning frames each drawn as a frame at rest is (the spin's stop), and the frame at rest drawn
+// again with nothing changed (the GPU's work of a frame at rest alone); medians over the frames,
+// printed after the run.
 struct TStageAccount {
     std::vector<std::vector<double>> Cpu, Wall, AllThreads;
     std::vector<double> FrameCpu, MainCpu, Scale;
 };
-TStageAccount QuickStages, FullStages, TidyStages;
+TStageAccount QuickStages, FullStages, StillStages, TidyStages;
 
 void ClearStages(TStageAccount& account)
 {
@@ -585,23 +587,24 @@ void BM_Frame5800StagesTurning(benchmark::State& state)
     if (Bench->Galaxies.empty())
         Bench->MakeGalaxies();
     DrawFrame();
-    ClearStages(QuickStages);
-    ClearStages(FullStages);
+    for (TStageAccount* account : {&QuickStages, &FullStages, &StillStages})
+        ClearStages(*account);
     constexpr int RunLength = 6;
     int frame = 0;
     SetFrameStageTiming(true);
     for (auto _ : state) {
-        const bool quick = (frame / RunLength) % 2 == 0;
+        const int way = (frame / RunLength) % 3; // quick, turned at rest, still
         const bool first = frame % RunLength == 0;
         ++frame;
-        SetQuickMotionFrames(quick);
-        Bench->Turn(0.9f);
+        SetQuickMotionFrames(way == 0);
+        if (way != 2)
+            Bench->Turn(0.9f);
         const double cpuBefore = ThreadCpuMs();
         DrawFrame();
         const double mainCpu = ThreadCpuMs() - cpuBefore;
         if (first)
             continue;
-        AddStages(quick ? QuickStages : FullStages, mainCpu);
+        AddStages(way == 0 ? QuickStages : way == 1 ? FullStages : StillStages, mainCpu);
     }
     SetFrameStageTiming(false);
     SetQuickMotionFrames(true);
@@ -631,7 +634,7 @@ void PrintStages(const char* title, const TStageAccount& account)
 {
     if (account.FrameCpu.empty())
         return;
-    std::printf("stages of a turning 5800 frame, %s (medians of %zu frames, scale %.2f; main: the main thread's CPU; "
+    std::printf("stages of a 5800 frame, %s (medians of %zu frames, scale %.2f; main: the main thread's CPU; "
                 "all: every thread's CPU, and wall: the time, until the GPU finished the stage)\n",
                 title, account.FrameCpu.size(), Median(account.Scale));
     for (std::size_t i = 0; i < account.Cpu.size(); ++i)
@@ -724,6 +727,7 @@ int main(int argc, char* argv[])
 
     PrintStages("drawn the quick way", QuickStages);
     PrintStages("each drawn as at rest", FullStages);
+    PrintStages("at rest, drawn again unchanged", StillStages);
     PrintStages("with tidy labels, in motion", TidyStages);
     if (!TurningCpuMs.empty()) {
         const double cpu = Median(TurningCpuMs);

@@ -220,9 +220,20 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
 {
     // Solid objects write depth; their soft edges blend over what is already there.
     Gl->glDepthMask(GL_TRUE);
-    Stage(TFrameStage::DrawSpheres, [&] { pass.Spheres.Draw(*Gl, *SphereProgram, *SpherePointProgram, view); });
-    Stage(TFrameStage::DrawCylinders,
-          [&] { pass.Cylinders.Draw(*Gl, *SlimLineProgram, *SlimBandProgram, *SlimThinProgram, *CylinderProgram, view); });
+    // A software rasteriser starts on what it was handed at a flush while this thread goes on with
+    // the next batches: the camera pass's spheres and stems are handed over as soon as they are
+    // made, and each pixel still sees its fragments in the order they were drawn.
+    const bool handOver = &pass == &CameraPass && !Moving;
+    Stage(TFrameStage::DrawSpheres, [&] {
+        pass.Spheres.Draw(*Gl, *SphereProgram, *SpherePointProgram, view);
+        if (handOver)
+            Gl->glFlush();
+    });
+    Stage(TFrameStage::DrawCylinders, [&] {
+        pass.Cylinders.Draw(*Gl, *SlimLineProgram, *SlimBandProgram, *SlimThinProgram, *CylinderProgram, view);
+        if (handOver)
+            Gl->glFlush();
+    });
     Stage(TFrameStage::DrawOthers, [&] {
         pass.Cones.Draw(*Gl, *MeshProgram, view);
         pass.Planes.Draw(*Gl, *PlaneProgram, view);

@@ -9,6 +9,7 @@ noperspective in float RadiusPixels;
 in vec3 OtherEdgeColor;
 noperspective in float RadiusPixels;
 flat in vec4 AxisWindow;
+flat in vec2 AxisNormal;
 #else
 in float Across;
 flat in float Widening;
@@ -23,9 +24,8 @@ void main()
     FragColor = vec4(MiddleColor, min(2.0 * RadiusPixels, 1.0));
 #else
 #ifdef AS_LINE
-    vec2 along = AxisWindow.zw - AxisWindow.xy;
-    vec2 normal = vec2(-along.y, along.x) / max(length(along), 1e-6);
-    float signedPixels = dot(gl_FragCoord.xy - AxisWindow.xy, normal);
+    // The same for every pixel of the line: its vertices work it out once.
+    float signedPixels = dot(gl_FragCoord.xy - AxisWindow.xy, AxisNormal);
     float fromAxis = abs(signedPixels) / max(RadiusPixels, 1e-6); // in radii
     vec3 edgeColor = signedPixels >= 0.0 ? EdgeColor : OtherEdgeColor;
 #else

@@ -32,6 +32,7 @@ uniform float DevicePixelRatio; // device pixels per window pixel
 out vec3 OtherEdgeColor;             // the edge on the other side of the axis
 noperspective out float RadiusPixels; // device pixels; 1 / depth runs straight across the screen
 flat out vec4 AxisWindow;            // the axis's two ends in device pixels
+flat out vec2 AxisNormal;            // the screen's unit normal of the axis, once for the line
 #else
 out float Across;        // -1..1 across the band
 flat out float Widening; // the band's half width over the cylinder's radius
@@ -47,6 +48,7 @@ void Skip()
 #elif defined(AS_LINE)
     OtherEdgeColor = vec3(0.0);
     AxisWindow = vec4(0.0);
+    AxisNormal = vec2(0.0);
 #else
     Across = 0.0;
     Widening = 1.0;
@@ -129,6 +131,7 @@ void main()
     // EdgeColor belongs to the side the screen normal of the axis points to.
     vec2 along = AxisWindow.zw - AxisWindow.xy;
     vec2 normal = vec2(-along.y, along.x);
+    AxisNormal = normal / max(length(along), 1e-6);
     vec2 sideOnScreen = WindowOf(Projection * vec4(end + side * radius, 1.0)) - WindowOf(clipEnd);
     vec3 edgeNormal = dot(sideOnScreen, normal) >= 0.0 ? side : -side;
     EdgeColor = ShadeAt(end + edgeNormal * radius, edgeNormal);
