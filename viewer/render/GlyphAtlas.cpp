@@ -73,8 +73,10 @@ void DistanceTransform1D(const float* f, int n, float* d, int* vertex, double* b
     }
 }
 
-// In place: grid holds 0 at feature pixels and a huge value elsewhere.
-void DistanceTransform2D(std::vector<float>& grid, int width, int height)
+// In place: grid holds 0 at feature pixels and a huge value elsewhere. The distances come out
+// right in the rows firstRow, firstRow + rowStep, ... only (the columns are done whole, the rows
+// only where they are read): the rest holds the columns' distances alone.
+void DistanceTransform2D(std::vector<float>& grid, int width, int height, int firstRow, int rowStep)
 {
     const auto longest = std::size_t(std::max(width, height));
     std::vector<float> line(longest);
@@ -88,7 +90,7 @@ void DistanceTransform2D(std::vector<float>& grid, int width, int height)
         for (int y = 0; y < height; ++y)
             grid[std::size_t(y) * std::size_t(width) + std::size_t(x)] = result[std::size_t(y)];
     }
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < height; y += rowStep) {
         float* row = grid.data() + std::size_t(y) * std::size_t(width);
         std::copy(row, row + width, line.begin());
         DistanceTransform1D(line.data(), width, row, vertex.data(), boundary.data());
@@ -200,8 +202,9 @@ void TGlyphAtlas::AddGlyph(TFace& face, quint32 glyphIndex, TGlyphEntry& entry)
             toOutside[i] = inside ? far : 0;
         }
     }
-    DistanceTransform2D(toInside, fineWidth, fineHeight);
-    DistanceTransform2D(toOutside, fineWidth, fineHeight);
+    // Read below in the middle row of each atlas pixel's fine ones only.
+    DistanceTransform2D(toInside, fineWidth, fineHeight, Supersampling / 2, Supersampling);
+    DistanceTransform2D(toOutside, fineWidth, fineHeight, Supersampling / 2, Supersampling);
 
     int atlasX = 0;
     int atlasY = 0;
