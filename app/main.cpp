@@ -6,6 +6,7 @@
 #include "app/DisplayCheck.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
+#include "scene/StartTrace.h"
 #include "viewer/window/About.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
@@ -320,12 +321,15 @@ int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options,
 
 int main(int argc, char* argv[])
 {
+    MarkStart("main");
     if (!DisplayCanBeOpened(argc, argv))
         return 1;
+    MarkStart("display checked");
     // Before the application object exists, so that every OpenGL context takes it.
     QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
 
     QApplication application(argc, argv);
+    MarkStart("application");
     QCoreApplication::setOrganizationName(QStringLiteral("Nebrivanta"));
     QCoreApplication::setApplicationName(QStringLiteral("Nebrivanta"));
     TAnimationTimer animationTimer;
@@ -379,6 +383,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<TForm1> form1;
     try {
         form1 = MakeMainWindow(*viewer, !files.isEmpty());
+        MarkStart("window and first set");
     } catch (const std::exception& error) {
         ShowError(error);
         return 1;
@@ -386,12 +391,15 @@ int main(int argc, char* argv[])
     // Owned by the main window's widget tree; hidden until "About".
     form1->Form2 = new TForm2(form1.get());
     TMainShell shell(std::move(form1));
+    MarkStart("shell");
     const TFeatures features = AttachFeatures(shell);
+    MarkStart("features");
     // Each file that does not read has shown its error; with none read and no list, nothing is left
     // to show.
     if (!files.isEmpty() && features.Open->OpenFiles(files) == 0 && !features.Open->AskingForColumns() &&
         shell.Form().CBxGalaxySet->count() == 0)
         return 1;
     shell.show();
+    MarkStart("shown");
     return application.exec();
 }
