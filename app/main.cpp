@@ -4,6 +4,7 @@
 // of one, --movie a movie, and ends, a table's columns given by options where the table does not
 // tell them. An error at start-up is shown and ends the run with code 1.
 #include "app/DisplayCheck.h"
+#include "app/DriverPreload.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
 #include "scene/StartTrace.h"
@@ -330,6 +331,8 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     MarkStart("application");
+    // After the application object, whose platform plugin would otherwise wait for the loading.
+    PreloadGlDriver();
     QCoreApplication::setOrganizationName(QStringLiteral("Nebrivanta"));
     QCoreApplication::setApplicationName(QStringLiteral("Nebrivanta"));
     TAnimationTimer animationTimer;
