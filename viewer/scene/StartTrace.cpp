@@ -55,5 +55,6 @@ void MarkStart(const char* name)
     if (!StartTraceOn())
         return;
     static const double startedAt = ProcessStartSeconds();
-    std::fprintf(stderr, "start %8.1f %s\n", (Seconds(CLOCK_BOOTTIME) - startedAt) * 1000, name);
+    std::fprintf(stderr, "start %8.1f cpu %7.1f thread %7.1f %s\n", (Seconds(CLOCK_BOOTTIME) - startedAt) * 1000,
+                 Seconds(CLOCK_PROCESS_CPUTIME_ID) * 1000, Seconds(CLOCK_THREAD_CPUTIME_ID) * 1000, name);
 }
