@@ -254,8 +254,8 @@ void TSceneView::Paint(bool reduceAllowed)
     if (!Surface->isExposed() || !MakeCurrent())
         return;
     if (!WindowAroundShown()) {
-        // Drawn as it would be, into the back buffer, and not shown: the renderer goes through
-        // the same frames whenever the window around it comes.
+        // Drawn as it would be, into the back buffer, and not shown yet: once the window around
+        // has painted, it is swapped in as drawn, or drawn again should anything have changed.
         const unsigned changes = Scene.Changes();
         QElapsedTimer timer;
         timer.start();
