@@ -4,8 +4,10 @@
 // of one, --movie a movie, and ends, a table's columns given by options where the table does not
 // tell them. An error at start-up is shown and ends the run with code 1.
 #include "app/DisplayCheck.h"
+#include "app/DriverPreload.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
+#include "scene/StartTrace.h"
 #include "viewer/window/About.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
@@ -320,12 +322,17 @@ int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options,
 
 int main(int argc, char* argv[])
 {
+    MarkStart("main");
     if (!DisplayCanBeOpened(argc, argv))
         return 1;
+    MarkStart("display checked");
     // Before the application object exists, so that every OpenGL context takes it.
     QSurfaceFormat::setDefaultFormat(SceneSurfaceFormat());
 
     QApplication application(argc, argv);
+    MarkStart("application");
+    // After the application object, whose platform plugin would otherwise wait for the loading.
+    PreloadGlDriver();
     QCoreApplication::setOrganizationName(QStringLiteral("Nebrivanta"));
     QCoreApplication::setApplicationName(QStringLiteral("Nebrivanta"));
     TAnimationTimer animationTimer;
@@ -379,6 +386,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<TForm1> form1;
     try {
         form1 = MakeMainWindow(*viewer, !files.isEmpty());
+        MarkStart("window and first set");
     } catch (const std::exception& error) {
         ShowError(error);
         return 1;
@@ -386,12 +394,15 @@ int main(int argc, char* argv[])
     // Owned by the main window's widget tree; hidden until "About".
     form1->Form2 = new TForm2(form1.get());
     TMainShell shell(std::move(form1));
+    MarkStart("shell");
     const TFeatures features = AttachFeatures(shell);
+    MarkStart("features");
     // Each file that does not read has shown its error; with none read and no list, nothing is left
     // to show.
     if (!files.isEmpty() && features.Open->OpenFiles(files) == 0 && !features.Open->AskingForColumns() &&
         shell.Form().CBxGalaxySet->count() == 0)
         return 1;
     shell.show();
+    MarkStart("shown");
     return application.exec();
 }

@@ -62,6 +62,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # window-system plug-in too). What is loaded at run time does not show in the binaries: the TIFF
 # picture plug-in for maps, Mesa's OpenGL drivers and the label font are recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# cfitsio is loaded when a FITS table is first read, so it does not show in the binaries either, but
+# is required as a linked library would be.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcfitsio10")
 # ffmpeg: MP4 and WebM movies (without it those formats are offered disabled, with the reason).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, libgl1-mesa-dri, fonts-dejavu-core, ffmpeg")
 

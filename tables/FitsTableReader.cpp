@@ -5,12 +5,137 @@
 
 #include <fitsio.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#if !defined(NEBRIVANTA_CFITSIO_SONAME)
+#define NEBRIVANTA_CFITSIO_SONAME "libcfitsio.so.10" // Debian 12's
+#endif
+
+namespace {
+
+// cfitsio brings some thirty-five libraries with it (curl, gnutls, Kerberos, LDAP...): linked, they
+// were loaded and relocated at every start of the program, before main, for the few tables that
+// are FITS. It is loaded when the first FITS table is read instead, and kept to the end. The
+// functions are cfitsio's own (fitsio.h names them through macros, remapped below).
+struct TFitsLibrary {
+    decltype(&::ffclos) Close = nullptr;
+    decltype(&::ffcmsg) ClearMessages = nullptr;
+    decltype(&::ffomem) OpenMemory = nullptr;
+    decltype(&::ffthdu) HduCount = nullptr;
+    decltype(&::ffmahd) MoveToHdu = nullptr;
+    decltype(&::ffgerr) StatusText = nullptr;
+    decltype(&::ffgmsg) NextMessage = nullptr;
+    decltype(&::ffgkys) KeyText = nullptr;
+    decltype(&::ffgncl) ColumnCount = nullptr;
+    decltype(&::ffgnrwll) RowCount = nullptr;
+    decltype(&::ffghadll) HduAddresses = nullptr;
+    decltype(&::ffgky) Key = nullptr;
+    decltype(&::ffeqtyll) ColumnType = nullptr;
+    decltype(&::ffgdesll) Descriptor = nullptr;
+    decltype(&::ffgcf) ColumnWithNulls = nullptr;
+    decltype(&::ffgcvs) TextColumn = nullptr;
+    decltype(&::ffgcx) BitColumn = nullptr;
+    decltype(&::ffgcv) Column = nullptr;
+};
+
+// The library, loaded on the first call; nullptr when it cannot be (the reason in loadError).
+const TFitsLibrary* LoadedFits(std::string& loadError)
+{
+    static std::string error;
+    static const TFitsLibrary* library = []() -> const TFitsLibrary* {
+        void* handle = ::dlopen(NEBRIVANTA_CFITSIO_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* reason = ::dlerror();
+            error = reason ? reason : "not found";
+            return nullptr;
+        }
+        static TFitsLibrary functions;
+        bool complete = true;
+        const auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+            if (!function) {
+                complete = false;
+                error = std::string("it lacks ") + name;
+            }
+        };
+        find(functions.Close, "ffclos");
+        find(functions.ClearMessages, "ffcmsg");
+        find(functions.OpenMemory, "ffomem");
+        find(functions.HduCount, "ffthdu");
+        find(functions.MoveToHdu, "ffmahd");
+        find(functions.StatusText, "ffgerr");
+        find(functions.NextMessage, "ffgmsg");
+        find(functions.KeyText, "ffgkys");
+        find(functions.ColumnCount, "ffgncl");
+        find(functions.RowCount, "ffgnrwll");
+        find(functions.HduAddresses, "ffghadll");
+        find(functions.Key, "ffgky");
+        find(functions.ColumnType, "ffeqtyll");
+        find(functions.Descriptor, "ffgdesll");
+        find(functions.ColumnWithNulls, "ffgcf");
+        find(functions.TextColumn, "ffgcvs");
+        find(functions.BitColumn, "ffgcx");
+        find(functions.Column, "ffgcv");
+        return complete ? &functions : nullptr;
+    }();
+    loadError = error;
+    return library;
+}
+
+// Only ever called once LoadedFits has succeeded (FitsReader::Read checks it first).
+const TFitsLibrary& Fits()
+{
+    std::string unused;
+    return *LoadedFits(unused);
+}
+
+} // namespace
+
+#undef fits_close_file
+#undef fits_clear_errmsg
+#undef fits_open_memfile
+#undef fits_get_num_hdus
+#undef fits_movabs_hdu
+#undef fits_get_errstatus
+#undef fits_read_errmsg
+#undef fits_read_key_str
+#undef fits_get_num_cols
+#undef fits_get_num_rowsll
+#undef fits_get_hduaddrll
+#undef fits_read_key
+#undef fits_get_eqcoltypell
+#undef fits_read_descriptll
+#undef fits_read_colnull
+#undef fits_read_col_str
+#undef fits_read_col_bit
+#undef fits_read_col
+#define fits_close_file Fits().Close
+#define fits_clear_errmsg Fits().ClearMessages
+#define fits_open_memfile Fits().OpenMemory
+#define fits_get_num_hdus Fits().HduCount
+#define fits_movabs_hdu Fits().MoveToHdu
+#define fits_get_errstatus Fits().StatusText
+#define fits_read_errmsg Fits().NextMessage
+#define fits_read_key_str Fits().KeyText
+#define fits_get_num_cols Fits().ColumnCount
+#define fits_get_num_rowsll Fits().RowCount
+#define fits_get_hduaddrll Fits().HduAddresses
+#define fits_read_key Fits().Key
+#define fits_get_eqcoltypell Fits().ColumnType
+#define fits_read_descriptll Fits().Descriptor
+#define fits_read_colnull Fits().ColumnWithNulls
+#define fits_read_col_str Fits().TextColumn
+#define fits_read_col_bit Fits().BitColumn
+#define fits_read_col Fits().Column
 
 namespace {
 
@@ -196,12 +321,18 @@ public:
             int status = 0;
             fits_close_file(File, &status);
         }
-        fits_clear_errmsg();
+        if (Loaded)
+            fits_clear_errmsg();
     }
 
     CatalogueTable Read()
     {
         CheckHeaders(std::string_view(Buffer.data(), Bytes), TablePath);
+        std::string loadError;
+        if (!LoadedFits(loadError))
+            throw TableError(QuotedText(TablePath) + " cannot be read: FITS tables need the cfitsio library (" +
+                             NEBRIVANTA_CFITSIO_SONAME + "), which could not be loaded: " + loadError);
+        Loaded = true;
         int status = 0;
         // READONLY: cfitsio reads the buffer in place and never writes to it or grows it.
         void* buffer = Buffer.data();
@@ -477,6 +608,7 @@ private:
     std::vector<char> Buffer;
     const std::string& TablePath;
     fitsfile* File = nullptr;
+    bool Loaded = false; // cfitsio is loaded: its calls may be made
     CatalogueTable Table;
 };
 

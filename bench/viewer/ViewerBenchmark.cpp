@@ -245,6 +245,18 @@ double RenderToFrame5800Ms(double& clickMs, double& frameMs)
 // From the start of the program's process to its first set on the screen, as a person sees it:
 // the screen is read again and again below the menu bar and the strip until it settles, and the
 // first reading equal to the settled one counts. -1 when the program never settled.
+bool AllBlack(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (qRed(row[x]) != 0 || qGreen(row[x]) != 0 || qBlue(row[x]) != 0)
+                return false;
+    }
+    return true;
+}
+
 double StartToFirstFrameMs()
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/nebrivanta");
@@ -261,7 +273,8 @@ double StartToFirstFrameMs()
         if (!process.waitForStarted(5000))
             return -1;
         // What the window shows below its menu bar and strip, read until it stays the same for
-        // half a second.
+        // half a second. A window mapped but not painted yet reads black there, and on a loaded
+        // machine may stay so for longer than that: such readings are not the start's picture.
         std::vector<std::pair<double, std::size_t>> readings;
         std::optional<TX11Window> window;
         double sameSince = -1;
@@ -274,6 +287,8 @@ double StartToFirstFrameMs()
             if (shown.height() <= 140)
                 continue;
             const QImage view = shown.copy(0, 140, shown.width(), shown.height() - 140);
+            if (AllBlack(view))
+                continue;
             const std::size_t reading = qHashBits(view.constBits(), std::size_t(view.sizeInBytes()));
             const double at = Milliseconds(timer);
             if (readings.empty() || readings.back().second != reading)

@@ -113,8 +113,10 @@ QRawFont PrivateCopyOf(const QRawFont& shared)
 }
 
 // Squared Euclidean distance transform of one line (Felzenszwalb and Huttenlocher): f holds 0
-// at feature samples and a huge value elsewhere; d receives the squared distance to the nearest.
-void DistanceTransform1D(const float* f, int n, float* d, int* vertex, double* boundary)
+// at feature samples and a huge value elsewhere; d receives the squared distance to the nearest
+// at first, first + step, ... (the other samples of d are left as they are).
+void DistanceTransform1D(const float* f, int n, float* d, int* vertex, double* boundary, int first = 0,
+                         int step = 1)
 {
     const auto intersection = [f](int q, int p) {
         return ((double(f[q]) + double(q) * q) - (double(f[p]) + double(p) * p)) / (2.0 * (q - p));
@@ -135,7 +137,7 @@ void DistanceTransform1D(const float* f, int n, float* d, int* vertex, double* b
         boundary[k + 1] = std::numeric_limits<double>::infinity();
     }
     k = 0;
-    for (int q = 0; q < n; ++q) {
+    for (int q = first; q < n; q += step) {
         while (boundary[k + 1] < double(q))
             ++k;
         const float offset = float(q - vertex[k]);
@@ -143,8 +145,10 @@ void DistanceTransform1D(const float* f, int n, float* d, int* vertex, double* b
     }
 }
 
-// In place: grid holds 0 at feature pixels and a huge value elsewhere.
-void DistanceTransform2D(std::vector<float>& grid, int width, int height)
+// In place: grid holds 0 at feature pixels and a huge value elsewhere. The distances come out in
+// the rows firstRow, firstRow + rowStep, ... only, the rows that are read: a row's distances need
+// the columns' distances in that row alone. The other rows are left as they were.
+void DistanceTransform2D(std::vector<float>& grid, int width, int height, int firstRow, int rowStep)
 {
     const auto longest = std::size_t(std::max(width, height));
     std::vector<float> line(longest);
@@ -154,11 +158,11 @@ void DistanceTransform2D(std::vector<float>& grid, int width, int height)
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y)
             line[std::size_t(y)] = grid[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-        DistanceTransform1D(line.data(), height, result.data(), vertex.data(), boundary.data());
-        for (int y = 0; y < height; ++y)
+        DistanceTransform1D(line.data(), height, result.data(), vertex.data(), boundary.data(), firstRow, rowStep);
+        for (int y = firstRow; y < height; y += rowStep)
             grid[std::size_t(y) * std::size_t(width) + std::size_t(x)] = result[std::size_t(y)];
     }
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < height; y += rowStep) {
         float* row = grid.data() + std::size_t(y) * std::size_t(width);
         std::copy(row, row + width, line.begin());
         DistanceTransform1D(line.data(), width, row, vertex.data(), boundary.data());
@@ -270,8 +274,9 @@ void TGlyphAtlas::AddGlyph(TFace& face, quint32 glyphIndex, TGlyphEntry& entry)
             toOutside[i] = inside ? far : 0;
         }
     }
-    DistanceTransform2D(toInside, fineWidth, fineHeight);
-    DistanceTransform2D(toOutside, fineWidth, fineHeight);
+    // Read below in the middle row of each atlas pixel's fine ones only.
+    DistanceTransform2D(toInside, fineWidth, fineHeight, Supersampling / 2, Supersampling);
+    DistanceTransform2D(toOutside, fineWidth, fineHeight, Supersampling / 2, Supersampling);
 
     int atlasX = 0;
     int atlasY = 0;

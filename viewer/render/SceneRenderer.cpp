@@ -36,24 +36,16 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
 {
     Gl = &gl;
     SphereProgram = LoadShaderProgram(QStringLiteral("sphere.vert"), QStringLiteral("sphere.frag"));
-    SpherePointProgram = LoadShaderProgram(QStringLiteral("sphere.vert"), QStringLiteral("sphere.frag"),
-                                           QByteArrayLiteral("#define AS_POINT 1\n"));
     CylinderProgram = LoadShaderProgram(QStringLiteral("cylinder.vert"), QStringLiteral("cylinder.frag"));
     SlimLineProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"),
                                         QByteArrayLiteral("#define AS_LINE 1\n"));
     SlimBandProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"));
-    SlimThinProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"),
-                                        QByteArrayLiteral("#define AS_THIN_LINE 1\n"));
     MeshProgram = LoadShaderProgram(QStringLiteral("cone.vert"), QStringLiteral("mesh.frag"));
     PlaneProgram = LoadShaderProgram(QStringLiteral("plane.vert"), QStringLiteral("plane.frag"));
     LineProgram = LoadShaderProgram(QStringLiteral("line.vert"), QStringLiteral("line.frag"));
     TextLineProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
                                         QByteArrayLiteral("#define AS_LINE 1\n"));
     TextQuadProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"));
-    TurnedTextLineProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
-                                              QByteArrayLiteral("#define AS_LINE 1\n#define TURNED 1\n"));
-    TurnedTextQuadProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
-                                              QByteArrayLiteral("#define TURNED 1\n"));
     ScreenTextProgram = LoadShaderProgram(QStringLiteral("screentext.vert"), QStringLiteral("screentext.frag"));
     ScreenPictureProgram =
         LoadShaderProgram(QStringLiteral("screenpicture.vert"), QStringLiteral("screenpicture.frag"));
@@ -78,6 +70,20 @@ void TSceneRenderer::Initialize(GlFunctions& gl)
     ScreenPictures.Create(gl, Corners);
     // A new context holds nothing of the scene yet.
     NeedsRebuild = true;
+}
+
+void TSceneRenderer::MakeMotionPrograms()
+{
+    if (!Gl || SpherePointProgram)
+        return;
+    SpherePointProgram = LoadShaderProgram(QStringLiteral("sphere.vert"), QStringLiteral("sphere.frag"),
+                                           QByteArrayLiteral("#define AS_POINT 1\n"));
+    SlimThinProgram = LoadShaderProgram(QStringLiteral("slimcylinder.vert"), QStringLiteral("slimcylinder.frag"),
+                                        QByteArrayLiteral("#define AS_THIN_LINE 1\n"));
+    TurnedTextLineProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
+                                              QByteArrayLiteral("#define AS_LINE 1\n#define TURNED 1\n"));
+    TurnedTextQuadProgram = LoadShaderProgram(QStringLiteral("text.vert"), QStringLiteral("text.frag"),
+                                              QByteArrayLiteral("#define TURNED 1\n"));
 }
 
 void TSceneRenderer::Release()
@@ -218,6 +224,12 @@ void TSceneRenderer::Stage(TFrameStage stage, Work&& work)
 
 void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
 {
+    // The batches use the motion programs only when placed in motion, which made them; until
+    // then the at-rest programs stand in for them, unused.
+    const auto motion = [](const std::unique_ptr<QOpenGLShaderProgram>& program,
+                           QOpenGLShaderProgram& atRest) -> QOpenGLShaderProgram& {
+        return program ? *program : atRest;
+    };
     // Solid objects write depth; their soft edges blend over what is already there.
     Gl->glDepthMask(GL_TRUE);
     // A software rasteriser starts on what it was handed at a flush while this thread goes on with
@@ -225,12 +237,13 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
     // made, and each pixel still sees its fragments in the order they were drawn.
     const bool handOver = &pass == &CameraPass && !Moving;
     Stage(TFrameStage::DrawSpheres, [&] {
-        pass.Spheres.Draw(*Gl, *SphereProgram, *SpherePointProgram, view);
+        pass.Spheres.Draw(*Gl, *SphereProgram, motion(SpherePointProgram, *SphereProgram), view);
         if (handOver)
             Gl->glFlush();
     });
     Stage(TFrameStage::DrawCylinders, [&] {
-        pass.Cylinders.Draw(*Gl, *SlimLineProgram, *SlimBandProgram, *SlimThinProgram, *CylinderProgram, view);
+        pass.Cylinders.Draw(*Gl, *SlimLineProgram, *SlimBandProgram, motion(SlimThinProgram, *SlimLineProgram),
+                            *CylinderProgram, view);
         if (handOver)
             Gl->glFlush();
     });
@@ -247,8 +260,8 @@ void TSceneRenderer::DrawPass(TPass& pass, const TPassView& view)
         Gl->glDisable(GL_DEPTH_TEST);
     Stage(TFrameStage::DrawOthers, [&] { pass.Texts.DrawLeaders(*Gl, *LineProgram, view); });
     Stage(TFrameStage::DrawTexts, [&] {
-        pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, *TurnedTextLineProgram, *TurnedTextQuadProgram, view,
-                        AtlasTexture.Name(), AtlasSize);
+        pass.Texts.Draw(*Gl, *TextLineProgram, *TextQuadProgram, motion(TurnedTextLineProgram, *TextLineProgram),
+                        motion(TurnedTextQuadProgram, *TextQuadProgram), view, AtlasTexture.Name(), AtlasSize);
     });
     if (overSolids)
         Gl->glEnable(GL_DEPTH_TEST);
@@ -270,6 +283,8 @@ void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TC
 {
     Q_ASSERT_X(Gl, "TSceneRenderer::Render", "Initialize() must run first");
     Stages = {};
+    if (Moving)
+        MakeMotionPrograms();
     const double frameCpuStart = ThreadCpuMs();
     if (FrameStageTiming())
         Gl->glFinish(); // what came before the frame is not the frame's

@@ -33,6 +33,10 @@ public:
     // With the context current: compiles the programs and makes the buffers. Throws
     // std::runtime_error with the driver's log when a program fails.
     void Initialize(GlFunctions& gl);
+    // With the context current: compiles the programs that only frames in motion use, unless
+    // made already. The first frame in motion makes them; a view makes them once its first frame
+    // is shown, so that the start does not wait for them and the first turn need not either.
+    void MakeMotionPrograms();
     // With the context current: releases every GPU object. Safe to run twice, or before Initialize.
     void Release();
 

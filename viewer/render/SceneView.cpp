@@ -5,6 +5,7 @@
 #include "render/SceneRenderer.h"
 #include "scene/FloatAnimation.h"
 #include "scene/Object3D.h"
+#include "scene/StartTrace.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -145,6 +146,7 @@ QWindow* TSceneView::InputWindow() const
 
 void TSceneView::RequestFrame()
 {
+    FrameWithheld = false;
     // Posted rather than asked of the platform (QWindow::requestUpdate), which waits a further
     // 5 ms on X11 before it delivers the request: the frame comes as soon as the event loop is
     // free. Requests before it is drawn make one frame.
@@ -157,6 +159,7 @@ void TSceneView::RequestFrame()
 void TSceneView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    FrameWithheld = false;
     Container->setGeometry(rect());
 }
 
@@ -189,14 +192,21 @@ bool TSceneView::eventFilter(QObject* watched, QEvent* event)
     WatchedTop->removeEventFilter(this);
     WatchedTop = nullptr;
     top->event(event);
-    // A scene being built (repaints held) is drawn when the build releases it.
-    if (Surface->isExposed() && RepaintHolds == 0)
-        Paint(false);
+    MarkStart("window around painted");
+    // A scene being built (repaints held) is drawn when the build releases it. The withheld frame
+    // is still the scene's picture when nothing changed since: it is shown as it was drawn.
+    if (Surface->isExposed() && RepaintHolds == 0) {
+        if (FrameWithheld && Scene.Changes() == 0 && WithheldSize == Surface->size() * Surface->devicePixelRatio())
+            ShowWithheldFrame();
+        else
+            Paint(false);
+    }
     return true;
 }
 
 void TSceneView::ChangeArrived()
 {
+    FrameWithheld = false;
     LastChangeAt = Clock.elapsed();
     if (RepaintHolds == 0)
         RequestFrame();
@@ -224,6 +234,7 @@ bool TSceneView::MakeCurrent()
         return false;
     if (SceneRenderer)
         return true;
+    MarkStart("context");
     auto* gl = QOpenGLVersionFunctionsFactory::get<GlFunctions>(Context.get());
     if (!gl || !gl->initializeOpenGLFunctions())
         qFatal("Nebrivanta needs OpenGL 3.3 in the core profile, which this display does not offer.");
@@ -235,6 +246,7 @@ bool TSceneView::MakeCurrent()
         if (Tidy)
             renderer->SetTidyLabels(*Tidy);
         SceneRenderer = std::move(renderer);
+        MarkStart("renderer");
     } catch (const std::exception& error) {
         qFatal("%s", error.what());
     }
@@ -246,15 +258,27 @@ void TSceneView::Paint(bool reduceAllowed)
     if (!Surface->isExposed() || !MakeCurrent())
         return;
     if (!WindowAroundShown()) {
-        // Drawn as it would be, into the back buffer, and not shown: the renderer goes through
-        // the same frames whenever the window around it comes.
+        // Drawn as it would be, into the back buffer, and not shown yet: once the window around
+        // has painted, it is swapped in as drawn, or drawn again should anything have changed.
+        const unsigned changes = Scene.Changes();
+        QElapsedTimer timer;
+        timer.start();
         try {
             SceneRenderer->SetMoving(false);
             DrawScaled(1);
+            // llvmpipe rasterises on its own threads from the flush on, while the window around
+            // is painted; the swap then only waits for what is left.
+            Context->functions()->glFlush();
+            FrameWithheld = true;
+            WithheldChanges = changes;
+            WithheldMs = double(timer.nsecsElapsed()) / 1e6;
+            WithheldSize = Surface->size() * Surface->devicePixelRatio();
         } catch (const std::exception&) {
         }
+        MarkStart("frame withheld");
         return;
     }
+    FrameWithheld = false;
     QElapsedTimer timer;
     timer.start();
 
@@ -282,6 +306,25 @@ void TSceneView::Paint(bool reduceAllowed)
         }
     }
     Context->swapBuffers(Surface);
+    if (StartTraceOn() && Record.FullFrames + Record.ReducedFrames < 5)
+        MarkStart("frame shown");
+    FrameShown(double(timer.nsecsElapsed()) / 1e6, scale, moving, changes, animating);
+}
+
+void TSceneView::ShowWithheldFrame()
+{
+    FrameWithheld = false;
+    if (!MakeCurrent())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    Context->swapBuffers(Surface);
+    MarkStart("withheld frame shown");
+    FrameShown(WithheldMs + double(timer.nsecsElapsed()) / 1e6, 1, false, WithheldChanges, false);
+}
+
+void TSceneView::FrameShown(double ms, double scale, bool moving, unsigned changes, bool animating)
+{
     // Mesa's software drawables take a new window size only at a swap: the first frame swapped
     // after a resize was drawn into a buffer of the old size, and shows rows of the wrong height
     // until another frame comes. One follows it.
@@ -291,8 +334,6 @@ void TSceneView::Paint(bool reduceAllowed)
             RequestFrame();
         Surface->SwappedSize = swapped;
     }
-
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (changes != 0) {
         PreviousChangeShownAt = Clock.elapsed();
         PreviousFrameAnimated = animating;
@@ -302,6 +343,8 @@ void TSceneView::Paint(bool reduceAllowed)
     Record.LastFrameMs = ms;
     // A frame in motion (reduced, or drawn the quick way at full size) is followed by one at rest.
     LastFrameMoving = moving;
+    if (Record.ReducedFrames + Record.FullFrames == 0)
+        QTimer::singleShot(0, this, &TSceneView::MakeMotionPrograms);
     if (scale < 1)
         ++Record.ReducedFrames;
     else
@@ -316,6 +359,18 @@ void TSceneView::Paint(bool reduceAllowed)
     if (SceneRenderer && SceneRenderer->LabelsSettling())
         LabelsSettle.start();
     emit frameSwapped();
+}
+
+void TSceneView::MakeMotionPrograms()
+{
+    if (!SceneRenderer || !MakeCurrent())
+        return;
+    // As at the renderer's making: a program that does not compile is a broken build.
+    try {
+        SceneRenderer->MakeMotionPrograms();
+    } catch (const std::exception& error) {
+        qFatal("%s", error.what());
+    }
 }
 
 void TSceneView::DrawScaled(double scale)
@@ -377,6 +432,7 @@ QImage TSceneView::GrabFramebuffer()
     // Off screen, into a picture of our own.
     std::unique_ptr<QOpenGLFramebufferObject> offscreen;
     auto* gl = Context->functions();
+    FrameWithheld = false; // the back buffer is drawn over
     if (Surface->isExposed()) {
         gl->glBindFramebuffer(GL_FRAMEBUFFER, Context->defaultFramebufferObject());
     } else {

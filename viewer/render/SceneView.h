@@ -117,6 +117,10 @@ private:
     friend class TSceneSurface;
     void ChangeArrived();
     void Paint(bool reduceAllowed);
+    // Swaps in the frame drawn while the window around the view was not yet shown.
+    void ShowWithheldFrame();
+    // What follows a frame's swap: its record, the settling timers, frameSwapped.
+    void FrameShown(double ms, double scale, bool moving, unsigned changes, bool animating);
     void SettleTick();
     // Whether the top-level window around the view is on the screen, its own parts painted; if
     // not, a frame is requested once it is.
@@ -125,6 +129,8 @@ private:
     // one), making the context and the renderer on first use. False when no context can be made.
     bool MakeCurrent();
     void DrawScaled(double scale);
+    // The programs only frames in motion use, made once the first frame is on the screen.
+    void MakeMotionPrograms();
     // Releases every GPU resource with the context current. Safe to run twice.
     void Cleanup();
 
@@ -151,6 +157,13 @@ private:
     bool AnimationWasRunning = false;
     bool LastFrameMoving = false; // the last frame was drawn as part of a motion
     QPointer<QWindow> WatchedTop; // the top-level window whose expose a frame waits for
+    // A frame drawn into the back buffer before the window around was shown, still the scene's
+    // picture (nothing changed, no frame asked for since): its size in device pixels, the changes
+    // it drew and how long its drawing took.
+    bool FrameWithheld = false;
+    QSize WithheldSize;
+    unsigned WithheldChanges = 0;
+    double WithheldMs = 0;
     QTimer Settle; // watches, after a reduced frame, for the motion's end
     QTimer LabelsSettle; // the next frame while tidied labels settle
     std::unique_ptr<TTidyLabelSettings> Tidy; // as last set, for a renderer made later

@@ -5,6 +5,7 @@
 #include "viewer/window/About.h"
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/model/Viewer.h"
+#include "scene/StartTrace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,6 +75,7 @@ void TForm1::Form3DCreate()
     CBxGalaxySet->addItems(ReadSetList(Viewer.ProgramDirectory + QStringLiteral("Nebrivanta List.txt")));
     CBxGalaxySet->setCurrentIndex(0);
     Viewer.SetFilePath = Viewer.ProgramDirectory + CBxGalaxySet->currentText() + QStringLiteral(".txt");
+    MarkStart("toolbar");
     RenderGalaxies();
 }
 
