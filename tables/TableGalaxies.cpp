@@ -505,9 +505,11 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
             throw TableError(QuotedText(table.Path) + ": the parallax column " +
                              QuotedExcerpt(distances.Parallax.Header) + " is in " + QuotedExcerpt(unit) +
                              ", which is none of mas, arcsec and uas");
-        else if (!distances.Distance)
+        else if (!distances.Distance) {
             result.Notes.push_back("note: the parallax column " + QuotedExcerpt(distances.Parallax.Header) +
                                    " names no unit; taking mas");
+            result.ParallaxUnitAssumed = true;
+        }
     }
     if (distances.Velocity) {
         const std::string& unit = distances.Velocity.Unit;

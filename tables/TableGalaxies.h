@@ -93,7 +93,8 @@ struct TableGalaxies {
     // What the reading took for granted where the table did not say (the viewer asks about it):
     bool DistanceUnitAssumed = false;      // the distance column names no unit: AssumedDistanceUnit taken
     bool RightAscensionUnitGuessed = false; // plain decimals all within 0 to 24 read as degrees
-    bool Unsure() const { return DistanceUnitAssumed || RightAscensionUnitGuessed; }
+    bool ParallaxUnitAssumed = false;       // the parallax column names no unit: mas taken
+    bool Unsure() const { return DistanceUnitAssumed || RightAscensionUnitGuessed || ParallaxUnitAssumed; }
 
     // "5 of 8 galaxies placed by the Hubble law (H0 = 70 km/s/Mpc)", or empty when none were: for a
     // legend, a title or a status line.

@@ -239,6 +239,21 @@ TEST_F(OpenTablesTest, AnUnsureReadingIsShownAndAskedAboutWithTheUnitsItAssumed)
     EXPECT_EQ(ShownViewer().Galaxies.DataUnit, kpc);
 }
 
+// A parallax column that names no unit is taken in mas, and asked about as an unsure distance unit is.
+TEST_F(OpenTablesTest, AParallaxWithoutAUnitIsShownInMasAndAskedAbout)
+{
+    Tables.WriteFile("near.csv", "name,ra,dec,parallax\nA,150,20,10\nB,200,-30,4\n");
+    TFeatureWindow window(Program);
+    ASSERT_EQ(window.Features.Open->OpenFiles({Tables.Path() + "near.csv"}), 1);
+    EXPECT_DOUBLE_EQ(ShownViewer().Galaxies.RecordsAsRead[0].Distance, 100) << "pc, from 10 mas";
+    auto* dialog = window.Shell->findChild<TColumnRolesDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const QString reason = dialog->findChild<QLabel*>()->text();
+    EXPECT_TRUE(reason.contains("parallax column names no unit: its parallaxes were taken in mas"))
+        << reason.toStdString();
+    EXPECT_EQ(dialog->DistanceBox->currentData().toString(), "parallax");
+}
+
 // A table placed by the Hubble law opens without asking; Edit > Table Columns... offers its Hubble
 // constant, which places it again and is remembered for the file.
 TEST_F(OpenTablesTest, TheHubbleConstantIsChosenInTheColumnDialogAndRemembered)

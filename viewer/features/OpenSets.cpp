@@ -86,6 +86,9 @@ std::string UnsureReadingText(const TableGalaxies& read)
         text += std::string(text.empty() ? "" : "\n") +
                 "Every right ascension lies between 0 and 24 and was read in degrees: if they are hours, "
                 "say so.";
+    if (read.ParallaxUnitAssumed)
+        text += std::string(text.empty() ? "" : "\n") +
+                "The parallax column names no unit: its parallaxes were taken in mas (milliarcseconds).";
     return text;
 }
 
