@@ -93,7 +93,8 @@ TSceneView::TSceneView(TScene& scene, TCamera& camera, QWidget* parent)
     Clock.start();
     Surface = new TSceneSurface(*this);
     Container = QWidget::createWindowContainer(Surface, this);
-    // A click gives the view the keyboard; Tab keeps going round the strip's controls only.
+    // A click gives the view the keyboard; whether Tab stops at it too is for the window around to
+    // choose, with the view's place in its Tab order.
     Container->setFocusPolicy(Qt::ClickFocus);
     setFocusProxy(Container);
     Scene.OnChanged = [this] { ChangeArrived(); };
