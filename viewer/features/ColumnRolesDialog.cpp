@@ -4,6 +4,8 @@
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/SceneFitting.h"
 #include "tables/ColumnRoles.h"
+#include "viewer/window/ErrorReporting.h"
+#include "viewer/window/ShownText.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,6 +13,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -22,20 +25,18 @@ namespace {
 constexpr double MinimumHubbleConstant = 1;
 constexpr double MaximumHubbleConstant = 1000;
 
-// Values shown per column, and characters of each at most.
+// Values shown per column, and characters of each at most; characters of a column's name and unit
+// at most, wherever they are shown. A table may have a thousand columns of any length: nothing here
+// measures more than this of any of them.
 constexpr int FirstValuesShown = 3;
 constexpr qsizetype ValueCharactersShown = 24;
+constexpr qsizetype NameCharactersShown = 60;
+constexpr qsizetype UnitCharactersShown = 20;
+constexpr int BoxCharactersWide = 28; // what a choice box is sized for; its list opens wider
 
 QString TextOf(const std::string& utf8)
 {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-QString Elided(QString text)
-{
-    if (text.size() > ValueCharactersShown)
-        text = text.left(ValueCharactersShown - 1) + QChar(0x2026);
-    return text;
 }
 
 QString FirstValues(const CatalogueTable& table, std::size_t column)
@@ -46,7 +47,7 @@ QString FirstValues(const CatalogueTable& table, std::size_t column)
             break;
         const TableCell& cell = row.Cells[column];
         if (!cell.Missing && !cell.Written.empty())
-            values.append(Elided(TextOf(cell.Written)));
+            values.append(ShownName(TextOf(cell.Written), ValueCharactersShown));
     }
     return values.join(QStringLiteral(", "));
 }
@@ -55,11 +56,15 @@ QString FirstValues(const CatalogueTable& table, std::size_t column)
 QComboBox* ColumnBox(const CatalogueTable& table, const QString& firstEntry, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(BoxCharactersWide);
     box->addItem(firstEntry, QString());
     for (const TableColumn& column : table.Columns) {
-        const QString name = TextOf(column.Name);
-        box->addItem(column.Unit.empty() ? name : QStringLiteral("%1 (%2)").arg(name, TextOf(column.Unit)),
-                     name);
+        const QString name = ShownName(TextOf(column.Name), NameCharactersShown);
+        box->addItem(column.Unit.empty()
+                         ? name
+                         : QStringLiteral("%1 (%2)").arg(name, ShownName(TextOf(column.Unit), UnitCharactersShown)),
+                     TextOf(column.Name));
     }
     return box;
 }
@@ -100,7 +105,9 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     setWindowTitle(QStringLiteral("Columns of %1").arg(fileName));
     auto* layout = new QVBoxLayout(this);
     const QString question = QStringLiteral("Which columns hold what, in which units?");
-    auto* why = new QLabel(reason.isEmpty() ? question : reason + QStringLiteral("\n\n") + question, this);
+    auto* why = new QLabel(reason.isEmpty() ? question : BoundedMessageText(reason, 600, 8) + QStringLiteral("\n\n") + question,
+                           this);
+    why->setTextFormat(Qt::PlainText); // may name columns
     why->setWordWrap(true);
     layout->addWidget(why);
 
@@ -111,8 +118,8 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     ColumnsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (std::size_t column = 0; column < table.Columns.size(); ++column) {
         const int row = int(column);
-        ColumnsTable->setItem(row, 0, new QTableWidgetItem(TextOf(table.Columns[column].Name)));
-        ColumnsTable->setItem(row, 1, new QTableWidgetItem(TextOf(table.Columns[column].Unit)));
+        ColumnsTable->setItem(row, 0, new QTableWidgetItem(ShownName(TextOf(table.Columns[column].Name), NameCharactersShown)));
+        ColumnsTable->setItem(row, 1, new QTableWidgetItem(ShownName(TextOf(table.Columns[column].Unit), UnitCharactersShown)));
         ColumnsTable->setItem(row, 2, new QTableWidgetItem(FirstValues(table, column)));
     }
     ColumnsTable->resizeColumnsToContents();
@@ -217,7 +224,10 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(560, 520);
+    // Within the screen it opens on, its buttons in sight.
+    const QSize available = (parent ? parent->screen() : screen())->availableGeometry().size();
+    resize(QSize(560, 520).boundedTo(available).expandedTo(minimumSizeHint().boundedTo(available)));
+    setMaximumSize(available);
 }
 
 GalaxyOptions TColumnRolesDialog::Choices() const

@@ -7,6 +7,7 @@
 #include "viewer/model/Viewer.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
+#include "viewer/window/ShownText.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -235,8 +236,12 @@ bool TExportMovie::Export(const TMovieRequest& request)
 {
     if (Viewer.Busy())
         return false;
-    QProgressDialog dialog(QStringLiteral("Recording %1...").arg(QFileInfo(request.Path).fileName()),
-                           QStringLiteral("Cancel"), 0, request.FrameCount, &Shell);
+    QProgressDialog dialog(QString(), QStringLiteral("Cancel"), 0, request.FrameCount, &Shell);
+    // It names the file: plain text, whatever the name holds.
+    auto* label = new QLabel(&dialog);
+    label->setTextFormat(Qt::PlainText);
+    dialog.setLabel(label);
+    dialog.setLabelText(QStringLiteral("Recording %1...").arg(Isolated(ShownName(QFileInfo(request.Path).fileName(), 80))));
     dialog.setWindowTitle(QStringLiteral("Export Movie"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(0);

@@ -1,0 +1,30 @@
+// Plain, bounded and isolated texts for the window's widgets.
+#include "viewer/window/ShownText.h"
+
+#include "render/GlyphAtlas.h"
+
+#include <QChar>
+#include <QTextDocument>
+
+QString ShownName(const QString& text, qsizetype maxCharacters)
+{
+    const bool cut = text.size() > maxCharacters;
+    qsizetype end = cut ? std::max<qsizetype>(maxCharacters - 1, 0) : text.size();
+    if (cut && end > 0 && text[end - 1].isHighSurrogate())
+        --end; // never half a character
+    QString shown = text.left(end);
+    for (QChar& character : shown)
+        if (character == u'\n' || character == u'\r' || character == u'\t')
+            character = u' ';
+    return cut ? shown + QChar(0x2026) : shown;
+}
+
+QString Isolated(const QString& text)
+{
+    return NeedsBidiLayout(text) ? QChar(0x2068) + text + QChar(0x2069) : text;
+}
+
+QString PlainToolTip(const QString& text)
+{
+    return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
