@@ -25,12 +25,10 @@ namespace {
 constexpr double MinimumHubbleConstant = 1;
 constexpr double MaximumHubbleConstant = 1000;
 
-// Values shown per column, and characters of each at most; characters of a column's name and unit
-// at most, wherever they are shown. A table may have a thousand columns of any length: nothing here
-// measures more than this of any of them.
+// Values shown per column, and characters of each at most. A table may have a thousand columns of
+// any length: nothing here measures more of a name, a unit or a value than it shows (ShownName).
 constexpr int FirstValuesShown = 3;
 constexpr qsizetype ValueCharactersShown = 24;
-constexpr qsizetype NameCharactersShown = 60;
 constexpr qsizetype UnitCharactersShown = 20;
 constexpr int BoxCharactersWide = 28; // what a choice box is sized for; its list opens wider
 
@@ -59,13 +57,8 @@ QComboBox* ColumnBox(const CatalogueTable& table, const QString& firstEntry, QWi
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(BoxCharactersWide);
     box->addItem(firstEntry, QString());
-    for (const TableColumn& column : table.Columns) {
-        const QString name = ShownName(TextOf(column.Name), NameCharactersShown);
-        box->addItem(column.Unit.empty()
-                         ? name
-                         : QStringLiteral("%1 (%2)").arg(name, ShownName(TextOf(column.Unit), UnitCharactersShown)),
-                     TextOf(column.Name));
-    }
+    for (const TableColumn& column : table.Columns)
+        box->addItem(ShownColumn(TextOf(column.Name), TextOf(column.Unit)), TextOf(column.Name));
     return box;
 }
 
@@ -118,7 +111,7 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     ColumnsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (std::size_t column = 0; column < table.Columns.size(); ++column) {
         const int row = int(column);
-        ColumnsTable->setItem(row, 0, new QTableWidgetItem(ShownName(TextOf(table.Columns[column].Name), NameCharactersShown)));
+        ColumnsTable->setItem(row, 0, new QTableWidgetItem(ShownName(TextOf(table.Columns[column].Name))));
         ColumnsTable->setItem(row, 1, new QTableWidgetItem(ShownName(TextOf(table.Columns[column].Unit), UnitCharactersShown)));
         ColumnsTable->setItem(row, 2, new QTableWidgetItem(FirstValues(table, column)));
     }

@@ -19,6 +19,14 @@ QString ShownName(const QString& text, qsizetype maxCharacters)
     return cut ? shown + QChar(0x2026) : shown;
 }
 
+QString ShownColumn(const QString& name, const QString& unit)
+{
+    constexpr qsizetype NameCharacters = 60;
+    constexpr qsizetype UnitCharacters = 20;
+    const QString shown = ShownName(name, NameCharacters);
+    return unit.isEmpty() ? shown : QStringLiteral("%1 (%2)").arg(shown, ShownName(unit, UnitCharacters));
+}
+
 QString Isolated(const QString& text)
 {
     return NeedsBidiLayout(text) ? QChar(0x2068) + text + QChar(0x2069) : text;

@@ -10,6 +10,10 @@
 // a header, a menu entry or a choice box shows of a name, without measuring all of it.
 QString ShownName(const QString& text, qsizetype maxCharacters = 60);
 
+// A column as choice boxes, menus and headers name it: "name (unit)", or the name alone, each cut
+// as ShownName cuts it (the name to 60 characters, the unit to 20).
+QString ShownColumn(const QString& name, const QString& unit);
+
 // text wrapped in FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE where it holds a right-to-left
 // letter or a directional control (an override in a name then never reorders the words around it),
 // and as it is otherwise.
