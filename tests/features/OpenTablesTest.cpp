@@ -20,6 +20,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -203,6 +205,45 @@ TEST_F(OpenTablesTest, ATableWhoseColumnsAreNotFoundAsksForThemAndRemembersTheAn
 
 // A table read with units taken for granted is shown as read and asked about once: the dialog
 // names what was assumed, with those units chosen; the answer opens it again and is remembered.
+// A thousand columns of 60,000 characters: the dialog shows the start of each name, fits the screen
+// with its buttons in sight, and a long name chosen is the whole name.
+TEST_F(OpenTablesTest, TheColumnDialogOfAWideTableShowsTheStartOfEachNameAndFitsTheScreen)
+{
+    TFeatureWindow window(Program, false, true);
+    CatalogueTable table;
+    table.Path = "wide.csv";
+    for (int column = 0; column < 1000; ++column) {
+        table.Columns.push_back({std::to_string(column) + std::string(60000, 'w'), std::string(60000, 'u')});
+        table.Columns.back().Kind = ColumnKind::Number;
+    }
+    for (int row = 0; row < 2; ++row) {
+        TableRecord record;
+        record.Place = row + 2;
+        record.Cells.assign(table.Columns.size(), TableCell{std::string(60000, '7'), 7});
+        table.Rows.push_back(std::move(record));
+    }
+    GalaxyOptions chosen;
+    chosen.NameColumn = table.Columns[500].Name;
+    TColumnRolesDialog dialog(table, "wide.csv", QString::fromStdString(std::string(60000, 'r')), chosen, nullptr,
+                              window.Shell.get());
+    dialog.show();
+    QTest::qWait(50);
+
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << dialog.frameGeometry().width() << "x"
+                                                        << dialog.frameGeometry().height();
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        EXPECT_TRUE(screen.contains(button->mapToGlobal(button->rect().bottomRight()))) << button->text().toStdString();
+    for (QComboBox* box : {dialog.NameBox, dialog.DistanceBox, dialog.ClassBox})
+        for (int index = 0; index < box->count(); ++index)
+            ASSERT_LE(box->itemText(index).size(), 60 + 3 + 20) << index;
+    for (int row = 0; row < dialog.ColumnsTable->rowCount(); ++row)
+        for (int column = 0; column < dialog.ColumnsTable->columnCount(); ++column)
+            ASSERT_LE(dialog.ColumnsTable->item(row, column)->text().size(), 100) << row << ", " << column;
+    EXPECT_TRUE(dialog.NameBox->currentText().startsWith("500www")) << dialog.NameBox->currentText().left(80).toStdString();
+    EXPECT_EQ(dialog.Choices().NameColumn, table.Columns[500].Name) << "the whole name";
+}
+
 TEST_F(OpenTablesTest, AnUnsureReadingIsShownAndAskedAboutWithTheUnitsItAssumed)
 {
     Tables.WriteFile("plain.csv", "name,ra,dec,dist\nA,10.5,20,3\nB,12.25,-30,4\n");

@@ -50,15 +50,28 @@ QString FirstValues(const CatalogueTable& table, std::size_t column)
     return values.join(QStringLiteral(", "));
 }
 
-// A box of the table's columns; the entry named chosen (any letter case) is selected, else none.
-QComboBox* ColumnBox(const CatalogueTable& table, const QString& firstEntry, QWidget* parent)
+// The table's columns as the boxes offer them: each name whole (shared by every box, not copied)
+// and as shown.
+struct TColumnEntries {
+    explicit TColumnEntries(const CatalogueTable& table)
+    {
+        for (const TableColumn& column : table.Columns) {
+            Names.append(TextOf(column.Name));
+            Shown.append(ShownColumn(Names.back(), TextOf(column.Unit)));
+        }
+    }
+    QStringList Names, Shown;
+};
+
+// A box of the table's columns, each entry carrying its column's name.
+QComboBox* ColumnBox(const TColumnEntries& columns, const QString& firstEntry, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(BoxCharactersWide);
     box->addItem(firstEntry, QString());
-    for (const TableColumn& column : table.Columns)
-        box->addItem(ShownColumn(TextOf(column.Name), TextOf(column.Unit)), TextOf(column.Name));
+    for (qsizetype column = 0; column < columns.Names.size(); ++column)
+        box->addItem(columns.Shown[column], columns.Names[column]);
     return box;
 }
 
@@ -98,7 +111,7 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     setWindowTitle(QStringLiteral("Columns of %1").arg(fileName));
     auto* layout = new QVBoxLayout(this);
     const QString question = QStringLiteral("Which columns hold what, in which units?");
-    auto* why = new QLabel(reason.isEmpty() ? question : BoundedMessageText(reason, 600, 8) + QStringLiteral("\n\n") + question,
+    auto* why = new QLabel(reason.isEmpty() ? question : WrappableText(BoundedMessageText(reason, 600, 8)) + QStringLiteral("\n\n") + question,
                            this);
     why->setTextFormat(Qt::PlainText); // may name columns
     why->setWordWrap(true);
@@ -120,19 +133,20 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     layout->addWidget(ColumnsTable, 1);
 
     const QString none = QStringLiteral("(choose a column)");
-    NameBox = ColumnBox(table, none, this);
+    const TColumnEntries columns(table);
+    NameBox = ColumnBox(columns, none, this);
     SystemBox = new QComboBox(this);
     for (CoordinateSystem system : {Equatorial, Galactic, Supergalactic})
         SystemBox->addItem(TextOf(CoordinateSystemName(system)), int(system));
-    LongitudeBox = ColumnBox(table, none, this);
-    LatitudeBox = ColumnBox(table, none, this);
-    DistanceBox = ColumnBox(table, none, this);
+    LongitudeBox = ColumnBox(columns, none, this);
+    LatitudeBox = ColumnBox(columns, none, this);
+    DistanceBox = ColumnBox(columns, none, this);
     DistanceKindBox = new QComboBox(this);
     DistanceKindBox->addItem(QStringLiteral("a distance"), int(TDistanceKind::Distance));
     DistanceKindBox->addItem(QStringLiteral("a parallax (1/p)"), int(TDistanceKind::Parallax));
     DistanceKindBox->addItem(QStringLiteral("a redshift (Hubble law)"), int(TDistanceKind::Redshift));
     DistanceKindBox->addItem(QStringLiteral("a velocity (Hubble law)"), int(TDistanceKind::Velocity));
-    ClassBox = ColumnBox(table, QStringLiteral("(no class: one colour)"), this);
+    ClassBox = ColumnBox(columns, QStringLiteral("(no class: one colour)"), this);
     const QString asTheTableSays = QStringLiteral("as the table says");
     RightAscensionUnitBox = new QComboBox(this);
     RightAscensionUnitBox->addItem(asTheTableSays, int(AngleUnitMark::None));

@@ -69,11 +69,11 @@ void TTableStatus::ShowTable()
     QStringList lines{text, QStringLiteral("Columns: ") + TextOf(table.Summary)};
     for (const std::string& note : table.Notes)
         lines.append(TextOf(note));
-    // Each line cut, so that no name of any length makes the tip wider than the screen.
+    // Each line and word cut, so that no name of any length makes the tip wider than the screen.
     for (QString& line : lines)
-        line = BoundedMessageText(line, 300, 8);
+        line = BoundedMessageText(line, 1000, 8);
     TipText = BoundedMessageText(lines.join(QLatin1Char('\n')), 4000, 30);
-    Label->setToolTip(PlainToolTip(TipText));
+    Label->setToolTip(PlainToolTip(WrappableText(TipText, 120)));
     Label->show();
 }
 

@@ -19,6 +19,23 @@ QString ShownName(const QString& text, qsizetype maxCharacters)
     return cut ? shown + QChar(0x2026) : shown;
 }
 
+QString WrappableText(const QString& text, qsizetype longestWord)
+{
+    QString wrappable;
+    wrappable.reserve(text.size());
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        wrappable += ShownName(text.mid(start, end - start), longestWord);
+        if (end < text.size())
+            wrappable += text[end];
+        start = end + 1;
+    }
+    return wrappable;
+}
+
 QString ShownColumn(const QString& name, const QString& unit)
 {
     constexpr qsizetype NameCharacters = 60;

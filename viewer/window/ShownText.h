@@ -10,6 +10,10 @@
 // a header, a menu entry or a choice box shows of a name, without measuring all of it.
 QString ShownName(const QString& text, qsizetype maxCharacters = 60);
 
+// text with every word longer than longestWord cut as ShownName cuts it: a label or tip that wraps
+// it then never needs more width than such a word (Qt wraps only between words).
+QString WrappableText(const QString& text, qsizetype longestWord = 60);
+
 // A column as choice boxes, menus and headers name it: "name (unit)", or the name alone, each cut
 // as ShownName cuts it (the name to 60 characters, the unit to 20).
 QString ShownColumn(const QString& name, const QString& unit);
