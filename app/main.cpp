@@ -296,6 +296,15 @@ int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options,
         request.Path = QDir::current().absoluteFilePath(out) +
                        (out.endsWith(QLatin1Char('/')) && out.size() > 1 ? QStringLiteral("/") : QString());
         request.Format = MovieFormatOrFail(request.Path);
+        // Refused before the set is read, as ffmpeg would refuse it after every frame was drawn.
+        if (const QString refusal = MovieSizeRefusal(request.Format, size * picture.Scale); !refusal.isEmpty())
+            throw std::runtime_error(QStringLiteral("--size %1x%2%3: %4")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(picture.Scale > 1 ? QStringLiteral(" at --scale %1").arg(picture.Scale)
+                                                                : QString())
+                                         .arg(refusal)
+                                         .toStdString());
         request.FramesPerSecond = parser.isSet(options.Fps) ? ParseMovieFramesPerSecond(parser.value(options.Fps)) : 24;
         request.FrameCount =
             parser.isSet(options.Frames)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -466,6 +467,41 @@ TEST(EndToEnd, GifAndPictureFolderMoviesHaveEveryFrame)
     const QStringList frames = QDir(folder).entryList({"*.png"}, QDir::Files, QDir::Name);
     ASSERT_EQ(frames.size(), 48);
     EXPECT_EQ(QImage(folder + frames.first()).pixel(2, 2), qRgb(255, 255, 255));
+}
+
+// A movie the encoder cannot make ends with code 1 and the reason, leaving nothing: a size ffmpeg
+// refuses before anything is drawn, an encoder that stops taking frames after a bounded wait.
+TEST(EndToEnd, AMovieTheEncoderCannotMakeEndsWithCode1AndTheReason)
+{
+    const QString set = QStringLiteral(E2E_FIXTURES "/Red Spheres.txt");
+    struct Row {
+        const char* Name;
+        QStringList Options;
+        const char* Start;
+    };
+    const Row rows[] = {
+        {"a size ffmpeg refuses", {"--size", "8128x8128", "--scale", "2"},
+         "nebrivanta: --size 8128x8128 at --scale 2: MP4 (H.264) movies cannot be 16256 x 16256 pixels"},
+        {"an encoder that never reads", {"--size", "320x200"}, "nebrivanta: The ffmpeg program took no frame and wrote nothing for 1 seconds"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ProgramRun run;
+        // A stand-in for ffmpeg that takes nothing, where one is started at all.
+        const QString encoder = run.OwnFolder() + "/ffmpeg";
+        run.WriteFile("own/ffmpeg", "#!/bin/sh\nexec sleep 600\n");
+        QFile::setPermissions(encoder, QFile::ReadOwner | QFile::ExeOwner);
+        ::setenv("NEBRIVANTA_FFMPEG", QFile::encodeName(encoder).constData(), 1);
+        ::setenv("NEBRIVANTA_ENCODER_STALL_SECONDS", "1", 1);
+        const QString movie = run.OwnFolder() + "/t.mp4";
+        run.Start(QStringList{"--movie", movie} + row.Options + QStringList{set}, true);
+        ::unsetenv("NEBRIVANTA_FFMPEG");
+        ::unsetenv("NEBRIVANTA_ENCODER_STALL_SECONDS");
+        EXPECT_EQ(run.WaitForExit(), 1);
+        const QString errors = run.ErrorOutput();
+        EXPECT_TRUE(errors.startsWith(row.Start)) << errors.toStdString();
+        EXPECT_EQ(QDir(run.OwnFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"ffmpeg"});
+    }
 }
 
 // --view takes a view file or its JSON inline, for --export as for --movie; wrong values end the

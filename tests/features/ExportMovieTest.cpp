@@ -10,7 +10,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QImageReader>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,8 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+
+#include <signal.h>
 
 namespace {
 
@@ -124,6 +130,9 @@ TEST_F(ExportMovieTest, ACancelledOrFailedMovieLeavesNothingBehind)
     };
     rows.back().Request.Picture.Scale = 4;
     rows.back().Request.LogicalSize = QSize(5000, 100);
+    rows.push_back({"an MP4 larger than ffmpeg takes", Request("huge.mp4", TMovieFormat::Mp4, 4), "cannot be 16256 x 16256"});
+    rows.back().Request.Picture.Scale = 4;
+    rows.back().Request.LogicalSize = QSize(4064, 4064);
     if (MovieFormatUnavailableReason(TMovieFormat::Mp4).isEmpty())
         rows.push_back({"an MP4 cancelled", Request("gone.mp4", TMovieFormat::Mp4, 10), ""});
     for (const Row& row : rows) {
@@ -143,6 +152,57 @@ TEST_F(ExportMovieTest, ACancelledOrFailedMovieLeavesNothingBehind)
         EXPECT_TRUE(Written().isEmpty()) << Written().join(", ").toStdString();
         EXPECT_FALSE(TAnimationClock::Instance().Held());
     }
+}
+
+// The encoder stops taking frames (a stand-in for ffmpeg that stops itself with SIGSTOP): the
+// progress dialog stays live, and its Cancel ends the movie within a second, the encoder with it,
+// leaving nothing.
+TEST_F(ExportMovieTest, CancelEndsAMovieWhoseEncoderStalledWithinASecond)
+{
+    QTemporaryDir encoderFolder;
+    const QString pidFile = encoderFolder.filePath("pid");
+    QFile script(encoderFolder.filePath("ffmpeg"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nkill -STOP $$\nexec cat > /dev/null\n").arg(pidFile).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    ASSERT_EQ(::setenv("NEBRIVANTA_FFMPEG", QFile::encodeName(script.fileName()).constData(), 1), 0);
+    Window->Shell->show();
+
+    // Once the count has stood still for a while, the encoder has stalled: Cancel is pressed.
+    std::chrono::steady_clock::time_point pressed;
+    int stillFor = 0, lastValue = -1;
+    QTimer watch;
+    watch.setInterval(100);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = Window->Shell->findChild<QProgressDialog*>();
+        if (!progress || !progress->isVisible())
+            return;
+        stillFor = progress->value() == lastValue ? stillFor + 1 : 0;
+        lastValue = progress->value();
+        if (stillFor < 5)
+            return;
+        watch.stop();
+        for (QPushButton* button : progress->findChildren<QPushButton*>())
+            if (button->text() == "Cancel") {
+                pressed = std::chrono::steady_clock::now();
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+    });
+    watch.start();
+    const bool made = Window->Features.Movie->Export(Request("stalled.mp4", TMovieFormat::Mp4, 2400));
+    const auto ended = std::chrono::steady_clock::now();
+    ::unsetenv("NEBRIVANTA_FFMPEG");
+
+    EXPECT_FALSE(made);
+    ASSERT_NE(pressed, std::chrono::steady_clock::time_point()) << "Cancel was pressed";
+    EXPECT_LT(lastValue, 2400) << "the encoder stalled before the end";
+    EXPECT_LT(ended - pressed, 1s);
+    EXPECT_EQ(Window->Status(), "The movie was cancelled; nothing was written");
+    QFile noted(pidFile);
+    ASSERT_TRUE(noted.open(QIODevice::ReadOnly));
+    EXPECT_NE(::kill(pid_t(noted.readAll().trimmed().toInt()), 0), 0) << "the encoder has ended";
+    EXPECT_TRUE(Written().isEmpty()) << Written().join(", ").toStdString();
 }
 
 TEST_F(ExportMovieTest, TheDialogOffersEveryFormatAndSaysWhyOneIsUnavailable)

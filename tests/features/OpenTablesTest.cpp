@@ -7,6 +7,7 @@
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
 #include "viewer/features/ColumnRolesDialog.h"
+#include "viewer/features/ExportMovie.h"
 #include "viewer/features/ExportPicture.h"
 #include "viewer/features/OpenSets.h"
 #include "viewer/model/ColumnChoices.h"
@@ -19,7 +20,14 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDockWidget>
 #include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTextDocument>
+#include <QTimer>
+#include <QPushButton>
+#include <QScreen>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -203,6 +211,149 @@ TEST_F(OpenTablesTest, ATableWhoseColumnsAreNotFoundAsksForThemAndRemembersTheAn
 
 // A table read with units taken for granted is shown as read and asked about once: the dialog
 // names what was assumed, with those units chosen; the answer opens it again and is remembered.
+// A thousand columns of 60,000 characters: the dialog shows the start of each name, fits the screen
+// with its buttons in sight, and a long name chosen is the whole name.
+TEST_F(OpenTablesTest, TheColumnDialogOfAWideTableShowsTheStartOfEachNameAndFitsTheScreen)
+{
+    TFeatureWindow window(Program, false, true);
+    CatalogueTable table;
+    table.Path = "wide.csv";
+    for (int column = 0; column < 1000; ++column) {
+        table.Columns.push_back({std::to_string(column) + std::string(60000, 'w'), std::string(60000, 'u')});
+        table.Columns.back().Kind = ColumnKind::Number;
+    }
+    for (int row = 0; row < 2; ++row) {
+        TableRecord record;
+        record.Place = row + 2;
+        record.Cells.assign(table.Columns.size(), TableCell{std::string(60000, '7'), 7});
+        table.Rows.push_back(std::move(record));
+    }
+    GalaxyOptions chosen;
+    chosen.NameColumn = table.Columns[500].Name;
+    TColumnRolesDialog dialog(table, "wide.csv", QString::fromStdString(std::string(60000, 'r')), chosen, nullptr,
+                              window.Shell.get());
+    dialog.show();
+    QTest::qWait(50);
+
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << dialog.frameGeometry().width() << "x"
+                                                        << dialog.frameGeometry().height();
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        EXPECT_TRUE(screen.contains(button->mapToGlobal(button->rect().bottomRight()))) << button->text().toStdString();
+    for (QComboBox* box : {dialog.NameBox, dialog.DistanceBox, dialog.ClassBox})
+        for (int index = 0; index < box->count(); ++index)
+            ASSERT_LE(box->itemText(index).size(), 60 + 3 + 20) << index;
+    for (int row = 0; row < dialog.ColumnsTable->rowCount(); ++row)
+        for (int column = 0; column < dialog.ColumnsTable->columnCount(); ++column)
+            ASSERT_LE(dialog.ColumnsTable->item(row, column)->text().size(), 100) << row << ", " << column;
+    EXPECT_TRUE(dialog.NameBox->currentText().startsWith("500www")) << dialog.NameBox->currentText().left(80).toStdString();
+    EXPECT_EQ(dialog.Choices().NameColumn, table.Columns[500].Name) << "the whole name";
+}
+
+// What a person sees of a label or a tip: Qt lays out text that looks like markup as rich text
+// unless it is told the text is plain.
+QString SeenText(const QString& text, Qt::TextFormat format = Qt::AutoText)
+{
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+QString SeenText(const QLabel& label)
+{
+    return SeenText(label.text(), label.textFormat());
+}
+
+// A picture and a link in a file's name, its cells and the reason for asking: every label, tip and
+// message box that holds them shows them as written, never the picture or a live link.
+TEST_F(OpenTablesTest, MarkupFromAFileIsShownAsWrittenWhereverItAppears)
+{
+    const QString picture = QStringLiteral("<img src=red.png>");
+    const QString link = QStringLiteral("<a href=\"http://example.invalid/\">click</a>");
+    const QString file = Tables.Path() + "/" + picture + ".csv";
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    const QByteArray quotedLink = "\"" + link.toUtf8().replace("\"", "\"\"") + "\"";
+    csv.write("\"Object Name\",\"RA\",\"DEC\",\"Redshift\",\"Notes\"\n\"" + picture.toUtf8() + "\",10.6847,41.269,0.01," +
+              quotedLink + "\n\"NGC 0598\",23.4621,30.6599,0.02," + quotedLink + "\n");
+    csv.close();
+    TFeatureWindow window(Program, false, true);
+    ASSERT_EQ(window.Features.Open->OpenFiles({file}), 1) << ShownErrorMessages().join("\n").toStdString();
+    window.Features.Selection->Select(0);
+
+    struct Row {
+        const char* Place;
+        std::function<QString()> Seen;
+        QString Written;
+    };
+    auto* status = window.Shell->findChild<QLabel*>("TableStatus");
+    ASSERT_NE(status, nullptr);
+    std::vector<Row> rows = {
+        {"the table status", [&] { return SeenText(*status); }, picture + ".csv"},
+        {"its tip", [&] { return SeenText(status->toolTip()); }, picture + ".csv"},
+    };
+    const QList<QLabel*> details = window.Shell->findChild<QDockWidget*>("GalaxyDetails")->findChildren<QLabel*>();
+    ASSERT_EQ(details.size(), 2);
+    rows.push_back({"the details panel's title", [&] { return SeenText(*details[0]); }, picture});
+    rows.push_back({"the details panel's fields", [&] { return SeenText(*details[1]); }, link});
+
+    // The column dialog's reason, as a table's reading may quote a cell.
+    TColumnRolesDialog dialog(ReadCatalogueTable(QFile::encodeName(file).toStdString()), QFileInfo(file).fileName(),
+                              "Its redshift " + link + " is not a number", {}, nullptr, window.Shell.get());
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text().contains("redshift"))
+            rows.push_back({"the column dialog's reason", [label] { return SeenText(*label); }, link});
+
+    // The message box of an error that quotes a cell, and names the file.
+    SetErrorMessageHook({});
+    QString boxText, boxDetail;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->objectName() == "qt_msgbox_label")
+                boxText = SeenText(*label);
+            if (label->objectName() == "qt_msgbox_informativelabel")
+                boxDetail = SeenText(*label);
+        }
+        box->accept();
+    });
+    ShowErrorMessage("Cannot read " + link, "File: " + file);
+    SetErrorMessageHook([](const QString& message, const QString& detail) {
+        ShownErrorMessages().append(message);
+        ShownErrorDetails().append(detail);
+    });
+    rows.push_back({"an error's message", [&] { return boxText; }, link});
+    rows.push_back({"an error's detail", [&] { return boxDetail; }, picture});
+
+    // The progress of a movie named after the file.
+    QString recording;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* progress = window.Shell->findChild<QProgressDialog*>())
+            for (QLabel* label : progress->findChildren<QLabel*>())
+                if (label->text().startsWith("Recording"))
+                    recording = SeenText(*label);
+    });
+    watch.start(0);
+    TMovieRequest movie;
+    movie.Path = Tables.Path() + "/" + picture + ".gif";
+    movie.Format = TMovieFormat::Gif;
+    movie.FrameCount = 20;
+    movie.LogicalSize = QSize(160, 100);
+    window.Features.Movie->Export(movie);
+    watch.stop();
+    rows.push_back({"a movie's progress", [&] { return recording; }, picture});
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Place);
+        EXPECT_TRUE(row.Seen().contains(row.Written)) << row.Seen().toStdString();
+    }
+}
+
 TEST_F(OpenTablesTest, AnUnsureReadingIsShownAndAskedAboutWithTheUnitsItAssumed)
 {
     Tables.WriteFile("plain.csv", "name,ra,dec,dist\nA,10.5,20,3\nB,12.25,-30,4\n");

@@ -78,6 +78,44 @@ TEST(GlyphAtlasTest, LaysOutATextCentredAtItsNaturalSizeOnce)
     EXPECT_TRUE(atlas.Layout(QString(), font).Glyphs.empty());
 }
 
+// The glyphs of a layout from left to right, each as the atlas holds it.
+std::vector<QImage> GlyphsLeftToRight(const TGlyphAtlas& atlas, const TTextLayout& layout)
+{
+    std::vector<TGlyphQuad> glyphs = layout.Glyphs;
+    std::sort(glyphs.begin(), glyphs.end(), [](const TGlyphQuad& a, const TGlyphQuad& b) { return a.X0 < b.X0; });
+    std::vector<QImage> pictures;
+    for (const TGlyphQuad& glyph : glyphs)
+        pictures.push_back(atlas.GlyphImage().copy(glyph.U0, glyph.V0, glyph.U1 - glyph.U0, glyph.V1 - glyph.V0));
+    return pictures;
+}
+
+// A name is laid out in the order the bidirectional algorithm gives, as a table shows it: an
+// override reverses it, a right-to-left name reads from the right; left-to-right text is untouched.
+TEST(GlyphAtlasTest, LaysOutTextInTheOrderTheBidirectionalAlgorithmGives)
+{
+    TGlyphAtlas atlas;
+    const TFont3D font;
+    atlas.BeginUse();
+    struct Row {
+        const char* Name;
+        QString Text, Seen; // Seen: left to right as it shows
+    };
+    const Row rows[] = {
+        {"a right-to-left override", QStringLiteral("\u202ENGC 1234"), QStringLiteral("4321 CGN")},
+        {"an override ended", QStringLiteral("\u202Eab\u202Ccd"), QStringLiteral("bacd")},
+        {"an override after a letter", QStringLiteral("x\u202Eab"), QStringLiteral("xba")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_TRUE(NeedsBidiLayout(row.Text));
+        EXPECT_EQ(GlyphsLeftToRight(atlas, atlas.Layout(row.Text, font)),
+                  GlyphsLeftToRight(atlas, atlas.Layout(row.Seen, font)));
+    }
+    EXPECT_TRUE(NeedsBidiLayout(QStringLiteral("\u05D0\u05D1")));
+    EXPECT_FALSE(NeedsBidiLayout(QStringLiteral("NGC 1234 \u00C5ngstr\u00F6m \u0416")));
+    atlas.EndUse();
+}
+
 TEST(GlyphAtlasTest, KeepsSignedDistancesHalfwayOnTheOutline)
 {
     TGlyphAtlas atlas;

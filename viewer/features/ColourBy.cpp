@@ -6,6 +6,7 @@
 #include "viewer/model/Viewer.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
+#include "viewer/window/ShownText.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -36,7 +37,7 @@ std::vector<TChoiceName> ColourByChoices(const std::vector<TOfferedQuantity>& of
     std::vector<TChoiceName> choices{{std::string(FileColoursKey), QStringLiteral("File colours")},
                                      {std::string(ClassColoursKey), QStringLiteral("Class")}};
     for (const TOfferedQuantity& quantity : offered)
-        choices.push_back({quantity.Key, Text(quantity.Label())});
+        choices.push_back({quantity.Key, ShownColumn(Text(quantity.Name), Text(quantity.Unit))});
     return choices;
 }
 
@@ -45,7 +46,7 @@ std::vector<TChoiceName> SizeByChoices(const std::vector<TOfferedQuantity>& offe
 {
     std::vector<TChoiceName> choices{{std::string(), QStringLiteral("Off")}};
     for (const TOfferedQuantity& quantity : offered)
-        choices.push_back({quantity.Key, Text(quantity.Label())});
+        choices.push_back({quantity.Key, ShownColumn(Text(quantity.Name), Text(quantity.Unit))});
     return choices;
 }
 

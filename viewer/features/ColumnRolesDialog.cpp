@@ -4,6 +4,8 @@
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/SceneFitting.h"
 #include "tables/ColumnRoles.h"
+#include "viewer/window/ErrorReporting.h"
+#include "viewer/window/ShownText.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,6 +13,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -22,20 +25,16 @@ namespace {
 constexpr double MinimumHubbleConstant = 1;
 constexpr double MaximumHubbleConstant = 1000;
 
-// Values shown per column, and characters of each at most.
+// Values shown per column, and characters of each at most. A table may have a thousand columns of
+// any length: nothing here measures more of a name, a unit or a value than it shows (ShownName).
 constexpr int FirstValuesShown = 3;
 constexpr qsizetype ValueCharactersShown = 24;
+constexpr qsizetype UnitCharactersShown = 20;
+constexpr int BoxCharactersWide = 28; // what a choice box is sized for; its list opens wider
 
 QString TextOf(const std::string& utf8)
 {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-QString Elided(QString text)
-{
-    if (text.size() > ValueCharactersShown)
-        text = text.left(ValueCharactersShown - 1) + QChar(0x2026);
-    return text;
 }
 
 QString FirstValues(const CatalogueTable& table, std::size_t column)
@@ -46,21 +45,33 @@ QString FirstValues(const CatalogueTable& table, std::size_t column)
             break;
         const TableCell& cell = row.Cells[column];
         if (!cell.Missing && !cell.Written.empty())
-            values.append(Elided(TextOf(cell.Written)));
+            values.append(ShownName(TextOf(cell.Written), ValueCharactersShown));
     }
     return values.join(QStringLiteral(", "));
 }
 
-// A box of the table's columns; the entry named chosen (any letter case) is selected, else none.
-QComboBox* ColumnBox(const CatalogueTable& table, const QString& firstEntry, QWidget* parent)
+// The table's columns as the boxes offer them: each name whole (shared by every box, not copied)
+// and as shown.
+struct TColumnEntries {
+    explicit TColumnEntries(const CatalogueTable& table)
+    {
+        for (const TableColumn& column : table.Columns) {
+            Names.append(TextOf(column.Name));
+            Shown.append(ShownColumn(Names.back(), TextOf(column.Unit)));
+        }
+    }
+    QStringList Names, Shown;
+};
+
+// A box of the table's columns, each entry carrying its column's name.
+QComboBox* ColumnBox(const TColumnEntries& columns, const QString& firstEntry, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(BoxCharactersWide);
     box->addItem(firstEntry, QString());
-    for (const TableColumn& column : table.Columns) {
-        const QString name = TextOf(column.Name);
-        box->addItem(column.Unit.empty() ? name : QStringLiteral("%1 (%2)").arg(name, TextOf(column.Unit)),
-                     name);
-    }
+    for (qsizetype column = 0; column < columns.Names.size(); ++column)
+        box->addItem(columns.Shown[column], columns.Names[column]);
     return box;
 }
 
@@ -100,7 +111,9 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     setWindowTitle(QStringLiteral("Columns of %1").arg(fileName));
     auto* layout = new QVBoxLayout(this);
     const QString question = QStringLiteral("Which columns hold what, in which units?");
-    auto* why = new QLabel(reason.isEmpty() ? question : reason + QStringLiteral("\n\n") + question, this);
+    auto* why = new QLabel(reason.isEmpty() ? question : WrappableText(BoundedMessageText(reason, 600, 8)) + QStringLiteral("\n\n") + question,
+                           this);
+    why->setTextFormat(Qt::PlainText); // may name columns
     why->setWordWrap(true);
     layout->addWidget(why);
 
@@ -111,8 +124,8 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     ColumnsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (std::size_t column = 0; column < table.Columns.size(); ++column) {
         const int row = int(column);
-        ColumnsTable->setItem(row, 0, new QTableWidgetItem(TextOf(table.Columns[column].Name)));
-        ColumnsTable->setItem(row, 1, new QTableWidgetItem(TextOf(table.Columns[column].Unit)));
+        ColumnsTable->setItem(row, 0, new QTableWidgetItem(ShownName(TextOf(table.Columns[column].Name))));
+        ColumnsTable->setItem(row, 1, new QTableWidgetItem(ShownName(TextOf(table.Columns[column].Unit), UnitCharactersShown)));
         ColumnsTable->setItem(row, 2, new QTableWidgetItem(FirstValues(table, column)));
     }
     ColumnsTable->resizeColumnsToContents();
@@ -120,19 +133,20 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     layout->addWidget(ColumnsTable, 1);
 
     const QString none = QStringLiteral("(choose a column)");
-    NameBox = ColumnBox(table, none, this);
+    const TColumnEntries columns(table);
+    NameBox = ColumnBox(columns, none, this);
     SystemBox = new QComboBox(this);
     for (CoordinateSystem system : {Equatorial, Galactic, Supergalactic})
         SystemBox->addItem(TextOf(CoordinateSystemName(system)), int(system));
-    LongitudeBox = ColumnBox(table, none, this);
-    LatitudeBox = ColumnBox(table, none, this);
-    DistanceBox = ColumnBox(table, none, this);
+    LongitudeBox = ColumnBox(columns, none, this);
+    LatitudeBox = ColumnBox(columns, none, this);
+    DistanceBox = ColumnBox(columns, none, this);
     DistanceKindBox = new QComboBox(this);
     DistanceKindBox->addItem(QStringLiteral("a distance"), int(TDistanceKind::Distance));
     DistanceKindBox->addItem(QStringLiteral("a parallax (1/p)"), int(TDistanceKind::Parallax));
     DistanceKindBox->addItem(QStringLiteral("a redshift (Hubble law)"), int(TDistanceKind::Redshift));
     DistanceKindBox->addItem(QStringLiteral("a velocity (Hubble law)"), int(TDistanceKind::Velocity));
-    ClassBox = ColumnBox(table, QStringLiteral("(no class: one colour)"), this);
+    ClassBox = ColumnBox(columns, QStringLiteral("(no class: one colour)"), this);
     const QString asTheTableSays = QStringLiteral("as the table says");
     RightAscensionUnitBox = new QComboBox(this);
     RightAscensionUnitBox->addItem(asTheTableSays, int(AngleUnitMark::None));
@@ -217,7 +231,10 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(560, 520);
+    // Within the screen it opens on, its buttons in sight.
+    const QSize available = (parent ? parent->screen() : screen())->availableGeometry().size();
+    resize(QSize(560, 520).boundedTo(available).expandedTo(minimumSizeHint().boundedTo(available)));
+    setMaximumSize(available);
 }
 
 GalaxyOptions TColumnRolesDialog::Choices() const

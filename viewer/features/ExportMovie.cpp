@@ -7,8 +7,10 @@
 #include "viewer/model/Viewer.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
+#include "viewer/window/ShownText.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -117,6 +119,10 @@ bool RecordMovie(TSetScene& scene, const TMovieRequest& request, const TMoviePro
     if (const QString reason = MovieFormatUnavailableReason(request.Format); !reason.isEmpty())
         throw MovieError(reason.toStdString());
 
+    if (const QString refusal = MovieSizeRefusal(request.Format, request.LogicalSize * request.Picture.Scale);
+        !refusal.isEmpty())
+        throw MovieError(refusal.toStdString());
+
     const auto picture = MakeScenePicture(scene, request.LogicalSize, request.Picture, tidyLabels);
     const TClockHeld clockHeld;
     const auto* form = dynamic_cast<TForm1*>(&scene);
@@ -148,16 +154,24 @@ bool RecordMovie(TSetScene& scene, const TMovieRequest& request, const TMoviePro
     settings.FramesPerSecond = request.FramesPerSecond;
     settings.FrameCount = frameCount;
     settings.Transparent = transparent;
-    const std::unique_ptr<TMovieWriter> writer = TMovieWriter::Open(request.Path, request.Format, settings);
-    for (int frame = 0; frame < frameCount; ++frame) {
-        pose(frame);
-        writer->AddFrame(draw());
-        if (!turntable)
-            TAnimationClock::Instance().Advance(1.0 / request.FramesPerSecond);
-        if (progress && !progress(frame + 1, frameCount))
-            return false; // the writer goes, and what it wrote with it
+    int written = 0;
+    if (progress)
+        settings.StillWanted = [&] { return progress(written, frameCount); };
+    try {
+        const std::unique_ptr<TMovieWriter> writer = TMovieWriter::Open(request.Path, request.Format, settings);
+        for (int frame = 0; frame < frameCount; ++frame) {
+            pose(frame);
+            writer->AddFrame(draw());
+            written = frame + 1;
+            if (!turntable)
+                TAnimationClock::Instance().Advance(1.0 / request.FramesPerSecond);
+            if (progress && !progress(written, frameCount))
+                return false; // the writer goes, and what it wrote with it
+        }
+        writer->Finish();
+    } catch (const MovieCancelled&) {
+        return false;
     }
-    writer->Finish();
     return true;
 }
 
@@ -222,8 +236,12 @@ bool TExportMovie::Export(const TMovieRequest& request)
 {
     if (Viewer.Busy())
         return false;
-    QProgressDialog dialog(QStringLiteral("Recording %1...").arg(QFileInfo(request.Path).fileName()),
-                           QStringLiteral("Cancel"), 0, request.FrameCount, &Shell);
+    QProgressDialog dialog(QString(), QStringLiteral("Cancel"), 0, request.FrameCount, &Shell);
+    // It names the file: plain text, whatever the name holds.
+    auto* label = new QLabel(&dialog);
+    label->setTextFormat(Qt::PlainText);
+    dialog.setLabel(label);
+    dialog.setLabelText(QStringLiteral("Recording %1...").arg(Isolated(ShownName(QFileInfo(request.Path).fileName(), 80))));
     dialog.setWindowTitle(QStringLiteral("Export Movie"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(0);
@@ -231,7 +249,9 @@ bool TExportMovie::Export(const TMovieRequest& request)
     dialog.setAutoClose(false);
     dialog.setValue(0);
     const bool made = RecordMovie(Form, request, [&dialog](int done, int) {
-        dialog.setValue(done); // lets the dialog's events run, Cancel among them
+        dialog.setValue(done);
+        // Cancel among the events, also while the count stands still (the encoder is waited for).
+        QCoreApplication::processEvents();
         return !dialog.wasCanceled();
     });
     Shell.ShowStatus(made ? QStringLiteral("Exported %1").arg(QDir::toNativeSeparators(request.Path))
@@ -327,6 +347,10 @@ void TExportMovie::AskWhatToRecord()
                 request.LogicalSize = Form.Viewport->FrameSize();
                 request.Picture = look->Options();
                 request.Picture.Scale = scales->currentData().toInt();
+                // Refused before a name is asked for.
+                if (const QString refusal = MovieSizeRefusal(request.Format, request.LogicalSize * request.Picture.Scale);
+                    !refusal.isEmpty())
+                    throw MovieError(refusal.toStdString());
                 const QString folder = ShownSetFolder(Viewer);
                 const QString name = folder + QLatin1Char('/') + SetNameOf(Viewer.SetFilePath);
                 if (request.Format == TMovieFormat::PngSequence) {

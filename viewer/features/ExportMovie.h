@@ -38,7 +38,8 @@ struct TMovieRequest {
     TPictureOptions Picture;
 };
 
-// Told after each frame is written (done of total); returns false to cancel.
+// Told after each frame is written (done of total), and again about every 50 ms with the same count
+// while the encoder is waited for; returns false to cancel.
 using TMovieProgress = std::function<bool(int done, int total)>;
 
 // Records request from scene (a window's, or one shown alone); tidyLabels as MakeScenePicture takes them. Returns false when

@@ -12,6 +12,7 @@
 #include "viewer/features/ViewInput.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/window/Nebrivanta.h"
+#include "viewer/window/ShownText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,7 +161,7 @@ void TGalaxySelection::ShowSelection(int galaxy)
     Copy->setEnabled(true);
     FillPanel(galaxy);
     ShowPanel();
-    Shell.ShowStatus(QStringLiteral("Selected: ") + TextOf(Viewer.Galaxies.Names[galaxy]));
+    Shell.ShowStatus(QStringLiteral("Selected: ") + Isolated(TextOf(Viewer.Galaxies.Names[galaxy])));
 }
 
 std::optional<int> TGalaxySelection::GalaxyAt(QPointF framePoint)
@@ -222,15 +223,15 @@ void TGalaxySelection::CopyDetails()
         return;
     QGuiApplication::clipboard()->setText(text);
     Shell.ShowStatus(Viewer.RulerTo() >= 0
-                         ? QStringLiteral("Copied the measure to ") + TextOf(Viewer.Galaxies.Names[Viewer.RulerTo()])
-                         : QStringLiteral("Copied the details of ") + TextOf(Viewer.Galaxies.Names[SelectedIndex]),
+                         ? QStringLiteral("Copied the measure to ") + Isolated(TextOf(Viewer.Galaxies.Names[Viewer.RulerTo()]))
+                         : QStringLiteral("Copied the details of ") + Isolated(TextOf(Viewer.Galaxies.Names[SelectedIndex])),
                      3000);
 }
 
 void TGalaxySelection::FillPanel(int index)
 {
     PanelTitle->setText(QStringLiteral("<b>%1</b><br>%2")
-                            .arg(TextOf(Viewer.Galaxies.Names[index]).toHtmlEscaped(),
+                            .arg(Isolated(TextOf(Viewer.Galaxies.Names[index])).toHtmlEscaped(),
                                  TextOf(Viewer.Galaxies.Title).toHtmlEscaped()));
     std::vector<TDetailsField> fields = GalaxyDetailsFields(Viewer.Galaxies, index);
     // The panel shows right ascension and declination in sexagesimal form as well.
@@ -245,11 +246,15 @@ void TGalaxySelection::FillPanel(int index)
         fields.push_back({heading.Unit.empty() ? heading.Name : heading.Name + " (" + heading.Unit + ")",
                           written.empty() ? "\u2014" : written}); // a dash: nothing written
     }
+    // However many and long the columns, the panel lays out no more of each than it shows (the copy
+    // keeps them whole).
+    constexpr qsizetype FieldNameCharacters = 80, ValueCharacters = 300;
     QString html;
     for (const TDetailsField& field : fields)
         html += QStringLiteral(
                     "<div style='color:#707070'>%1</div><div style='margin-bottom:6px'><b>%2</b></div>")
-                    .arg(TextOf(field.Name).toHtmlEscaped(), TextOf(field.Value).toHtmlEscaped());
+                    .arg(ShownName(TextOf(field.Name), FieldNameCharacters).toHtmlEscaped(),
+                         Isolated(ShownName(TextOf(field.Value), ValueCharacters)).toHtmlEscaped());
     // What of the table is not shown at all.
     if (const std::string& leftOut = Viewer.TableOrigin().LeftOutText; !leftOut.empty())
         html += QStringLiteral("<div style='color:#707070'>%1</div>").arg(TextOf(leftOut).toHtmlEscaped());

@@ -15,6 +15,7 @@
 #include "viewer/features/ViewInput.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
+#include "viewer/window/ShownText.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -522,7 +523,7 @@ void TGalaxySubsets::AskForFilter()
         const QSignalBlocker blocker(quantity);
         quantity->clear();
         for (const TOfferedQuantity& each : Viewer.OfferedQuantities())
-            quantity->addItem(QString::fromStdString(each.Name), QString::fromStdString(each.Key));
+            quantity->addItem(ShownName(QString::fromStdString(each.Name)), QString::fromStdString(each.Key));
         quantity->setCurrentIndex(std::max(0, quantity->findData(chosen)));
     };
     offerQuantities();

@@ -3,6 +3,7 @@
 
 #include "catalogue/DistanceUnits.h"
 #include "viewer/features/NameSearch.h"
+#include "viewer/window/ShownText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -309,6 +310,24 @@ void TGalaxyTableFilter::SetNameFilter(const QString& text)
     // Rows coming back one by one into a sorted proxy cost Qt a list insertion each (about four times
     // what filtering and sorting 5,800 rows afresh costs).
     invalidate();
+}
+
+QVariant TGalaxyTableFilter::data(const QModelIndex& index, int role) const
+{
+    constexpr qsizetype CellCharactersShown = 200;
+    QVariant value = QSortFilterProxyModel::data(index, role);
+    if (role == Qt::DisplayRole && value.typeId() == QMetaType::QString)
+        return ShownName(value.toString(), CellCharactersShown);
+    return value;
+}
+
+QVariant TGalaxyTableFilter::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    constexpr qsizetype TitleCharactersShown = 80;
+    QVariant value = QSortFilterProxyModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole && value.typeId() == QMetaType::QString)
+        return ShownName(value.toString(), TitleCharactersShown);
+    return value;
 }
 
 int TGalaxyTableFilter::GalaxyAt(const QModelIndex& index) const

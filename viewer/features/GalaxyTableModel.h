@@ -88,7 +88,9 @@ private:
 
 // Sorting and the quick name filter over a TGalaxyTableModel: a name passes when it contains the
 // filter text, case and spaces aside (as Find compares names). Empty cells sort last and equal values
-// keep file order, in either order.
+// keep file order, in either order. What a view shows of a text cell or a title is cut to a few
+// hundred characters (the model itself keeps them whole, for the export): however long, the view
+// measures and draws no more of them than fits a wide column.
 class TGalaxyTableFilter : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -98,6 +100,9 @@ public:
     const QString& NameFilter() const { return NameFilterText; }
     // The galaxy index of a row of this proxy, -1 for an invalid index.
     int GalaxyAt(const QModelIndex& index) const;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

@@ -4,6 +4,7 @@
 #include "viewer/features/MainShell.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/window/ErrorReporting.h"
+#include "viewer/window/ShownText.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -22,7 +23,7 @@ QString TableStatusText(const TTableOrigin& table, const QString& file, int coun
     if (!table.FromTable())
         return {};
     QString text = QStringLiteral("%1, %2: %3 %4 from %5 %6")
-                       .arg(QFileInfo(file).fileName(), TextOf(table.FormatText))
+                       .arg(Isolated(QFileInfo(file).fileName()), TextOf(table.FormatText))
                        .arg(count)
                        .arg(count == 1 ? QStringLiteral("galaxy") : QStringLiteral("galaxies"))
                        .arg(table.RowCount)
@@ -38,6 +39,7 @@ TTableStatus::TTableStatus(TViewer& viewer, TMainShell& shell) : QObject(&shell)
 {
     Label = new QLabel(&shell);
     Label->setObjectName(QStringLiteral("TableStatus"));
+    Label->setTextFormat(Qt::PlainText); // names files and columns
     Label->hide();
     shell.AddStatusWidget(Label, 1);
     connect(&Viewer, &TViewer::SetShown, this, &TTableStatus::ShowTable);
@@ -52,7 +54,7 @@ QString TTableStatus::Text() const
 
 QString TTableStatus::Tip() const
 {
-    return Label->toolTip();
+    return TipText;
 }
 
 void TTableStatus::ShowTable()
@@ -63,17 +65,22 @@ void TTableStatus::ShowTable()
         Clear();
         return;
     }
-    Label->setText(text);
-    QString tip = text + QStringLiteral("\nColumns: ") + TextOf(table.Summary);
+    Label->setText(ShownName(text, 300));
+    QStringList lines{text, QStringLiteral("Columns: ") + TextOf(table.Summary)};
     for (const std::string& note : table.Notes)
-        tip += QLatin1Char('\n') + TextOf(note);
-    Label->setToolTip(BoundedMessageText(tip, 4000, 30));
+        lines.append(TextOf(note));
+    // Each line and word cut, so that no name of any length makes the tip wider than the screen.
+    for (QString& line : lines)
+        line = BoundedMessageText(line, 1000, 8);
+    TipText = BoundedMessageText(lines.join(QLatin1Char('\n')), 4000, 30);
+    Label->setToolTip(PlainToolTip(WrappableText(TipText, 120)));
     Label->show();
 }
 
 void TTableStatus::Clear()
 {
     Label->clear();
+    TipText.clear();
     Label->setToolTip(QString());
     Label->hide();
 }

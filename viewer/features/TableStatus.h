@@ -21,7 +21,7 @@ class TTableStatus : public QObject {
 public:
     TTableStatus(TViewer& viewer, TMainShell& shell);
 
-    // The text shown now, and its tip; empty while no table's set is shown.
+    // The text shown now, and its tip as plain text; empty while no table's set is shown.
     QString Text() const;
     QString Tip() const;
 
@@ -31,4 +31,5 @@ private:
 
     TViewer& Viewer;
     QLabel* Label = nullptr; // under the status bar's passing messages, as its normal widgets are
+    QString TipText;         // its tip as plain text
 };

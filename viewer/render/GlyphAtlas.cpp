@@ -318,6 +318,35 @@ const TGlyphAtlas::TGlyphEntry& TGlyphAtlas::Glyph(TFace& face, quint32 glyphInd
     return place->second;
 }
 
+bool NeedsBidiLayout(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t character = text[i].unicode();
+        if (character < 0x0590)
+            continue; // Latin, Greek, Cyrillic...: left to right, no control among them
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            character = QChar::surrogateToUcs4(text[i], text[++i]);
+        switch (QChar::direction(character)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirPDF:
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 TTextLayout TGlyphAtlas::BuildLayout(const QString& text, const TFont3D& font)
 {
     TTextLayout layout;
@@ -334,7 +363,9 @@ TTextLayout TGlyphAtlas::BuildLayout(const QString& text, const TFont3D& font)
     float ascent = float(face.Font.ascent());
     float descent = float(face.Font.descent());
 
-    const QList<quint32> glyphs = face.Font.glyphIndexesForString(text);
+    // The fast path places glyphs in the order the characters are written: only for a text that
+    // the bidirectional algorithm leaves as it is (an override shows reversed here as in a table).
+    const QList<quint32> glyphs = NeedsBidiLayout(text) ? QList<quint32>() : face.Font.glyphIndexesForString(text);
     const bool complete = !glyphs.isEmpty() && std::find(glyphs.begin(), glyphs.end(), 0u) == glyphs.end();
     if (complete) {
         // The common case, and fast: one face, kerned advances.

@@ -34,6 +34,11 @@ struct TTextLayout {
     std::uint16_t U0 = 0, V0 = 0, U1 = 0, V1 = 0;
 };
 
+// Whether text needs the bidirectional algorithm to be laid out: it holds a right-to-left letter or
+// number, or a directional control (an embedding, override or isolate, or their end). A text without
+// any is laid out left to right as it is written.
+bool NeedsBidiLayout(QStringView text);
+
 // The Qt font that layouts are made in, at EmSize pixels, unhinted.
 QFont QtFontFor(const TFont3D& font);
 

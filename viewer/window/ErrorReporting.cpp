@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -73,6 +74,12 @@ void ShowErrorMessage(const QString& wholeMessage, const QString& wholeDetail)
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Nebrivanta"), message, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setInformativeText(detail);
+    // A message may quote a cell or a file name: shown as written, never as markup or a link.
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
     box.exec();
 }
 

@@ -23,7 +23,7 @@ QString BoundedMessageText(const QString& text, qsizetype maxCharacters = 5000, 
 
 // Shows message in a modal error message box, with detail under it, unless a hook is installed
 // (tests install one so nothing blocks; they see the messages instead). Both texts are bounded by
-// BoundedMessageText first.
+// BoundedMessageText first and shown as plain text.
 void ShowErrorMessage(const QString& message, const QString& detail = {});
 void ShowError(const std::exception& error);
 // An empty hook removes it.
