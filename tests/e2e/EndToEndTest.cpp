@@ -276,12 +276,13 @@ TEST(EndToEnd, FindsAGalaxyByNameAndCopiesItsDetails)
     }
     ASSERT_TRUE(copied) << "nothing on the clipboard";
     const QStringList lines = copied->split('\n');
-    ASSERT_EQ(lines.size(), 13) << copied->toStdString(); // twelve fields, each ended by a line break
+    ASSERT_EQ(lines.size(), 14) << copied->toStdString(); // thirteen fields, each ended by a line break
     EXPECT_EQ(lines[0], "Name\tNGC 224");
     EXPECT_EQ(lines[1], "Right ascension (h)\t0.500000");
     EXPECT_EQ(lines[2], "Declination (deg)\t41.250000");
     EXPECT_TRUE(lines[3].startsWith("Galactic longitude (deg)\t")) << lines[3].toStdString();
-    EXPECT_EQ(lines[7], "Distance as read (Mpc)\t" + QString::number(set.Galaxies[17].Distance));
+    EXPECT_EQ(lines[7], "Celestial frame\t1950 frame of set files");
+    EXPECT_EQ(lines[8], "Distance as read (Mpc)\t" + QString::number(set.Galaxies[17].Distance));
 
     display.Close(*window);
     EXPECT_EQ(run.WaitForExit(), 0);

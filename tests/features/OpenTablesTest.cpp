@@ -87,7 +87,7 @@ TEST_F(OpenTablesTest, ATableOpensAsASetWithItsColumnsInTheModelTheDetailsAndThe
 
     TGalaxySelection& selection = *window.Features.Selection;
     selection.Select(0);
-    // The twelve fields, then each column with its unit, as the table wrote it.
+    // The thirteen fields, then each column with its unit, as the table wrote it.
     const QString panel = selection.PanelFields();
     EXPECT_TRUE(panel.contains("Legend\nSb\n_RAJ2000 (h:m:s)\n00 42 44.328\n")) << panel.toStdString();
     EXPECT_TRUE(panel.endsWith("BT (mag)\n4.36")) << panel.toStdString();
