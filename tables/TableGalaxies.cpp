@@ -477,6 +477,11 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
 
     TableGalaxies result;
     result.DataSystem = dataSystem;
+    FoundFrame frame = FindTableFrame(table, dataSystem, longitude, latitude, options.Frame);
+    result.Frame = frame.Frame;
+    result.FrameText = CelestialFrameName(frame.Frame) + ", " + frame.Why;
+    for (std::string& note : frame.Notes)
+        result.Notes.push_back(std::move(note));
     DistanceColumns distances;
     distances.Distance = finder.Find(ColumnRole::Distance, options.DistanceColumn, "--distance-column");
     distances.Parallax = finder.Find(ColumnRole::Parallax, options.ParallaxColumn, "--parallax-column");
@@ -653,6 +658,7 @@ void FillGalaxySet(const TableGalaxies& galaxies, const std::string& title, Gala
     set.Title = title;
     set.DisplaySystem = galaxies.DataSystem;
     set.DataSystem = galaxies.DataSystem;
+    set.Frame = galaxies.Frame;
     set.DataUnit = galaxies.DataUnit;
     set.DisplayUnit = galaxies.DataUnit;
     set.DefaultColour = ParseColourName(TableClassColourNames[0]);
@@ -675,7 +681,7 @@ void FillGalaxySet(const TableGalaxies& galaxies, const std::string& title, Gala
         if (galaxies.DataSystem == Equatorial)
             longitude *= 15;
         cartesian[static_cast<std::size_t>(i)] =
-            DirectionToDisplayCartesian(galaxies.DataSystem, set.DisplaySystem,
+            DirectionToDisplayCartesian(galaxies.Frame, galaxies.DataSystem, set.DisplaySystem,
                                         Direction{longitude, galaxy.SecondAngle}, galaxy.Distance);
         const TPoint3DDouble& p = cartesian[static_cast<std::size_t>(i)];
         if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))

@@ -4,6 +4,7 @@
 // plus the catalogue's types.
 #pragma once
 
+#include "catalogue/CelestialTransforms.h"
 #include "catalogue/GalaxySet.h"
 #include "tables/AngleText.h"
 #include "tables/CatalogueTable.h"
@@ -31,6 +32,7 @@ struct GalaxyOptions {
     bool NoClass = false;
 
     std::optional<CoordinateSystem> DataSystem;
+    std::optional<CelestialFrame> Frame;             // the positions' frame; default: FindTableFrame
     std::optional<AngleUnitMark> RightAscensionUnit; // Hours or Degrees
     std::optional<DistanceUnit> DataUnit;            // the distance column's unit
     std::optional<double> HubbleConstant;            // km/s/Mpc; default DefaultHubbleConstant
@@ -76,6 +78,8 @@ inline constexpr const char* NoClassText = "(no class)";
 
 struct TableGalaxies {
     CoordinateSystem DataSystem = Equatorial;
+    CelestialFrame Frame = CelestialFrame::Icrs; // what turns its positions into the other systems
+    std::string FrameText; // "FK5 (J2000), by COOSYS \"J2000\" (eq_FK5 J2000)": the frame and why
     DistanceUnit DataUnit = Mpc;
     std::vector<TableGalaxy> Galaxies; // in table order, at most GalaxyCapacity
     bool HasClasses = false;

@@ -6,13 +6,16 @@
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/GalaxySetReader.h"
 #include "tables/ColumnRoles.h"
+#include "tables/CatalogueTable.h"
 #include "tables/DelimitedText.h"
 #include "tables/VoTableReader.h"
 #include "tests/fixtures/NamedRows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -247,6 +250,102 @@ TEST(TableSet, FillsTheSetAndKeepsEveryColumnOfEachGalaxy)
                                        "type\tE\nBT\t9.59\nnote\tVirgo A\n");
     EXPECT_EQ(attributes.CopyLines(0).substr(attributes.CopyLines(0).size() - 6), "note\t\n")
         << "missing: empty";
+}
+
+// The frame of a table's positions, from each place a table may say it, the one that says most
+// precisely first; tables that say nothing are ICRS.
+struct FrameCase {
+    const char* Name;
+    std::string Table; // the bytes of a table; a name ending in .fits is an astropy fixture
+    std::optional<CelestialFrame> Chosen;
+    CelestialFrame Frame;
+    const char* Why;  // the start of FrameText's reason
+    bool Note = false; // the reading says what it took for granted
+};
+
+std::string VoTableWith(const std::string& definitions, const std::string& ra, const std::string& dec,
+                        const std::string& extraField = {}, const std::string& extraCell = {})
+{
+    return "<VOTABLE><RESOURCE>" + definitions + "<TABLE><FIELD name=\"name\" datatype=\"char\" arraysize=\"*\"/>" +
+           ra + dec + "<FIELD name=\"dist\" datatype=\"double\" unit=\"Mpc\"/>" + extraField +
+           "<DATA><TABLEDATA><TR><TD>M 31</TD><TD>10.68</TD><TD>41.27</TD><TD>0.78</TD>" + extraCell +
+           "</TR></TABLEDATA></DATA></TABLE></RESOURCE></VOTABLE>";
+}
+
+const std::string PlainRa = "<FIELD name=\"ra\" datatype=\"double\" unit=\"deg\"/>";
+const std::string PlainDec = "<FIELD name=\"dec\" datatype=\"double\" unit=\"deg\"/>";
+
+const FrameCase FrameCases[] = {
+    {"NothingSaidIsIcrs", "name,ra,dec,dist\nM 31,10.68,41.27,0.78\n", {}, CelestialFrame::Icrs,
+     "taken for granted: the table names no frame"},
+    {"NameJ2000IsFk5", "name,RAJ2000,DEJ2000,dist\nM 31,10.68,41.27,0.78\n", {}, CelestialFrame::Fk5J2000,
+     "by the column name \"RAJ2000\""},
+    {"NameIcrs", "name,RA_ICRS,DE_ICRS,dist\nM 31,10.68,41.27,0.78\n", {}, CelestialFrame::Icrs,
+     "by the column name \"RA_ICRS\""},
+    {"NameB1950IsFk4", "name,RAB1950,DEB1950,dist\nM 31,10.08,40.99,0.78\n", {}, CelestialFrame::Fk4B1950,
+     "by the column name \"RAB1950\""},
+    {"ServiceCoosysLine", "#Coosys\tJ2000:\teq_FK5 J2000\nname\tra\tdec\tdist\nM 31\t10.68\t41.27\t0.78\n", {},
+     CelestialFrame::Fk5J2000, "by #Coosys (eq_FK5 J2000)"},
+    {"CoosysReferredToWinsOverTheName",
+     VoTableWith("<COOSYS ID=\"sys\" system=\"ICRS\"/>",
+                 "<FIELD name=\"RAJ2000\" datatype=\"double\" unit=\"deg\" ref=\"sys\"/>",
+                 "<FIELD name=\"DEJ2000\" datatype=\"double\" unit=\"deg\" ref=\"sys\"/>"),
+     {}, CelestialFrame::Icrs, "by COOSYS \"sys\" (ICRS)"},
+    {"OnlyCoosysOfTheDocument", VoTableWith("<COOSYS ID=\"B\" system=\"eq_FK4\" equinox=\"B1950\"/>", PlainRa, PlainDec),
+     {}, CelestialFrame::Fk4B1950, "by COOSYS \"B\" (eq_FK4 B1950)"},
+    {"CoosysFk4WithoutETerms", VoTableWith("<COOSYS ID=\"B\" system=\"FK4-NO-E\"/>", PlainRa, PlainDec), {},
+     CelestialFrame::Fk4NoETermsB1950, "by COOSYS \"B\" (FK4-NO-E)"},
+    {"EquinoxNotPrecessedIsNoted",
+     VoTableWith("<COOSYS ID=\"J\" system=\"eq_FK5\" equinox=\"J2010\"/>", PlainRa, PlainDec), {},
+     CelestialFrame::Fk5J2000, "by COOSYS \"J\" (eq_FK5 J2010)", true},
+    {"GalacticCoosysNamesNoEquatorialFrame", VoTableWith("<COOSYS ID=\"G\" system=\"galactic\"/>", PlainRa, PlainDec),
+     {}, CelestialFrame::Icrs, "taken for granted: the table names no frame"},
+    {"UcdPosFrameColumn",
+     VoTableWith("", PlainRa, PlainDec, "<FIELD name=\"frame\" datatype=\"char\" arraysize=\"*\" ucd=\"pos.frame\"/>",
+                 "<TD>FK4</TD>"),
+     {}, CelestialFrame::Fk4B1950, "by the column \"frame\" (FK4)"},
+    {"FitsRadesys", "b1950-galaxies.fits", {}, CelestialFrame::Fk4B1950, "by RADESYS (FK4 1950.0)"},
+    {"ChosenWinsOverEverything", "name,RAJ2000,DEJ2000,dist\nM 31,10.68,41.27,0.78\n", CelestialFrame::SetFile,
+     CelestialFrame::SetFile, "as chosen"},
+};
+
+class TableFrames : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(TableFrames, ComeFromWhatTheTableSaysFirst)
+{
+    const FrameCase& expected = GetParam();
+    const std::string_view table = expected.Table;
+    const CatalogueTable read =
+        table.ends_with(".fits") ? ReadCatalogueTable(std::string(ASTROPY_FIXTURES_DIRECTORY) + "/" + expected.Table)
+        : table.starts_with("<")  ? ReadVoTable(expected.Table, "t.vot")
+                                  : ReadDelimitedText(expected.Table, "t.tsv");
+    GalaxyOptions options;
+    options.Frame = expected.Chosen;
+    const TableGalaxies galaxies = TableToGalaxies(read, options);
+    EXPECT_EQ(galaxies.Frame, expected.Frame);
+    EXPECT_EQ(galaxies.FrameText, CelestialFrameName(expected.Frame) + ", " + expected.Why) << galaxies.FrameText;
+    const bool noted = std::any_of(galaxies.Notes.begin(), galaxies.Notes.end(),
+                                   [](const std::string& note) { return note.find("equinox") != std::string::npos; });
+    EXPECT_EQ(noted, expected.Note);
+
+    GalaxySet set;
+    FillGalaxySet(galaxies, "t", set);
+    EXPECT_EQ(set.Frame, expected.Frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, TableFrames, testing::ValuesIn(FrameCases),
+                         [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.Name); });
+
+TEST(TableFrames, FrameTextsReadBackAsTheirFrames)
+{
+    for (const CelestialFrame frame : {CelestialFrame::SetFile, CelestialFrame::Icrs, CelestialFrame::Fk5J2000,
+                                       CelestialFrame::Fk4B1950, CelestialFrame::Fk4NoETermsB1950}) {
+        EXPECT_EQ(CelestialFrameFromText(CelestialFrameKey(frame)), frame);
+        EXPECT_EQ(CelestialFrameFromText(" " + AsciiLower(CelestialFrameKey(frame)) + " "), frame);
+    }
+    EXPECT_EQ(CelestialFrameFromText("J2000"), CelestialFrame::Fk5J2000);
+    EXPECT_EQ(CelestialFrameFromText("B1950"), CelestialFrame::Fk4B1950);
+    EXPECT_FALSE(CelestialFrameFromText("galactic"));
 }
 
 } // namespace

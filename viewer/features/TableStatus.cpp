@@ -64,7 +64,8 @@ void TTableStatus::ShowTable()
         return;
     }
     Label->setText(text);
-    QString tip = text + QStringLiteral("\nColumns: ") + TextOf(table.Summary);
+    QString tip = text + QStringLiteral("\nColumns: ") + TextOf(table.Summary) + QStringLiteral("\nFrame: ") +
+                  TextOf(table.FrameText);
     for (const std::string& note : table.Notes)
         tip += QLatin1Char('\n') + TextOf(note);
     Label->setToolTip(BoundedMessageText(tip, 4000, 30));

@@ -60,6 +60,7 @@ TReadSet TableSet(std::shared_ptr<const CatalogueTable> table, const QString& fi
     origin.RowCount = table->Rows.size();
     origin.LeftOutCount = galaxies.WithoutDistance + galaxies.BeyondCapacity + galaxies.SkippedBadRows;
     origin.Summary = galaxies.Summary;
+    origin.FrameText = galaxies.FrameText;
     origin.HubbleLawText = galaxies.HubbleLawText();
     origin.LeftOutText = galaxies.LeftOutText();
     origin.Notes = galaxies.Notes;

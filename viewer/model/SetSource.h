@@ -43,6 +43,7 @@ struct TTableOrigin {
     std::size_t RowCount = 0;       // rows the table held
     std::size_t LeftOutCount = 0;   // rows that became no galaxy
     std::string Summary;            // which column became what, in which unit
+    std::string FrameText;          // the positions' frame and why it was taken
     std::string HubbleLawText;      // empty when no galaxy was placed by the Hubble law
     std::string LeftOutText;        // how many rows were left out and why; empty when none was
     std::vector<std::string> Notes; // the rows left out one by one (the first few), units assumed
