@@ -3,6 +3,7 @@
 // distance left out and counted, the nearest kept past a set's capacity, and the set filled with
 // every column of each galaxy's row kept beside it.
 #include "tables/TableGalaxies.h"
+#include "catalogue/Cosmology.h"
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/GalaxySetReader.h"
 #include "tables/ColumnRoles.h"
@@ -139,6 +140,57 @@ INSTANTIATE_TEST_SUITE_P(Sources, TableDistances, testing::ValuesIn(DistanceCase
                          [](const testing::TestParamInfo<DistanceCase>& info) {
                              return std::string(info.param.Name);
                          });
+
+// Redshifts and velocities (z = v / c) by the flat cosmology chosen, in the distance column's unit;
+// the title says how they were placed, and the Hubble law past z = 0.1 is warned about.
+TEST(TableDistances, FromRedshiftByTheCosmologyChosen)
+{
+    const std::string table = "name,ra,dec,Distance (kpc),z,cz\nNear,1,2,780,,\nFar,1,2,,1.5,\nSwift,1,2,,,60000\n";
+    const double swiftZ = 60000 / C;
+    struct Case {
+        const char* Name;
+        std::optional<RedshiftDistance> Method;
+        double Far, Swift; // Mpc
+        const char* Text;
+    } cases[] = {
+        {"hubble", std::nullopt, 1.5 * C / 67.66, 60000 / 67.66,
+         "2 of 3 galaxies placed by the Hubble law (H0 = 67.66 km/s/Mpc)"},
+        {"comoving", RedshiftDistance::Comoving, ComovingDistanceMpc(1.5, 67.66, 0.30966),
+         ComovingDistanceMpc(swiftZ, 67.66, 0.30966),
+         "2 of 3 galaxies placed at their comoving distance (flat \u039BCDM, H0 = 67.66 km/s/Mpc, \u03A9m = 0.30966)"},
+        {"luminosity", RedshiftDistance::Luminosity, 2.5 * ComovingDistanceMpc(1.5, 67.66, 0.30966),
+         (1 + swiftZ) * ComovingDistanceMpc(swiftZ, 67.66, 0.30966),
+         "2 of 3 galaxies placed at their luminosity distance (flat \u039BCDM, H0 = 67.66 km/s/Mpc, \u03A9m = 0.30966)"},
+    };
+    for (const Case& expected : cases) {
+        SCOPED_TRACE(expected.Name);
+        GalaxyOptions options;
+        options.DistanceFromRedshift = expected.Method;
+        options.HubbleConstant = Planck2018HubbleConstant;
+        options.MatterDensity = Planck2018MatterDensity;
+        const TableGalaxies galaxies = GalaxiesOf(table, options);
+        EXPECT_EQ(galaxies.DataUnit, kpc);
+        ASSERT_EQ(galaxies.Galaxies.size(), 3u);
+        EXPECT_EQ(galaxies.Galaxies[0].Distance, 780);
+        EXPECT_NEAR(galaxies.Galaxies[1].Distance, expected.Far * 1000, 1e-9 * expected.Far * 1000);
+        EXPECT_NEAR(galaxies.Galaxies[2].Distance, expected.Swift * 1000, 1e-9 * expected.Swift * 1000);
+        EXPECT_DOUBLE_EQ(galaxies.Galaxies[2].Redshift, swiftZ);
+        EXPECT_EQ(galaxies.HubbleLawText(), expected.Text);
+        const bool hubble = !expected.Method;
+        EXPECT_EQ(galaxies.HubbleLawBeyondItsReach, hubble ? 2u : 0u);
+        EXPECT_EQ(galaxies.HubbleLawWarning().empty(), !hubble);
+        EXPECT_EQ(std::count(galaxies.Notes.begin(), galaxies.Notes.end(), galaxies.HubbleLawWarning()), hubble ? 1 : 0);
+    }
+    EXPECT_EQ(GalaxiesOf(table).HubbleLawWarning(),
+              "warning: 2 galaxies were placed by the Hubble law beyond z = 0.1, where the law puts galaxies too "
+              "far (1.3 times the comoving distance at z = 1); choose the comoving or luminosity distance "
+              "(--redshift-distance)");
+    EXPECT_TRUE(GalaxiesOf("name,ra,dec,z\nA,1,2,0.1\n").HubbleLawWarning().empty()) << "z = 0.1 is still near";
+
+    GalaxyOptions unphysical;
+    unphysical.MatterDensity = 1.5;
+    EXPECT_EQ(ErrorOf(table, unphysical), "The matter density \u03A9m must be a number from 0.01 to 1");
+}
 
 TEST(TableDistances, LeftOutRowsAndHubbleLawAreReported)
 {
