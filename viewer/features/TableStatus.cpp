@@ -29,6 +29,10 @@ QString TableStatusText(const TTableOrigin& table, const QString& file, int coun
                        .arg(table.RowCount == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
     if (!table.HubbleLawText.empty())
         text += QStringLiteral("; ") + TextOf(table.HubbleLawText);
+    if (table.HubbleLawBeyondItsReach > 0)
+        text += QStringLiteral("; warning: %1 beyond z = 0.1, too far for the Hubble law (Edit > Table Columns...)")
+                    .arg(table.HubbleLawBeyondItsReach == 1 ? QStringLiteral("1 galaxy")
+                                                           : QStringLiteral("%1 galaxies").arg(table.HubbleLawBeyondItsReach));
     if (!table.LeftOutText.empty())
         text += QStringLiteral("; ") + TextOf(table.LeftOutText);
     return text;
