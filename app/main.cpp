@@ -184,11 +184,7 @@ struct TColumnOptions {
             options.HubbleConstant = value;
         }
         if (parser.isSet(RedshiftDistances)) {
-            const std::string method = AsciiLower(text(RedshiftDistances));
-            for (const RedshiftDistance candidate :
-                 {RedshiftDistance::HubbleLaw, RedshiftDistance::Comoving, RedshiftDistance::Luminosity})
-                if (method == RedshiftDistanceKey(candidate))
-                    options.DistanceFromRedshift = candidate;
+            options.DistanceFromRedshift = RedshiftDistanceFromKey(AsciiLower(text(RedshiftDistances)));
             if (!options.DistanceFromRedshift)
                 throw invalid(RedshiftDistances, "hubble, comoving or luminosity");
         }

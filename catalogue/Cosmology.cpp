@@ -95,28 +95,44 @@ double DistanceFromRedshiftMpc(RedshiftDistance method, double z, double hubbleC
     return z * SpeedOfLightKilometresPerSecond / hubbleConstant;
 }
 
+namespace {
+
+struct RedshiftDistanceText {
+    RedshiftDistance Method;
+    const char* Name;
+    const char* Key;
+};
+
+constexpr RedshiftDistanceText RedshiftDistanceTexts[] = {
+    {RedshiftDistance::HubbleLaw, "Hubble law", "hubble"},
+    {RedshiftDistance::Comoving, "comoving distance", "comoving"},
+    {RedshiftDistance::Luminosity, "luminosity distance", "luminosity"},
+};
+
+const RedshiftDistanceText& TextOf(RedshiftDistance method)
+{
+    for (const RedshiftDistanceText& text : RedshiftDistanceTexts)
+        if (text.Method == method)
+            return text;
+    return RedshiftDistanceTexts[0];
+}
+
+} // namespace
+
 const char* RedshiftDistanceName(RedshiftDistance method)
 {
-    switch (method) {
-    case RedshiftDistance::Comoving:
-        return "comoving distance";
-    case RedshiftDistance::Luminosity:
-        return "luminosity distance";
-    case RedshiftDistance::HubbleLaw:
-        break;
-    }
-    return "Hubble law";
+    return TextOf(method).Name;
 }
 
 const char* RedshiftDistanceKey(RedshiftDistance method)
 {
-    switch (method) {
-    case RedshiftDistance::Comoving:
-        return "comoving";
-    case RedshiftDistance::Luminosity:
-        return "luminosity";
-    case RedshiftDistance::HubbleLaw:
-        break;
-    }
-    return "hubble";
+    return TextOf(method).Key;
+}
+
+std::optional<RedshiftDistance> RedshiftDistanceFromKey(std::string_view key)
+{
+    for (const RedshiftDistanceText& text : RedshiftDistanceTexts)
+        if (key == text.Key)
+            return text.Method;
+    return std::nullopt;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 // How a redshift becomes a distance.
 enum class RedshiftDistance : std::uint8_t {
@@ -42,3 +44,5 @@ double DistanceFromRedshiftMpc(RedshiftDistance method, double z, double hubbleC
 // settings use: "hubble", "comoving", "luminosity".
 const char* RedshiftDistanceName(RedshiftDistance method);
 const char* RedshiftDistanceKey(RedshiftDistance method);
+// The method a key names, compared exactly; nullopt for any other text.
+std::optional<RedshiftDistance> RedshiftDistanceFromKey(std::string_view key);

@@ -291,12 +291,8 @@ Arguments ParseArguments(int argc, char** argv)
          [&](auto option, auto value) { options.HubbleConstant = NumberInRange(option, value, 1, 1000); }},
         {{"--redshift-distance"},
          [&](auto option, auto value) {
-             for (const RedshiftDistance method :
-                  {RedshiftDistance::HubbleLaw, RedshiftDistance::Comoving, RedshiftDistance::Luminosity})
-                 if (value == RedshiftDistanceKey(method))
-                     options.DistanceFromRedshift = method;
-             if (!options.DistanceFromRedshift)
-                 throw UsageError(std::string(option) + ": " + Quoted(value) + " is not hubble, comoving or luminosity");
+             options.DistanceFromRedshift = Required(RedshiftDistanceFromKey(value), option, value,
+                                                     "hubble, comoving or luminosity");
          }},
         {{"--omega-m"},
          [&](auto option, auto value) {

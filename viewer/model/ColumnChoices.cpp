@@ -43,15 +43,6 @@ GalaxyOptions& Preset()
     return preset;
 }
 
-std::optional<RedshiftDistance> RedshiftDistanceFromKey(const QString& key)
-{
-    for (const RedshiftDistance method :
-         {RedshiftDistance::HubbleLaw, RedshiftDistance::Comoving, RedshiftDistance::Luminosity})
-        if (key == QLatin1String(RedshiftDistanceKey(method)))
-            return method;
-    return std::nullopt;
-}
-
 QString TextOf(const std::string& utf8)
 {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
@@ -91,7 +82,7 @@ GalaxyOptions RememberedColumnChoices(const QString& file)
         options.HubbleConstant = hubble;
     if (const auto frame = CelestialFrameFromText(choice.value(QLatin1String(FrameKey)).toString().toStdString()))
         options.Frame = frame;
-    if (const auto method = RedshiftDistanceFromKey(choice.value(QLatin1String(DistanceFromRedshiftKey)).toString()))
+    if (const auto method = RedshiftDistanceFromKey(choice.value(QLatin1String(DistanceFromRedshiftKey)).toString().toStdString()))
         options.DistanceFromRedshift = method;
     const double matter = choice.value(QLatin1String(MatterDensityKey)).toDouble(&isNumber);
     if (isNumber && matter >= LowestMatterDensity && matter <= HighestMatterDensity)
