@@ -15,7 +15,7 @@ enum class RedshiftDistance : std::uint8_t {
 };
 
 inline constexpr double SpeedOfLightKilometresPerSecond = 299792.458;
-// Below this redshift the Hubble law stays within about 3 per cent of the comoving distance.
+// Below this redshift the Hubble law stays within about 2.5 per cent of the comoving distance.
 inline constexpr double HubbleLawRedshiftLimit = 0.1;
 
 // Planck 2018 (astropy's Planck18: H0 and Om0; its radiation and neutrinos are left out here).
