@@ -119,7 +119,7 @@ struct TColumnOptions {
         QStringLiteral("redshift-distance"),
         QStringLiteral("How redshifts and velocities give distances: hubble (c z / H0, the default), or the comoving "
                        "or luminosity distance of a flat cosmology."),
-        QStringLiteral("hubble|comoving|luminosity")};
+        QStringLiteral("HOW")};
     QCommandLineOption MatterDensity{
         QStringLiteral("omega-m"),
         QStringLiteral("The flat cosmology's matter density, 0.01 to 1 (default 0.3; Planck 2018: 0.30966 with "
