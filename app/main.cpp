@@ -18,6 +18,7 @@
 #include "viewer/features/Features.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/OpenSets.h"
+#include "viewer/model/ColumnChoices.h"
 #include "viewer/model/Colouring.h"
 #include "viewer/model/SetSource.h"
 #include "viewer/model/Viewer.h"
@@ -105,15 +106,37 @@ struct TColumnOptions {
         QStringLiteral(
             "With --export, the unit of its distances (AU, ly, kly, Mly, Gly, pc, kpc, Mpc, Gpc)."),
         QStringLiteral("UNIT")};
+    QCommandLineOption Frame{
+        QStringLiteral("frame"),
+        QStringLiteral("With --export or --movie, the frame of its positions: icrs, fk5, fk4, fk4-no-e or set-file "
+                       "(default: as the table says, else icrs)."),
+        QStringLiteral("FRAME")};
+    // These three also preset every table the window opens (and its column dialog).
     QCommandLineOption Hubble{
         QStringLiteral("hubble-constant"),
-        QStringLiteral("With --export or --movie, km/s/Mpc for distances from redshifts and velocities (default 70)."),
-        QStringLiteral("H0")};
+        QStringLiteral("km/s/Mpc for distances from redshifts and velocities (default 70)."), QStringLiteral("H0")};
+    QCommandLineOption RedshiftDistances{
+        QStringLiteral("redshift-distance"),
+        QStringLiteral("How redshifts and velocities give distances: hubble (c z / H0, the default), or the comoving "
+                       "or luminosity distance of a flat cosmology."),
+        QStringLiteral("HOW")};
+    QCommandLineOption MatterDensity{
+        QStringLiteral("omega-m"),
+        QStringLiteral("The flat cosmology's matter density, 0.01 to 1 (default 0.3; Planck 2018: 0.30966 with "
+                       "--hubble-constant 67.66)."),
+        QStringLiteral("OM")};
 
     QList<QCommandLineOption> All() const
     {
-        return {Name,  Longitude, Latitude, Distance, Parallax,     Redshift, Velocity,
-                Class, NoClass,   System,   RaUnit,   DistanceUnit, Hubble};
+        return {Name,   Longitude, Latitude,     Distance, Parallax,          Redshift,     Velocity, Class,
+                NoClass, System,   RaUnit,       DistanceUnit, Frame, Hubble, RedshiftDistances, MatterDensity};
+    }
+
+    // The options that preset the window's tables too.
+    bool PresetsTheWindow(const QCommandLineOption& option) const
+    {
+        return option.names() == Hubble.names() || option.names() == RedshiftDistances.names() ||
+               option.names() == MatterDensity.names();
     }
 
     GalaxyOptions From(const QCommandLineParser& parser) const
@@ -151,12 +174,26 @@ struct TColumnOptions {
         }
         if (parser.isSet(DistanceUnit) && !(options.DataUnit = DistanceUnitFromText(text(DistanceUnit))))
             throw invalid(DistanceUnit, "AU, ly, kly, Mly, Gly, pc, kpc, Mpc or Gpc");
+        if (parser.isSet(Frame) && !(options.Frame = CelestialFrameFromText(text(Frame))))
+            throw invalid(Frame, "icrs, fk5, fk4, fk4-no-e or set-file");
         if (parser.isSet(Hubble)) {
             bool number = false;
             const double value = parser.value(Hubble).toDouble(&number);
             if (!number || !(value > 0) || !std::isfinite(value))
                 throw invalid(Hubble, "a number above 0 (km/s/Mpc)");
             options.HubbleConstant = value;
+        }
+        if (parser.isSet(RedshiftDistances)) {
+            options.DistanceFromRedshift = RedshiftDistanceFromKey(AsciiLower(text(RedshiftDistances)));
+            if (!options.DistanceFromRedshift)
+                throw invalid(RedshiftDistances, "hubble, comoving or luminosity");
+        }
+        if (parser.isSet(MatterDensity)) {
+            bool number = false;
+            const double value = parser.value(MatterDensity).toDouble(&number);
+            if (!number || !(value >= LowestMatterDensity && value <= HighestMatterDensity))
+                throw invalid(MatterDensity, "a number from 0.01 to 1");
+            options.MatterDensity = value;
         }
         return options;
     }
@@ -369,13 +406,20 @@ int main(int argc, char* argv[])
         return WriteAndEnd(parser, outputOptions, columnOptions, colouringOptions);
     }
     for (const QCommandLineOption& option : columnOptions.All())
-        if (parser.isSet(option)) {
+        if (parser.isSet(option) && !columnOptions.PresetsTheWindow(option)) {
             std::fprintf(stderr,
                          "nebrivanta: --%s goes with --export; the window asks which columns a table's "
                          "are when it cannot tell\n",
                          qPrintable(option.names().first()));
             break;
         }
+    // The distances from redshift preset every table the window opens.
+    try {
+        PresetColumnChoices(columnOptions.From(parser));
+    } catch (const std::exception& error) {
+        PrintError(error);
+        return 1;
+    }
     for (const QCommandLineOption& option : colouringOptions.All())
         if (parser.isSet(option)) {
             std::fprintf(stderr, "nebrivanta: --%s works with --export; in the window, use View > Colour By\n",

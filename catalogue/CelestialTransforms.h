@@ -5,6 +5,8 @@
 
 #include "catalogue/GalaxySet.h"
 
+#include <string>
+
 // 2 pi as the nearest double; every conversion between degrees and radians goes through it.
 inline constexpr double FullTurnRadians = 6.283185307179586;
 // Supergalactic scenes are turned by this many degrees about the supergalactic pole for display.
@@ -68,3 +70,22 @@ TPoint3DDouble SphericalToCartesian(double longitude, double latitude, double di
 // the distance already in the display unit. A system outside 0..2 is treated as needing no turn.
 TPoint3DDouble DirectionToDisplayCartesian(CoordinateSystem dataSystem, CoordinateSystem displaySystem,
                                            Direction direction, double distance);
+
+// The frames of catalogue tables. Set files keep the transforms above; a table in one of the modern
+// frames is turned into galactic coordinates by the IAU definition from its equatorial frame (as
+// astropy's Galactic frame does) and into supergalactic ones by way of galactic (de Vaucouleurs'
+// frame, as astropy's Supergalactic: pole at l = 47.37, b = 6.32, origin at l = 137.37, b = 0).
+// Longitudes come out in [0, 360), latitudes through atan2, so that directions at and near the
+// poles keep their full precision.
+
+// One direction from the system from into the system to, through frame: with SetFile by the set
+// file's transforms as its conversion table gives them (no display offset), otherwise by the frame's
+// rotation matrices. The same system on both sides gives the direction back unchanged.
+Direction ConvertDirection(CelestialFrame frame, CoordinateSystem from, CoordinateSystem to, Direction direction);
+
+// DirectionToDisplayCartesian through frame: the same display offset for supergalactic scenes.
+TPoint3DDouble DirectionToDisplayCartesian(CelestialFrame frame, CoordinateSystem dataSystem,
+                                           CoordinateSystem displaySystem, Direction direction, double distance);
+
+// "ICRS", "FK5 (J2000)", "FK4 (B1950)", "FK4 without E-terms (B1950)", "1950 frame of set files".
+std::string CelestialFrameName(CelestialFrame frame);

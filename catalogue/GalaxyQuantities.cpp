@@ -41,7 +41,7 @@ double ValueOf(const GalaxySet& set, TSetQuantity quantity, const TRecordAsRead&
         return set.DataUnit == set.DisplayUnit
                    ? record.Distance
                    : ConvertDistance(record.Distance, set.DataUnit, set.DisplayUnit);
-    const TGalaxyDirections directions = GalaxyDirections(set.DataSystem, record);
+    const TGalaxyDirections directions = GalaxyDirections(set.DataSystem, record, set.Frame);
     switch (quantity) {
     case TSetQuantity::RightAscension:
         return directions.RightAscensionHours;
@@ -91,27 +91,13 @@ std::optional<TSetQuantity> ParseSetQuantityKey(std::string_view key)
     return std::nullopt;
 }
 
-TGalaxyDirections GalaxyDirections(CoordinateSystem dataSystem, const TRecordAsRead& record)
+TGalaxyDirections GalaxyDirections(CoordinateSystem dataSystem, const TRecordAsRead& record, CelestialFrame frame)
 {
-    switch (dataSystem) {
-    case Galactic: {
-        const Direction galactic{record.FirstAngle, record.SecondAngle};
-        const Direction equatorial = GalacticToEquatorial(galactic);
-        return {equatorial.Longitude / 15, equatorial.Latitude, galactic, GalacticToSupergalactic(galactic)};
-    }
-    case Supergalactic: {
-        const Direction supergalactic{record.FirstAngle, record.SecondAngle};
-        const Direction equatorial = SupergalacticToEquatorial(supergalactic);
-        return {equatorial.Longitude / 15, equatorial.Latitude, SupergalacticToGalactic(supergalactic),
-                supergalactic};
-    }
-    case Equatorial:
-    default: {
-        const Direction equatorial{record.FirstAngle * 15, record.SecondAngle};
-        return {record.FirstAngle, record.SecondAngle, EquatorialToGalactic(equatorial),
-                EquatorialToSupergalactic(equatorial)};
-    }
-    }
+    const CoordinateSystem system = dataSystem > Supergalactic ? Equatorial : dataSystem;
+    const Direction asRead{system == Equatorial ? record.FirstAngle * 15 : record.FirstAngle, record.SecondAngle};
+    const Direction equatorial = ConvertDirection(frame, system, Equatorial, asRead);
+    return {system == Equatorial ? record.FirstAngle : equatorial.Longitude / 15, equatorial.Latitude,
+            ConvertDirection(frame, system, Galactic, asRead), ConvertDirection(frame, system, Supergalactic, asRead)};
 }
 
 TQuantityValues SetQuantityValues(const GalaxySet& set, TSetQuantity quantity)

@@ -43,14 +43,16 @@ std::string_view SetQuantityName(TSetQuantity quantity);
 // The quantity a key names, compared exactly; nothing for any other text (a table column, perhaps).
 std::optional<TSetQuantity> ParseSetQuantityKey(std::string_view key);
 
-// Where one record lies in every system, each from the record's own system in one transform.
+// Where one record lies in every system, each from the record's own system in one transform of the
+// set's frame (a set file's own transforms, or a table's frame: ConvertDirection).
 struct TGalaxyDirections {
     double RightAscensionHours;
     double Declination; // degrees
     Direction GalacticDirection;
     Direction SupergalacticDirection; // true supergalactic coordinates, not the display's turned ones
 };
-TGalaxyDirections GalaxyDirections(CoordinateSystem dataSystem, const TRecordAsRead& record);
+TGalaxyDirections GalaxyDirections(CoordinateSystem dataSystem, const TRecordAsRead& record,
+                                   CelestialFrame frame = CelestialFrame::SetFile);
 
 // The quantity for the set's GalaxyCount galaxies. A distance keeps the value as read when the data
 // and display units agree (as the reader does), and is named by the display unit; an unknown unit

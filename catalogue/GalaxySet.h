@@ -19,6 +19,17 @@ inline constexpr DistanceUnit UnknownDistanceUnit = static_cast<DistanceUnit>(25
 
 enum CoordinateSystem : std::uint8_t { Equatorial = 0, Galactic = 1, Supergalactic = 2 };
 
+// The reference frame behind a set's equatorial positions, which decides how they turn into
+// galactic and supergalactic ones. A set file's format defines its own (the classical 1950-epoch
+// galactic frame and its two supergalactic frames); catalogue tables say theirs.
+enum class CelestialFrame : std::uint8_t {
+    SetFile,         // the set file's own transforms, exactly as the set format defines them
+    Icrs,            // ICRS
+    Fk5J2000,        // FK5, equinox J2000
+    Fk4B1950,        // FK4, equinox B1950, positions holding the E-terms of aberration
+    Fk4NoETermsB1950 // FK4 without the E-terms, equinox B1950
+};
+
 // 0..17 name the palette colours, 18 stands for the set's DefaultColour.
 using PaletteIndex = std::uint8_t;
 inline constexpr PaletteIndex DefaultPaletteIndex = 18;
@@ -75,6 +86,7 @@ struct GalaxySet {
     // Each record's direction and distance as the file gives them, with the file's system and units,
     // for telling where a galaxy lies in every system.
     CoordinateSystem DataSystem = Equatorial;
+    CelestialFrame Frame = CelestialFrame::SetFile; // a table's own frame; a set file's is always SetFile
     DistanceUnit DataUnit = Mpc; // UnknownDistanceUnit when the file names no known unit
     DistanceUnit DisplayUnit = Mpc;
     std::array<TRecordAsRead, GalaxyCapacity> RecordsAsRead{};

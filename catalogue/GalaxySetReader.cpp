@@ -172,6 +172,7 @@ void ReadText(std::string_view text, const std::string& setFilePath, const std::
         set.BackgroundMapFile += ".txt";
     }
     set.DataSystem = dataSystem;
+    set.Frame = CelestialFrame::SetFile;
     set.DataUnit = dataUnit;
     set.DisplayUnit = displayUnit;
     reader.ReadLine(); // 20

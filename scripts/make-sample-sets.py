@@ -12,14 +12,51 @@ import struct
 import sys
 import zlib
 
+# Frames. The catalogues give J2000 (FK5) positions, and the sets keep them as they are. A set
+# file's format turns equatorial positions into galactic and supergalactic ones by its own
+# 1950-epoch frames; the Messier set, whose supergalactic angles are shown in equatorial form, is
+# written by those frames (below), so that they turn back into the catalogue's J2000 positions. The
+# Milky Way Satellites set, given and shown in galactic angles, takes them by the IAU definition from
+# the J2000 positions, as astropy's Galactic frame does; and every set names its galactic centre in
+# the frame of its own angles: J2000 for equatorial data, (0, 0) for galactic.
+#
+# FK5 (J2000) to IAU galactic: astropy 5.2's rotation, as catalogue/CelestialTransforms.cpp holds it.
+FK5_J2000_TO_GALACTIC = (
+    (-0.05487553939571451, -0.8734371047274333, -0.4838349917703224),
+    (0.49410945362336345, -0.44482959429881663, 0.74698224870205),
+    (-0.8676661356858694, -0.1980763896109499, 0.4559837945175692),
+)
+
+
+def _unit_vector(longitude, latitude):
+    lon, lat = math.radians(longitude), math.radians(latitude)
+    return (math.cos(lat) * math.cos(lon), math.cos(lat) * math.sin(lon), math.sin(lat))
+
+
+def _direction(v):
+    longitude = math.degrees(math.atan2(v[1], v[0]))
+    if longitude < 0:
+        longitude += 360
+    return longitude % 360, math.degrees(math.atan2(v[2], math.hypot(v[0], v[1])))
+
+
+def j2000_to_iau_galactic(ra_degrees, dec):
+    v = _unit_vector(ra_degrees, dec)
+    return _direction([sum(row[i] * v[i] for i in range(3)) for row in FK5_J2000_TO_GALACTIC])
+
+
+def iau_galactic_to_j2000(l, b):
+    v = _unit_vector(l, b)
+    return _direction([sum(FK5_J2000_TO_GALACTIC[k][i] * v[k] for k in range(3)) for i in range(3)])
+
+
 # ---------------------------------------------------------------------------------------------
-# Angle arithmetic and pole-frame rotations, written exactly as the catalogue library computes
-# them (same constants, same order of operations), so angles written here in galactic or
-# supergalactic form turn back into the same positions the equatorial input would give.
+# Angle arithmetic and pole-frame rotations of the set file's own 1950 frames, written exactly as
+# the catalogue library computes them (same constants, same order of operations), so angles written
+# here in supergalactic form turn back into the same positions the equatorial input would give.
 
 FULL_TURN = 6.283185307179586
 
-GALACTIC_FRAME = (27.4, 192.25, 33.0)                   # pole latitude, pole longitude, node
 SUPERGALACTIC_FROM_EQUATORIAL_FRAME = (15.6167, 283.2, -63.23)
 
 
@@ -87,27 +124,6 @@ def rotate_to_pole_frame(frame, longitude, latitude):
     y = sin_deg(latitude) - sin_deg(new_latitude) * sin_deg(pole_latitude)
     x = cos_deg(latitude) * sin_deg(delta) * cos_deg(pole_latitude)
     return wrap_longitude(arc_tan2_deg(y, x) + node_longitude), new_latitude
-
-
-def rotate_from_pole_frame(frame, longitude, latitude):
-    """(longitude, latitude) in the target system -> (longitude, latitude) in the base system."""
-    pole_latitude, pole_longitude, node_longitude = frame
-    delta = longitude - node_longitude
-    s = (cos_deg(latitude) * cos_deg(pole_latitude) * sin_deg(delta)
-         + sin_deg(latitude) * sin_deg(pole_latitude))
-    new_latitude = arc_sin_deg(s)
-    y = cos_deg(latitude) * cos_deg(delta)
-    x = (sin_deg(latitude) * cos_deg(pole_latitude)
-         - cos_deg(latitude) * sin_deg(pole_latitude) * sin_deg(delta))
-    return wrap_longitude(arc_tan2_deg(y, x) + pole_longitude), new_latitude
-
-
-def equatorial_to_galactic(ra_degrees, dec):
-    return rotate_to_pole_frame(GALACTIC_FRAME, ra_degrees, dec)
-
-
-def galactic_to_equatorial(l, b):
-    return rotate_from_pole_frame(GALACTIC_FRAME, l, b)
 
 
 def equatorial_to_supergalactic(ra_degrees, dec):
@@ -234,11 +250,17 @@ def type_legend(rows, default_type=None, default_colour=None, extra=()):
     return legend
 
 
-def source_notes(set_name, csv_name, what):
+# What each set's angles are, for its free header lines.
+J2000_POSITIONS = "positions J2000 (FK5), the galactic centre's too"
+IAU_GALACTIC = "galactic angles by the IAU definition from the J2000 (FK5) positions"
+SET_FILE_SUPERGALACTIC = "supergalactic angles by the set file's 1950 frame from the J2000 positions"
+
+
+def source_notes(set_name, csv_name, what, frame):
     return [
         f"Nebrivanta galaxy set \"{set_name}\": {what}",
         f"Made by scripts/make-sample-sets.py from data/catalogs/{csv_name}",
-        "Source: Stellarium DSO catalogue (stellarium-data 0.22.2-1), GPL-2+; positions J2000.",
+        f"Source: Stellarium DSO catalogue (stellarium-data 0.22.2-1), GPL-2+; {frame}.",
         "Value lines: a 29-character label column, then the value.",
     ]
 
@@ -247,12 +269,13 @@ def make_local_group(catalogs, out):
     """Equatorial data in kpc shown in supergalactic kly, with the Milky Way's centre added."""
     rows = read_csv(catalogs, "local_group.csv")
     name = "Local Group"
-    w = SetWriter(source_notes(name, "local_group.csv", "31 galaxies within 3 Mpc and the Milky Way"),
+    w = SetWriter(source_notes(name, "local_group.csv", "31 galaxies within 3 Mpc and the Milky Way",
+                               J2000_POSITIONS),
                   "The Local Group and its neighbours within 3 Mpc", "kpc", "Equatorial",
                   "Supergalactic", "kly", "Blue", ("2", "0", "0"), "yes", "no", "Yes", "Default",
                   "Default", "none")
     w.legend(type_legend(rows, extra=[("White", "Milky Way (its centre; the Sun is at the origin)")]))
-    gc_ra, gc_dec = galactic_to_equatorial(0.0, 0.0)
+    gc_ra, gc_dec = iau_galactic_to_j2000(0.0, 0.0)
     w.galaxy(MILKY_WAY_NAME, f"{gc_ra / 15:.6f}", angle_text(gc_dec), f"{SUN_TO_GALACTIC_CENTRE_KPC:g}",
              "White", "toggle", "always", "spiral (barred)", ("Added by:", "make-sample-sets.py"))
     # At this scale the companions crowd round their hosts and their labels would cover the hosts'
@@ -289,14 +312,15 @@ def make_milky_way_satellites(catalogs, out):
     rows = [r for r in read_csv(catalogs, "local_group.csv")
             if float(r["distance"]) <= MILKY_WAY_SATELLITE_REACH_KPC]
     name = "Milky Way Satellites"
-    w = SetWriter(source_notes(name, "local_group.csv", "the galaxies within 150 kpc, over a Milky Way map"),
+    w = SetWriter(source_notes(name, "local_group.csv", "the galaxies within 150 kpc, over a Milky Way map",
+                               IAU_GALACTIC),
                   "Satellites of the Milky Way within 150 kpc", "kpc", "Galactic", "Galactic", "kly",
                   "White", ("2", "1", "2"), "Yes", "Yes", "yes", "-80", "10", MAP_NAME)
     w.legend(type_legend(rows, extra=[("White", "Milky Way (centre); the Sun is at the origin")]))
     w.galaxy(MILKY_WAY_NAME, angle_text(0.0), angle_text(0.0), f"{SUN_TO_GALACTIC_CENTRE_KPC:g}",
              "Default", "never", "always", "spiral (barred)", ("Added by:", "make-sample-sets.py"))
     for r in rows:
-        l, b = equatorial_to_galactic(float(r["ra_hours"]) * 15, float(r["dec_deg"]))
+        l, b = j2000_to_iau_galactic(float(r["ra_hours"]) * 15, float(r["dec_deg"]))
         w.galaxy(r["name"], angle_text(l), angle_text(b), r["distance"], TYPE_COLOUR[r["type"]], "always",
                  "always", r["type"], ("Catalogue distance:", f"{r['distance']} {r['unit']}"))
     return name, w.write(os.path.join(out, f"{name}.txt"))
@@ -306,7 +330,8 @@ def make_messier(catalogs, out):
     """Supergalactic data angles in Mpc, shown in equatorial Mly."""
     rows = read_csv(catalogs, "messier_galaxies.csv")
     name = "Messier Galaxies"
-    w = SetWriter(source_notes(name, "messier_galaxies.csv", "the 39 Messier galaxies with a distance"),
+    w = SetWriter(source_notes(name, "messier_galaxies.csv", "the 39 Messier galaxies with a distance",
+                               SET_FILE_SUPERGALACTIC),
                   "Messier galaxies \u2014 39 of Messier\u2019s 40 (M 65 has no distance)", "Mpc",
                   "Supergalactic", "Equatorial", "Mly", "Orange", ("1", "0", "0"), "yes", "yes",
                   "no", "-65.5", "Default", "none")
@@ -323,7 +348,8 @@ def make_nearby(catalogs, out):
     """Every galaxy with a catalogue distance, shown in supergalactic Mpc; only named ones labelled."""
     rows = read_csv(catalogs, "nearby_galaxies.csv")
     name = "Nearby Galaxies"
-    notes = source_notes(name, "nearby_galaxies.csv", f"all {len(rows)} galaxies with a catalogue distance")
+    notes = source_notes(name, "nearby_galaxies.csv", f"all {len(rows)} galaxies with a catalogue distance",
+                         "positions J2000 (FK5)")
     w = SetWriter(notes,
                   f"{len(rows)} galaxies with catalogue distances (0.05 to 333 Mpc)", "Mpc", "Equatorial",
                   "Supergalactic", "Mpc", "Blue", ("-4", "-5", "-3"), "no", "No", "yes", "Default", "20",
@@ -344,7 +370,8 @@ def make_nearby_extended(catalogs, out):
     assert len(rows) == 5800, len(rows)
     from_redshift = sum(1 for r in rows if r["distance_method"] == "hubble_law_H0_70")
     name = "Nearby Galaxies Extended"
-    notes = source_notes(name, "nearby_galaxies_extended.csv", "5800 galaxies, some placed by redshift")
+    notes = source_notes(name, "nearby_galaxies_extended.csv", "5800 galaxies, some placed by redshift",
+                         "positions J2000 (FK5)")
     w = SetWriter(notes,
                   f"5800 nearby galaxies, {from_redshift} of them placed by redshift", "Mpc", "Equatorial",
                   "Galactic", "Mly", "GreenBlue", ("-5", "-6", "-4"), "yes", "yes", "no", "-90", "Default",

@@ -34,12 +34,21 @@ enum class ColumnKind {
     Text    // anything else: names, classes, sexagesimal angles, flags, arrays
 };
 
+// A celestial coordinate system as a table's metadata declares it: a VOTable COOSYS, a FITS RADESYS
+// with its EQUINOX, a service's "#Coosys" comment. Texts as written; an empty System declares none.
+struct DeclaredFrame {
+    std::string System;  // "ICRS", "eq_FK5", "FK4", "galactic", ...
+    std::string Equinox; // "J2000", "B1950", "2000.0", or empty
+    std::string Source;  // where it was declared, for messages: "COOSYS \"J2000\"", "RADESYS"
+};
+
 struct TableColumn {
     std::string Name;
     std::string Unit; // as the table gives it ("deg", "Mpc", "h:m:s", "km/s"), empty when it gives none
     std::string Ucd;  // the column's UCD ("pos.eq.ra;meta.main"), empty when it has none
     std::string Description;
     ColumnKind Kind = ColumnKind::Text;
+    DeclaredFrame Frame; // the system the column refers to (a VOTable FIELD's ref to a COOSYS)
 };
 
 struct TableCell {
@@ -66,6 +75,7 @@ struct CatalogueTable {
     std::vector<TableRecord> Rows;
     bool DecimalComma = false; // text tables: numbers were written with "," before their decimals
     int Hdu = 0;               // FITS: the 1-based HDU read
+    DeclaredFrame Frame; // the table's one declared system (FITS RADESYS, a VOTable's only COOSYS)
 
     // "line 14", "XML line 40", "row 3 of the BINARY2 stream", "HDU 2, row 3".
     std::string PlaceText(const TableRecord& row) const;

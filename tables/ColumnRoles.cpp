@@ -55,10 +55,11 @@ const std::map<ColumnRole, std::vector<std::string_view>> RoleNames = {
      {"name", "names", "objname", "objectname", "galaxyname", "galaxy", "object", "mainid", "identifier",
       "designation", "id"}},
     {ColumnRole::RightAscension,
-     {"ra", "raj2000", "ra2000", "raicrs", "rightascension", "rightascensionj2000", "alpha", "alphaj2000"}},
+     {"ra", "raj2000", "ra2000", "raicrs", "rightascension", "rightascensionj2000", "alpha", "alphaj2000",
+      "rab1950", "ra1950"}},
     {ColumnRole::Declination,
      {"dec", "dej2000", "decj2000", "dec2000", "deicrs", "decicrs", "de", "declination", "declinationj2000",
-      "delta", "deltaj2000"}},
+      "delta", "deltaj2000", "deb1950", "decb1950", "de1950", "dec1950"}},
     {ColumnRole::GalacticLongitude, {"l", "glon", "lii", "galacticlongitude", "gallon", "gallong"}},
     {ColumnRole::GalacticLatitude, {"b", "glat", "bii", "galacticlatitude", "gallat"}},
     {ColumnRole::SupergalacticLongitude, {"sgl", "sglon", "supergalacticlongitude"}},
@@ -370,4 +371,155 @@ std::string AsciiLower(std::string_view text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return lower;
+}
+
+namespace {
+
+struct FrameKey {
+    std::string_view Key;
+    CelestialFrame Frame;
+};
+
+// The first key of each frame is the one it is written as.
+constexpr FrameKey FrameKeys[] = {
+    {"icrs", CelestialFrame::Icrs},         {"fk5", CelestialFrame::Fk5J2000},
+    {"j2000", CelestialFrame::Fk5J2000},    {"fk4", CelestialFrame::Fk4B1950},
+    {"b1950", CelestialFrame::Fk4B1950},    {"fk4-no-e", CelestialFrame::Fk4NoETermsB1950},
+    {"set-file", CelestialFrame::SetFile},
+};
+
+// An equinox as written ("J2000", "J2000.0", "2000", "2000.0", "B1950"): the year, or nullopt.
+std::optional<double> EquinoxYear(std::string_view text)
+{
+    text = TrimmedSpaces(text);
+    if (!text.empty() && (text.front() == 'J' || text.front() == 'B' || text.front() == 'j' || text.front() == 'b'))
+        text.remove_prefix(1);
+    try {
+        std::size_t used = 0;
+        const double year = std::stod(std::string(text), &used);
+        if (used == text.size())
+            return year;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+struct DeclaredReading {
+    std::optional<CelestialFrame> Frame;
+    std::string Note;
+};
+
+// What a declared system says about the equatorial frame. A frame whose equinox is not its standard
+// one is taken at its standard one, with a note: positions are not precessed.
+DeclaredReading ReadDeclared(const DeclaredFrame& declared)
+{
+    const std::string system = AsciiLower(TrimmedSpaces(declared.System));
+    if (system.empty())
+        return {};
+    const auto standard = [&](CelestialFrame frame, double year, const char* written) -> DeclaredReading {
+        const std::optional<double> equinox = EquinoxYear(declared.Equinox);
+        if (TrimmedSpaces(declared.Equinox).empty() || (equinox && *equinox == year))
+            return {frame, {}};
+        return {frame, "note: " + declared.Source + " gives the equinox " + QuotedExcerpt(declared.Equinox) +
+                           "; the positions are taken at " + written + ", without precession"};
+    };
+    if (system == "icrs")
+        return {CelestialFrame::Icrs, {}};
+    if (system == "eq_fk5" || system == "fk5")
+        return standard(CelestialFrame::Fk5J2000, 2000, "J2000");
+    if (system == "eq_fk4" || system == "fk4")
+        return standard(CelestialFrame::Fk4B1950, 1950, "B1950");
+    if (system == "fk4-no-e" || system == "fk4_no_e" || system == "eq_fk4-no-e")
+        return standard(CelestialFrame::Fk4NoETermsB1950, 1950, "B1950");
+    if (system == "galactic" || system == "supergalactic" || system.starts_with("ecl"))
+        return {};
+    return {std::nullopt, "note: " + declared.Source + " declares the system " + QuotedExcerpt(declared.System) +
+                              ", which is none of ICRS, FK5 and FK4"};
+}
+
+std::string DeclaredText(const DeclaredFrame& declared)
+{
+    std::string text = declared.System;
+    if (!declared.Equinox.empty())
+        text += " " + declared.Equinox;
+    return "by " + declared.Source + " (" + TextExcerpt(text, 40) + ")";
+}
+
+// The epoch a right ascension's or declination's name carries: RAJ2000, RA_ICRS, DEB1950.
+std::optional<CelestialFrame> FrameOfName(const std::string& base)
+{
+    if (base.find("icrs") != std::string::npos)
+        return CelestialFrame::Icrs;
+    if (base.find("b1950") != std::string::npos || base.ends_with("1950"))
+        return CelestialFrame::Fk4B1950;
+    if (base.find("j2000") != std::string::npos || base.ends_with("2000"))
+        return CelestialFrame::Fk5J2000;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<CelestialFrame> CelestialFrameFromText(std::string_view text)
+{
+    const std::string lower = AsciiLower(TrimmedSpaces(text));
+    for (const FrameKey& key : FrameKeys)
+        if (key.Key == lower)
+            return key.Frame;
+    return std::nullopt;
+}
+
+std::string CelestialFrameKey(CelestialFrame frame)
+{
+    for (const FrameKey& key : FrameKeys)
+        if (key.Frame == frame)
+            return std::string(key.Key);
+    return {};
+}
+
+FoundFrame FindTableFrame(const CatalogueTable& table, CoordinateSystem dataSystem, const FoundColumn& longitude,
+                          const FoundColumn& latitude, std::optional<CelestialFrame> chosen)
+{
+    if (chosen)
+        return {*chosen, "as chosen", {}};
+    FoundFrame found;
+    const auto fromDeclared = [&](const DeclaredFrame& declared) {
+        DeclaredReading reading = ReadDeclared(declared);
+        if (!reading.Note.empty())
+            found.Notes.push_back(std::move(reading.Note));
+        if (reading.Frame) {
+            found.Frame = *reading.Frame;
+            found.Why = DeclaredText(declared);
+        }
+        return reading.Frame.has_value();
+    };
+    const FoundColumn* angles[] = {&longitude, &latitude};
+    for (const FoundColumn* column : angles)
+        if (*column && fromDeclared(table.Columns[static_cast<std::size_t>(column->Index)].Frame))
+            return found;
+    if (dataSystem == Equatorial)
+        for (const FoundColumn* column : angles)
+            if (*column)
+                if (const std::optional<CelestialFrame> frame = FrameOfName(column->Name.Base)) {
+                    found.Frame = *frame;
+                    found.Why = "by the column name " + QuotedExcerpt(column->Header);
+                    return found;
+                }
+    if (fromDeclared(table.Frame))
+        return found;
+    for (std::size_t i = 0; i < table.Columns.size(); ++i) {
+        const std::string& ucd = table.Columns[i].Ucd;
+        if (ucd.empty() || UcdWords(ucd).front() != "pos.frame")
+            continue;
+        // The first value stands for the column: a table gives one frame to all its positions.
+        const auto first = std::find_if(table.Rows.begin(), table.Rows.end(), [i](const TableRecord& row) {
+            return !row.Cells[i].Missing && !row.Cells[i].Written.empty();
+        });
+        if (first != table.Rows.end() &&
+            fromDeclared({first->Cells[i].Written, {}, "the column " + QuotedExcerpt(table.Columns[i].Name)}))
+            return found;
+        break;
+    }
+    found.Frame = CelestialFrame::Icrs;
+    found.Why = "taken for granted: the table names no frame";
+    return found;
 }

@@ -3,12 +3,14 @@
 // and in which unit. Standard C++ plus the catalogue's small types.
 #pragma once
 
+#include "catalogue/CelestialTransforms.h"
 #include "catalogue/GalaxySet.h"
 #include "tables/CatalogueTable.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class ColumnRole {
     Name,
@@ -101,3 +103,25 @@ UnitHint AngleUnitFromText(std::string_view unit);
 // Factors to arcseconds ("mas" 0.001, "arcsec" 1, "uas" 1e-6) and to km/s ("km/s" 1, "m/s" 0.001).
 std::optional<double> ParallaxUnitInArcseconds(std::string_view unit);
 std::optional<double> VelocityUnitInKilometresPerSecond(std::string_view unit);
+
+// Case-insensitive: "icrs"; "fk5" or "j2000"; "fk4" or "b1950"; "fk4-no-e"; "set-file" (the 1950
+// frame of set files). nullopt for any other text.
+std::optional<CelestialFrame> CelestialFrameFromText(std::string_view text);
+// The key of a frame as a command line and the settings spell it: "icrs", "fk5", "fk4", "fk4-no-e",
+// "set-file".
+std::string CelestialFrameKey(CelestialFrame frame);
+
+// The frame of a table's positions and why it was taken.
+struct FoundFrame {
+    CelestialFrame Frame = CelestialFrame::Icrs;
+    std::string Why; // "by COOSYS \"J2000\" (eq_FK5 J2000)", "by the column name \"RAJ2000\"", "as chosen"
+    std::vector<std::string> Notes; // an equinox taken as the frame's own, a system not understood
+};
+
+// In this order: chosen (the column dialog, --frame); the system the longitude or latitude column
+// refers to (a VOTable FIELD's COOSYS); an epoch in their names (RAJ2000, RA_ICRS, RAB1950: for
+// equatorial data only); the table's one declared system (FITS RADESYS with EQUINOX, a VOTable's only
+// COOSYS, a service's "#Coosys" line); a column whose UCD is pos.frame; else ICRS, as catalogue
+// services give positions today. A declared system that is not equatorial (galactic) names no frame.
+FoundFrame FindTableFrame(const CatalogueTable& table, CoordinateSystem dataSystem, const FoundColumn& longitude,
+                          const FoundColumn& latitude, std::optional<CelestialFrame> chosen);

@@ -257,6 +257,17 @@ std::optional<ColumnComment> ReadColumnComment(std::string_view line)
     return comment;
 }
 
+// A service's coordinate system in the comment block: "#Coosys<TAB>J2000:<TAB>eq_FK5 J2000".
+DeclaredFrame ReadCoordinateSystemComment(std::string_view line)
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+        line.remove_suffix(1);
+    const std::string_view value = line.substr(line.rfind('\t') + 1);
+    const std::size_t space = value.find(' ');
+    return {std::string(value.substr(0, space)),
+            space == std::string_view::npos ? std::string() : std::string(value.substr(space + 1)), "#Coosys"};
+}
+
 } // namespace
 
 bool IsUnitText(std::string_view text)
@@ -287,12 +298,18 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
 
     RecordScanner scanner(text, tablePath);
     std::vector<ColumnComment> columnComments;
+    int coordinateSystems = 0; // "#Coosys" lines: the table's frame when there is exactly one
+    DeclaredFrame coordinateSystem;
     const auto skipCommentsAndBlankLines = [&] {
         while (!scanner.AtEnd() && (scanner.Peek() == '#' || IsLineBreak(scanner.Peek()))) {
             const std::string_view line = scanner.SkipLine();
             if (line.starts_with("#Column") && columnComments.size() < MaxTableColumns)
                 if (std::optional<ColumnComment> comment = ReadColumnComment(line))
                     columnComments.push_back(std::move(*comment));
+            if (line.starts_with("#Coosys\t")) {
+                ++coordinateSystems;
+                coordinateSystem = ReadCoordinateSystemComment(line);
+            }
         }
     };
     skipCommentsAndBlankLines();
@@ -342,6 +359,8 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
     }
 
     table.Columns.resize(header.size());
+    if (coordinateSystems == 1)
+        table.Frame = coordinateSystem;
     for (std::size_t i = 0; i < header.size(); ++i) {
         table.Columns[i].Name = header[i];
         for (const ColumnComment& comment : columnComments) {

@@ -444,6 +444,12 @@ private:
             meta.Description = Keyword("TCOMM" + number);
             ReadColumn(column, rowCount);
         }
+        // The table's celestial frame, as a WCS header declares it (RADECSYS is its older spelling).
+        for (const char* system : {"RADESYS", "RADECSYS"})
+            if (Table.Frame.System.empty())
+                Table.Frame = {Keyword(system), Keyword("EQUINOX"), system};
+        if (Table.Frame.Equinox.empty() && !Table.Frame.System.empty())
+            Table.Frame.Equinox = Keyword("EPOCH");
     }
 
     void ReadColumn(int column, LONGLONG rowCount)

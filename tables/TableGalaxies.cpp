@@ -161,6 +161,8 @@ struct DistanceColumns {
     FoundColumn Velocity;
     double VelocityInKilometresPerSecond = 1;
     double HubbleConstant = DefaultHubbleConstant; // km/s/Mpc
+    RedshiftDistance Method = RedshiftDistance::HubbleLaw;
+    double MatterDensity = DefaultMatterDensity;
     DistanceUnit DataUnit = Mpc;
 };
 
@@ -294,7 +296,12 @@ private:
             const double velocity =
                 column == &d.Redshift ? value * SpeedOfLight : value * d.VelocityInKilometresPerSecond;
             if (velocity > 0) {
-                galaxy.Distance = Converted(velocity / d.HubbleConstant, Mpc);
+                galaxy.Redshift = column == &d.Redshift ? value : velocity / SpeedOfLight;
+                galaxy.Distance = Converted(d.Method == RedshiftDistance::HubbleLaw
+                                                ? velocity / d.HubbleConstant
+                                                : DistanceFromRedshiftMpc(d.Method, galaxy.Redshift,
+                                                                          d.HubbleConstant, d.MatterDensity),
+                                            Mpc);
                 galaxy.Source = DistanceSource::HubbleLaw;
                 return;
             }
@@ -417,8 +424,23 @@ std::string TableGalaxies::HubbleLawText() const
 {
     if (PlacedByHubbleLaw == 0)
         return {};
-    return std::to_string(PlacedByHubbleLaw) + " of " + Plural(Galaxies.size(), "galaxy", "galaxies") +
-           " placed by the Hubble law (H0 = " + NumberAsWritten(HubbleConstant) + " km/s/Mpc)";
+    const std::string placed = std::to_string(PlacedByHubbleLaw) + " of " +
+                               Plural(Galaxies.size(), "galaxy", "galaxies") + " placed ";
+    const std::string hubbleConstant = "H0 = " + NumberAsWritten(HubbleConstant) + " km/s/Mpc";
+    if (DistanceFromRedshift == RedshiftDistance::HubbleLaw)
+        return placed + "by the Hubble law (" + hubbleConstant + ")";
+    return placed + "at their " + RedshiftDistanceName(DistanceFromRedshift) + " (flat \u039BCDM, " + hubbleConstant +
+           ", \u03A9m = " + NumberAsWritten(MatterDensity) + ")";
+}
+
+std::string TableGalaxies::HubbleLawWarning() const
+{
+    if (HubbleLawBeyondItsReach == 0)
+        return {};
+    return "warning: " + Plural(HubbleLawBeyondItsReach, "galaxy was", "galaxies were") +
+           " placed by the Hubble law beyond z = " + NumberAsWritten(HubbleLawRedshiftLimit) +
+           ", where the law puts galaxies too far (1.3 times the comoving distance at z = 1); choose the "
+           "comoving or luminosity distance (--redshift-distance)";
 }
 
 std::string TableGalaxies::LeftOutText() const
@@ -477,6 +499,11 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
 
     TableGalaxies result;
     result.DataSystem = dataSystem;
+    FoundFrame frame = FindTableFrame(table, dataSystem, longitude, latitude, options.Frame);
+    result.Frame = frame.Frame;
+    result.FrameText = CelestialFrameName(frame.Frame) + ", " + frame.Why;
+    for (std::string& note : frame.Notes)
+        result.Notes.push_back(std::move(note));
     DistanceColumns distances;
     distances.Distance = finder.Find(ColumnRole::Distance, options.DistanceColumn, "--distance-column");
     distances.Parallax = finder.Find(ColumnRole::Parallax, options.ParallaxColumn, "--parallax-column");
@@ -490,6 +517,14 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
         throw TableError("The Hubble constant must be a number above 0 (km/s/Mpc)");
     distances.HubbleConstant = options.HubbleConstant.value_or(DefaultHubbleConstant);
     result.HubbleConstant = distances.HubbleConstant;
+    if (options.MatterDensity && !(*options.MatterDensity >= LowestMatterDensity &&
+                                   *options.MatterDensity <= HighestMatterDensity))
+        throw TableError("The matter density \u03A9m must be a number from " + NumberAsWritten(LowestMatterDensity) +
+                         " to " + NumberAsWritten(HighestMatterDensity));
+    distances.Method = options.DistanceFromRedshift.value_or(RedshiftDistance::HubbleLaw);
+    distances.MatterDensity = options.MatterDensity.value_or(DefaultMatterDensity);
+    result.DistanceFromRedshift = distances.Method;
+    result.MatterDensity = distances.MatterDensity;
     if (distances.Distance) {
         distances.DistanceUnitOfColumn =
             DistanceColumnUnit(table, distances.Distance, options, result.Notes, result.DistanceUnitAssumed);
@@ -593,8 +628,12 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
     // Colours by class, in order of first appearance.
     std::map<std::string, std::string> classColours;
     for (TableGalaxy& galaxy : galaxies) {
-        if (distances.Redshift || distances.Velocity)
+        if (distances.Redshift || distances.Velocity) {
             result.PlacedByHubbleLaw += galaxy.Source == DistanceSource::HubbleLaw;
+            result.HubbleLawBeyondItsReach += galaxy.Source == DistanceSource::HubbleLaw &&
+                                              distances.Method == RedshiftDistance::HubbleLaw &&
+                                              galaxy.Redshift > HubbleLawRedshiftLimit;
+        }
         if (!classColumn)
             continue;
         auto [place, added] = classColours.try_emplace(galaxy.ClassText);
@@ -619,6 +658,8 @@ TableGalaxies TableToGalaxies(const CatalogueTable& table, const GalaxyOptions& 
                                " palette colours, so colours repeat");
     if (result.PlacedByHubbleLaw > 0)
         result.Notes.push_back("note: " + result.HubbleLawText());
+    if (const std::string warning = result.HubbleLawWarning(); !warning.empty())
+        result.Notes.push_back(warning);
 
     std::string distanceSummary;
     if (distances.Distance)
@@ -653,6 +694,7 @@ void FillGalaxySet(const TableGalaxies& galaxies, const std::string& title, Gala
     set.Title = title;
     set.DisplaySystem = galaxies.DataSystem;
     set.DataSystem = galaxies.DataSystem;
+    set.Frame = galaxies.Frame;
     set.DataUnit = galaxies.DataUnit;
     set.DisplayUnit = galaxies.DataUnit;
     set.DefaultColour = ParseColourName(TableClassColourNames[0]);
@@ -675,7 +717,7 @@ void FillGalaxySet(const TableGalaxies& galaxies, const std::string& title, Gala
         if (galaxies.DataSystem == Equatorial)
             longitude *= 15;
         cartesian[static_cast<std::size_t>(i)] =
-            DirectionToDisplayCartesian(galaxies.DataSystem, set.DisplaySystem,
+            DirectionToDisplayCartesian(galaxies.Frame, galaxies.DataSystem, set.DisplaySystem,
                                         Direction{longitude, galaxy.SecondAngle}, galaxy.Distance);
         const TPoint3DDouble& p = cartesian[static_cast<std::size_t>(i)];
         if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))

@@ -4,6 +4,8 @@
 // plus the catalogue's types.
 #pragma once
 
+#include "catalogue/CelestialTransforms.h"
+#include "catalogue/Cosmology.h"
 #include "catalogue/GalaxySet.h"
 #include "tables/AngleText.h"
 #include "tables/CatalogueTable.h"
@@ -16,7 +18,7 @@
 
 // The Hubble constant distances from redshifts and velocities take unless another is given.
 inline constexpr double DefaultHubbleConstant = 70; // km/s/Mpc
-inline constexpr double SpeedOfLight = 299792.458;  // km/s
+inline constexpr double SpeedOfLight = SpeedOfLightKilometresPerSecond;
 
 // What the user chose; every empty column name and empty optional means "find out from the table".
 struct GalaxyOptions {
@@ -31,9 +33,12 @@ struct GalaxyOptions {
     bool NoClass = false;
 
     std::optional<CoordinateSystem> DataSystem;
+    std::optional<CelestialFrame> Frame;             // the positions' frame; default: FindTableFrame
     std::optional<AngleUnitMark> RightAscensionUnit; // Hours or Degrees
     std::optional<DistanceUnit> DataUnit;            // the distance column's unit
     std::optional<double> HubbleConstant;            // km/s/Mpc; default DefaultHubbleConstant
+    std::optional<RedshiftDistance> DistanceFromRedshift; // default: the Hubble law
+    std::optional<double> MatterDensity;                  // the flat cosmology's; default DefaultMatterDensity
 
     // More placeable rows than a set holds: keep the GalaxyCapacity nearest instead of failing.
     bool Nearest = false;
@@ -41,7 +46,8 @@ struct GalaxyOptions {
     bool SkipBadRows = false;
 };
 
-// Where a galaxy's distance came from.
+// Where a galaxy's distance came from. HubbleLaw: from its redshift or velocity, by the Hubble law or
+// the flat cosmology chosen.
 enum class DistanceSource { Column, Parallax, HubbleLaw };
 
 struct TableGalaxy {
@@ -51,6 +57,7 @@ struct TableGalaxy {
     double SecondAngle = 0; // latitude in degrees
     double Distance = 0;    // in TableGalaxies::DataUnit, 0 or more
     DistanceSource Source = DistanceSource::Column;
+    double Redshift = 0; // the z its distance came from (a velocity's v / c), when Source is HubbleLaw
     std::string ClassText;          // the legend text of its class; empty without a class column
     std::string Colour = "Default"; // a palette colour name, as the set file reader spells it
 };
@@ -76,6 +83,8 @@ inline constexpr const char* NoClassText = "(no class)";
 
 struct TableGalaxies {
     CoordinateSystem DataSystem = Equatorial;
+    CelestialFrame Frame = CelestialFrame::Icrs; // what turns its positions into the other systems
+    std::string FrameText; // "FK5 (J2000), by COOSYS \"J2000\" (eq_FK5 J2000)": the frame and why
     DistanceUnit DataUnit = Mpc;
     std::vector<TableGalaxy> Galaxies; // in table order, at most GalaxyCapacity
     bool HasClasses = false;
@@ -83,6 +92,9 @@ struct TableGalaxies {
 
     std::size_t PlacedByHubbleLaw = 0;             // galaxies whose distance came from a redshift or velocity
     double HubbleConstant = DefaultHubbleConstant; // km/s/Mpc, as used
+    RedshiftDistance DistanceFromRedshift = RedshiftDistance::HubbleLaw;
+    double MatterDensity = DefaultMatterDensity;   // as used by a comoving or luminosity distance
+    std::size_t HubbleLawBeyondItsReach = 0; // placed by the Hubble law from a z above HubbleLawRedshiftLimit
     std::size_t WithoutDistance = 0; // rows left out: their redshift, velocity or parallax gives none
     std::size_t BeyondCapacity = 0;  // rows left out by Nearest: farther than the GalaxyCapacity nearest
     std::size_t SkippedBadRows = 0;  // rows left out by SkipBadRows
@@ -96,9 +108,13 @@ struct TableGalaxies {
     bool ParallaxUnitAssumed = false;       // the parallax column names no unit: mas taken
     bool Unsure() const { return DistanceUnitAssumed || RightAscensionUnitGuessed || ParallaxUnitAssumed; }
 
-    // "5 of 8 galaxies placed by the Hubble law (H0 = 70 km/s/Mpc)", or empty when none were: for a
-    // legend, a title or a status line.
+    // "5 of 8 galaxies placed by the Hubble law (H0 = 70 km/s/Mpc)", "... placed at their comoving
+    // distance (flat ΛCDM, H0 = 67.66 km/s/Mpc, Ωm = 0.30966)", or empty when none were: for a legend,
+    // a title or a status line.
     std::string HubbleLawText() const;
+    // "warning: ..." when the Hubble law placed galaxies beyond z = 0.1, where it is too far off; else
+    // empty. Also among the Notes.
+    std::string HubbleLawWarning() const;
     // "3 rows left out: ..." for every row left out, or empty when none was.
     std::string LeftOutText() const;
 };

@@ -103,6 +103,8 @@ public:
             }
             if (name == u"TABLE") {
                 inTable = true;
+            } else if (name == u"COOSYS") {
+                ReadCoordinateSystem();
             } else if (inTable && name == u"FIELD") {
                 ReadField();
             } else if (inTable && name == u"TABLEDATA") {
@@ -139,12 +141,31 @@ private:
     {
         if (Table.FormatText.empty())
             Table.FormatText = "VOTable";
+        // Each FIELD takes the COOSYS it refers to; a document declaring one system declares it for
+        // its whole table.
+        for (std::size_t i = 0; i < Table.Columns.size() && i < FieldRefs.size(); ++i)
+            for (const auto& [id, frame] : CoordinateSystems)
+                if (!FieldRefs[i].empty() && id == FieldRefs[i])
+                    Table.Columns[i].Frame = frame;
+        if (CoordinateSystems.size() == 1)
+            Table.Frame = CoordinateSystems.front().second;
         return std::move(Table);
     }
 
     std::string Attribute(const char* name) const
     {
         return Utf8(Xml.attributes().value(QLatin1StringView(name)).toString());
+    }
+
+    // <COOSYS ID="J2000" system="eq_FK5" equinox="J2000"/>, kept by its ID for the FIELDs' refs.
+    void ReadCoordinateSystem()
+    {
+        constexpr std::size_t MaxCoordinateSystems = 100;
+        if (CoordinateSystems.size() == MaxCoordinateSystems)
+            return;
+        const std::string id = Attribute("ID");
+        CoordinateSystems.push_back(
+            {id, {Attribute("system"), Attribute("equinox"), id.empty() ? "COOSYS" : "COOSYS " + QuotedExcerpt(id)}});
     }
 
     void ReadField()
@@ -160,6 +181,7 @@ private:
             column.Name = Attribute("ID");
         column.Unit = Attribute("unit");
         column.Ucd = Attribute("ucd");
+        FieldRefs.push_back(Attribute("ref"));
         Field field;
         const std::string datatype = Attribute("datatype");
         bool known = false;
@@ -593,6 +615,8 @@ private:
     const std::string& TablePath;
     CatalogueTable Table;
     std::vector<Field> Fields;
+    std::vector<std::string> FieldRefs; // each FIELD's ref, in column order
+    std::vector<std::pair<std::string, DeclaredFrame>> CoordinateSystems; // by ID, in document order
     int StreamLine = 0;
 };
 

@@ -5,6 +5,7 @@
 // Exit codes: 0 the set was written and read back, 1 the table or the set failed (the message on
 // stderr names the file, and for a row its line and column), 2 bad usage.
 #include "catalogue/CatalogueError.h"
+#include "catalogue/Cosmology.h"
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/FileReplacement.h"
 #include "catalogue/GalaxySet.h"
@@ -97,17 +98,27 @@ Columns
     velocity         velocity, vel, cz, vhelio, radial velocity
     class            class, type, morphology, morph, morph type, Hubble type, Hubble, MType, OType
   Right ascension and declination make an equatorial set; without them l and b a galactic one,
-  then sgl and sgb a supergalactic one. A column's unit comes from the table (a VOTable's unit, a
+  then sgl and sgb a supergalactic one.
+  The frame of right ascensions and declinations: --frame, else what the table says (a VOTable
+  COOSYS its columns refer to; an epoch in their names, RAJ2000, RA_ICRS, RAB1950; a FITS RADESYS
+  with EQUINOX; a VOTable's only COOSYS or a service's "#Coosys" line; a pos.frame column), else
+  ICRS. A set shown in another system than its table's is written in that system, turned by the
+  IAU definitions as astropy turns them (set files turn their own angles by the 1950 frame). A column's unit comes from the table (a VOTable's unit, a
   FITS TUNITn, a units row: "h:m:s", "deg", "Mpc", "kpc", "ly", "mas", "km/s"...), else from its
   name: "Distance (Mpc)", "dist_mpc", "D [kly]", "DistMpc" give the distance unit; "ra_hours",
   "RA [h]", "RAdeg", "RA (deg)" say how plain right ascensions are meant.
 
 Distances
   From the distance column where a row has a value there; else from its parallax (1/p: 10 mas
-  is 100 pc); else from its redshift or velocity by the Hubble law, d = c z / H0 or v / H0, with
-  H0 = 70 km/s/Mpc unless --hubble-constant gives another. A table without a distance column but
-  with a redshift or velocity column takes the Hubble-law distances without asking, and the set's
-  title then says how many galaxies were placed so. A row whose redshift, velocity or parallax is
+  is 100 pc); else from its redshift or velocity (z = v / c): by the Hubble law, d = c z / H0,
+  unless --redshift-distance asks for the comoving distance of a flat Lambda-CDM cosmology
+  without radiation, (c / H0) times the integral of dz / sqrt(Om (1 + z)^3 + 1 - Om), or its
+  luminosity distance, (1 + z) times that; H0 = 70 km/s/Mpc and Om = 0.3 unless
+  --hubble-constant and --omega-m give others (Planck 2018: 67.66 and 0.30966). The Hubble law
+  places a galaxy at z = 1 1.3 times as far as the comoving distance, at z = 7.5 3.65 times: past
+  z = 0.1 it is warned about. A table without a distance column but with a redshift or velocity
+  column takes those distances without asking, and the set's title then says how many galaxies
+  were placed so and how. A row whose redshift, velocity or parallax is
   0 or less (the Andromeda galaxy's redshift is negative) takes the distance column's value where
   it has one; otherwise it is left out, never placed at a made-up distance, and reported.
 
@@ -143,6 +154,11 @@ Options
   --redshift-column COL     the redshift column
   --velocity-column COL     the recession velocity column (default unit km/s)
   --hubble-constant H0      km/s/Mpc for distances from redshifts and velocities (default 70)
+  --redshift-distance HOW   hubble (c z / H0, the default), comoving or luminosity: how a redshift
+                            or velocity gives a distance
+  --omega-m OM              the flat cosmology's matter density, 0.01 to 1 (default 0.3)
+  --frame FRAME             icrs, fk5 (J2000), fk4 (B1950), fk4-no-e or set-file: the frame of the
+                            table's positions (default: as the table says, else icrs)
   --class-column COL        the class column, whose classes make the colours and the legend
   --no-class                no colours by class, even if the table has a class column
   --data-system SYSTEM      equatorial, galactic or supergalactic: the system of the table's
@@ -273,6 +289,20 @@ Arguments ParseArguments(int argc, char** argv)
         {{"--velocity-column"}, [&](auto, auto value) { options.VelocityColumn = value; }},
         {{"--hubble-constant"},
          [&](auto option, auto value) { options.HubbleConstant = NumberInRange(option, value, 1, 1000); }},
+        {{"--redshift-distance"},
+         [&](auto option, auto value) {
+             options.DistanceFromRedshift = Required(RedshiftDistanceFromKey(value), option, value,
+                                                     "hubble, comoving or luminosity");
+         }},
+        {{"--omega-m"},
+         [&](auto option, auto value) {
+             options.MatterDensity = NumberInRange(option, value, LowestMatterDensity, HighestMatterDensity);
+         }},
+        {{"--frame"},
+         [&](auto option, auto value) {
+             options.Frame = Required(CelestialFrameFromText(value), option, value,
+                                      "icrs, fk5, fk4, fk4-no-e or set-file");
+         }},
         {{"--decimal"},
          [&](auto option, auto value) {
              if (value == "comma" || value == ",")
@@ -497,7 +527,8 @@ int Run(const Arguments& arguments)
     contents.Preamble = {
         "Nebrivanta galaxy set " + Quoted(setName) + ": " +
             Plural(contents.Galaxies.size(), "galaxy", "galaxies"),
-        "Made by nebrivanta-make-set from " + std::filesystem::path(arguments.TablePath).filename().string(),
+        "Made by nebrivanta-make-set from " + std::filesystem::path(arguments.TablePath).filename().string() +
+            "; positions " + conversion.FrameText,
         "Columns: " + conversion.Summary,
         "Value lines: a 29-character label column, then the value.",
     };
@@ -520,6 +551,7 @@ int Run(const Arguments& arguments)
                 CoordinateSystemName(contents.DataSystem).c_str(),
                 DistanceUnitName(contents.DataUnit).c_str());
     std::printf("Columns: %s\n", conversion.Summary.c_str());
+    std::printf("Frame: %s\n", conversion.FrameText.c_str());
     std::printf("To offer it in the viewer, put it beside the program and add the line %s to "
                 "\"Nebrivanta List.txt\" there.\n",
                 Quoted(setName).c_str());

@@ -763,3 +763,114 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// ---- Frames and distances from redshift, against astropy -----------------------------------------------
+
+constexpr double AstropyAgreement = 1e-6; // degrees
+
+// The rows of an astropy fixture's CSV, each split at its commas, without the header.
+std::vector<QStringList> AstropyRows(const char* name)
+{
+    QFile file(QStringLiteral(ASTROPY_FIXTURES_DIRECTORY "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    std::vector<QStringList> rows;
+    file.readLine();
+    while (!file.atEnd())
+        rows.push_back(QString::fromUtf8(file.readLine().trimmed()).split(','));
+    return rows;
+}
+
+// A J2000 table shown across the equatorial turn is written in its display system, at astropy's
+// coordinates: the set file's own 1950 frame would put it up to 0.7 degrees off. Between galactic
+// and supergalactic a set file turns as astropy does, so such a set keeps its data as given.
+TEST(MakeSet, ATableShownInAnotherSystemIsWrittenThereByItsOwnFrame)
+{
+    const std::vector<QStringList> expected = AstropyRows("j2000-galaxies-expected.csv");
+    ASSERT_EQ(expected.size(), 4u);
+    const struct {
+        const char* Display;
+        const char* DataSystem;
+        int Longitude; // column of expected
+    } displays[] = {{"galactic", "Galactic", 1}, {"supergalactic", "Supergalactic", 3}};
+    for (const auto& display : displays) {
+        SCOPED_TRACE(display.Display);
+        QTemporaryDir folder;
+        const QString output = folder.filePath("j2000.txt");
+        const RunResult run = RunMakeSet({QStringLiteral(ASTROPY_FIXTURES_DIRECTORY "/j2000-galaxies.vot"), "-o", output,
+                                          "--display-system", display.Display});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.contains("Frame: FK5 (J2000), by COOSYS \"J2000\" (eq_FK5 J2000)\n")) << run.Out.toStdString();
+        EXPECT_TRUE(run.Err.contains("turned from the table's FK5 (J2000) ones")) << run.Err.toStdString();
+        const RawSet raw = ReadRawSet(output);
+        EXPECT_EQ(raw.DataSystem, display.DataSystem);
+        ASSERT_EQ(raw.Records.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_NEAR(raw.Records[i][0], expected[i][display.Longitude].toDouble(), AstropyAgreement);
+            EXPECT_NEAR(raw.Records[i][1], expected[i][display.Longitude + 1].toDouble(), AstropyAgreement);
+        }
+        const QByteArray text = [&] {
+            QFile file(output);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            return file.readAll();
+        }();
+        EXPECT_TRUE(text.contains("\nXML line ")) << "the record's note names the table's place as it is spelt";
+        EXPECT_TRUE(text.contains("; positions FK5 (J2000), by COOSYS")) << "the free lines say the frame";
+    }
+
+    const TableFolder galactic("name,l,b,distance\nA,10,20,3\n");
+    const RunResult run = RunMakeSet({galactic.TablePath, "--display-system", "supergalactic"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadRawSet(galactic.SetPath()).DataSystem, "Galactic");
+}
+
+// Distances from redshift by the method asked for, as astropy's FlatLambdaCDM gives them; the
+// Hubble law past z = 0.1 is warned about on standard error.
+TEST(MakeSet, RedshiftsGiveTheDistanceAskedFor)
+{
+    double comoving = 0, luminosity = 0;
+    for (const QStringList& row : AstropyRows("distances.csv"))
+        if (row[0] == "67.66" && row[1] == "0.30966" && row[2] == "0.5") {
+            comoving = row[3].toDouble();
+            luminosity = row[4].toDouble();
+        }
+    ASSERT_GT(comoving, 0);
+    const TableFolder folder("name,ra,dec,z\nFar,10,20,0.5\n");
+    const struct {
+        const char* Method;
+        double Distance; // Mpc
+        const char* Title;
+    } cases[] = {
+        {"hubble", 0.5 * SpeedOfLight / 67.66, "galaxies (1 of 1 galaxy placed by the Hubble law (H0 = 67.66 km/s/Mpc))"},
+        {"comoving", comoving,
+         "galaxies (1 of 1 galaxy placed at their comoving distance (flat \u039BCDM, H0 = 67.66 km/s/Mpc, "
+         "\u03A9m = 0.30966))"},
+        {"luminosity", luminosity,
+         "galaxies (1 of 1 galaxy placed at their luminosity distance (flat \u039BCDM, H0 = 67.66 km/s/Mpc, "
+         "\u03A9m = 0.30966))"},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.Method);
+        const RunResult run = RunMakeSet({folder.TablePath, "--redshift-distance", expected.Method, "--hubble-constant",
+                                          "67.66", "--omega-m=0.30966"});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        const RawSet raw = ReadRawSet(folder.SetPath());
+        ASSERT_EQ(raw.Records.size(), 1u);
+        EXPECT_NEAR(raw.Records[0][2], expected.Distance, 1e-6 * expected.Distance);
+        EXPECT_EQ(ReadSet(folder.SetPath())->Title, expected.Title);
+        EXPECT_EQ(run.Err.contains("warning: 1 galaxy was placed by the Hubble law beyond z = 0.1"),
+                  std::string(expected.Method) == "hubble")
+            << run.Err.toStdString();
+    }
+    for (const QStringList& misuse : {QStringList{"--redshift-distance", "far"}, QStringList{"--omega-m", "1.5"},
+                                      QStringList{"--omega-m", "0"}, QStringList{"--frame", "galactic"}}) {
+        SCOPED_TRACE(misuse.join(' ').toStdString());
+        const RunResult run = RunMakeSet(QStringList{folder.TablePath} + misuse);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_TRUE(run.Err.startsWith(("nebrivanta-make-set: " + misuse[0] + ": \"" + misuse[1] + "\" is not").toUtf8()))
+            << run.Err.toStdString();
+    }
+}
+
+} // namespace

@@ -46,10 +46,13 @@ struct TableConversion {
     SetFileContents Contents;
     std::vector<std::string> Notes; // for standard error: skipped and left-out rows, assumed units
     std::string Summary;            // which column became what, in which unit
+    std::string FrameText;          // the positions' frame and why it was taken
 };
 
 // The set for table; setName is the set's file name without ".txt". Without a --title, a set some
-// of whose galaxies the Hubble law placed says so in its title. Throws TableError.
+// of whose galaxies a redshift placed says so in its title. A set shown in another system than the
+// table's holds its positions in that system, turned by the table's frame (unless it is the set
+// file's own), since a set file would turn them by its 1950 frame. Throws TableError.
 TableConversion TableToSet(const CatalogueTable& table, const std::string& setName,
                            const MakeSetOptions& options);
 

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -272,4 +277,131 @@ TEST(CelestialTransforms, SupergalacticDisplayIsTurnedWhateverTheSource)
     }
 }
 
+// The frames of catalogue tables against astropy 5.2: every direction of frames.csv (written by
+// tests/fixtures/astropy/make-astropy-fixtures.py) from its system into the other two.
+
+// What astropy agreement means here: the angle between our direction and astropy's.
+constexpr double AstropyAgreement = 1e-6; // degrees
+
+double SeparationDegrees(Direction a, Direction b)
+{
+    const auto unit = [](Direction d) {
+        const double lon = d.Longitude * 3.141592653589793 / 180, lat = d.Latitude * 3.141592653589793 / 180;
+        return std::array<double, 3>{std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+    };
+    const auto u = unit(a), v = unit(b);
+    const std::array<double, 3> cross = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                         u[0] * v[1] - u[1] * v[0]};
+    return std::atan2(std::hypot(cross[0], cross[1], cross[2]), u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) * 180 /
+           3.141592653589793;
+}
+
+std::vector<std::vector<std::string>> CsvRows(const std::string& name)
+{
+    std::ifstream file(std::string(ASTROPY_FIXTURES_DIRECTORY) + "/" + name);
+    EXPECT_TRUE(file) << name;
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    std::getline(file, line); // the header
+    while (std::getline(file, line)) {
+        std::vector<std::string> fields;
+        std::stringstream stream(line);
+        for (std::string field; std::getline(stream, field, ',');)
+            fields.push_back(field);
+        rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+TEST(CelestialTransforms, TableFramesAgreeWithAstropy)
+{
+    const std::map<std::string, CelestialFrame> frames = {{"icrs", CelestialFrame::Icrs},
+                                                          {"fk5", CelestialFrame::Fk5J2000},
+                                                          {"fk4", CelestialFrame::Fk4B1950},
+                                                          {"fk4noe", CelestialFrame::Fk4NoETermsB1950}};
+    const std::map<std::string, CoordinateSystem> systems = {
+        {"equatorial", Equatorial}, {"galactic", Galactic}, {"supergalactic", Supergalactic}};
+    const std::vector<std::vector<std::string>> rows = CsvRows("frames.csv");
+    ASSERT_FALSE(rows.empty());
+    for (const std::vector<std::string>& row : rows) {
+        ASSERT_EQ(row.size(), 10u);
+        const CelestialFrame frame = frames.at(row[0]);
+        const CoordinateSystem from = systems.at(row[1]);
+        const Direction given{std::stod(row[2]), std::stod(row[3])};
+        const std::pair<CoordinateSystem, Direction> expected[] = {
+            {Equatorial, {std::stod(row[4]), std::stod(row[5])}},
+            {Galactic, {std::stod(row[6]), std::stod(row[7])}},
+            {Supergalactic, {std::stod(row[8]), std::stod(row[9])}}};
+        for (const auto& [to, astropy] : expected) {
+            SCOPED_TRACE(row[0] + " " + row[1] + " (" + row[2] + ", " + row[3] + ") to " + std::to_string(to));
+            const Direction ours = ConvertDirection(frame, from, to, given);
+            EXPECT_LT(SeparationDegrees(ours, astropy), AstropyAgreement);
+            EXPECT_GE(ours.Longitude, 0);
+            EXPECT_LT(ours.Longitude, 360);
+        }
+    }
+}
+
+TEST(CelestialTransforms, TableFramesTellM31AndSgrAStarApartFromTheSetFileFrame)
+{
+    // The 1950 frame puts M 31 at l, b = 121.737, -21.316 and Sgr A* at l = 0.291; ICRS positions
+    // turned by it were that far off.
+    const Direction m31{10.684708, 41.26875};
+    EXPECT_NEAR(ConvertDirection(CelestialFrame::SetFile, Equatorial, Galactic, m31).Longitude, 121.737, 1e-3);
+    const Direction icrs = ConvertDirection(CelestialFrame::Icrs, Equatorial, Galactic, m31);
+    EXPECT_NEAR(icrs.Longitude, 121.174329, 1e-6);
+    EXPECT_NEAR(icrs.Latitude, -21.573309, 1e-6);
+    EXPECT_NEAR(ConvertDirection(CelestialFrame::Icrs, Equatorial, Galactic, {266.416833, -29.007806}).Longitude,
+                359.944259, 1e-6);
+}
+
+struct SetFileRouteRow {
+    const char* Name;
+    CoordinateSystem From;
+    CoordinateSystem To;
+    Direction (*Routine)(Direction);
+};
+
+class SetFileFrameTest : public testing::TestWithParam<SetFileRouteRow> {};
+
+// A set file's directions go exactly the way its conversion table says, bit for bit.
+TEST_P(SetFileFrameTest, ConvertsByTheSetFilesOwnTransform)
+{
+    const SetFileRouteRow& row = GetParam();
+    for (const Direction direction : {Direction{10.684708, 41.26875}, Direction{266.4, -29.0}, Direction{0, 90}}) {
+        const Direction converted = ConvertDirection(CelestialFrame::SetFile, row.From, row.To, direction);
+        const Direction expected = row.Routine(direction);
+        EXPECT_EQ(converted.Longitude, expected.Longitude);
+        EXPECT_EQ(converted.Latitude, expected.Latitude);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, SetFileFrameTest,
+    testing::Values(SetFileRouteRow{"EquatorialToGalactic", Equatorial, Galactic, EquatorialToGalactic},
+                    SetFileRouteRow{"GalacticToEquatorial", Galactic, Equatorial, GalacticToEquatorial},
+                    SetFileRouteRow{"EquatorialToSupergalactic", Equatorial, Supergalactic, EquatorialToSupergalactic},
+                    SetFileRouteRow{"SupergalacticToEquatorial", Supergalactic, Equatorial, SupergalacticToEquatorial},
+                    SetFileRouteRow{"GalacticToSupergalactic", Galactic, Supergalactic, GalacticToSupergalactic},
+                    SetFileRouteRow{"SupergalacticToGalactic", Supergalactic, Galactic, SupergalacticToGalactic}),
+    [](const testing::TestParamInfo<SetFileRouteRow>& info) { return std::string(info.param.Name); });
+
+TEST(CelestialTransforms, TableFrameDisplayIsTurnedForSupergalacticScenesOnly)
+{
+    const Direction m31{10.684708, 41.26875};
+    const Direction supergalactic = ConvertDirection(CelestialFrame::Icrs, Equatorial, Supergalactic, m31);
+    const TPoint3DDouble shown =
+        DirectionToDisplayCartesian(CelestialFrame::Icrs, Equatorial, Supergalactic, m31, 2);
+    const TPoint3DDouble expected = SphericalToCartesian(
+        OffsetSupergalacticLongitude(supergalactic.Longitude), supergalactic.Latitude, 2);
+    EXPECT_NEAR(shown.X, expected.X, CoordinateTolerance);
+    EXPECT_NEAR(shown.Y, expected.Y, CoordinateTolerance);
+    EXPECT_NEAR(shown.Z, expected.Z, CoordinateTolerance);
+    const TPoint3DDouble equatorial = DirectionToDisplayCartesian(CelestialFrame::Icrs, Equatorial, Equatorial, m31, 2);
+    const TPoint3DDouble asRead = SphericalToCartesian(m31.Longitude, m31.Latitude, 2);
+    EXPECT_EQ(equatorial.X, asRead.X);
+    EXPECT_EQ(equatorial.Z, asRead.Z);
+}
+
 } // namespace
+

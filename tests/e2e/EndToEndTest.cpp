@@ -277,12 +277,13 @@ TEST(EndToEnd, FindsAGalaxyByNameAndCopiesItsDetails)
     }
     ASSERT_TRUE(copied) << "nothing on the clipboard";
     const QStringList lines = copied->split('\n');
-    ASSERT_EQ(lines.size(), 13) << copied->toStdString(); // twelve fields, each ended by a line break
+    ASSERT_EQ(lines.size(), 14) << copied->toStdString(); // thirteen fields, each ended by a line break
     EXPECT_EQ(lines[0], "Name\tNGC 224");
     EXPECT_EQ(lines[1], "Right ascension (h)\t0.500000");
     EXPECT_EQ(lines[2], "Declination (deg)\t41.250000");
     EXPECT_TRUE(lines[3].startsWith("Galactic longitude (deg)\t")) << lines[3].toStdString();
-    EXPECT_EQ(lines[7], "Distance as read (Mpc)\t" + QString::number(set.Galaxies[17].Distance));
+    EXPECT_EQ(lines[7], "Celestial frame\t1950 frame of set files");
+    EXPECT_EQ(lines[8], "Distance as read (Mpc)\t" + QString::number(set.Galaxies[17].Distance));
 
     display.Close(*window);
     EXPECT_EQ(run.WaitForExit(), 0);
@@ -380,6 +381,47 @@ TEST(EndToEnd, ExportDrawsATableWithTheColumnsTheOptionsName)
                    "--distance-column", "how_far", file});
     ASSERT_EQ(drawing.WaitForExit(), 0);
     EXPECT_EQ(QImage(picture).size(), QSize(1306, 855));
+}
+
+// Distances from redshift: the Hubble law past z = 0.1 is warned about on standard error, for --export
+// and for the window; --redshift-distance and --omega-m place the table otherwise, in the window too
+// (where they preset every table), and a value they cannot take ends the run naming it.
+TEST(EndToEnd, TheDistanceFromRedshiftIsChosenOnTheCommandLine)
+{
+    ProgramRun setUp;
+    const QString file = setUp.OwnFolder() + "/far.csv";
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("name,ra,dec,z\nNear,150.68,41.27,0.01\nFar,223.46,30.66,0.5\n"); // no unit to ask about
+    written.close();
+    const QString picture = setUp.OwnFolder() + "/far.png";
+    const QString warning = "far.csv: warning: 1 galaxy was placed by the Hubble law beyond z = 0.1";
+
+    ProgramRun hubble;
+    hubble.Start({"--export", picture, file}, true);
+    ASSERT_EQ(hubble.WaitForExit(), 0) << hubble.ErrorOutput().toStdString();
+    EXPECT_TRUE(hubble.ErrorOutput().contains(warning)) << hubble.ErrorOutput().toStdString();
+
+    ProgramRun comoving;
+    comoving.Start({"--export", picture, "--redshift-distance", "comoving", "--omega-m", "0.3", file}, true);
+    ASSERT_EQ(comoving.WaitForExit(), 0) << comoving.ErrorOutput().toStdString();
+    EXPECT_FALSE(comoving.ErrorOutput().contains("warning")) << comoving.ErrorOutput().toStdString();
+
+    ProgramRun unphysical;
+    unphysical.Start({"--export", picture, "--omega-m", "1.5", file}, true);
+    EXPECT_EQ(unphysical.WaitForExit(), 1);
+    EXPECT_TRUE(unphysical.ErrorOutput().contains("--omega-m: \"1.5\" is not a number from 0.01 to 1"))
+        << unphysical.ErrorOutput().toStdString();
+
+    TX11Session display;
+    ProgramRun window;
+    window.Start({"--redshift-distance", "luminosity", "--omega-m", "0.25", file}, true);
+    const auto shown = display.WaitForWindow(window.Pid(), "far \u2013 Nebrivanta 6.8", WindowTimeout);
+    ASSERT_TRUE(shown) << "no window titled \"far \u2013 Nebrivanta 6.8\"";
+    display.Close(*shown);
+    EXPECT_EQ(window.WaitForExit(), 0);
+    EXPECT_FALSE(window.ErrorOutput().contains("goes with --export")) << window.ErrorOutput().toStdString();
+    EXPECT_FALSE(window.ErrorOutput().contains("warning")) << "the window's table was placed by luminosity distance";
 }
 
 // What ffprobe says of a movie's video stream, "key=value" lines; empty without ffprobe.

@@ -50,6 +50,7 @@ TEST_P(GalaxyDetailsTest, GivesEachFieldInEverySystemFromTheRecordAsRead)
                                             "Galactic latitude (deg)",
                                             "Supergalactic longitude (deg)",
                                             "Supergalactic latitude (deg)",
+                                            "Celestial frame",
                                             row.DistanceName,
                                             "Distance (Mly)",
                                             "Distance (Mpc)",
@@ -59,11 +60,14 @@ TEST_P(GalaxyDetailsTest, GivesEachFieldInEverySystemFromTheRecordAsRead)
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(fields[i].Name, names[i]);
     EXPECT_EQ(fields[0].Value, "Pole galaxy");
-    for (std::size_t i = 0; i < row.Values.size(); ++i)
-        EXPECT_EQ(fields[i + 1].Value, row.Values[i]) << names[i + 1];
+    for (std::size_t i = 0; i < row.Values.size(); ++i) {
+        const std::size_t field = i < 6 ? i + 1 : i + 2; // past the frame
+        EXPECT_EQ(fields[field].Value, row.Values[i]) << names[field];
+    }
+    EXPECT_EQ(fields[7].Value, "1950 frame of set files");
     const TPoint3DDouble& at = set->Positions[0];
-    EXPECT_EQ(fields[10].Value, FixedText(at.X, 3) + " " + FixedText(at.Y, 3) + " " + FixedText(at.Z, 3));
-    EXPECT_EQ(fields[11].Value, "");
+    EXPECT_EQ(fields[11].Value, FixedText(at.X, 3) + " " + FixedText(at.Y, 3) + " " + FixedText(at.Z, 3));
+    EXPECT_EQ(fields[12].Value, "");
 }
 
 // The equatorial pole lies at galactic (123, 27.4) and supergalactic (26.77, 15.6167); the galactic
@@ -125,8 +129,8 @@ TEST(GalaxyDetailsText, IsOneFieldALineWithATabAndTheLegendRowOfTheGalaxysColour
               std::string::npos)
         << text;
     EXPECT_TRUE(text.ends_with("\nLegend\telliptical\n")) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 12);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 13);
 
     EXPECT_EQ(LegendTextOf(*set, 1), "spiral"); // Default stands for the set's default colour, Blue
     EXPECT_EQ(LegendTextOf(*set, 2), "");

@@ -3,6 +3,9 @@
 // columns cannot be found asks which they are and remembers the answer; an edited table is shown
 // again; --export draws a table or names the option it needs; and a set whose render failed is
 // followed until a save mends it.
+#include "catalogue/CelestialTransforms.h"
+#include "catalogue/Cosmology.h"
+#include "catalogue/GalaxyQuantities.h"
 #include "tables/ColumnRoles.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
@@ -32,6 +35,9 @@
 #include <QImage>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +101,7 @@ TEST_F(OpenTablesTest, ATableOpensAsASetWithItsColumnsInTheModelTheDetailsAndThe
 
     TGalaxySelection& selection = *window.Features.Selection;
     selection.Select(0);
-    // The twelve fields, then each column with its unit, as the table wrote it.
+    // The thirteen fields, then each column with its unit, as the table wrote it.
     const QString panel = selection.PanelFields();
     EXPECT_TRUE(panel.contains("Legend\nSb\n_RAJ2000 (h:m:s)\n00 42 44.328\n")) << panel.toStdString();
     EXPECT_TRUE(panel.endsWith("BT (mag)\n4.36")) << panel.toStdString();
@@ -434,6 +440,128 @@ TEST_F(OpenTablesTest, TheHubbleConstantIsChosenInTheColumnDialogAndRemembered)
     window.Form().CBxGalaxySet->setCurrentIndex(0);
     QTest::mouseClick(window.Form().BtnRender, Qt::LeftButton);
     EXPECT_FALSE(window.Features.Open->TableColumnsAction()->isEnabled());
+}
+
+// The value under a field's name in the details panel as shown.
+double PanelValue(const QString& panel, const QString& field)
+{
+    const QStringList lines = panel.split('\n');
+    const qsizetype at = lines.indexOf(field);
+    EXPECT_GE(at, 0) << field.toStdString() << " in " << panel.toStdString();
+    return at >= 0 && at + 1 < lines.size() ? lines[at + 1].toDouble() : std::nan("");
+}
+
+// A J2000 VOTable (its COOSYS says so) and a B1950 FITS table (its RADESYS says so), both written
+// by astropy: the details panel shows astropy's galactic and supergalactic coordinates of each
+// galaxy, and the frame they came by; Colour By takes the same values.
+TEST_F(OpenTablesTest, TheDetailsOfJ2000AndB1950TablesGiveAstropysGalacticCoordinates)
+{
+    // The panel writes 6 decimals: within astropy's 1e-6 degrees once rounded.
+    constexpr double ShownAgreement = 1e-6 + 5e-7;
+    const struct {
+        const char* Table;
+        const char* Expected;
+        const char* Frame;
+    } tables[] = {{"j2000-galaxies.vot", "j2000-galaxies-expected.csv", "FK5 (J2000)"},
+                  {"b1950-galaxies.fits", "b1950-galaxies-expected.csv", "FK4 (B1950)"}};
+    TFeatureWindow window(Program);
+    TGalaxySelection& selection = *window.Features.Selection;
+    for (const auto& table : tables) {
+        SCOPED_TRACE(table.Table);
+        ASSERT_EQ(window.Features.Open->OpenFiles({QStringLiteral(ASTROPY_FIXTURES_DIRECTORY "/") + table.Table}), 1);
+        QFile expectedFile(QStringLiteral(ASTROPY_FIXTURES_DIRECTORY "/") + table.Expected);
+        ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
+        const QStringList expected = QString::fromUtf8(expectedFile.readAll()).trimmed().split('\n').mid(1);
+        ASSERT_EQ(ShownViewer().Galaxies.GalaxyCount, expected.size());
+        const TQuantityValues glon = SetQuantityValues(ShownViewer().Galaxies, TSetQuantity::GalacticLongitude);
+        for (int i = 0; i < expected.size(); ++i) {
+            const QStringList astropy = expected[i].split(',');
+            SCOPED_TRACE(astropy[0].toStdString());
+            selection.Select(i);
+            const QString panel = selection.PanelFields();
+            EXPECT_TRUE(panel.startsWith("Name\n" + astropy[0] + "\n")) << panel.toStdString();
+            EXPECT_TRUE(panel.contains(QStringLiteral("Celestial frame\n") + table.Frame + "\n")) << panel.toStdString();
+            EXPECT_NEAR(PanelValue(panel, "Galactic longitude (deg)"), astropy[1].toDouble(), ShownAgreement);
+            EXPECT_NEAR(PanelValue(panel, "Galactic latitude (deg)"), astropy[2].toDouble(), ShownAgreement);
+            EXPECT_NEAR(PanelValue(panel, "Supergalactic longitude (deg)"), astropy[3].toDouble(), ShownAgreement);
+            EXPECT_NEAR(PanelValue(panel, "Supergalactic latitude (deg)"), astropy[4].toDouble(), ShownAgreement);
+            ASSERT_TRUE(glon.Values[std::size_t(i)]);
+            EXPECT_NEAR(*glon.Values[std::size_t(i)], astropy[1].toDouble(), 1e-6);
+        }
+    }
+    EXPECT_TRUE(window.Features.TableStatus->Tip().contains("Frame: FK4 (B1950), by RADESYS (FK4 1950.0)"))
+        << window.Features.TableStatus->Tip().toStdString();
+}
+
+// Edit > Table Columns... offers the positions' frame and how redshifts give distances: the Hubble
+// law (warned about past z = 0.1 in the status bar), or a flat cosmology with Planck 2018's values a
+// click away. The answer places the galaxies again and is remembered for the file.
+TEST_F(OpenTablesTest, TheFrameAndTheDistanceFromRedshiftAreChosenInTheColumnDialog)
+{
+    Tables.WriteFile("far.csv", "name,RAJ2000,DEJ2000,z\nNear,150,20,0.01\nFar,10.684708,41.26875,1.5\n");
+    const QString file = Tables.Path() + "far.csv";
+    TFeatureWindow window(Program);
+    ASSERT_EQ(window.Features.Open->OpenFiles({file}), 1);
+    EXPECT_TRUE(window.Features.TableStatus->Text().endsWith(
+        "; warning: 1 galaxy beyond z = 0.1, too far for the Hubble law (Edit > Table Columns...)"))
+        << window.Features.TableStatus->Text().toStdString();
+    EXPECT_EQ(ShownViewer().Galaxies.Frame, CelestialFrame::Fk5J2000);
+
+    window.Features.Open->TableColumnsAction()->trigger();
+    auto* dialog = window.Shell->findChild<TColumnRolesDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->FrameBox->currentData().toInt(), int(CelestialFrame::Fk5J2000)) << "what the name says";
+    EXPECT_EQ(dialog->RedshiftDistanceBox->currentData().toInt(), int(RedshiftDistance::HubbleLaw));
+    EXPECT_FALSE(dialog->MatterDensityBox->isEnabled()) << "the Hubble law takes no matter density";
+    dialog->RedshiftDistanceBox->setCurrentIndex(dialog->RedshiftDistanceBox->findData(int(RedshiftDistance::Comoving)));
+    EXPECT_TRUE(dialog->MatterDensityBox->isEnabled());
+    QTest::mouseClick(dialog->Planck2018Button, Qt::LeftButton);
+    EXPECT_EQ(dialog->HubbleConstantBox->value(), 67.66);
+    EXPECT_EQ(dialog->MatterDensityBox->value(), 0.30966);
+    dialog->FrameBox->setCurrentIndex(dialog->FrameBox->findData(int(CelestialFrame::SetFile)));
+    dialog->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const GalaxySet& set = ShownViewer().Galaxies;
+    EXPECT_NEAR(set.RecordsAsRead[1].Distance, ComovingDistanceMpc(1.5, 67.66, 0.30966), 1e-9);
+    EXPECT_TRUE(TitleShown().endsWith("comoving distance (flat \u039BCDM, H0 = 67.66 km/s/Mpc, \u03A9m = 0.30966))"))
+        << TitleShown().toStdString();
+    EXPECT_FALSE(window.Features.TableStatus->Text().contains("warning")) << "no Hubble law, no warning";
+    EXPECT_EQ(set.Frame, CelestialFrame::SetFile);
+    window.Features.Selection->Select(1);
+    const QString panel = window.Features.Selection->PanelFields();
+    EXPECT_TRUE(panel.contains("Celestial frame\n1950 frame of set files\n")) << panel.toStdString();
+    EXPECT_NEAR(PanelValue(panel, "Galactic longitude (deg)"),
+                EquatorialToGalactic({10.684708, 41.26875}).Longitude, 1e-6);
+    const GalaxyOptions remembered = RememberedColumnChoices(file);
+    EXPECT_EQ(remembered.Frame, CelestialFrame::SetFile);
+    EXPECT_EQ(remembered.DistanceFromRedshift, RedshiftDistance::Comoving);
+    EXPECT_EQ(remembered.MatterDensity, 0.30966);
+}
+
+// What the command line gives the window (--redshift-distance, --omega-m, --hubble-constant)
+// places every table opened, and stands in its column dialog, until a file's own answer is remembered.
+TEST_F(OpenTablesTest, TheCommandLinePresetsTheDistanceFromRedshiftOfEveryTable)
+{
+    GalaxyOptions preset;
+    preset.DistanceFromRedshift = RedshiftDistance::Luminosity;
+    preset.HubbleConstant = 67.66;
+    preset.MatterDensity = 0.25;
+    preset.NameColumn = "ignored"; // only the distances from redshift are preset
+    PresetColumnChoices(preset);
+    const struct PresetUndone {
+        ~PresetUndone() { PresetColumnChoices({}); }
+    } undone;
+    Tables.WriteFile("preset.csv", "name,ra,dec,z\nA,150,20,0.5\n");
+    TFeatureWindow window(Program);
+    ASSERT_EQ(window.Features.Open->OpenFiles({Tables.Path() + "preset.csv"}), 1);
+    EXPECT_NEAR(ShownViewer().Galaxies.RecordsAsRead[0].Distance, LuminosityDistanceMpc(0.5, 67.66, 0.25), 1e-9);
+    window.Features.Open->TableColumnsAction()->trigger();
+    auto* dialog = window.Shell->findChild<TColumnRolesDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->RedshiftDistanceBox->currentData().toInt(), int(RedshiftDistance::Luminosity));
+    EXPECT_EQ(dialog->MatterDensityBox->value(), 0.25);
+    dialog->reject();
 }
 
 TEST_F(OpenTablesTest, ThePictureOfATableIsNamedAfterItWithoutItsEnding)

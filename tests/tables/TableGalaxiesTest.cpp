@@ -3,16 +3,20 @@
 // distance left out and counted, the nearest kept past a set's capacity, and the set filled with
 // every column of each galaxy's row kept beside it.
 #include "tables/TableGalaxies.h"
+#include "catalogue/Cosmology.h"
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/GalaxySetReader.h"
 #include "tables/ColumnRoles.h"
+#include "tables/CatalogueTable.h"
 #include "tables/DelimitedText.h"
 #include "tables/VoTableReader.h"
 #include "tests/fixtures/NamedRows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +141,57 @@ INSTANTIATE_TEST_SUITE_P(Sources, TableDistances, testing::ValuesIn(DistanceCase
                              return std::string(info.param.Name);
                          });
 
+// Redshifts and velocities (z = v / c) by the flat cosmology chosen, in the distance column's unit;
+// the title says how they were placed, and the Hubble law past z = 0.1 is warned about.
+TEST(TableDistances, FromRedshiftByTheCosmologyChosen)
+{
+    const std::string table = "name,ra,dec,Distance (kpc),z,cz\nNear,1,2,780,,\nFar,1,2,,1.5,\nSwift,1,2,,,60000\n";
+    const double swiftZ = 60000 / C;
+    struct Case {
+        const char* Name;
+        std::optional<RedshiftDistance> Method;
+        double Far, Swift; // Mpc
+        const char* Text;
+    } cases[] = {
+        {"hubble", std::nullopt, 1.5 * C / 67.66, 60000 / 67.66,
+         "2 of 3 galaxies placed by the Hubble law (H0 = 67.66 km/s/Mpc)"},
+        {"comoving", RedshiftDistance::Comoving, ComovingDistanceMpc(1.5, 67.66, 0.30966),
+         ComovingDistanceMpc(swiftZ, 67.66, 0.30966),
+         "2 of 3 galaxies placed at their comoving distance (flat \u039BCDM, H0 = 67.66 km/s/Mpc, \u03A9m = 0.30966)"},
+        {"luminosity", RedshiftDistance::Luminosity, 2.5 * ComovingDistanceMpc(1.5, 67.66, 0.30966),
+         (1 + swiftZ) * ComovingDistanceMpc(swiftZ, 67.66, 0.30966),
+         "2 of 3 galaxies placed at their luminosity distance (flat \u039BCDM, H0 = 67.66 km/s/Mpc, \u03A9m = 0.30966)"},
+    };
+    for (const Case& expected : cases) {
+        SCOPED_TRACE(expected.Name);
+        GalaxyOptions options;
+        options.DistanceFromRedshift = expected.Method;
+        options.HubbleConstant = Planck2018HubbleConstant;
+        options.MatterDensity = Planck2018MatterDensity;
+        const TableGalaxies galaxies = GalaxiesOf(table, options);
+        EXPECT_EQ(galaxies.DataUnit, kpc);
+        ASSERT_EQ(galaxies.Galaxies.size(), 3u);
+        EXPECT_EQ(galaxies.Galaxies[0].Distance, 780);
+        EXPECT_NEAR(galaxies.Galaxies[1].Distance, expected.Far * 1000, 1e-9 * expected.Far * 1000);
+        EXPECT_NEAR(galaxies.Galaxies[2].Distance, expected.Swift * 1000, 1e-9 * expected.Swift * 1000);
+        EXPECT_DOUBLE_EQ(galaxies.Galaxies[2].Redshift, swiftZ);
+        EXPECT_EQ(galaxies.HubbleLawText(), expected.Text);
+        const bool hubble = !expected.Method;
+        EXPECT_EQ(galaxies.HubbleLawBeyondItsReach, hubble ? 2u : 0u);
+        EXPECT_EQ(galaxies.HubbleLawWarning().empty(), !hubble);
+        EXPECT_EQ(std::count(galaxies.Notes.begin(), galaxies.Notes.end(), galaxies.HubbleLawWarning()), hubble ? 1 : 0);
+    }
+    EXPECT_EQ(GalaxiesOf(table).HubbleLawWarning(),
+              "warning: 2 galaxies were placed by the Hubble law beyond z = 0.1, where the law puts galaxies too "
+              "far (1.3 times the comoving distance at z = 1); choose the comoving or luminosity distance "
+              "(--redshift-distance)");
+    EXPECT_TRUE(GalaxiesOf("name,ra,dec,z\nA,1,2,0.1\n").HubbleLawWarning().empty()) << "z = 0.1 is still near";
+
+    GalaxyOptions unphysical;
+    unphysical.MatterDensity = 1.5;
+    EXPECT_EQ(ErrorOf(table, unphysical), "The matter density \u03A9m must be a number from 0.01 to 1");
+}
+
 TEST(TableDistances, LeftOutRowsAndHubbleLawAreReported)
 {
     const TableGalaxies galaxies = GalaxiesOf("name,ra,dec,z\nM 31,1,2,-0.001\nB,1,2,0.01\n");
@@ -247,6 +302,102 @@ TEST(TableSet, FillsTheSetAndKeepsEveryColumnOfEachGalaxy)
                                        "type\tE\nBT\t9.59\nnote\tVirgo A\n");
     EXPECT_EQ(attributes.CopyLines(0).substr(attributes.CopyLines(0).size() - 6), "note\t\n")
         << "missing: empty";
+}
+
+// The frame of a table's positions, from each place a table may say it, the one that says most
+// precisely first; tables that say nothing are ICRS.
+struct FrameCase {
+    const char* Name;
+    std::string Table; // the bytes of a table; a name ending in .fits is an astropy fixture
+    std::optional<CelestialFrame> Chosen;
+    CelestialFrame Frame;
+    const char* Why;  // the start of FrameText's reason
+    bool Note = false; // the reading says what it took for granted
+};
+
+std::string VoTableWith(const std::string& definitions, const std::string& ra, const std::string& dec,
+                        const std::string& extraField = {}, const std::string& extraCell = {})
+{
+    return "<VOTABLE><RESOURCE>" + definitions + "<TABLE><FIELD name=\"name\" datatype=\"char\" arraysize=\"*\"/>" +
+           ra + dec + "<FIELD name=\"dist\" datatype=\"double\" unit=\"Mpc\"/>" + extraField +
+           "<DATA><TABLEDATA><TR><TD>M 31</TD><TD>10.68</TD><TD>41.27</TD><TD>0.78</TD>" + extraCell +
+           "</TR></TABLEDATA></DATA></TABLE></RESOURCE></VOTABLE>";
+}
+
+const std::string PlainRa = "<FIELD name=\"ra\" datatype=\"double\" unit=\"deg\"/>";
+const std::string PlainDec = "<FIELD name=\"dec\" datatype=\"double\" unit=\"deg\"/>";
+
+const FrameCase FrameCases[] = {
+    {"NothingSaidIsIcrs", "name,ra,dec,dist\nM 31,10.68,41.27,0.78\n", {}, CelestialFrame::Icrs,
+     "taken for granted: the table names no frame"},
+    {"NameJ2000IsFk5", "name,RAJ2000,DEJ2000,dist\nM 31,10.68,41.27,0.78\n", {}, CelestialFrame::Fk5J2000,
+     "by the column name \"RAJ2000\""},
+    {"NameIcrs", "name,RA_ICRS,DE_ICRS,dist\nM 31,10.68,41.27,0.78\n", {}, CelestialFrame::Icrs,
+     "by the column name \"RA_ICRS\""},
+    {"NameB1950IsFk4", "name,RAB1950,DEB1950,dist\nM 31,10.08,40.99,0.78\n", {}, CelestialFrame::Fk4B1950,
+     "by the column name \"RAB1950\""},
+    {"ServiceCoosysLine", "#Coosys\tJ2000:\teq_FK5 J2000\nname\tra\tdec\tdist\nM 31\t10.68\t41.27\t0.78\n", {},
+     CelestialFrame::Fk5J2000, "by #Coosys (eq_FK5 J2000)"},
+    {"CoosysReferredToWinsOverTheName",
+     VoTableWith("<COOSYS ID=\"sys\" system=\"ICRS\"/>",
+                 "<FIELD name=\"RAJ2000\" datatype=\"double\" unit=\"deg\" ref=\"sys\"/>",
+                 "<FIELD name=\"DEJ2000\" datatype=\"double\" unit=\"deg\" ref=\"sys\"/>"),
+     {}, CelestialFrame::Icrs, "by COOSYS \"sys\" (ICRS)"},
+    {"OnlyCoosysOfTheDocument", VoTableWith("<COOSYS ID=\"B\" system=\"eq_FK4\" equinox=\"B1950\"/>", PlainRa, PlainDec),
+     {}, CelestialFrame::Fk4B1950, "by COOSYS \"B\" (eq_FK4 B1950)"},
+    {"CoosysFk4WithoutETerms", VoTableWith("<COOSYS ID=\"B\" system=\"FK4-NO-E\"/>", PlainRa, PlainDec), {},
+     CelestialFrame::Fk4NoETermsB1950, "by COOSYS \"B\" (FK4-NO-E)"},
+    {"EquinoxNotPrecessedIsNoted",
+     VoTableWith("<COOSYS ID=\"J\" system=\"eq_FK5\" equinox=\"J2010\"/>", PlainRa, PlainDec), {},
+     CelestialFrame::Fk5J2000, "by COOSYS \"J\" (eq_FK5 J2010)", true},
+    {"GalacticCoosysNamesNoEquatorialFrame", VoTableWith("<COOSYS ID=\"G\" system=\"galactic\"/>", PlainRa, PlainDec),
+     {}, CelestialFrame::Icrs, "taken for granted: the table names no frame"},
+    {"UcdPosFrameColumn",
+     VoTableWith("", PlainRa, PlainDec, "<FIELD name=\"frame\" datatype=\"char\" arraysize=\"*\" ucd=\"pos.frame\"/>",
+                 "<TD>FK4</TD>"),
+     {}, CelestialFrame::Fk4B1950, "by the column \"frame\" (FK4)"},
+    {"FitsRadesys", "b1950-galaxies.fits", {}, CelestialFrame::Fk4B1950, "by RADESYS (FK4 1950.0)"},
+    {"ChosenWinsOverEverything", "name,RAJ2000,DEJ2000,dist\nM 31,10.68,41.27,0.78\n", CelestialFrame::SetFile,
+     CelestialFrame::SetFile, "as chosen"},
+};
+
+class TableFrames : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(TableFrames, ComeFromWhatTheTableSaysFirst)
+{
+    const FrameCase& expected = GetParam();
+    const std::string_view table = expected.Table;
+    const CatalogueTable read =
+        table.ends_with(".fits") ? ReadCatalogueTable(std::string(ASTROPY_FIXTURES_DIRECTORY) + "/" + expected.Table)
+        : table.starts_with("<")  ? ReadVoTable(expected.Table, "t.vot")
+                                  : ReadDelimitedText(expected.Table, "t.tsv");
+    GalaxyOptions options;
+    options.Frame = expected.Chosen;
+    const TableGalaxies galaxies = TableToGalaxies(read, options);
+    EXPECT_EQ(galaxies.Frame, expected.Frame);
+    EXPECT_EQ(galaxies.FrameText, CelestialFrameName(expected.Frame) + ", " + expected.Why) << galaxies.FrameText;
+    const bool noted = std::any_of(galaxies.Notes.begin(), galaxies.Notes.end(),
+                                   [](const std::string& note) { return note.find("equinox") != std::string::npos; });
+    EXPECT_EQ(noted, expected.Note);
+
+    GalaxySet set;
+    FillGalaxySet(galaxies, "t", set);
+    EXPECT_EQ(set.Frame, expected.Frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, TableFrames, testing::ValuesIn(FrameCases),
+                         [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.Name); });
+
+TEST(TableFrames, FrameTextsReadBackAsTheirFrames)
+{
+    for (const CelestialFrame frame : {CelestialFrame::SetFile, CelestialFrame::Icrs, CelestialFrame::Fk5J2000,
+                                       CelestialFrame::Fk4B1950, CelestialFrame::Fk4NoETermsB1950}) {
+        EXPECT_EQ(CelestialFrameFromText(CelestialFrameKey(frame)), frame);
+        EXPECT_EQ(CelestialFrameFromText(" " + AsciiLower(CelestialFrameKey(frame)) + " "), frame);
+    }
+    EXPECT_EQ(CelestialFrameFromText("J2000"), CelestialFrame::Fk5J2000);
+    EXPECT_EQ(CelestialFrameFromText("B1950"), CelestialFrame::Fk4B1950);
+    EXPECT_FALSE(CelestialFrameFromText("galactic"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The column-role dialog: the table's columns shown, a choice per role, the found ones chosen.
 #include "viewer/features/ColumnRolesDialog.h"
 
+#include "catalogue/Cosmology.h"
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/SceneFitting.h"
 #include "tables/ColumnRoles.h"
@@ -13,6 +14,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -144,8 +146,8 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     DistanceKindBox = new QComboBox(this);
     DistanceKindBox->addItem(QStringLiteral("a distance"), int(TDistanceKind::Distance));
     DistanceKindBox->addItem(QStringLiteral("a parallax (1/p)"), int(TDistanceKind::Parallax));
-    DistanceKindBox->addItem(QStringLiteral("a redshift (Hubble law)"), int(TDistanceKind::Redshift));
-    DistanceKindBox->addItem(QStringLiteral("a velocity (Hubble law)"), int(TDistanceKind::Velocity));
+    DistanceKindBox->addItem(QStringLiteral("a redshift"), int(TDistanceKind::Redshift));
+    DistanceKindBox->addItem(QStringLiteral("a velocity (c z)"), int(TDistanceKind::Velocity));
     ClassBox = ColumnBox(columns, QStringLiteral("(no class: one colour)"), this);
     const QString asTheTableSays = QStringLiteral("as the table says");
     RightAscensionUnitBox = new QComboBox(this);
@@ -159,7 +161,7 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     HubbleConstantBox = new QDoubleSpinBox(this);
     HubbleConstantBox->setRange(MinimumHubbleConstant, MaximumHubbleConstant);
     HubbleConstantBox->setDecimals(2);
-    HubbleConstantBox->setToolTip(QStringLiteral("Distances from a redshift or a velocity are velocity / H0"));
+    HubbleConstantBox->setToolTip(QStringLiteral("The Hubble constant of distances from a redshift or a velocity"));
 
     // The units as the reading took them: chosen before, else taken for granted (shown so), else the
     // table's own.
@@ -224,6 +226,7 @@ TColumnRolesDialog::TColumnRolesDialog(const CatalogueTable& table, const QStrin
     form->addRow(distanceLabel, distanceRow);
     form->addRow(QStringLiteral("Distance u&nit:"), DistanceUnitBox);
     form->addRow(QStringLiteral("&Hubble constant (km/s/Mpc):"), HubbleConstantBox);
+    AddFrameAndRedshiftRows(*form, choices, read);
     form->addRow(QStringLiteral("&Class (colours and legend):"), ClassBox);
     layout->addLayout(form);
 
@@ -266,5 +269,64 @@ GalaxyOptions TColumnRolesDialog::Choices() const
     if (const int unit = DistanceUnitBox->currentData().toInt(); unit >= 0)
         choices.DataUnit = DistanceUnit(unit);
     choices.HubbleConstant = HubbleConstantBox->value();
+    ChooseFrameAndRedshift(choices);
     return choices;
+}
+
+void TColumnRolesDialog::AddFrameAndRedshiftRows(QFormLayout& form, const GalaxyOptions& choices,
+                                                 const TableGalaxies* read)
+{
+    FrameBox = new QComboBox(this);
+    for (const auto& [frame, text] : {std::pair{CelestialFrame::Icrs, "ICRS"},
+                                      std::pair{CelestialFrame::Fk5J2000, "J2000 (FK5)"},
+                                      std::pair{CelestialFrame::Fk4B1950, "B1950 (FK4)"},
+                                      std::pair{CelestialFrame::Fk4NoETermsB1950, "B1950 (FK4 without E-terms)"},
+                                      std::pair{CelestialFrame::SetFile, "as a set file (1950 frame)"}})
+        FrameBox->addItem(QString::fromUtf8(text), int(frame));
+    FrameBox->setToolTip(QStringLiteral("The frame of the right ascensions and declinations: it turns them into "
+                                        "galactic and supergalactic coordinates"));
+    const CelestialFrame frame = choices.Frame ? *choices.Frame : read ? read->Frame : CelestialFrame::Icrs;
+    FrameBox->setCurrentIndex(std::max(0, FrameBox->findData(int(frame))));
+
+    RedshiftDistanceBox = new QComboBox(this);
+    RedshiftDistanceBox->addItem(QStringLiteral("Hubble law, c z / H0 (near galaxies only)"),
+                                 int(RedshiftDistance::HubbleLaw));
+    RedshiftDistanceBox->addItem(QStringLiteral("comoving distance (flat \u039BCDM)"), int(RedshiftDistance::Comoving));
+    RedshiftDistanceBox->addItem(QStringLiteral("luminosity distance (flat \u039BCDM)"),
+                                 int(RedshiftDistance::Luminosity));
+    RedshiftDistanceBox->setCurrentIndex(
+        std::max(0, RedshiftDistanceBox->findData(int(choices.DistanceFromRedshift.value_or(RedshiftDistance::HubbleLaw)))));
+    MatterDensityBox = new QDoubleSpinBox(this);
+    MatterDensityBox->setRange(LowestMatterDensity, HighestMatterDensity);
+    MatterDensityBox->setDecimals(5);
+    MatterDensityBox->setSingleStep(0.01);
+    MatterDensityBox->setValue(choices.MatterDensity.value_or(DefaultMatterDensity));
+    MatterDensityBox->setToolTip(QStringLiteral("The flat cosmology's matter density; dark energy makes up the rest"));
+    Planck2018Button = new QPushButton(QStringLiteral("&Planck 2018"), this);
+    Planck2018Button->setToolTip(QStringLiteral("H0 = 67.66 km/s/Mpc, \u03A9m = 0.30966"));
+    connect(Planck2018Button, &QPushButton::clicked, this, [this] {
+        HubbleConstantBox->setValue(Planck2018HubbleConstant);
+        MatterDensityBox->setValue(Planck2018MatterDensity);
+    });
+    const auto offerMatterDensity = [this] {
+        MatterDensityBox->setEnabled(RedshiftDistanceBox->currentData().toInt() != int(RedshiftDistance::HubbleLaw));
+    };
+    connect(RedshiftDistanceBox, &QComboBox::currentIndexChanged, this, offerMatterDensity);
+    offerMatterDensity();
+
+    form.addRow(QStringLiteral("Distance from redshif&t:"), RedshiftDistanceBox);
+    auto* matterRow = new QHBoxLayout;
+    matterRow->addWidget(MatterDensityBox, 1);
+    matterRow->addWidget(Planck2018Button);
+    auto* matterLabel = new QLabel(QStringLiteral("&Matter density \u03A9m:"), this);
+    matterLabel->setBuddy(MatterDensityBox);
+    form.addRow(matterLabel, matterRow);
+    form.addRow(QStringLiteral("Positions' &frame:"), FrameBox);
+}
+
+void TColumnRolesDialog::ChooseFrameAndRedshift(GalaxyOptions& choices) const
+{
+    choices.Frame = static_cast<CelestialFrame>(FrameBox->currentData().toInt());
+    choices.DistanceFromRedshift = static_cast<RedshiftDistance>(RedshiftDistanceBox->currentData().toInt());
+    choices.MatterDensity = MatterDensityBox->value();
 }

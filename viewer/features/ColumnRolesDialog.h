@@ -1,8 +1,9 @@
 // The small dialog that asks which columns of a catalogue table hold what, when the table does not
 // say it plainly enough: each column listed with its unit and first values, and a choice for the
 // name, the coordinate system and its two angles, the distance (or a parallax, redshift or velocity)
-// and the class, the right ascension's and the distance's units, and the Hubble constant that
-// distances from a redshift or velocity take. What the table's UCDs and names already tell stands
+// and the class, the right ascension's and the distance's units, the frame of the positions, and how
+// distances come from a redshift or velocity (the Hubble law or a flat cosmology, its H0 and matter
+// density). What the table's UCDs and names already tell stands
 // chosen, and so do the units the reading took for granted, to be seen and changed.
 #pragma once
 
@@ -13,6 +14,8 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
+class QPushButton;
 class QTableWidget;
 
 class TColumnRolesDialog : public QDialog {
@@ -45,4 +48,17 @@ public:
     QComboBox* DistanceUnitBox = nullptr;
     QDoubleSpinBox* HubbleConstantBox = nullptr; // km/s/Mpc
     QTableWidget* ColumnsTable = nullptr;
+
+    // The frame of the positions and the distance from redshift: a CelestialFrame and a
+    // RedshiftDistance as item data; the matter density, taken only by the flat cosmology; Planck
+    // 2018's H0 and matter density at a click.
+    QComboBox* FrameBox = nullptr;
+    QComboBox* RedshiftDistanceBox = nullptr;
+    QDoubleSpinBox* MatterDensityBox = nullptr;
+    QPushButton* Planck2018Button = nullptr;
+
+private:
+    // Its rows of the form, and what they give the choices.
+    void AddFrameAndRedshiftRows(QFormLayout& form, const GalaxyOptions& choices, const TableGalaxies* read);
+    void ChooseFrameAndRedshift(GalaxyOptions& choices) const;
 };

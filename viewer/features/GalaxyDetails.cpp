@@ -81,7 +81,7 @@ std::string SignificantText(double value, int digits)
 
 Direction EquatorialDirectionOf(const GalaxySet& set, int index)
 {
-    const TGalaxyDirections directions = GalaxyDirections(set.DataSystem, set.RecordsAsRead[index]);
+    const TGalaxyDirections directions = GalaxyDirections(set.DataSystem, set.RecordsAsRead[index], set.Frame);
     return {directions.RightAscensionHours * 15, directions.Declination};
 }
 
@@ -116,13 +116,13 @@ std::string LegendTextOf(const GalaxySet& set, int index)
 std::vector<TDetailsField> GalaxyDetailsFields(const GalaxySet& set, int index)
 {
     const TRecordAsRead& record = set.RecordsAsRead[index];
-    const TGalaxyDirections directions = GalaxyDirections(set.DataSystem, record);
+    const TGalaxyDirections directions = GalaxyDirections(set.DataSystem, record, set.Frame);
     const std::string unitName = DistanceUnitName(set.DataUnit);
     const bool knownUnit = !unitName.empty();
     const TPoint3DDouble& position = set.Positions[index];
 
     std::vector<TDetailsField> fields;
-    fields.reserve(12);
+    fields.reserve(13);
     fields.push_back({"Name", set.Names[index]});
     fields.push_back({"Right ascension (h)", FixedText(directions.RightAscensionHours, 6)});
     fields.push_back({"Declination (deg)", FixedText(directions.Declination, 6)});
@@ -132,6 +132,7 @@ std::vector<TDetailsField> GalaxyDetailsFields(const GalaxySet& set, int index)
         {"Supergalactic longitude (deg)", FixedText(directions.SupergalacticDirection.Longitude, 6)});
     fields.push_back(
         {"Supergalactic latitude (deg)", FixedText(directions.SupergalacticDirection.Latitude, 6)});
+    fields.push_back({"Celestial frame", CelestialFrameName(set.Frame)});
     fields.push_back({"Distance as read (" + (knownUnit ? unitName : std::string("unknown unit")) + ")",
                       SignificantText(record.Distance, 9)});
     fields.push_back({"Distance (Mly)", knownUnit ? DistanceIn(set, record.Distance, Mly) : std::string()});

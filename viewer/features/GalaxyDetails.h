@@ -19,7 +19,8 @@ struct TDetailsField {
 // The fields of galaxy index (0 <= index < GalaxyCount), in the order they are copied:
 // Name, Right ascension (h), Declination (deg), Galactic longitude (deg), Galactic latitude (deg),
 // Supergalactic longitude (deg) (without the display offset), Supergalactic latitude (deg),
-// Distance as read (<unit>), Distance (Mly), Distance (Mpc), Scene position, Legend.
+// Celestial frame (what the systems were turned by: a table's equatorial frame, or the 1950 frame
+// of set files), Distance as read (<unit>), Distance (Mly), Distance (Mpc), Scene position, Legend.
 // Angles with 6 decimals, distances with 9 significant digits, the scene position as three numbers
 // with 3 decimals. A distance in an unknown unit is named "Distance as read (unknown unit)" and
 // leaves the Mly and Mpc values empty.

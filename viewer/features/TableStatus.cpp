@@ -30,6 +30,10 @@ QString TableStatusText(const TTableOrigin& table, const QString& file, int coun
                        .arg(table.RowCount == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
     if (!table.HubbleLawText.empty())
         text += QStringLiteral("; ") + TextOf(table.HubbleLawText);
+    if (table.HubbleLawBeyondItsReach > 0)
+        text += QStringLiteral("; warning: %1 beyond z = 0.1, too far for the Hubble law (Edit > Table Columns...)")
+                    .arg(table.HubbleLawBeyondItsReach == 1 ? QStringLiteral("1 galaxy")
+                                                           : QStringLiteral("%1 galaxies").arg(table.HubbleLawBeyondItsReach));
     if (!table.LeftOutText.empty())
         text += QStringLiteral("; ") + TextOf(table.LeftOutText);
     return text;
@@ -66,7 +70,8 @@ void TTableStatus::ShowTable()
         return;
     }
     Label->setText(ShownName(text, 300));
-    QStringList lines{text, QStringLiteral("Columns: ") + TextOf(table.Summary)};
+    QStringList lines{text, QStringLiteral("Columns: ") + TextOf(table.Summary),
+                      QStringLiteral("Frame: ") + TextOf(table.FrameText)};
     for (const std::string& note : table.Notes)
         lines.append(TextOf(note));
     // Each line and word cut, so that no name of any length makes the tip wider than the screen.

@@ -1,6 +1,6 @@
 // While a set made from a catalogue table is shown, the status bar says what was read and what was
 // left out and why: "vizier.tsv, tab-separated text: 8 galaxies from 8 rows", the galaxies placed
-// by the Hubble law, and the rows left out (no distance, beyond the nearest a set holds). Its tip
+// by the Hubble law (warned about past z = 0.1), and the rows left out (no distance, beyond the nearest a set holds). Its tip
 // names which column became what, the first rows left out and the units assumed. Follows the
 // model's SetShown and SetFreed.
 #pragma once

@@ -32,6 +32,16 @@ const char* NoClassKey = "noClass";
 const char* RightAscensionUnitKey = "raUnit";
 const char* DistanceUnitKey = "distanceUnit";
 const char* HubbleConstantKey = "hubbleConstant";
+const char* FrameKey = "frame";
+const char* DistanceFromRedshiftKey = "redshiftDistance";
+const char* MatterDensityKey = "omegaM";
+
+// What the command line gave the window for every table, under what is remembered for a file.
+GalaxyOptions& Preset()
+{
+    static GalaxyOptions preset;
+    return preset;
+}
 
 QString TextOf(const std::string& utf8)
 {
@@ -43,6 +53,9 @@ QString TextOf(const std::string& utf8)
 GalaxyOptions RememberedColumnChoices(const QString& file)
 {
     GalaxyOptions options;
+    options.HubbleConstant = Preset().HubbleConstant;
+    options.DistanceFromRedshift = Preset().DistanceFromRedshift;
+    options.MatterDensity = Preset().MatterDensity;
     const QVariantMap all = QSettings().value(ChoicesKey).toMap();
     const auto found = all.find(file);
     if (found == all.end())
@@ -67,7 +80,19 @@ GalaxyOptions RememberedColumnChoices(const QString& file)
     const double hubble = choice.value(QLatin1String(HubbleConstantKey)).toDouble(&isNumber);
     if (isNumber && hubble > 0 && std::isfinite(hubble))
         options.HubbleConstant = hubble;
+    if (const auto frame = CelestialFrameFromText(choice.value(QLatin1String(FrameKey)).toString().toStdString()))
+        options.Frame = frame;
+    if (const auto method = RedshiftDistanceFromKey(choice.value(QLatin1String(DistanceFromRedshiftKey)).toString().toStdString()))
+        options.DistanceFromRedshift = method;
+    const double matter = choice.value(QLatin1String(MatterDensityKey)).toDouble(&isNumber);
+    if (isNumber && matter >= LowestMatterDensity && matter <= HighestMatterDensity)
+        options.MatterDensity = matter;
     return options;
+}
+
+void PresetColumnChoices(const GalaxyOptions& preset)
+{
+    Preset() = preset;
 }
 
 bool HasRememberedColumnChoices(const QString& file)
@@ -93,6 +118,13 @@ void RememberColumnChoices(const QString& file, const GalaxyOptions& choices)
         choice.insert(QLatin1String(DistanceUnitKey), TextOf(DistanceUnitName(*choices.DataUnit)));
     if (choices.HubbleConstant)
         choice.insert(QLatin1String(HubbleConstantKey), *choices.HubbleConstant);
+    if (choices.Frame)
+        choice.insert(QLatin1String(FrameKey), TextOf(CelestialFrameKey(*choices.Frame)));
+    if (choices.DistanceFromRedshift)
+        choice.insert(QLatin1String(DistanceFromRedshiftKey),
+                      QLatin1String(RedshiftDistanceKey(*choices.DistanceFromRedshift)));
+    if (choices.MatterDensity)
+        choice.insert(QLatin1String(MatterDensityKey), *choices.MatterDensity);
 
     QSettings settings;
     QVariantMap all = settings.value(ChoicesKey).toMap();

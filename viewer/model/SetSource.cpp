@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -60,7 +61,11 @@ TReadSet TableSet(std::shared_ptr<const CatalogueTable> table, const QString& fi
     origin.RowCount = table->Rows.size();
     origin.LeftOutCount = galaxies.WithoutDistance + galaxies.BeyondCapacity + galaxies.SkippedBadRows;
     origin.Summary = galaxies.Summary;
+    origin.FrameText = galaxies.FrameText;
     origin.HubbleLawText = galaxies.HubbleLawText();
+    origin.HubbleLawBeyondItsReach = galaxies.HubbleLawBeyondItsReach;
+    if (const std::string warning = galaxies.HubbleLawWarning(); !warning.empty())
+        std::fprintf(stderr, "nebrivanta: %s: %s\n", QFile::encodeName(file).constData(), warning.c_str());
     origin.LeftOutText = galaxies.LeftOutText();
     origin.Notes = galaxies.Notes;
     origin.Unsure = galaxies.Unsure();

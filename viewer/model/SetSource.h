@@ -43,7 +43,9 @@ struct TTableOrigin {
     std::size_t RowCount = 0;       // rows the table held
     std::size_t LeftOutCount = 0;   // rows that became no galaxy
     std::string Summary;            // which column became what, in which unit
-    std::string HubbleLawText;      // empty when no galaxy was placed by the Hubble law
+    std::string FrameText;          // the positions' frame and why it was taken
+    std::string HubbleLawText;      // empty when no galaxy was placed from its redshift
+    std::size_t HubbleLawBeyondItsReach = 0; // galaxies the Hubble law placed from a z above 0.1
     std::string LeftOutText;        // how many rows were left out and why; empty when none was
     std::vector<std::string> Notes; // the rows left out one by one (the first few), units assumed
     bool Unsure = false;            // a unit was taken for granted where the table did not say it
@@ -65,7 +67,7 @@ bool HasTableEnding(const QString& path);
 // The same read into a set that is kept, to be shown as read. A table takes the column choices
 // remembered for its file (RememberedColumnChoices); the other overload takes choices as given.
 // A table opens with at most GalaxyCapacity galaxies, the nearest, and says how many rows were left
-// out. Throws the set reader's CatalogueError or the table's TableError (MissingColumnError where a
+// out; the Hubble law used past z = 0.1 is warned about on standard error too. Throws the set reader's CatalogueError or the table's TableError (MissingColumnError where a
 // column's role could not be found).
 TReadSet ReadSet(const QString& path, const QString& programDirectory);
 TReadSet ReadSet(const QString& path, const QString& programDirectory, const GalaxyOptions& choices);
