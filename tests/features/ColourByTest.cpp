@@ -282,6 +282,38 @@ TEST_F(ColourByTest, AHiddenGalaxysLabelStaysHiddenOnceItIsNoLongerSelected)
     EXPECT_FALSE(Viewer().GalaxySpheres[Nearest]->Visible());
 }
 
+// A log scale over values none of which is above 0 leaves every sphere grey: the status bar says why
+// and what to do, until the colouring colours again.
+TEST_F(ColourByTest, ALogScaleThatColoursNoGalaxySaysWhyInTheStatusBar)
+{
+    FixtureSet south;
+    south.Title = "South";
+    for (int i = 0; i < 3; ++i) {
+        FixtureGalaxy galaxy;
+        galaxy.Name = "S" + std::to_string(i);
+        galaxy.RightAscension = 2.0 + 6 * i;
+        galaxy.Declination = -10.0 - 20 * i;
+        galaxy.Distance = 5.0 + i;
+        south.Galaxies.push_back(galaxy);
+    }
+    Window.reset();
+    Program.WriteSet("South", south);
+    Program.WriteList({"South"});
+    Window = std::make_unique<TFeatureWindow>(Program);
+
+    Choose(Colour().ColourByMenu(), "Declination");
+    EXPECT_TRUE(Window->Status().isEmpty()) << Window->Status().toStdString();
+    Choose(Colour().ColourByMenu(), "Log");
+    EXPECT_EQ(Window->Status(), "Colour by Declination: a log scale takes only values above 0 and no galaxy has "
+                                "one, so all are grey. Choose the linear or square-root scale (View > Colour By > "
+                                "Scale).");
+    for (const auto& colour : SphereColours())
+        EXPECT_EQ(colour, MissingValueColour);
+    Choose(Colour().ColourByMenu(), "Linear");
+    EXPECT_TRUE(Window->Status().isEmpty()) << Window->Status().toStdString();
+    EXPECT_NE(SphereColours().front(), MissingValueColour);
+}
+
 TEST_F(ColourByTest, TheLegendsSpheresGoNeutralWhileAQuantityColoursTheGalaxies)
 {
     Choose(Colour().ColourByMenu(), "Distance");

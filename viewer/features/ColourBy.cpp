@@ -14,9 +14,11 @@
 #include <QDockWidget>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <stdexcept>
@@ -106,7 +108,10 @@ QString RangeText(const std::optional<TValueRange>& range)
 {
     if (!range)
         return {};
-    return QStringLiteral("%1:%2").arg(range->Low, 0, 'g', 12).arg(range->High, 0, 'g', 12);
+    // As many digits as read back as the same numbers: "16.4:16.400000000000002".
+    return QStringLiteral("%1:%2")
+        .arg(range->Low, 0, 'g', QLocale::FloatingPointShortest)
+        .arg(range->High, 0, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace
@@ -122,11 +127,13 @@ TColourBy::TColourBy(TViewer& viewer, TMainShell& shell)
     connect(&Viewer, &TViewer::ColouringChanged, this, [this] {
         ShowLooks();
         ShowChoice();
+        ShowNote();
     });
     connect(&Viewer, &TViewer::SetShown, this, [this] {
         OfferQuantities();
         ShowLooks();
         ShowChoice();
+        ShowNote();
     });
     connect(&Viewer, &TViewer::SetFreed, this, [this] {
         OfferQuantities();
@@ -155,6 +162,16 @@ void TColourBy::ShowLooks()
     if (Viewer.Busy())
         return;
     ShowGalaxyLooks(Form);
+}
+
+void TColourBy::ShowNote()
+{
+    const QString note = Text(Viewer.Looks().Note);
+    if (!note.isEmpty())
+        Shell.ShowStatus(note);
+    else if (!NoteShown.isEmpty() && Shell.statusBar()->currentMessage() == NoteShown)
+        Shell.ShowStatus(QString()); // the colouring now colours: the note no longer holds
+    NoteShown = note;
 }
 
 void TColourBy::BuildMenus()
