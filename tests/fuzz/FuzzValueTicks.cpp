@@ -49,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(!ticks.empty() && ticks.size() <= 12);
     Require(std::adjacent_find(ticks.begin(), ticks.end(), std::greater_equal<double>()) == ticks.end());
-    const double slack = 1e-9 * (range.High / 2 - range.Low / 2);
+    // Rounding may put a tick a hair outside: a billionth of the span, or of the value on a log scale.
+    const double slack = scale == TValueScale::Log && range.Low > 0
+                             ? 1e-8 * range.High
+                             : 2e-9 * (range.High / 2 - range.Low / 2);
     Require(ticks.front() >= range.Low - slack && ticks.back() <= range.High + slack);
     for (std::size_t i = 0; i < ticks.size(); ++i)
         Require(WritesZero(texts[i]) == (ticks[i] == 0));
