@@ -79,6 +79,29 @@ DecimalNumber ExactDecimal(double value)
     return number;
 }
 
+// The shortest decimal that reads back as the finite value: 16.4 rather than the exact
+// 16.39999999999999857891452847979962825775146484375.
+DecimalNumber ShortestDecimal(double value)
+{
+    DecimalNumber number;
+    number.Negative = std::signbit(value);
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    // "d.ddde[+-]pp"
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e = text.find('e');
+    std::string_view mantissa = text.substr(0, e);
+    int power = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), power);
+    for (const char c : mantissa)
+        if (c != '.')
+            number.Digits.push_back(c);
+    number.Exponent = power - static_cast<int>(number.Digits.size()) + 1;
+    const std::size_t firstNonZero = number.Digits.find_first_not_of('0');
+    number.Digits.erase(0, firstNonZero == std::string::npos ? number.Digits.size() : firstNonZero);
+    return number;
+}
+
 // Rounds, halves away from zero, so that no digit stands below 10^lowestExponent.
 void RoundAt(DecimalNumber& number, int lowestExponent)
 {
@@ -117,6 +140,25 @@ DecimalNumber RoundedDecimal(double value, int decimals, int significantDigits)
     return number;
 }
 
+// Appends the rounded, non-zero number as "d.dddEp": at most significantDigits digits, trailing zeros
+// dropped, a minus sign before the power only when it is negative.
+void AppendScientific(std::string& text, const DecimalNumber& number, int significantDigits)
+{
+    const int leadingExponent = number.Exponent + static_cast<int>(number.Digits.size()) - 1;
+    std::string_view significant(number.Digits);
+    significant = significant.substr(0, std::min<std::size_t>(significant.find_last_not_of('0') + 1,
+                                                              static_cast<std::size_t>(significantDigits)));
+    text.push_back(significant.front());
+    if (significant.size() > 1) {
+        text.push_back('.');
+        text.append(significant.substr(1));
+    }
+    text.push_back('E');
+    char power[16];
+    const auto result = std::to_chars(power, power + sizeof power, leadingExponent);
+    text.append(power, result.ptr);
+}
+
 // Writes a rounded number: fixed with exactly decimals decimals and the whole part grouped by
 // separator, or "d.dddEp" when the whole part would need more than significantDigits digits.
 std::string FormatDecimal(const DecimalNumber& number, int decimals, int significantDigits,
@@ -130,18 +172,7 @@ std::string FormatDecimal(const DecimalNumber& number, int decimals, int signifi
     const int leadingExponent = isZero ? 0 : number.Exponent + digitCount - 1;
 
     if (leadingExponent + 1 > significantDigits) {
-        std::string_view significant(number.Digits);
-        significant = significant.substr(0, std::min<std::size_t>(significant.find_last_not_of('0') + 1,
-                                                                  static_cast<std::size_t>(significantDigits)));
-        text.push_back(significant.front());
-        if (significant.size() > 1) {
-            text.push_back('.');
-            text.append(significant.substr(1));
-        }
-        text.push_back('E');
-        char power[16];
-        const auto result = std::to_chars(power, power + sizeof power, leadingExponent);
-        text.append(power, result.ptr);
+        AppendScientific(text, number, significantDigits);
         return text;
     }
 
@@ -178,9 +209,17 @@ std::string NumberText(double value, int decimals, int significantDigits, std::s
                          separator);
 }
 
+constexpr std::string_view NarrowNoBreakSpace = "\xE2\x80\xAF"; // U+202F in UTF-8
+
+// The numbers' decimal point is always ".": a locale's "." between groups would read as one.
+std::string UnambiguousSeparator(std::string separator)
+{
+    return separator == "." ? std::string(NarrowNoBreakSpace) : separator;
+}
+
 std::string& ThousandsSeparatorStorage()
 {
-    static std::string separator = ThousandsSeparatorOfLocale("");
+    static std::string separator = UnambiguousSeparator(ThousandsSeparatorOfLocale(""));
     return separator;
 }
 
@@ -305,7 +344,7 @@ const std::string& ThousandsSeparator()
 
 void SetThousandsSeparator(std::string separator)
 {
-    ThousandsSeparatorStorage() = std::move(separator);
+    ThousandsSeparatorStorage() = UnambiguousSeparator(std::move(separator));
 }
 
 std::string ThousandsSeparatorOfLocale(const char* localeName)
@@ -323,6 +362,31 @@ std::string ThousandsSeparatorOfLocale(const char* localeName)
 std::string GroupedNumberText(double value, int decimals, int significantDigits)
 {
     return NumberText(value, decimals, significantDigits, ThousandsSeparator());
+}
+
+std::string ShortestGroupedText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return NumberText(value, 0, 1, {});
+    decimals = std::max(decimals, 0);
+    DecimalNumber number = ShortestDecimal(value);
+    RoundAt(number, -decimals);
+    return FormatDecimal(number, decimals, std::numeric_limits<int>::max(), ThousandsSeparator());
+}
+
+std::string ShortestScientificText(double value, int significantDigits)
+{
+    if (!std::isfinite(value))
+        return NumberText(value, 0, 1, {});
+    DecimalNumber number = ShortestDecimal(value);
+    if (number.Digits.empty())
+        return "0";
+    const int leadingExponent = number.Exponent + static_cast<int>(number.Digits.size()) - 1;
+    significantDigits = std::max(significantDigits, 1);
+    RoundAt(number, leadingExponent - significantDigits + 1);
+    std::string text = number.Negative ? "-" : "";
+    AppendScientific(text, number, significantDigits);
+    return text;
 }
 
 std::string ValueLabelText(double value, int precision)

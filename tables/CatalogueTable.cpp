@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/TextLineReader.h"
 #include "tables/DelimitedText.h"
+#include "tables/EcsvReader.h"
 #include "tables/FitsTableReader.h"
 #include "tables/VoTableReader.h"
 
@@ -38,6 +39,7 @@ std::string CatalogueTable::PlaceText(const TableRecord& row) const
 {
     switch (Format) {
     case TableFormat::DelimitedText:
+    case TableFormat::Ecsv:
         return "line " + std::to_string(row.Place);
     case TableFormat::VoTable:
         return FormatText.ends_with("(TABLEDATA)") ? "XML line " + std::to_string(row.Place)
@@ -64,6 +66,8 @@ TableFormat DetectTableFormat(std::string_view bytes)
 {
     if (bytes.starts_with("SIMPLE  ="))
         return TableFormat::Fits;
+    if (IsEcsvText(bytes))
+        return TableFormat::Ecsv;
     std::string_view start = bytes.substr(0, 4096);
     if (start.starts_with("\xEF\xBB\xBF"))
         start.remove_prefix(3);
@@ -88,6 +92,8 @@ CatalogueTable ReadCatalogueTableFromBytes(std::string_view bytes, const std::st
             return ReadFitsTable(bytes, path);
         case TableFormat::VoTable:
             return ReadVoTable(bytes, path);
+        case TableFormat::Ecsv:
+            return ReadEcsvTable(bytes, path);
         case TableFormat::DelimitedText:
             break;
         }

@@ -1,4 +1,4 @@
-// A catalogue table held in memory, whatever file it came from (delimited text, VOTable, FITS): its
+// A catalogue table held in memory, whatever file it came from (delimited text, ECSV, VOTable, FITS): its
 // columns with their names, units and UCDs, and every row with each value as a number or a text and
 // as the table wrote it. The readers' shared limits and error type. Standard C++ only.
 #pragma once
@@ -27,7 +27,7 @@ inline constexpr std::size_t MaxTableColumns = 1'000;
 inline constexpr std::size_t MaxTableCells = 10'000'000;
 inline constexpr std::size_t MaxCellBytes = 64u << 10; // one value's text (a long description)
 
-enum class TableFormat { DelimitedText, VoTable, Fits };
+enum class TableFormat { DelimitedText, VoTable, Fits, Ecsv };
 
 enum class ColumnKind {
     Number, // every value present is a number
@@ -85,7 +85,7 @@ struct CatalogueTable {
 };
 
 struct TableReadOptions {
-    std::optional<TableFormat> Format; // default: from the bytes (XML, FITS, else text)
+    std::optional<TableFormat> Format; // default: from the bytes (XML, FITS, ECSV, else text)
     char Delimiter = 0;                // text: 0 finds tab, ";" or "," from the header
     std::optional<bool> DecimalComma;  // text: default found from the values
 };
@@ -96,7 +96,8 @@ CatalogueTable ReadCatalogueTable(const std::string& path, const TableReadOption
 CatalogueTable ReadCatalogueTableFromBytes(std::string_view bytes, const std::string& path,
                                            const TableReadOptions& options = {});
 
-// The format the bytes are in: XML (a VOTable), FITS ("SIMPLE  =" at the start), else text.
+// The format the bytes are in: XML (a VOTable), FITS ("SIMPLE  =" at the start), ECSV ("# %ECSV"
+// first), else text.
 TableFormat DetectTableFormat(std::string_view bytes);
 
 // "\"path\"": every message names the file this way.

@@ -357,9 +357,10 @@ std::optional<double> ParallaxUnitInArcseconds(std::string_view unit)
 std::optional<double> VelocityUnitInKilometresPerSecond(std::string_view unit)
 {
     const std::string lower = AsciiLower(TrimmedSpaces(unit));
-    if (lower == "km/s" || lower == "km.s-1" || lower == "km s-1" || lower == "kms-1")
+    // "km / s" is how astropy writes it (ECSV).
+    if (lower == "km/s" || lower == "km / s" || lower == "km.s-1" || lower == "km s-1" || lower == "kms-1")
         return 1.0;
-    if (lower == "m/s" || lower == "m.s-1" || lower == "m s-1")
+    if (lower == "m/s" || lower == "m / s" || lower == "m.s-1" || lower == "m s-1")
         return 1e-3;
     return std::nullopt;
 }

@@ -40,9 +40,9 @@ constexpr double ReadBackTolerance = 1e-7; // hours, degrees or the data's dista
 
 constexpr const char* HelpText = R"help(usage: nebrivanta-make-set TABLE [-o SET.txt] [options]
 
-Turns a catalogue table of galaxies (CSV or TSV text, a VOTable, a FITS table) into a galaxy set
-file for Nebrivanta, then reads the written set back with the viewer's own reader before it reports
-success. Tables as catalogue services and astropy write them open without options.
+Turns a catalogue table of galaxies (CSV or TSV text, ECSV, a VOTable, a FITS table) into a galaxy
+set file for Nebrivanta, then reads the written set back with the viewer's own reader before it
+reports success. Tables as catalogue services and astropy write them open without options.
 
 Example
   galaxies.csv:
@@ -73,6 +73,10 @@ Formats
   A NED-style CSV: quoted headers, degrees, redshifts and velocities but no distances.
       "No.","Object Name","RA","DEC","Type","Velocity","Redshift"
       6,"NGC 4486",187.705900,12.391100,"G",1284,0.004283
+  ECSV (.ecsv, as astropy writes it): the "# %ECSV" header's YAML gives each column's name,
+    datatype, unit and description; the rows follow, separated by spaces, commas or tabs.
+      # - {name: dist, unit: kpc, datatype: float64}
+      # - {name: ra, unit: hourangle, datatype: float64}
   VOTable 1.1 to 1.4 (.vot, .xml): the first TABLE, as TABLEDATA or base64 BINARY or BINARY2,
     each FIELD's name, unit and UCD used. Streams kept elsewhere (href) are never fetched.
       <FIELD name="RA_ICRS" datatype="double" unit="deg" ucd="pos.eq.ra;meta.main"/>

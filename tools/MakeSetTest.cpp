@@ -668,6 +668,21 @@ std::vector<ExpectedGalaxy> Binary2Expected()
 
 // The rows after two header records of 2880 bytes: ID (8 characters), RA, Dec, distance in kpc
 // (doubles), morphology (3 characters), magnitude (double).
+// astropy's space-separated ECSV: after the "#" header and the names line, a quoted name, then right
+// ascension (hourangle), declination and distance (kpc).
+std::vector<ExpectedGalaxy> EcsvExpected()
+{
+    std::vector<ExpectedGalaxy> galaxies;
+    for (const QByteArray& line : FixtureBytes("ecsv-space-example.ecsv").split('\n')) {
+        if (!line.startsWith('"'))
+            continue;
+        const qsizetype close = line.indexOf('"', 1);
+        const std::vector<std::string> f = SplitOn(line.mid(close + 2).toStdString(), ' ');
+        galaxies.push_back({line.mid(1, close - 1).toStdString(), std::stod(f[0]), std::stod(f[1]), std::stod(f[2])});
+    }
+    return galaxies;
+}
+
 std::vector<ExpectedGalaxy> FitsExpected()
 {
     const QByteArray bytes = FixtureBytes("fits-example.fits");
@@ -687,6 +702,7 @@ const ExampleTable ExampleTables[] = {
     {"VoTableTabledata", "votable-tabledata-example.vot", "Mpc", TabledataExpected, 0},
     {"VoTableBinary2", "votable-binary2-example.vot", "Mpc", Binary2Expected, 0},
     {"FitsTable", "fits-example.fits", "kpc", FitsExpected, 0},
+    {"EcsvSpaceSeparated", "ecsv-space-example.ecsv", "kpc", EcsvExpected, 0},
 };
 
 class MakeSetExample : public testing::TestWithParam<ExampleTable> {};
@@ -751,7 +767,8 @@ TEST(MakeSet, HelpListsEveryFormatWithAnExample)
     const RunResult help = RunMakeSet({"--help"});
     ASSERT_EQ(help.ExitCode, 0);
     for (const char* text : {"Delimited text (.csv", "VizieR", "NED-style CSV", "VOTable 1.1 to 1.4", "<FIELD name=",
-                             "FITS (.fits", "TTYPE4", "--nearest", "--hubble-constant", "--redshift-column"})
+                             "FITS (.fits", "TTYPE4", "ECSV (.ecsv", "hourangle", "--nearest", "--hubble-constant",
+                             "--redshift-column"})
         EXPECT_TRUE(help.Out.contains(text)) << text;
 }
 

@@ -13,10 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <locale.h>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -323,6 +325,48 @@ TEST(InspectTool, EscapesStringsAndKeepsUtf8)
     ASSERT_EQ(galaxies.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(galaxies[i]["name"].toString().toStdString(), records[i].Name);
+}
+
+// The captions group digits by the user's locale; a locale that groups with "." (our decimal point)
+// gets a narrow no-break space instead, so twenty thousand never reads as twenty.
+TEST(InspectTool, CaptionsGroupDigitsByTheLocaleWithoutLookingLikeADecimalPoint)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    // Straight below and above the equator: the lowest galaxy 20,436 ly under the plane.
+    const QString path = WriteFile(directory, "Deep.txt",
+                                   SetText("Deep", {{"Low", "0", "-90", "20436"}, {"High", "0", "90", "3564"}}));
+    const struct {
+        const char* Locale;
+        const char* Depth;
+        const char* GridSide;
+        const char* SquareSide;
+    } rows[] = {
+        {"C", "20436", "30000", "3000"},
+        {"en_US.UTF-8", "20,436", "30,000", "3,000"},
+        {"de_DE.UTF-8", "20\xE2\x80\xAF" "436", "30\xE2\x80\xAF" "000", "3\xE2\x80\xAF" "000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Locale);
+        const locale_t probe = newlocale(LC_NUMERIC_MASK, row.Locale, static_cast<locale_t>(0));
+        if (probe == static_cast<locale_t>(0)) {
+            ADD_FAILURE() << "locale " << row.Locale << " is not installed (scripts/install-deps generates it)";
+            continue;
+        }
+        freelocale(probe);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANG", "LC_NUMERIC", "LANGUAGE"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LC_ALL"), QLatin1String(row.Locale));
+        const RunResult run = testtools::RunTool(QStringLiteral(INSPECT_TOOL_PATH), {path}, environment);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        const QJsonObject set = ParseObject(run.Out);
+        EXPECT_EQ(set["gridCaption"].toString().toStdString(),
+                  std::string("Base grid is parallel to Equatorial plane, ") + row.Depth +
+                      " ly below the plane.  Each grid square measures " + row.SquareSide + " x " +
+                      row.SquareSide + "ly.");
+        EXPECT_EQ(set["gridWidthText"].toString().toStdString(), std::string(row.GridSide) + " ly");
+    }
 }
 
 TEST(InspectTool, FailuresGiveTheMessageAndExitCode1)

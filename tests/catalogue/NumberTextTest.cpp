@@ -199,6 +199,35 @@ TEST_F(GroupedNumberTextTest, GroupsTheWholePartInThrees)
     }
 }
 
+// Our decimal point is ".", so a locale that groups with "." (de_DE) would make one thousand read as
+// one: its groups are split by a narrow no-break space (U+202F) instead. Other separators stay.
+TEST_F(GroupedNumberTextTest, ALocaleThatGroupsWithThePointGroupsWithANarrowSpace)
+{
+    const std::string narrowSpace = "\xE2\x80\xAF";
+    const struct {
+        const char* LocaleSeparator;
+        const char* Written;
+    } separators[] = {{".", "\xE2\x80\xAF"}, {",", ","}, {"\xC2\xA0", "\xC2\xA0"}, {"", ""}, {"'", "'"}};
+    for (const auto& separator : separators) {
+        SCOPED_TRACE(std::string("locale separator \"") + separator.LocaleSeparator + "\"");
+        SetThousandsSeparator(separator.LocaleSeparator);
+        EXPECT_EQ(ThousandsSeparator(), separator.Written);
+        EXPECT_EQ(GroupedNumberText(1000, 0, 5), std::string("1") + separator.Written + "000");
+        EXPECT_EQ(GroupedNumberText(-20436.4, 1, 6), std::string("-20") + separator.Written + "436.4");
+    }
+
+    const locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    if (german == static_cast<locale_t>(0))
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
+    freelocale(german);
+    SetThousandsSeparator(ThousandsSeparatorOfLocale("de_DE.UTF-8"));
+    // 1000 to 1010 must not read as 1 to 1.01.
+    EXPECT_EQ(GroupedNumberText(1000, 0, 5), "1" + narrowSpace + "000");
+    EXPECT_EQ(GroupedNumberText(1010, 0, 5), "1" + narrowSpace + "010");
+    EXPECT_NE(GroupedNumberText(1010, 0, 5), GroupedNumberText(1.01, 3, 4));
+    EXPECT_EQ(GroupedNumberText(1234567.25, 2, 9), "1" + narrowSpace + "234" + narrowSpace + "567.25");
+}
+
 TEST_F(GroupedNumberTextTest, NotANumberGivesAnEmptyText)
 {
     EXPECT_EQ(GroupedNumberText(std::nan(""), 2, 4), "");

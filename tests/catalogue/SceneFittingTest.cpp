@@ -100,6 +100,8 @@ TEST_F(SceneFittingTest, DepthTextFollowsTheBandsOfItsSize)
         {-0.123456, "", "0.12"}, {-4, "", "4.00"},         {-9.999, "", "10.00"},
         {-12.345, "", "12.3"},   {-150.4, "", "150"},      {-999.6, "", "1000"},
         {-1234.4, ",", "1,234"}, {-123456, "", "1.2346E5"}, {-12345.6, ",", "12,346"},
+        // A locale that groups with "." groups with a narrow no-break space: never "20.436".
+        {-20436, ".", "20\xE2\x80\xAF" "436"}, {-1234.4, ".", "1\xE2\x80\xAF" "234"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.MinimumZ);
@@ -125,6 +127,7 @@ TEST_F(SceneFittingTest, GridAndSquareSidesAreBandedEachOnItsOwn)
         {120, "", "150", "15.0"},
         {9876.48, ",", "12,346", "1,235"},
         {1e6, ",", "1.25E6", "1.25E5"},
+        {9876.48, ".", "12\xE2\x80\xAF" "346", "1\xE2\x80\xAF" "235"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.LargestExtent);

@@ -118,4 +118,35 @@ TEST(ColourBar, ARangeOfOneValueDrawsTheRampAndThatValue)
     EXPECT_GT(LightPixels(result.Picture, besideRamp), 10);
 }
 
+// Tick marks in every third of the ramp as drawn: a log scale over the Local Group's distances (once
+// bunched in the top third), dates a fraction of a day apart, fluxes on a square-root scale.
+TEST(ColourBar, EveryThirdOfTheRampHasATickMark)
+{
+    const struct {
+        const char* Name;
+        TValueScale Scale;
+        TValueRange Range;
+    } rows[] = {
+        {"local group by distance, log", TValueScale::Log, {26.09, 9785}},
+        {"julian dates", TValueScale::Linear, {2459000.1, 2459000.5}},
+        {"fluxes, square root", TValueScale::SquareRoot, {1e-15, 1e-12}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TColourBar bar = DistanceBar();
+        bar.Scale = row.Scale;
+        bar.Range = row.Range;
+        const TColourBarPicture result = ColourBarPicture(bar, 1);
+        const QRect& ramp = result.Ramp;
+        for (int third = 0; third < 3; ++third) {
+            const int top = ramp.top() + third * ramp.height() / 3;
+            const int bottom = ramp.top() + (third + 1) * ramp.height() / 3 - 1 + (third == 2);
+            int marks = 0;
+            for (int y = top; y <= bottom; ++y)
+                marks += qGray(result.Picture.pixel(ramp.right() + 2, y)) > 200;
+            EXPECT_GT(marks, 0) << "third " << third << " from the top";
+        }
+    }
+}
+
 } // namespace

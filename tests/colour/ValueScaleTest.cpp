@@ -2,11 +2,22 @@
 #include "colour/ValueScale.h"
 #include "catalogue/NumberText.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <functional>
+#include <iomanip>
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <map>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -109,6 +120,17 @@ TEST(ValueScale, NiceTicksAreRoundValuesInsideTheRange)
         {"under two decades", {1, 50}, TValueScale::Log, {1, 2, 5, 10, 20, 50}},
         {"a narrow log range", {20, 30}, TValueScale::Log, {20, 22, 24, 26, 28, 30}},
         {"one value", {7, 7}, TValueScale::Linear, {7}},
+        {"one value, log", {7, 7}, TValueScale::Log, {7}},
+        {"two doubles wide: its ends", {16.4, 16.400000000000002}, TValueScale::Linear, {16.4, 16.400000000000002}},
+        {"two doubles wide, log", {16.4, 16.400000000000002}, TValueScale::Log, {16.4, 16.400000000000002}},
+        {"square root: a round value in the low third", {0.1, 10.1}, TValueScale::SquareRoot, {1, 2, 4, 6, 8, 10}},
+        {"log, decades leaving the low third empty: 1 and 3", {0.1117, 70.5}, TValueScale::Log,
+         {0.3, 1, 3, 10, 30}},
+        {"wider than the largest double", {-1.7e308, 1.7e308}, TValueScale::Linear, {-1.2e308, -6e307, 0, 6e307, 1.2e308}},
+        {"every double from the least", {0, 4.9e-324}, TValueScale::Linear, {0, 4.9e-324}},
+        {"ends out of order", {5, 1}, TValueScale::Linear, {}},
+        {"an end not a number", {std::nan(""), 1}, TValueScale::Log, {}},
+        {"an infinite end", {0, Infinity}, TValueScale::SquareRoot, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -119,8 +141,20 @@ TEST(ValueScale, NiceTicksAreRoundValuesInsideTheRange)
     }
 }
 
-// Whatever the range, four to six ascending ticks inside it.
-TEST(ValueScale, AnyRangeGetsFourToSixTicks)
+// The ticks of a range: which third of the bar each lies in, and whether every third has one.
+bool EveryThirdHasATick(const std::vector<double>& ticks, TValueRange range, TValueScale scale)
+{
+    bool thirds[3] = {false, false, false};
+    for (const double tick : ticks)
+        if (const std::optional<double> place = ScalePlace(scale, range, tick))
+            for (int third = 0; third < 3; ++third)
+                thirds[third] = thirds[third] || (*place >= third / 3.0 && *place <= (third + 1) / 3.0);
+    return thirds[0] && thirds[1] && thirds[2];
+}
+
+// Whatever the range, ascending ticks inside it covering every third of the bar: four to six on a
+// linear scale, at most a dozen on the others.
+TEST(ValueScale, AnyRangeGetsTicksInEveryThirdOfTheBar)
 {
     std::mt19937_64 random(22);
     std::uniform_real_distribution<double> start(-1e4, 1e4);
@@ -128,17 +162,141 @@ TEST(ValueScale, AnyRangeGetsFourToSixTicks)
     for (int i = 0; i < 20000; ++i) {
         const double low = start(random);
         const TValueRange range{low, low + std::pow(10.0, power(random))};
-        for (const TValueScale scale : {TValueScale::Linear, TValueScale::Log}) {
+        for (const TValueScale scale : {TValueScale::Linear, TValueScale::Log, TValueScale::SquareRoot}) {
             if (scale == TValueScale::Log && low <= 0)
                 continue;
             const std::vector<double> ticks = NiceTicks(range, scale);
-            ASSERT_GE(ticks.size(), 4u) << range.Low << ":" << range.High;
-            ASSERT_LE(ticks.size(), 6u) << range.Low << ":" << range.High;
+            SCOPED_TRACE(testing::Message() << ValueScaleName(scale) << " " << range.Low << ":" << range.High);
+            if (scale == TValueScale::Linear) {
+                ASSERT_GE(ticks.size(), 4u);
+                ASSERT_LE(ticks.size(), 6u);
+            } else {
+                ASSERT_GE(ticks.size(), 2u);
+                ASSERT_LE(ticks.size(), 12u);
+            }
             const double slack = 1e-9 * (range.High - range.Low);
             EXPECT_GE(ticks.front(), range.Low - slack);
             EXPECT_LE(ticks.back(), range.High + slack);
             EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
+            EXPECT_TRUE(EveryThirdHasATick(ticks, range, scale));
         }
+    }
+}
+
+std::vector<double> NumbersOf(const std::string& text)
+{
+    std::vector<double> numbers;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;)
+        numbers.push_back(*ParseFloat(word));
+    return numbers;
+}
+
+// The ticks matplotlib chooses for the same ranges (tests/colour/fixtures/make-matplotlib-ticks.py),
+// but for the rows where four to six ticks read better than matplotlib's three.
+TEST(ValueScale, TicksAreTheOnesMatplotlibChooses)
+{
+    const std::map<std::string, std::vector<double>> ownChoices = {
+        {"latitudes", {-80, -40, 0, 40, 80}},
+    };
+    std::ifstream fixture(COLOUR_FIXTURES_DIRECTORY "/matplotlib-ticks.txt");
+    ASSERT_TRUE(fixture.is_open());
+    int rows = 0;
+    for (std::string line; std::getline(fixture, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        for (std::size_t start = 0, bar = 0; bar != std::string::npos; start = bar + 1) {
+            bar = line.find('|', start);
+            fields.push_back(line.substr(start, bar == std::string::npos ? bar : bar - start));
+        }
+        ASSERT_EQ(fields.size(), 5u) << line;
+        SCOPED_TRACE(fields[0]);
+        const TValueScale scale = *ParseValueScaleName(fields[1]);
+        const TValueRange range{*ParseFloat(fields[2]), *ParseFloat(fields[3])};
+        const auto own = ownChoices.find(fields[0]);
+        const std::vector<double> expected = own != ownChoices.end() ? own->second : NumbersOf(fields[4]);
+        const std::vector<double> ticks = NiceTicks(range, scale);
+        ASSERT_EQ(ticks.size(), expected.size());
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR(ticks[i], expected[i], 1e-9 * std::fabs(expected[i]));
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
+// A double from random bits: any sign, any exponent, subnormals too; never infinite or NaN.
+double AnyFiniteDouble(std::mt19937_64& random)
+{
+    for (;;) {
+        const double value = std::bit_cast<double>(random());
+        if (std::isfinite(value))
+            return value;
+    }
+}
+
+// A range the data could give: anywhere, from a few doubles wide to the whole line.
+TValueRange AnyRange(std::mt19937_64& random)
+{
+    double low = AnyFiniteDouble(random);
+    if (random() % 3 == 0)
+        low = std::ldexp(double(random() % 2000000) - 1e6, int(random() % 120) - 60); // every-day sizes
+    double high = low;
+    switch (random() % 4) {
+    case 0: // a few doubles wide
+        for (int steps = int(random() % 9); steps > 0; --steps)
+            high = std::nextafter(high, Infinity);
+        break;
+    case 1: // a relative width from 1e-17 up
+        high = low + std::fabs(low) * std::pow(10.0, double(random() % 40) - 17);
+        break;
+    default:
+        high = AnyFiniteDouble(random);
+    }
+    if (!std::isfinite(high))
+        high = std::numeric_limits<double>::max();
+    return {std::min(low, high), std::max(low, high)};
+}
+
+// The tick function must end and stay small for any range at all, its ticks inside the range and
+// their texts all different; a range's two ends are written differently unless they are equal, and
+// only 0 is written as zero ("0", "0.0").
+TEST(ValueScale, AnyRangeEndsWithAFewTicksWrittenApart)
+{
+    // NEBRIVANTA_TICK_RANGES=10000000 for a longer run by hand.
+    const long long ranges = qEnvironmentVariableIsSet("NEBRIVANTA_TICK_RANGES")
+                                 ? qEnvironmentVariable("NEBRIVANTA_TICK_RANGES").toLongLong()
+                                 : 100000;
+    std::mt19937_64 random(1909);
+    for (long long i = 0; i < ranges; ++i) {
+        const TValueRange range = AnyRange(random);
+        const TValueScale scale = TValueScale(random() % 3);
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << ValueScaleName(scale) << " " << range.Low
+                                        << ":" << range.High);
+        const std::vector<double> ticks = NiceTicks(range, scale);
+        ASSERT_FALSE(ticks.empty());
+        ASSERT_LE(ticks.size(), 12u);
+        // Rounding may put a tick a hair outside: a billionth of the span, or of the value on a log scale.
+        const double slack = scale == TValueScale::Log && range.Low > 0 ? 1e-8 * range.High
+                                                                       : 2e-9 * (range.High / 2 - range.Low / 2);
+        ASSERT_GE(ticks.front(), range.Low - slack);
+        ASSERT_LE(ticks.back(), range.High + slack);
+        ASSERT_TRUE(std::adjacent_find(ticks.begin(), ticks.end(), std::greater_equal<double>()) == ticks.end());
+
+        std::vector<std::string> texts = TickTexts(ticks, scale);
+        ASSERT_EQ(texts.size(), ticks.size());
+        const auto writesZero = [](const std::string& text) {
+            return text.find_first_of("123456789") == std::string::npos;
+        };
+        for (std::size_t k = 0; k < ticks.size(); ++k)
+            ASSERT_EQ(writesZero(texts[k]), ticks[k] == 0) << texts[k];
+        std::sort(texts.begin(), texts.end());
+        ASSERT_TRUE(std::adjacent_find(texts.begin(), texts.end()) == texts.end()) << texts.front();
+
+        const std::array<std::string, 2> ends = RangeTexts(range);
+        ASSERT_EQ(ends[0] == ends[1], range.Low == range.High) << ends[0];
+        ASSERT_EQ(writesZero(ends[0]), range.Low == 0) << ends[0];
+        ASSERT_EQ(writesZero(ends[1]), range.High == 0) << ends[1];
     }
 }
 
@@ -165,6 +323,57 @@ TEST_F(TickTextsTest, WritesTheGroupedFormWithTheDecimalsTheTicksNeed)
     EXPECT_EQ(TickTexts({-80, -40, 0, 40, 80}, TValueScale::Linear), (Texts{"-80", "-40", "0", "40", "80"}));
     EXPECT_EQ(TickTexts({0.01, 1, 100, 10000}, TValueScale::Log), (Texts{"0.01", "1", "100", "10,000"}));
     EXPECT_EQ(TickTexts({1e20, 2e20}, TValueScale::Linear), (Texts{"1E20", "2E20"}));
+}
+
+TEST_F(TickTextsTest, TicksGetTheDigitsThatTellThemApart)
+{
+    using Texts = std::vector<std::string>;
+    const struct {
+        const char* Name;
+        TValueRange Range;
+        TValueScale Scale;
+        Texts Expected;
+    } rows[] = {
+        {"julian dates", {2459000.1, 2459000.5}, TValueScale::Linear,
+         {"2,459,000.1", "2,459,000.2", "2,459,000.3", "2,459,000.4", "2,459,000.5"}},
+        {"fluxes", {1e-15, 1e-12}, TValueScale::Linear, {"2E-13", "4E-13", "6E-13", "8E-13", "1E-12"}},
+        {"fluxes from zero", {0, 1e-12}, TValueScale::Linear, {"0", "2E-13", "4E-13", "6E-13", "8E-13", "1E-12"}},
+        {"fluxes, log", {1e-15, 1e-12}, TValueScale::Log, {"1E-15", "1E-14", "1E-13", "1E-12"}},
+        {"half steps", {0.5e-7, 2.6e-7}, TValueScale::Linear, {"5E-8", "1E-7", "1.5E-7", "2E-7", "2.5E-7"}},
+        {"large values", {1e9, 5e9}, TValueScale::Linear, {"1E9", "2E9", "3E9", "4E9", "5E9"}},
+        {"two doubles wide", {16.4, 16.400000000000002}, TValueScale::Linear,
+         {"16.400000000000000", "16.400000000000002"}},
+        {"two doubles wide, log", {16.4, 16.400000000000002}, TValueScale::Log, {"16.4", "16.400000000000002"}},
+        {"local group by distance", {26.09, 9785}, TValueScale::Log,
+         {"50", "100", "200", "500", "1,000", "2,000", "5,000"}},
+        {"one value", {0.1, 0.1}, TValueScale::Linear, {"0.1"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(TickTexts(NiceTicks(row.Range, row.Scale), row.Scale), row.Expected);
+    }
+}
+
+TEST_F(TickTextsTest, RangeEndsGetMoreDigitsWhereThreeWouldNotTellTheRange)
+{
+    using Ends = std::array<std::string, 2>;
+    const struct {
+        TValueRange Range;
+        Ends Expected;
+    } rows[] = {
+        {{3.2, 87.5}, {"3.2", "87.5"}},
+        {{1e-15, 1e-12}, {"1E-15", "1E-12"}},
+        {{0, 5e-7}, {"0", "5E-7"}},
+        {{4.1e-7, 4.2e-7}, {"4.1E-7", "4.2E-7"}},
+        {{2459000.1, 2459000.5}, {"2,459,000.1", "2,459,000.5"}},
+        {{16.4, 16.400000000000002}, {"16.4", "16.400000000000002"}},
+        {{100.2, 100.4}, {"100.2", "100.4"}},
+        {{7, 7}, {"7", "7"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << row.Range.Low << ":" << row.Range.High);
+        EXPECT_EQ(RangeTexts(row.Range), row.Expected);
+    }
 }
 
 TEST_F(TickTextsTest, RangeEndsKeepThreeSignificantDigitsOrAsManyAsTheyHave)

@@ -282,6 +282,58 @@ TEST_F(ColourByTest, AHiddenGalaxysLabelStaysHiddenOnceItIsNoLongerSelected)
     EXPECT_FALSE(Viewer().GalaxySpheres[Nearest]->Visible());
 }
 
+// A range a few doubles wide is kept as typed, shown back with every digit it needs, and coloured
+// (its ticks once never ended).
+TEST_F(ColourByTest, ARangeAFewDoublesWideIsKeptAsTypedAndColours)
+{
+    Colour().Panel()->show();
+    auto* range = Colour().Panel()->findChild<QLineEdit*>("ColourRange");
+    ASSERT_NE(range, nullptr);
+    Choose(Colour().ColourByMenu(), "Distance");
+    range->setText("16.4:16.400000000000002");
+    emit range->editingFinished();
+    EXPECT_EQ(Viewer().Colouring().Quantity.TypedRange, (TValueRange{16.4, 16.400000000000002}));
+    EXPECT_EQ(range->text(), "16.4:16.400000000000002");
+    emit range->editingFinished(); // the text shown reads back as the same range
+    EXPECT_EQ(Viewer().Colouring().Quantity.TypedRange, (TValueRange{16.4, 16.400000000000002}));
+    EXPECT_EQ(Viewer().GalaxySpheres[Nearest]->OwnColor(), ColourMapColour(TColourMap::Viridis, 0));
+    EXPECT_EQ(Viewer().GalaxySpheres[Farthest]->OwnColor(), ColourMapColour(TColourMap::Viridis, 1));
+    ASSERT_EQ(Form().Scene.ScreenPictures().size(), 1u) << "the colour bar";
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
+// A log scale over values none of which is above 0 leaves every sphere grey: the status bar says why
+// and what to do, until the colouring colours again.
+TEST_F(ColourByTest, ALogScaleThatColoursNoGalaxySaysWhyInTheStatusBar)
+{
+    FixtureSet south;
+    south.Title = "South";
+    for (int i = 0; i < 3; ++i) {
+        FixtureGalaxy galaxy;
+        galaxy.Name = "S" + std::to_string(i);
+        galaxy.RightAscension = 2.0 + 6 * i;
+        galaxy.Declination = -10.0 - 20 * i;
+        galaxy.Distance = 5.0 + i;
+        south.Galaxies.push_back(galaxy);
+    }
+    Window.reset();
+    Program.WriteSet("South", south);
+    Program.WriteList({"South"});
+    Window = std::make_unique<TFeatureWindow>(Program);
+
+    Choose(Colour().ColourByMenu(), "Declination");
+    EXPECT_TRUE(Window->Status().isEmpty()) << Window->Status().toStdString();
+    Choose(Colour().ColourByMenu(), "Log");
+    EXPECT_EQ(Window->Status(), "Colour by Declination: a log scale takes only values above 0 and no galaxy has "
+                                "one, so all are grey. Choose the linear or square-root scale (View > Colour By > "
+                                "Scale).");
+    for (const auto& colour : SphereColours())
+        EXPECT_EQ(colour, MissingValueColour);
+    Choose(Colour().ColourByMenu(), "Linear");
+    EXPECT_TRUE(Window->Status().isEmpty()) << Window->Status().toStdString();
+    EXPECT_NE(SphereColours().front(), MissingValueColour);
+}
+
 TEST_F(ColourByTest, TheLegendsSpheresGoNeutralWhileAQuantityColoursTheGalaxies)
 {
     Choose(Colour().ColourByMenu(), "Distance");

@@ -139,7 +139,7 @@ TEST_F(OpenSetsTest, TheOpenDialogIsFilteredToSetFilesAndOpensWhatIsChosen)
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
     // Sets and the catalogue tables the viewer opens, together by default.
     EXPECT_EQ(dialog->nameFilters().value(0),
-              "Galaxy sets and tables (*.txt *.csv *.tsv *.vot *.xml *.fits *.fit)");
+              "Galaxy sets and tables (*.txt *.csv *.tsv *.ecsv *.vot *.xml *.fits *.fit)");
     EXPECT_TRUE(dialog->nameFilters().contains("Galaxy sets (*.txt)"));
     dialog->setDirectory(Sets.Path());
     dialog->selectFile(Sets.Path() + "Mine.txt");

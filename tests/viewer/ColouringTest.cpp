@@ -181,6 +181,45 @@ TEST(Colouring, ATablesNumericColumnsColourAndSizeByTheirNameInAnyLetterCase)
     }
 }
 
+// A colouring that gives no galaxy a colour says so, and what to do, instead of leaving every sphere
+// grey without a word; one that colours some galaxy has nothing to say.
+TEST(Colouring, AColouringThatColoursNoGalaxySaysWhyAndWhatToDo)
+{
+    const TTableSet made = TableSet("name,ra,dec,dist,flux,blank\n"
+                                    "A,10,5,3,0,nan\n"
+                                    "B,20,-5,12,0,\n"
+                                    "C,30,15,7,0,nan\n");
+    const std::string logNote = "Colour by flux: a log scale takes only values above 0 and no galaxy has one, so "
+                                "all are grey. Choose the linear or square-root scale (View > Colour By > Scale).";
+    const struct {
+        const char* Name;
+        const char* Key;
+        TValueScale Scale;
+        std::optional<TValueRange> TypedRange;
+        TMissingValues Missing;
+        std::string Note;
+    } rows[] = {
+        {"all zero on a log scale", "flux", TValueScale::Log, std::nullopt, TMissingValues::Grey, logNote},
+        {"with a typed range", "flux", TValueScale::Log, TValueRange{1, 10}, TMissingValues::Grey, logNote},
+        {"hidden", "flux", TValueScale::Log, std::nullopt, TMissingValues::Hide,
+         "Colour by flux: a log scale takes only values above 0 and no galaxy has one, so all are hidden. "
+         "Choose the linear or square-root scale (View > Colour By > Scale)."},
+        {"no value at all", "blank", TValueScale::Linear, std::nullopt, TMissingValues::Grey,
+         "Colour by blank: no galaxy has a value, so all are grey."},
+        {"all zero on a linear scale", "flux", TValueScale::Linear, std::nullopt, TMissingValues::Grey, ""},
+        {"distances on a log scale", "dist", TValueScale::Log, std::nullopt, TMissingValues::Grey, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TColouring colouring;
+        colouring.ColourBy = row.Key;
+        colouring.Quantity.Scale = row.Scale;
+        colouring.Quantity.TypedRange = row.TypedRange;
+        colouring.Quantity.Missing = row.Missing;
+        EXPECT_EQ(GalaxyLooks(*made.Set, made.Table, colouring).Note, row.Note);
+    }
+}
+
 TEST(Colouring, ATablesClassColumnGivesTheClassesEachItsOwnColour)
 {
     TColouring colouring;

@@ -65,6 +65,7 @@ TEST_F(TableSourceTest, EachFormatOpensAsASetWithEveryColumnKept)
         {"VOTable BINARY2", "votable-binary2-example.vot", 8, 6, "NGC 224", 0.712313333, 0.78, "Btot\t4.36\n",
          ""},
         {"FITS binary table", "fits-example.fits", 8, 6, "NGC 224", 0.712313333, 780, "Btot\t4.36\n", ""},
+        {"ECSV, hourangle and kpc", "ecsv-space-example.ecsv", 8, 5, "NGC 224", 0.712313, 780, "dist\t780.0\n", ""},
     };
     for (const FormatRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -114,6 +115,10 @@ TEST_F(TableSourceTest, ATxtFileIsATableOnlyWhenItDoesNotReadAsASetFile)
         {"a set file", setText, false, ""},
         {"a tab-separated table", "name\tra\tdec\tdist\nM 31\t10.68\t41.27\t0.78\n", true, ""},
         {"a comma-separated table", "# a note\nname,ra,dec,dist\nM 31,10.68,41.27,0.78\n", true, ""},
+        {"an ECSV table", "# %ECSV 1.0\n# ---\n# datatype:\n# - {name: name, datatype: string}\n"
+                          "# - {name: ra, unit: deg, datatype: float64}\n# - {name: dec, unit: deg, datatype: float64}\n"
+                          "# - {name: dist, unit: Mpc, datatype: float64}\nname ra dec dist\n\"M 31\" 10.68 41.27 0.78\n",
+         true, ""},
         {"a set file with a bad number", brokenSet, false, "'far' is not a valid floating point value"},
         {"a table with a bad row", "name,ra,dec,dist\nM 31,10.68,95,0.78\n", false, "line 2, column \"dec\""},
         {"neither", "just some words\n", false, "The set file"},

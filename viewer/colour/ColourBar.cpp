@@ -49,9 +49,9 @@ TColourBarPicture ColourBarPicture(const TColourBar& bar, double devicePixelRati
     const QFontMetricsF metrics(textFont);
 
     const QString title = TitleOf(bar);
-    const QString rangeText = QString::fromStdString(RangeEndText(bar.Range.Low)) +
-                              QStringLiteral(" \u2013 ") +
-                              QString::fromStdString(RangeEndText(bar.Range.High));
+    const std::array<std::string, 2> rangeEnds = RangeTexts(bar.Range);
+    const QString rangeText = QString::fromStdString(rangeEnds[0]) + QStringLiteral(" \u2013 ") +
+                              QString::fromStdString(rangeEnds[1]);
     const std::vector<double> ticks = NiceTicks(bar.Range, bar.Scale);
     const std::vector<std::string> tickTexts = TickTexts(ticks, bar.Scale);
     std::vector<QString> labels;

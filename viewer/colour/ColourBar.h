@@ -31,7 +31,7 @@ struct TColourBarPicture {
 };
 
 // A vertical bar: the name and unit on top, the range's two ends below them ("3.2 – 87.5"), then
-// the ramp with 4 to 6 ticks (NiceTicks) and their values (TickTexts) to its right. Sizes in logical pixels
+// the ramp with its ticks (NiceTicks) and their values (TickTexts) to its right. Sizes in logical pixels
 // scale with devicePixelRatio; lines fall on whole device pixels. font gives the family; its size is the
 // bar's own.
 TColourBarPicture ColourBarPicture(const TColourBar& bar, double devicePixelRatio,

@@ -4,7 +4,10 @@
 #include "catalogue/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -12,17 +15,57 @@ namespace {
 constexpr double StepSlack = 1e-9;
 constexpr int FewestTicks = 4;
 constexpr int MostTicks = 6;
+// A log bar puts 2 and 5 between its decades while their labels keep this share of the bar apart
+// (the bar is about ten labels high): up to about 2.7 decades.
+constexpr double LabelRoom = 0.11;
+// Multiples of a step are counted as 64-bit whole numbers, times the step's digits (at most 25).
+constexpr double MostMultiples = 1e17;
 
-// Multiples of step that lie in [low, high], allowing for rounding at both ends.
-std::vector<double> MultiplesIn(double low, double high, double step)
+// The double nearest digits x 10^exponent, correctly rounded; nothing when that is not a finite,
+// non-zero double (or zero digits: zero).
+std::optional<double> DecimalValue(long long digits, int exponent)
 {
+    if (digits == 0)
+        return 0.0;
+    char text[64];
+    char* const digitsEnd = std::to_chars(text, text + 32, digits).ptr; // at most 20 characters
+    *digitsEnd = 'e';
+    char* const end = std::to_chars(digitsEnd + 1, text + sizeof text, exponent).ptr;
+    double value = 0;
+    const auto result = std::from_chars(text, end, value);
+    if (result.ec != std::errc() || !std::isfinite(value) || value == 0)
+        return std::nullopt;
+    return value;
+}
+
+// A round step: Digits x 10^Exponent.
+struct TStep {
+    long long Digits;
+    int Exponent;
+};
+
+// The multiples of step in [low, high] (allowing for rounding at both ends), each the double nearest
+// the exact multiple; empty when there are more than MostTicks or the step is too fine for doubles
+// this size to tell its multiples apart.
+std::vector<double> MultiplesIn(double low, double high, TStep step)
+{
+    const std::optional<double> size = DecimalValue(step.Digits, step.Exponent);
+    if (!size || *size <= 0)
+        return {};
+    const double first = std::ceil(low / *size - StepSlack);
+    const double last = std::floor(high / *size + StepSlack);
+    if (!(std::fabs(first) <= MostMultiples && std::fabs(last) <= MostMultiples) || last - first >= MostTicks)
+        return {};
+    // Past 2^53 the quotients above are rounded: each multiple is checked against the range again.
     std::vector<double> ticks;
-    const double first = std::ceil(low / step - StepSlack);
-    const double last = std::floor(high / step + StepSlack);
-    if (!(last - first < 1000)) // a step too fine for the range is of no use
-        return ticks;
-    for (double k = first; k <= last; ++k)
-        ticks.push_back(k == 0 ? 0.0 : k * step);
+    for (long long k = static_cast<long long>(first); k <= static_cast<long long>(last); ++k) {
+        const std::optional<double> tick = DecimalValue(k * step.Digits, step.Exponent);
+        if (!tick || *tick < low - StepSlack * *size || *tick > high + StepSlack * *size)
+            continue;
+        if (!ticks.empty() && *tick <= ticks.back())
+            return {}; // the doubles here are too far apart for this step
+        ticks.push_back(*tick);
+    }
     return ticks;
 }
 
@@ -31,68 +74,215 @@ bool GoodCount(const std::vector<double>& ticks)
     return int(ticks.size()) >= FewestTicks && int(ticks.size()) <= MostTicks;
 }
 
-// The first of the mantissas, tried from fine steps to coarse ones, that gives a good count.
-std::vector<double> StepTicks(double low, double high, std::span<const double> mantissas)
+// The first of the steps digits x 10^e, tried from fine to coarse, that gives a good count.
+std::vector<double> StepTicks(double low, double high, int power, std::span<const TStep> steps)
 {
-    const double power = std::floor(std::log10(high - low)) - 2;
-    for (double exponent = power; exponent <= power + 3; ++exponent)
-        for (const double mantissa : mantissas) {
-            std::vector<double> ticks = MultiplesIn(low, high, mantissa * std::pow(10.0, exponent));
+    for (int exponent = power; exponent <= power + 3; ++exponent)
+        for (const TStep step : steps) {
+            std::vector<double> ticks = MultiplesIn(low, high, {step.Digits, exponent + step.Exponent});
             if (GoodCount(ticks))
                 return ticks;
         }
     return {};
 }
 
+// The decimal power of high - low, also where that difference is beyond a double's range.
+int SpanPower(double low, double high)
+{
+    const double span = high - low;
+    if (std::isfinite(span))
+        return int(std::floor(std::log10(span)));
+    return int(std::floor(std::log10(high / 2 - low / 2) + std::log10(2.0)));
+}
+
 std::vector<double> LinearTicks(double low, double high)
 {
-    static constexpr double Round[] = {1, 2, 2.5, 5};
+    static constexpr TStep Round[] = {{1, 0}, {2, 0}, {25, -1}, {5, 0}};
     // With these the ratio between neighbouring steps stays small enough that some step always
-    // gives four to six ticks.
-    static constexpr double Finer[] = {1, 1.5, 2, 2.5, 3, 4, 5, 6, 8};
-    std::vector<double> ticks = StepTicks(low, high, Round);
+    // gives four to six ticks, where the doubles of the range can tell that many apart.
+    static constexpr TStep Finer[] = {{1, 0}, {15, -1}, {2, 0}, {25, -1}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {8, 0}};
+    const int power = SpanPower(low, high) - 2;
+    std::vector<double> ticks = StepTicks(low, high, power, Round);
     if (ticks.empty())
-        ticks = StepTicks(low, high, Finer);
-    if (ticks.empty()) // not expected; the ends themselves then
+        ticks = StepTicks(low, high, power, Finer);
+    if (ticks.empty()) // a range a few doubles wide: its ends
         ticks = {low, high};
     return ticks;
 }
 
-std::vector<double> LogTicks(double low, double high)
+// The values mantissa x 10^p for every p, in [low, high] (allowing for rounding), ascending.
+std::vector<double> LogSeries(double low, double high, std::span<const int> mantissas)
 {
-    const double firstPower = std::ceil(std::log10(low) - StepSlack);
-    const double lastPower = std::floor(std::log10(high) + StepSlack);
-    for (const double every : {1.0, 2.0, 3.0, 5.0, 10.0, 20.0, 50.0, 100.0}) {
-        std::vector<double> ticks;
-        for (double power = std::ceil(firstPower / every) * every; power <= lastPower; power += every)
-            ticks.push_back(std::pow(10.0, power));
-        if (GoodCount(ticks))
-            return ticks;
-        if (ticks.size() < FewestTicks)
-            break; // coarser steps give fewer still
-    }
     std::vector<double> series;
-    for (double power = std::floor(std::log10(low)); power <= lastPower; ++power)
-        for (const double mantissa : {1.0, 2.0, 5.0}) {
-            const double value = mantissa * std::pow(10.0, power);
-            if (value >= low * (1 - StepSlack) && value <= high * (1 + StepSlack))
-                series.push_back(value);
+    const int lastPower = int(std::floor(std::log10(high))) + 1;
+    for (int power = int(std::floor(std::log10(low))) - 1; power <= lastPower; ++power)
+        for (const int mantissa : mantissas) {
+            const std::optional<double> value = DecimalValue(mantissa, power);
+            if (value && *value >= low * (1 - StepSlack) && *value <= high * (1 + StepSlack) &&
+                (series.empty() || *value > series.back()))
+                series.push_back(*value);
         }
-    if (GoodCount(series))
-        return series;
-    return LinearTicks(low, high);
+    return series;
 }
 
-// Decimals that write value exactly enough: those of its shortest round-trip form, up to 12.
-int DecimalsOf(double value)
+// Every few powers of ten in [low, high], the fewest apart that give at most MostTicks.
+std::vector<double> Decades(double low, double high)
 {
-    for (int decimals = 0; decimals < 12; ++decimals) {
-        const double scale = std::pow(10.0, decimals);
-        if (std::fabs(std::round(value * scale) - value * scale) <
-            1e-6 * std::max(1.0, std::fabs(value * scale)))
-            return decimals;
+    const int firstPower = int(std::ceil(std::log10(low) - StepSlack));
+    const int lastPower = int(std::floor(std::log10(high) + StepSlack));
+    for (const int every : {1, 2, 3, 5, 10, 20, 30, 50, 100, 200, 300}) {
+        const int first = int(std::ceil(double(firstPower) / every)) * every;
+        if ((lastPower - first) / every + 1 > MostTicks)
+            continue;
+        std::vector<double> ticks;
+        for (int power = first; power <= lastPower; power += every)
+            if (const std::optional<double> value = DecimalValue(1, power))
+                ticks.push_back(*value);
+        return ticks;
     }
-    return 12;
+    return {};
+}
+
+// Where a place along the bar (0 to 1) lies in value.
+double ValueAtPlace(TValueScale scale, TValueRange range, double place)
+{
+    if (scale == TValueScale::Log)
+        return std::pow(10.0, std::log10(range.Low) + place * (std::log10(range.High) - std::log10(range.Low)));
+    const double share = scale == TValueScale::SquareRoot ? place * place : place;
+    const double span = range.High - range.Low;
+    if (std::isfinite(span))
+        return range.Low + share * span;
+    return range.Low + 2 * (share * (range.High / 2 - range.Low / 2));
+}
+
+// The roundest value in [low, high]: 0 where it lies inside, else a multiple of the coarsest step
+// (1, 2 or 5 times a power of ten) that has one there. Nothing when no such value is a double there.
+std::optional<double> RoundestIn(double low, double high)
+{
+    if (low <= 0 && high >= 0)
+        return 0.0;
+    if (!(low < high))
+        return low == high ? std::optional<double>(low) : std::nullopt;
+    std::optional<double> roundest;
+    const int finest = SpanPower(low, high) - 1;
+    const int coarsest = int(std::floor(std::log10(std::max(std::fabs(low), std::fabs(high))))) + 1;
+    for (int exponent = finest; exponent <= coarsest; ++exponent)
+        for (const long long digits : {1, 2, 5}) {
+            const std::optional<double> size = DecimalValue(digits, exponent);
+            if (!size)
+                continue;
+            const double multiple = std::ceil(low / *size);
+            if (!(std::fabs(multiple) <= MostMultiples))
+                continue; // too fine a step for values this large
+            const std::optional<double> value = DecimalValue(static_cast<long long>(multiple) * digits, exponent);
+            if (value && *value >= low && *value <= high)
+                roundest = value;
+        }
+    return roundest;
+}
+
+// A third of the bar with no tick gets the roundest value inside it, where it holds one.
+void CoverThirds(std::vector<double>& ticks, TValueScale scale, TValueRange range)
+{
+    for (int third = 0; third < 3; ++third) {
+        const double from = third / 3.0;
+        const double to = (third + 1) / 3.0;
+        const auto inside = [&](double tick) {
+            const std::optional<double> place = ScalePlace(scale, range, tick);
+            return place && *place >= from && *place <= to;
+        };
+        if (std::any_of(ticks.begin(), ticks.end(), inside))
+            continue;
+        const std::optional<double> value = RoundestIn(ValueAtPlace(scale, range, from), ValueAtPlace(scale, range, to));
+        if (value && inside(*value) && std::find(ticks.begin(), ticks.end(), *value) == ticks.end())
+            ticks.insert(std::upper_bound(ticks.begin(), ticks.end(), *value), *value);
+    }
+}
+
+bool CoversThirds(const std::vector<double>& ticks, TValueScale scale, TValueRange range)
+{
+    std::vector<double> covered = ticks;
+    CoverThirds(covered, scale, range);
+    return covered.size() == ticks.size();
+}
+
+std::vector<double> LogTicks(double low, double high)
+{
+    const TValueRange range{low, high};
+    const double decades = std::log10(high) - std::log10(low);
+    static constexpr int OneTwoFive[] = {1, 2, 5};
+    static constexpr int OneThree[] = {1, 3};
+    std::vector<double> ticks;
+    if (decades * LabelRoom <= std::log10(2.0)) {
+        // Decades with 2 and 5 between them; too narrow for two of those: round steps.
+        ticks = LogSeries(low, high, OneTwoFive);
+        if (ticks.size() < 2)
+            ticks = LinearTicks(low, high);
+    } else {
+        ticks = Decades(low, high);
+        if (!CoversThirds(ticks, TValueScale::Log, range))
+            ticks = LogSeries(low, high, OneThree); // under three decades: 1, 3, 10, 30, ...
+    }
+    CoverThirds(ticks, TValueScale::Log, range);
+    return ticks;
+}
+
+// Whether numbers whose largest magnitude is this read better in scientific form.
+bool WantsScientificForm(double largestMagnitude)
+{
+    return largestMagnitude != 0 && (largestMagnitude < 1e-4 || largestMagnitude >= 1e9);
+}
+
+constexpr int MostFixedDecimals = 24; // from 1e-4 up, 17 significant digits tell any two doubles apart
+constexpr int MostScientificDigits = 17;
+
+// The number a text written here stands for.
+std::optional<double> ValueOfText(std::string text)
+{
+    const std::string& separator = ThousandsSeparator();
+    if (!separator.empty())
+        for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, at))
+            text.erase(at, separator.size());
+    return ParseFloat(text);
+}
+
+// The texts of values written by write(value, digits) with the fewest digits from firstDigits up to
+// lastDigits that tell every value apart and give each within tolerance of its value.
+std::vector<std::string> FewestDigitTexts(std::span<const double> values, int firstDigits, int lastDigits,
+                                          double tolerance,
+                                          const std::function<std::string(double, int)>& write)
+{
+    std::vector<std::string> texts;
+    for (int digits = firstDigits; digits <= lastDigits; ++digits) {
+        texts.clear();
+        bool close = true;
+        for (const double value : values) {
+            texts.push_back(write(value, digits));
+            const std::optional<double> written = ValueOfText(texts.back());
+            close = close && written && std::fabs(*written - value) <= tolerance;
+        }
+        std::vector<std::string> sorted = texts;
+        std::sort(sorted.begin(), sorted.end());
+        if (close && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+            break;
+    }
+    return texts;
+}
+
+
+// Values written alike: all in fixed form with the same decimals, or all in scientific form with the
+// same significant digits, as few as tell them apart and keep each within tolerance of its value.
+std::vector<std::string> SharedFormTexts(std::span<const double> values, double tolerance)
+{
+    double largest = 0;
+    for (const double value : values)
+        largest = std::max(largest, std::fabs(value));
+    if (!WantsScientificForm(largest)) {
+        std::vector<std::string> texts = FewestDigitTexts(values, 0, MostFixedDecimals, tolerance, ShortestGroupedText);
+        if (values.size() < 2 || texts.size() == values.size())
+            return texts;
+    }
+    return FewestDigitTexts(values, 1, MostScientificDigits, tolerance, ShortestScientificText);
 }
 
 } // namespace
@@ -168,9 +358,15 @@ std::optional<double> ScalePlace(TValueScale scale, TValueRange range, double va
         return value < range.Low ? -0.5 : value > range.High ? 1.5 : 0.5;
     if (scale == TValueScale::Log) {
         const double low = std::log10(range.Low);
-        return (std::log10(value) - low) / (std::log10(range.High) - low);
+        const double decades = std::log10(range.High) - low;
+        // Over a range a few doubles wide the logarithms no longer differ: measure from the low end.
+        if (decades < 1e-6)
+            return std::log1p((value - range.Low) / range.Low) / std::log1p((range.High - range.Low) / range.Low);
+        return (std::log10(value) - low) / decades;
     }
-    const double linear = (value - range.Low) / (range.High - range.Low);
+    const double span = range.High - range.Low;
+    const double linear = std::isfinite(span) ? (value - range.Low) / span
+                                              : (value / 2 - range.Low / 2) / (range.High / 2 - range.Low / 2);
     if (scale == TValueScale::SquareRoot)
         return linear < 0 ? linear : std::sqrt(linear);
     return linear;
@@ -178,33 +374,69 @@ std::optional<double> ScalePlace(TValueScale scale, TValueRange range, double va
 
 std::vector<double> NiceTicks(TValueRange range, TValueScale scale)
 {
-    if (!(range.Low < range.High) || !std::isfinite(range.High - range.Low))
-        return std::isfinite(range.Low) ? std::vector<double>{range.Low} : std::vector<double>{};
-    if (scale == TValueScale::Log && range.Low > 0)
-        return LogTicks(range.Low, range.High);
-    return LinearTicks(range.Low, range.High);
+    if (!std::isfinite(range.Low) || !std::isfinite(range.High) || range.Low > range.High)
+        return {};
+    if (range.Low == range.High)
+        return {range.Low};
+    std::vector<double> ticks = scale == TValueScale::Log && range.Low > 0 ? LogTicks(range.Low, range.High)
+                                                                          : LinearTicks(range.Low, range.High);
+    if (scale == TValueScale::SquareRoot)
+        CoverThirds(ticks, scale, range);
+    return ticks;
 }
 
 std::vector<std::string> TickTexts(const std::vector<double>& ticks, TValueScale scale)
 {
-    int shared = 0;
-    for (const double tick : ticks)
-        shared = std::max(shared, DecimalsOf(tick));
-    // Enough significant digits that only the decimals round; beyond them the scientific form.
-    constexpr int SignificantDigits = 15;
-    std::vector<std::string> texts;
-    texts.reserve(ticks.size());
-    for (const double tick : ticks)
-        texts.push_back(GroupedNumberText(tick, scale == TValueScale::Log ? DecimalsOf(tick) : shared,
-                                          SignificantDigits));
-    return texts;
+    if (scale == TValueScale::Log) {
+        // Each in its own form, exactly: log ticks are powers of ten and their round multiples.
+        std::vector<std::string> texts;
+        for (const double tick : ticks)
+            texts.push_back(SharedFormTexts({&tick, 1}, 0).front());
+        return texts;
+    }
+    // Written close enough that no two ticks' texts could be taken for each other's.
+    double closest = 0;
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const double gap = std::fabs(ticks[i] - ticks[i - 1]);
+        if (gap > 0 && (closest == 0 || gap < closest))
+            closest = gap;
+    }
+    constexpr double ShareOfGap = 1e-6;
+    return SharedFormTexts(ticks, closest * ShareOfGap);
 }
 
-std::string RangeEndText(double value)
+std::string RangeEndText(double value, int significantDigits)
 {
-    if (!std::isfinite(value))
-        return GroupedNumberText(value, 0, 15);
-    const int magnitude = value == 0 ? 0 : int(std::floor(std::log10(std::fabs(value))));
-    const int decimals = std::clamp(2 - magnitude, 0, DecimalsOf(value));
-    return GroupedNumberText(value, decimals, 15);
+    if (!std::isfinite(value) || WantsScientificForm(std::fabs(value)))
+        return ShortestScientificText(value, significantDigits);
+    if (value == 0)
+        return "0";
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    std::string text = ShortestGroupedText(value, std::max(0, significantDigits - 1 - magnitude));
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text;
+}
+
+std::array<std::string, 2> RangeTexts(TValueRange range)
+{
+    // Close enough to the ends that the texts tell the range's width: within a hundredth of it.
+    constexpr double ShareOfSpan = 0.01;
+    const double tolerance = std::isfinite(range.High - range.Low) ? ShareOfSpan * (range.High - range.Low)
+                                                                    : std::numeric_limits<double>::max();
+    const auto close = [tolerance](const std::string& text, double value) {
+        const std::optional<double> written = ValueOfText(text);
+        return !std::isfinite(value) || (written && std::fabs(*written - value) <= tolerance);
+    };
+    std::array<std::string, 2> texts;
+    for (int digits = 3; digits <= MostScientificDigits; ++digits) {
+        texts = {RangeEndText(range.Low, digits), RangeEndText(range.High, digits)};
+        if (range.Low == range.High ||
+            (texts[0] != texts[1] && close(texts[0], range.Low) && close(texts[1], range.High)))
+            break;
+    }
+    return texts;
 }

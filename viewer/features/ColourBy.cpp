@@ -15,9 +15,11 @@
 #include <QDockWidget>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <stdexcept>
@@ -107,7 +109,10 @@ QString RangeText(const std::optional<TValueRange>& range)
 {
     if (!range)
         return {};
-    return QStringLiteral("%1:%2").arg(range->Low, 0, 'g', 12).arg(range->High, 0, 'g', 12);
+    // As many digits as read back as the same numbers: "16.4:16.400000000000002".
+    return QStringLiteral("%1:%2")
+        .arg(range->Low, 0, 'g', QLocale::FloatingPointShortest)
+        .arg(range->High, 0, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace
@@ -123,11 +128,13 @@ TColourBy::TColourBy(TViewer& viewer, TMainShell& shell)
     connect(&Viewer, &TViewer::ColouringChanged, this, [this] {
         ShowLooks();
         ShowChoice();
+        ShowNote();
     });
     connect(&Viewer, &TViewer::SetShown, this, [this] {
         OfferQuantities();
         ShowLooks();
         ShowChoice();
+        ShowNote();
     });
     connect(&Viewer, &TViewer::SetFreed, this, [this] {
         OfferQuantities();
@@ -156,6 +163,16 @@ void TColourBy::ShowLooks()
     if (Viewer.Busy())
         return;
     ShowGalaxyLooks(Form);
+}
+
+void TColourBy::ShowNote()
+{
+    const QString note = Text(Viewer.Looks().Note);
+    if (!note.isEmpty())
+        Shell.ShowStatus(note);
+    else if (!NoteShown.isEmpty() && Shell.statusBar()->currentMessage() == NoteShown)
+        Shell.ShowStatus(QString()); // the colouring now colours: the note no longer holds
+    NoteShown = note;
 }
 
 void TColourBy::BuildMenus()

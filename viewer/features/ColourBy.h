@@ -47,6 +47,8 @@ private:
     void Choose(const std::function<void(TColouring&)>& change);
     void ShowLooks();
     void ShowChoice();
+    // The looks' note in the status bar, while the colouring gives no galaxy a colour.
+    void ShowNote();
     void BuildMenus();
     void BuildPanel();
     void TakeTypedRange();
@@ -89,4 +91,5 @@ private:
     QComboBox* SizeByBox = nullptr;
     QSpinBox* SmallestBox = nullptr;
     QSpinBox* LargestBox = nullptr;
+    QString NoteShown; // the note last put in the status bar
 };

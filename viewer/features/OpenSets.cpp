@@ -279,9 +279,10 @@ void TOpenSets::AskForFiles()
     auto* dialog = new QFileDialog(&Shell, QStringLiteral("Open Galaxy Sets or Tables"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setNameFilters({QStringLiteral("Galaxy sets and tables (*.txt *.csv *.tsv *.vot *.xml *.fits *.fit)"),
-                            QStringLiteral("Galaxy sets (*.txt)"),
-                            QStringLiteral("Catalogue tables (*.csv *.tsv *.txt *.vot *.xml *.fits *.fit)"),
+    dialog->setNameFilters(
+        {QStringLiteral("Galaxy sets and tables (*.txt *.csv *.tsv *.ecsv *.vot *.xml *.fits *.fit)"),
+         QStringLiteral("Galaxy sets (*.txt)"),
+         QStringLiteral("Catalogue tables (*.csv *.tsv *.ecsv *.txt *.vot *.xml *.fits *.fit)"),
                             QStringLiteral("All files (*)")});
     const QStringList recent = RecentFiles();
     dialog->setDirectory(recent.isEmpty() ? QDir::homePath() : QFileInfo(recent.first()).absolutePath());

@@ -102,6 +102,18 @@ TQuantityValues OfferedQuantity(const GalaxySet& set, const GalaxyAttributes& ta
          keys + (columns.empty() ? "" : " and the table's columns " + columns) + ".");
 }
 
+// Why the quantity gives no galaxy a colour, or empty when it gives some one.
+std::string NoColourNote(const TQuantityValues& quantity, const TQuantityColouring& colouring)
+{
+    if (DataRange(quantity.Values, colouring.Scale))
+        return {};
+    const std::string shown = colouring.Missing == TMissingValues::Grey ? "grey" : "hidden";
+    if (colouring.Scale == TValueScale::Log && DataRange(quantity.Values, TValueScale::Linear))
+        return "Colour by " + quantity.Name + ": a log scale takes only values above 0 and no galaxy has one, "
+               "so all are " + shown + ". Choose the linear or square-root scale (View > Colour By > Scale).";
+    return "Colour by " + quantity.Name + ": no galaxy has a value, so all are " + shown + ".";
+}
+
 } // namespace
 
 bool TColouring::operator==(const TColouring& other) const
@@ -189,6 +201,7 @@ TGalaxyLooks GalaxyLooks(const GalaxySet& set, const GalaxyAttributes& table, co
                      std::string(ValueScaleName(colouring.Quantity.Scale)) + " scale: " + problem);
         }
         looks.Colours = QuantityColours(colouring.Quantity, quantity.Values);
+        looks.Note = NoColourNote(quantity, colouring.Quantity);
         if (const std::optional<TValueRange> range = ColouringRange(colouring.Quantity, quantity.Values))
             looks.Bar = TColourBar{quantity.Name,
                                    quantity.Unit,

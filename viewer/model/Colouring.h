@@ -48,6 +48,9 @@ struct TGalaxyLooks {
     std::optional<TValueRange> SizeRange; // the range the sizes are spread over
     // While colouring by a quantity whose values place somewhere: the bar beside the view.
     std::optional<TColourBar> Bar;
+    // While colouring by a quantity that gives no galaxy a colour (none has a value, or none above 0
+    // on a log scale): what happened and what to do, as a sentence for the status bar. Else empty.
+    std::string Note;
     // While colouring by the legend's classes: one colour per legend row (a row whose file colour an
     // earlier row has takes that row's colour, as its galaxies do).
     std::vector<TAlphaColor> LegendColours;

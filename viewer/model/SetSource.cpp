@@ -22,7 +22,7 @@
 namespace {
 
 // The endings of files that are always tables; ".txt" may be a set file or a table.
-constexpr const char* TableEndings[] = {"csv", "tsv", "vot", "xml", "fits", "fit"};
+constexpr const char* TableEndings[] = {"csv", "tsv", "ecsv", "vot", "xml", "fits", "fit"};
 
 // Whether bytes begin as a set file does: after the 29-character label column, its sixth line
 // names a distance unit or its seventh a coordinate system.
