@@ -10,8 +10,8 @@
 #include "tools/GalaxySetWriter.h"
 #include "viewer/features/GalaxyPicking.h"
 #include "viewer/features/GalaxyTable.h"
-#include "viewer/features/GalaxyTableModel.h"
 #include "viewer/features/MainShell.h"
+#include "viewer/features/TableWriting.h"
 #include "viewer/features/ViewInput.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStatusBar>
 
@@ -64,36 +63,24 @@ TEmphasis EmphasisOf(const TViewer& viewer, int galaxy)
                                                                                        : TEmphasis::Muted;
 }
 
-// A whole number as a spreadsheet reads one: a sign, digits with a "." or not, an exponent.
-bool IsPlainNumber(const QString& text)
+// What a set file of the shown set cannot keep: a table's columns beyond each galaxy's name,
+// position, distance and class. Empty for a set file's set.
+QString ColumnsLeftOutText(const TViewer& viewer)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return number.match(text).hasMatch();
-}
-
-// A text field as a spreadsheet will not run it: one that would start a formula goes behind a "'".
-QString SafeCsvText(const QString& text)
-{
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!text.isEmpty() && formulaStarts.contains(text.front()) && !IsPlainNumber(text))
-        return QLatin1Char('\'') + text;
-    return text;
-}
-
-QString CsvField(const QString& unsafe)
-{
-    const QString text = SafeCsvText(unsafe);
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-std::string Utf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
+    const GalaxyAttributes& attributes = viewer.Attributes();
+    const std::size_t count = attributes.ColumnCount();
+    if (count == 0)
+        return QString();
+    constexpr std::size_t Named = 6;
+    QStringList names;
+    for (std::size_t column = 0; column < std::min(count, Named); ++column)
+        names.append(QString::fromStdString(attributes.Column(column).Name));
+    if (count > Named)
+        names.append(QStringLiteral("%1 more").arg(count - Named));
+    return QStringLiteral("; a set file keeps each galaxy's name, position, distance and class, not the table's "
+                          "%1 columns (%2): export as CSV to keep them")
+        .arg(count)
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -120,24 +107,7 @@ std::vector<int> GalaxiesInside(const TViewer& viewer, const TPickView& view, co
 
 std::string SubsetCsvText(const GalaxySet& set, const std::vector<int>& galaxies, std::vector<TExtraColumn> extras)
 {
-    TGalaxyTableModel table;
-    table.ShowSet(&set);
-    table.SetExtraColumns(std::move(extras));
-    QString text;
-    const int columns = table.columnCount();
-    for (int column = 0; column < columns; ++column)
-        text += (column ? QStringLiteral(",") : QString()) +
-                CsvField(table.headerData(column, Qt::Horizontal).toString());
-    text += QLatin1Char('\n');
-    for (const int galaxy : galaxies) {
-        if (galaxy < 0 || galaxy >= table.rowCount())
-            continue;
-        for (int column = 0; column < columns; ++column)
-            text += (column ? QStringLiteral(",") : QString()) +
-                    CsvField(table.data(table.index(galaxy, column)).toString());
-        text += QLatin1Char('\n');
-    }
-    return Utf8(text);
+    return TableCsvText(GalaxyTableColumns(set, galaxies, extras));
 }
 
 std::string MapNameInSetFile(const GalaxySet& set, const std::string& mapFolder)
@@ -156,12 +126,20 @@ std::string MapNameInSetFile(const GalaxySet& set, const std::string& mapFolder)
     return name;
 }
 
+std::string SubsetTitle(const std::string& title, int count)
+{
+    return QStringLiteral("Subset of %1 %2 from \u201C%3\u201D")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("galaxy") : QStringLiteral("galaxies"), QString::fromStdString(title))
+        .toStdString();
+}
+
 std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& galaxies, const std::string& mapName)
 {
     // A set file holds each text on a line of its own: a text that came with line breaks (a
     // table's file name, say) is written with spaces.
     SetFileContents contents;
-    contents.Title = OneLineText(set.Title);
+    contents.Title = SubsetTitle(OneLineText(set.Title), int(galaxies.size()));
     contents.DataUnit = set.DataUnit;
     contents.DataSystem = set.DataSystem;
     contents.DisplaySystem = set.DisplaySystem;
@@ -474,6 +452,8 @@ void TGalaxySubsets::ExportSubset(const QString& path, TExportFormat format)
     ReplaceFile(QFile::encodeName(path).toStdString(), text,
                 format == TExportFormat::Csv ? "the table" : "the set file");
     QString status = QStringLiteral("Wrote %1 galaxies to %2").arg(subset.size()).arg(path);
+    if (format == TExportFormat::SetFile)
+        status += ColumnsLeftOutText(Viewer);
     // The set file names its map, which is read beside it or in the program's folder: say so when
     // it is in neither, since the file will not open until it is.
     if (format == TExportFormat::SetFile && Viewer.Galaxies.HasBackgroundMap) {

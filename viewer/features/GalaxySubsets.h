@@ -34,13 +34,13 @@ struct TPickView;
 // whatever their depth, in index order. Galaxies not drawn (hidden, or behind the camera) are left out.
 std::vector<int> GalaxiesInside(const TViewer& viewer, const TPickView& view, const QPolygonF& shape);
 
-// What a subset is written as: the galaxy table's columns (the set's own, then extras) as CSV, or a
-// set file holding the shown set's header, map and legend and the subset's records as read, which
-// reads back as the same galaxies. In the CSV, fields with a comma, a quote or a line break are
-// quoted, and a text that a spreadsheet would take for a formula (one that begins with "=", "+",
-// "-", "@", a tab or a carriage return and is not a plain number) is written behind a "'".
+// What a subset is written as: the galaxy table's columns (the set's own, then extras) as CSV (see
+// TableCsvText), or a set file holding the shown set's header, map and legend and the subset's
+// records as read, which reads back as the same galaxies, titled with the subset's own count.
 std::string SubsetCsvText(const GalaxySet& set, const std::vector<int>& galaxies,
                           std::vector<TExtraColumn> extras = {});
+// "Subset of 3 galaxies from “title”".
+std::string SubsetTitle(const std::string& title, int count);
 // mapName: line 19's value (see MapNameInSetFile).
 std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& galaxies,
                               const std::string& mapName = "none");
