@@ -1,5 +1,6 @@
 // Tables written from the galaxies (a subset exported as CSV, VOTable or FITS) read back as the same
 // values in this program's own readers and in astropy, a real program run on the written files.
+#include "catalogue/GalaxySetReader.h"
 #include "tables/CatalogueTable.h"
 #include "tests/features/FeatureWindow.h"
 #include "viewer/features/GalaxySubsets.h"
@@ -150,4 +151,21 @@ TEST(SubsetTableExportTest, ACsvOfTheSubsetReadsBackEqualHereAndInAstropy)
             if (!(columns[column].Name == "note" && row == 2))
                 ExpectCell(columns[column], row, rows[row].toArray()[qsizetype(column)], "astropy");
     }
+}
+
+// A set file keeps what a set holds: its title counts the subset's galaxies, and the status bar
+// names the table's columns it leaves out.
+TEST(SubsetTableExportTest, ASetFileOfATablesSubsetCountsItsOwnGalaxiesAndNamesTheColumnsLeftOut)
+{
+    QTemporaryDir folder;
+    TOpenedCatalogue opened(folder, {0, 3});
+    const QString path = folder.filePath("subset.txt");
+    opened.Window.Features.Subsets->ExportSubset(path, TGalaxySubsets::TExportFormat::SetFile);
+    EXPECT_EQ(opened.Window.Status(),
+              "Wrote 2 galaxies to " + path +
+                  "; a set file keeps each galaxy's name, position, distance and class, not the table's 7 columns "
+                  "(name, RAJ2000, DEJ2000, dist_mpc, Bmag, type, 1 more): export as CSV to keep them");
+    auto read = std::make_unique<GalaxySet>();
+    ReadGalaxySet(path.toStdString(), opened.Program.Path().toStdString(), *read);
+    EXPECT_EQ(read->Title, "Subset of 2 galaxies from \u201C" + opened.Window.Viewer->Galaxies.Title + "\u201D");
 }
