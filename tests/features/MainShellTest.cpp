@@ -62,7 +62,8 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
               QStringList({"Table &Columns...", "&Copy", "&Gather by", "Clear &Subset"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
               QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details", "-",
-                           "&Orbit Selected", "Show &All", "&Back", "&Forward", "Galaxy &Table", "-", "S&ubset",
+                           "&Orbit Selected", "Show &All", "&Back", "&Forward", "Galaxy &Table", "-", "Select by &Box",
+                           "Select by &Lasso", "S&ubset",
                            "&Filter by Range...", "&Clear Filter", "-", "&Colour By", "&Size By", "Colouring &Panel"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
 }
