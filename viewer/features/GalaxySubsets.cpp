@@ -337,6 +337,9 @@ void TGalaxySubsets::AddSelectModes()
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setFocusPolicy(Qt::NoFocus);
+        // No taller than the status bar's text: the bar keeps its height, and the window its size.
+        button->setIconSize(QSize(14, 14));
+        button->setFixedHeight(button->fontMetrics().height());
         row->addWidget(button);
     }
 }
