@@ -59,7 +59,7 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
                            "Export Subset as &CSV...", "Export Subset as Set &File...", "-", "Open &View...",
                            "Save Vie&w...", "-", "&Quit"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()),
-              QStringList({"Table &Columns...", "&Copy", "&Gather by", "Clear &Subset"}));
+              QStringList({"Table &Columns...", "&Copy", "&Gather by", "Clear &Subset", "Select by &Expression..."}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
               QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details", "-",
                            "&Orbit Selected", "Show &All", "&Back", "&Forward", "Galaxy &Table", "-", "Select by &Box",

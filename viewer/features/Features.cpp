@@ -19,6 +19,7 @@
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
 #include "viewer/features/RulerLine.h"
+#include "viewer/features/SelectByExpression.h"
 #include "viewer/features/TidyLabels.h"
 #include "viewer/features/ViewFiles.h"
 #include "viewer/model/Viewer.h"
@@ -44,6 +45,7 @@ TFeatures AttachFeatures(TMainShell& shell)
     // After the camera and the selection: its filter on the view sees the mouse first, and keeps
     // the gathering drags from them.
     features.Subsets = new TGalaxySubsets(viewer, shell);
+    features.Expression = new TSelectByExpression(viewer, shell);
     features.StripHelp = new TStripHelp(viewer, shell);
     features.MouseAndKeys = new TMouseAndKeys(viewer, shell);
     features.Focus = new TKeyboardFocus(viewer, shell);

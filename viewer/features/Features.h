@@ -23,6 +23,7 @@ class TMainShell;
 class TMouseAndKeys;
 class TOpenSets;
 class TRulerLine;
+class TSelectByExpression;
 class TStripHelp;
 class TTableStatus;
 class TTidyLabels;
@@ -49,6 +50,7 @@ struct TFeatures {
     TGalaxyTable* Table = nullptr;
     TRulerLine* Ruler = nullptr;
     TGalaxyStepping* Stepping = nullptr;
+    TSelectByExpression* Expression = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

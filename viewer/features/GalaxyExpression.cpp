@@ -52,10 +52,10 @@ QString IdentifierOf(const QString& name)
     return identifier;
 }
 
-TColumnOut NumberColumn(const QString& name, const std::vector<std::optional<double>>& values)
+TColumnOut QuantityColumn(const TQuantityValues& quantity)
 {
-    TColumnOut column{name, {}, false, {}, {}};
-    for (const std::optional<double>& value : values)
+    TColumnOut column{QString::fromStdString(quantity.Key), QString::fromStdString(quantity.Unit), false, {}, {}};
+    for (const std::optional<double>& value : quantity.Values)
         column.Numbers.push_back(value.value_or(std::nan("")));
     return column;
 }
@@ -227,8 +227,7 @@ std::vector<TColumnOut> ExpressionColumns(const GalaxySet& set, const std::vecto
     classes.Name = QStringLiteral("class");
     add(std::move(classes));
     for (const TSetQuantity quantity : SetQuantities)
-        add(NumberColumn(QString::fromUtf8(SetQuantityKey(quantity).data(), qsizetype(SetQuantityKey(quantity).size())),
-                         SetQuantityValues(set, quantity).Values));
+        add(QuantityColumn(SetQuantityValues(set, quantity)));
     return columns;
 }
 
