@@ -30,6 +30,7 @@ TEST(GalaxyExpressionTest, SelectsTheGalaxiesForWhichTheConditionHolds)
         {"Bmag < 13 && dist_mpc < 20", {0, 3}},
         {"class == \"Spiral\"", {0, 2}},
         {"class != \"Spiral\"", {1, 3}},
+        {"class == 'Spiral galaxy' || name == '\"Q\" \\\\ galaxy'", {3}},
         {"\"Spiral\" == class && dist_mpc > 6", {0}},
         {"(class == \"Spiral\") || name == \"NGC 4472\"", {0, 1, 2}},
         {"name == \"\\\"Q\\\" \\\\ galaxy\"", {3}},
@@ -64,11 +65,11 @@ TEST(GalaxyExpressionTest, AMistakeIsNamedWithItsPlace)
         {"(Bmag < 13", "Syntax error at position 11: a parenthesis is not closed", 11},
         {"class == \"Spiral\" && Bmag <> 3", "Syntax error at position 28: unexpected operator \">\"", 28},
         {"class < \"S\"",
-         "\"class\" at position 1 is a column of texts: compare it with == or != to a text in double quotes, e.g. "
+         "\"class\" at position 1 is a column of texts: compare it with == or != to a text in quotes, e.g. "
          "class == \"Spiral\"",
          1},
         {"dist_mpc + class == \"S\"",
-         "\"class\" at position 12 is a column of texts: compare it with == or != to a text in double quotes, e.g. "
+         "\"class\" at position 12 is a column of texts: compare it with == or != to a text in quotes, e.g. "
          "class == \"Spiral\"",
          12},
         {"Bmag == \"S\"", "The text \"S\" at position 9 can only be compared, with == or !=, to a text column", 9},

@@ -169,3 +169,66 @@ TEST(SubsetTableExportTest, ASetFileOfATablesSubsetCountsItsOwnGalaxiesAndNamesT
     ReadGalaxySet(path.toStdString(), opened.Program.Path().toStdString(), *read);
     EXPECT_EQ(read->Title, "Subset of 2 galaxies from \u201C" + opened.Window.Viewer->Galaxies.Title + "\u201D");
 }
+
+// The command line writes a table's galaxies selected by a condition as CSV, VOTable and FITS, each
+// read back by this program's readers and by astropy with the values the table had.
+TEST(SubsetTableExportTest, TheCommandLineWritesTheSelectedGalaxiesInEachFormatAndTheyReadBackEqual)
+{
+    QTemporaryDir folder;
+    const QString table = folder.filePath("catalogue.csv");
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(CatalogueCsv);
+    }
+    const QStringList outputs = {folder.filePath("near.csv"), folder.filePath("near.vot"), folder.filePath("near.fits")};
+    for (const QString& output : outputs) {
+        QProcess program;
+        program.start(NEBRIVANTA_EXECUTABLE, {table, "--select", "dist_mpc > 1 && type != 'Spiral' || name == 'NGC 253'",
+                                             "--export-table", output});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    }
+
+    // What the table holds for the rows selected (NGC 253, NGC 4472 and NGC 5128), column by column
+    // after the galaxy table's own five.
+    const QStringList source = QString::fromUtf8(CatalogueCsv).split('\n');
+    const auto cellsOf = [&source](int line) {
+        QStringList cells = source[line].split(',');
+        if (cells.size() > 7) // the quoted note with its comma
+            cells = cells.mid(0, 6) + QStringList{cells.mid(6).join(',').remove('"')};
+        return cells;
+    };
+    const std::vector<QStringList> rows = {cellsOf(1), cellsOf(3), cellsOf(4)};
+    const QStringList tableNames = source[0].split(',');
+    const QJsonObject astropy = ReadWithAstropy(outputs);
+    for (const QString& output : outputs) {
+        SCOPED_TRACE(output.toStdString());
+        const CatalogueTable read = ReadCatalogueTable(output.toStdString());
+        ASSERT_EQ(read.Columns.size(), 5u + tableNames.size());
+        ASSERT_EQ(read.Rows.size(), rows.size());
+        const QJsonArray astropyRows = astropy.value(output).toObject().value("rows").toArray();
+        ASSERT_EQ(astropyRows.size(), qsizetype(rows.size()));
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (qsizetype column = 0; column < tableNames.size(); ++column) {
+                const std::size_t at = 5 + std::size_t(column);
+                const QString expected = rows[row][column];
+                const bool guarded = output.endsWith(".csv") && expected.startsWith('=');
+                SCOPED_TRACE(tableNames[column].toStdString() + " of row " + std::to_string(row));
+                const TableCell& cell = read.Rows[row].Cells[at];
+                const QJsonValue fromAstropy = astropyRows[qsizetype(row)].toArray()[qsizetype(at)];
+                if (read.Columns[at].Kind == ColumnKind::Number && expected.isEmpty()) {
+                    EXPECT_TRUE(cell.Missing);
+                    EXPECT_TRUE(fromAstropy.isNull());
+                } else if (read.Columns[at].Kind == ColumnKind::Number) {
+                    EXPECT_EQ(cell.Number, expected.toDouble());
+                    EXPECT_EQ(fromAstropy.toDouble(), expected.toDouble());
+                } else {
+                    EXPECT_EQ(QString::fromStdString(cell.Written), guarded ? "'" + expected : expected);
+                    EXPECT_EQ(fromAstropy.toString(), guarded ? "'" + expected : expected);
+                }
+            }
+        EXPECT_EQ(read.Columns[5].Name, "name_2");
+        EXPECT_EQ(read.Columns[3].Unit, output.endsWith(".csv") ? "" : "Mpc");
+    }
+}

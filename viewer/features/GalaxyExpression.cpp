@@ -97,16 +97,16 @@ std::vector<TToken> Tokens(const QString& expression)
             ++i;
             continue;
         }
-        if (character == u'"') {
+        if (character == u'"' || character == u'\'') {
             QString text;
             ++i;
             bool closed = false;
             while (i < size) {
                 if (expression[i] == u'\\' && i + 1 < size &&
-                    (expression[i + 1] == u'"' || expression[i + 1] == u'\\')) {
+                    (expression[i + 1] == character || expression[i + 1] == u'\\')) {
                     text += expression[i + 1];
                     i += 2;
-                } else if (expression[i] == u'"') {
+                } else if (expression[i] == character) {
                     ++i;
                     closed = true;
                     break;
@@ -284,7 +284,7 @@ std::vector<int> GalaxiesWhere(const QString& expression, const std::vector<TCol
                 (token.Kind == TTokenKind::Text
                      ? QStringLiteral("The text \"%1\" %2 can only be compared, with == or !=, to a text column")
                      : QStringLiteral("\"%1\" %2 is a column of texts: compare it with == or != to a text in "
-                                      "double quotes, e.g. %1 == \"Spiral\""))
+                                      "quotes, e.g. %1 == \"Spiral\""))
                     .arg(token.Text, At(token.Start)),
                 token.Start + 1);
     }

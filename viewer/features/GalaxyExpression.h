@@ -1,8 +1,8 @@
 // Conditions on the galaxies' columns, as Select by Expression and --select take them:
 //   Bmag < 13 && dist_mpc < 20        class == "Spiral" || name != "M 31"
 // Numbers, the columns' names, muparser's operators and functions (&&, ||, !=, <=, abs, sin, ...),
-// and texts: a text column is compared with == or != to a text in double quotes (a \" or \\ in it
-// for a quote or a backslash) or to another text column, exactly as written. Evaluated by muparser
+// and texts: a text column is compared with == or != to a text in double or single quotes (a \" or
+// \' or \\ in it for a quote or a backslash) or to another text column, exactly as written. Evaluated by muparser
 // in its bulk mode, all galaxies at once. Qt's core and the catalogue only: no widgets, no model.
 #pragma once
 

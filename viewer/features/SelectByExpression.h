@@ -7,6 +7,7 @@
 
 #include "tables/TableGalaxies.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,7 +18,6 @@
 
 class QAction;
 class QComboBox;
-class QDialog;
 class QLabel;
 class TMainShell;
 class TViewer;
