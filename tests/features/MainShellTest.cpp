@@ -64,7 +64,7 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
               QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details", "-",
                            "&Orbit Selected", "Show &All", "&Back", "&Forward", "Galaxy &Table", "-", "Select by &Box",
                            "Select by &Lasso", "S&ubset",
-                           "&Filter by Range...", "&Clear Filter", "-", "&Colour By", "&Size By", "Colouring &Panel"}));
+                           "&Filter by Range...", "&Clear Filter", "C&lasses", "-", "&Colour By", "&Size By", "Colouring &Panel"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
 }
 

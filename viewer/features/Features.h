@@ -14,6 +14,7 @@ class TExportPicture;
 class TFindByName;
 class TFollowSet;
 class TForm1;
+class TGalaxyClasses;
 class TGalaxySelection;
 class TGalaxySubsets;
 class TGalaxyTable;
@@ -51,6 +52,7 @@ struct TFeatures {
     TRulerLine* Ruler = nullptr;
     TGalaxyStepping* Stepping = nullptr;
     TSelectByExpression* Expression = nullptr;
+    TGalaxyClasses* Classes = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

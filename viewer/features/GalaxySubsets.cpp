@@ -278,6 +278,7 @@ TGalaxySubsets::TGalaxySubsets(TViewer& viewer, TMainShell& shell)
     });
     connect(&Viewer, &TViewer::SubsetViewChanged, this, &TGalaxySubsets::ShowEmphasis);
     connect(&Viewer, &TViewer::FilterChanged, this, &TGalaxySubsets::ShowEmphasis);
+    connect(&Viewer, &TViewer::ClassesShownChanged, this, &TGalaxySubsets::ShowEmphasis);
     connect(&Viewer, &TViewer::SetShown, this, &TGalaxySubsets::ShowEmphasis);
     ShowCount();
     UpdateActions();

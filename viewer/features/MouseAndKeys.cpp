@@ -25,6 +25,7 @@ constexpr std::pair<const char*, const char*> ViewRows[] = {
     {"Click a galaxy", "Select it: marked, named, and its details in the details panel"},
     {"Click on nothing", "Clear the selection"},
     {"Shift+click another galaxy", "Measure to it from the selected one: the ruler"},
+    {"Click a legend row", "Hide the galaxies of its class, or show them again (View > Classes lists the classes)"},
     {"Drag in View > Select by Box or Lasso", "Gather the galaxies inside the box or lasso into the subset (the "
                                               "buttons at the status bar's end start the same; Escape ends it)"},
     {"Shift+drag, Ctrl+drag", "Add the galaxies inside a box (or lasso: Edit > Gather by) to the subset, take "
