@@ -46,7 +46,9 @@ TGalaxyClasses::TGalaxyClasses(TViewer& viewer, TMainShell& shell)
     Rows = new QListWidget(Panel);
     Rows->setObjectName(QStringLiteral("ClassRows"));
     Rows->setSelectionMode(QAbstractItemView::NoSelection);
-    Rows->setToolTip(QStringLiteral("Click a class to hide its galaxies, again to show them"));
+    // A long class is cut at the panel's edge, whole in its tip.
+    Rows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Rows->setTextElideMode(Qt::ElideMiddle);
     Panel->setWidget(Rows);
     Shell.AddSidePanel(Panel);
     QAction* show = Panel->toggleViewAction();
@@ -99,6 +101,7 @@ void TGalaxyClasses::ListClasses()
                                              .arg(counts[std::size_t(row)]),
                                          Rows);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setToolTip(item->text() + QStringLiteral(": click to hide its galaxies, again to show them"));
         item->setCheckState(Viewer.ClassHidden(row) ? Qt::Unchecked : Qt::Checked);
         if (const TSphere* sphere = Viewer.LegendSpheres[std::size_t(row)].get())
             item->setIcon(Swatch(sphere->OwnColor().value_or(sphere->MaterialSource() ? sphere->MaterialSource()->Diffuse()
