@@ -85,20 +85,11 @@ protected:
     TGalaxyTable& Table() const { return *Window->Features.Table; }
     TGalaxySubsets& Subsets() const { return *Window->Features.Subsets; }
     // Where a galaxy's sphere centre shows in the projected frame.
-    QPointF ShownAt(int galaxy) const
-    {
-        const TPoint3D at = Viewer().GalaxySpheres[galaxy]->Position.Point();
-        const auto shown = Form().Camera1->ProjectToWindow(QVector3D(at.X, at.Y, at.Z), ViewFrameSize(Form()));
-        EXPECT_TRUE(shown);
-        return shown ? QPointF(shown->x(), shown->y()) : QPointF();
-    }
+    QPointF ShownAt(int galaxy) const { return GalaxyShownAt(*Window, galaxy); }
     // A box around the given galaxies' shown centres, margin pixels wider, as its two corners.
     std::vector<QPointF> BoxAround(std::initializer_list<int> galaxies, double margin = 3) const
     {
-        QRectF box;
-        for (const int galaxy : galaxies)
-            box = box.isNull() ? QRectF(ShownAt(galaxy), QSizeF(0.01, 0.01)) : box.united(QRectF(ShownAt(galaxy), QSizeF(0.01, 0.01)));
-        box.adjust(-margin, -margin, margin, margin);
+        const QRectF box = BoxAroundGalaxies(*Window, galaxies, margin);
         return {box.topLeft(), box.center(), box.bottomRight()};
     }
     std::vector<int> InsideBox(const std::vector<QPointF>& corners) const

@@ -32,13 +32,7 @@ protected:
     TGalaxySubsets& Subsets() const { return *Window->Features.Subsets; }
 
     // Where a galaxy's sphere centre shows in the projected frame, and on the screen.
-    QPointF ShownAt(int galaxy) const
-    {
-        const TPoint3D at = Viewer().GalaxySpheres[galaxy]->Position.Point();
-        const auto shown = Form().Camera1->ProjectToWindow(QVector3D(at.X, at.Y, at.Z), ViewFrameSize(Form()));
-        EXPECT_TRUE(shown);
-        return shown ? QPointF(shown->x(), shown->y()) : QPointF();
-    }
+    QPointF ShownAt(int galaxy) const { return GalaxyShownAt(*Window, galaxy); }
     QPoint OnScreen(QPointF framePoint) const
     {
         const QPointF local = framePoint - ViewPointToFrame(Form(), QPointF(0, 0));
@@ -57,11 +51,7 @@ protected:
     // The two corners of a box around the galaxies' centres, margin pixels wider.
     std::pair<QPointF, QPointF> BoxAround(std::initializer_list<int> galaxies, double margin = 4) const
     {
-        QRectF box;
-        for (const int galaxy : galaxies)
-            box = box.isNull() ? QRectF(ShownAt(galaxy), QSizeF(0.01, 0.01))
-                               : box.united(QRectF(ShownAt(galaxy), QSizeF(0.01, 0.01)));
-        box.adjust(-margin, -margin, margin, margin);
+        const QRectF box = BoxAroundGalaxies(*Window, galaxies, margin);
         return {box.topLeft(), box.bottomRight()};
     }
 

@@ -4,6 +4,7 @@
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/GalaxyQuantities.h"
 #include "tables/AngleText.h"
+#include "tables/CatalogueTable.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -22,11 +22,7 @@ namespace {
 // The shortest text that reads back as the same double; empty for NaN.
 QString NumberText(double value)
 {
-    if (std::isnan(value))
-        return QString();
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    return QString::fromStdString(NumberAsWritten(value));
 }
 
 void AngleColumns(CoordinateSystem system, TColumnOut& first, TColumnOut& second)
