@@ -231,4 +231,14 @@ TEST(SubsetTableExportTest, TheCommandLineWritesTheSelectedGalaxiesInEachFormatA
         EXPECT_EQ(read.Columns[5].Name, "name_2");
         EXPECT_EQ(read.Columns[3].Unit, output.endsWith(".csv") ? "" : "Mpc");
     }
+
+    // A condition that cannot be evaluated ends with code 1 and says where, writing nothing.
+    QProcess mistaken;
+    const QString nothing = folder.filePath("nothing.fits");
+    mistaken.start(NEBRIVANTA_EXECUTABLE, {table, "--select", "dist_mpc > 1 && Bmg < 9", "--export-table", nothing});
+    ASSERT_TRUE(mistaken.waitForFinished(60000));
+    EXPECT_EQ(mistaken.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(mistaken.readAllStandardError())
+                    .contains("nebrivanta: --select: Unknown column \"Bmg\" at position 17; the columns are name, RAJ2000"));
+    EXPECT_FALSE(QFile::exists(nothing));
 }
