@@ -18,6 +18,7 @@
 #include "viewer/features/Features.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/OpenSets.h"
+#include "viewer/features/SelectByExpression.h"
 #include "viewer/model/ColumnChoices.h"
 #include "viewer/model/Colouring.h"
 #include "viewer/model/SetSource.h"
@@ -288,6 +289,62 @@ TColouring ColouringOf(const QCommandLineParser& parser, const TColouringOptions
     return colouring;
 }
 
+// The options that select galaxies and write their table.
+struct TTableOptions {
+    QCommandLineOption Select{QStringLiteral("select"),
+                              QStringLiteral("Make the galaxies for which a condition on the columns holds the subset, "
+                                             "e.g. \"Bmag < 13 && class == 'Spiral'\", in the window or with "
+                                             "--export-table."),
+                              QStringLiteral("EXPR")};
+    QCommandLineOption ExportTable{QStringLiteral("export-table"),
+                                   QStringLiteral("Write the set's table with every column (with --select, its "
+                                                  "galaxies selected) and end; its name's ending (.csv, .vot, .fits) "
+                                                  "gives the format."),
+                                   QStringLiteral("OUT.csv")};
+    QList<QCommandLineOption> All() const { return {Select, ExportTable}; }
+};
+
+int WriteTableAndEnd(const QCommandLineParser& parser, const TTableOptions& options, const TColumnOptions& columnOptions)
+{
+    try {
+        const QStringList files = parser.positionalArguments();
+        if (files.size() != 1)
+            throw std::runtime_error("--export-table writes the table of one set file or table: name exactly one");
+        std::optional<QString> selection;
+        if (parser.isSet(options.Select))
+            selection = parser.value(options.Select);
+        ExportSetTable(QDir::current().absoluteFilePath(files.first()),
+                       QDir::current().absoluteFilePath(parser.value(options.ExportTable)), selection,
+                       columnOptions.From(parser));
+        return 0;
+    } catch (const std::exception& error) {
+        PrintError(error);
+        return 1;
+    }
+}
+
+// --select in the window: the subset made once the set is shown (after the columns are asked for,
+// where a table needs them); a mistake is shown as any error is.
+void SelectWhenShown(TViewer& viewer, TSelectByExpression& selection, const QString& expression)
+{
+    const auto select = [&selection, expression] {
+        try {
+            selection.Select(expression);
+        } catch (const std::exception& error) {
+            ShowErrorMessage(QStringLiteral("--select: %1").arg(QString::fromStdString(error.what())));
+        }
+    };
+    if (viewer.LiveGalaxyCount() > 0 && !viewer.Busy()) {
+        select();
+        return;
+    }
+    auto* once = new QObject(&viewer);
+    QObject::connect(&viewer, &TViewer::SetShown, once, [once, select] {
+        once->deleteLater();
+        select();
+    });
+}
+
 int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options, const TColumnOptions& columnOptions,
                 const TColouringOptions& colouringOptions)
 {
@@ -396,13 +453,28 @@ int main(int argc, char* argv[])
                                  QStringLiteral("[SET.txt|TABLE ...]"));
     const TColouringOptions colouringOptions;
     parser.addOptions(colouringOptions.All());
+    const TTableOptions tableOptions;
+    parser.addOptions(tableOptions.All());
     parser.process(application);
     const QString namesNotInUtf8 = NamesNotInUtf8Message(argc, argv);
-    if (parser.isSet(outputOptions.Export) || parser.isSet(outputOptions.Movie)) {
+    const bool picture = parser.isSet(outputOptions.Export) || parser.isSet(outputOptions.Movie);
+    if (picture || parser.isSet(tableOptions.ExportTable)) {
         if (!namesNotInUtf8.isEmpty()) {
             std::fprintf(stderr, "nebrivanta: %s\n", qPrintable(BoundedMessageText(namesNotInUtf8)));
             return 1;
         }
+        if (picture && parser.isSet(tableOptions.ExportTable)) {
+            std::fprintf(stderr, "nebrivanta: --export-table cannot be given with --export or --movie: run one, then "
+                                 "the other\n");
+            return 1;
+        }
+        if (picture && parser.isSet(tableOptions.Select)) {
+            std::fprintf(stderr, "nebrivanta: --select goes with --export-table or opens the window with the subset "
+                                 "made; a picture or a movie does not show a subset\n");
+            return 1;
+        }
+        if (!picture)
+            return WriteTableAndEnd(parser, tableOptions, columnOptions);
         return WriteAndEnd(parser, outputOptions, columnOptions, colouringOptions);
     }
     for (const QCommandLineOption& option : columnOptions.All())
@@ -455,6 +527,8 @@ int main(int argc, char* argv[])
     if (!files.isEmpty() && features.Open->OpenFiles(files) == 0 && !features.Open->AskingForColumns() &&
         shell.Form().CBxGalaxySet->count() == 0)
         return 1;
+    if (parser.isSet(tableOptions.Select))
+        SelectWhenShown(*viewer, *features.Expression, parser.value(tableOptions.Select));
     shell.show();
     MarkStart("shown");
     return application.exec();

@@ -117,7 +117,8 @@ TEST_F(ExplainsItselfTest, MouseAndKeysListsTheViewsGesturesAndEveryMenuKey)
     TMouseAndKeys& help = *Window->Features.MouseAndKeys;
     const QString rows = help.Rows().join(QLatin1Char('\n'));
     for (const char* gesture : {"left button", "right button", "wheel", "Click a galaxy", "Left, Right",
-                                "Up, Down", "Page Up", "Home", "Escape", "+, -"})
+                                "Up, Down", "Page Up", "Home", "Escape", "+, -", "Select by Box or Lasso",
+                                "Shift+drag, Ctrl+drag", "Click a legend row"})
         EXPECT_TRUE(rows.contains(QString::fromUtf8(gesture))) << gesture;
     // Every menu command with a key, wherever it stands.
     int keyed = 0;

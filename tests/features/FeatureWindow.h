@@ -8,6 +8,7 @@
 #include "viewer/features/MainShell.h"
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
+#include "viewer/features/ViewInput.h"
 #include "viewer/model/Viewer.h"
 #include "tests/fixtures/SetFileText.h"
 #include "tests/viewer/ShownErrorMessages.h"
@@ -69,6 +70,27 @@ private:
         }
     }
 };
+
+// Where a galaxy's sphere centre shows in the projected frame.
+inline QPointF GalaxyShownAt(const TFeatureWindow& window, int galaxy)
+{
+    const TPoint3D at = window.Viewer->GalaxySpheres[galaxy]->Position.Point();
+    const auto shown =
+        window.Form().Camera1->ProjectToWindow(QVector3D(at.X, at.Y, at.Z), ViewFrameSize(window.Form()));
+    EXPECT_TRUE(shown);
+    return shown ? QPointF(shown->x(), shown->y()) : QPointF();
+}
+
+// A box around the galaxies' shown centres, margin pixels wider.
+inline QRectF BoxAroundGalaxies(const TFeatureWindow& window, std::initializer_list<int> galaxies, double margin)
+{
+    QRectF box;
+    for (const int galaxy : galaxies) {
+        const QRectF point(GalaxyShownAt(window, galaxy), QSizeF(0.01, 0.01));
+        box = box.isNull() ? point : box.united(point);
+    }
+    return box.adjusted(-margin, -margin, margin, margin);
+}
 
 // The texts of the selector's entries, in order.
 inline QStringList SelectorEntries(const TForm1& form)

@@ -85,20 +85,11 @@ protected:
     TGalaxyTable& Table() const { return *Window->Features.Table; }
     TGalaxySubsets& Subsets() const { return *Window->Features.Subsets; }
     // Where a galaxy's sphere centre shows in the projected frame.
-    QPointF ShownAt(int galaxy) const
-    {
-        const TPoint3D at = Viewer().GalaxySpheres[galaxy]->Position.Point();
-        const auto shown = Form().Camera1->ProjectToWindow(QVector3D(at.X, at.Y, at.Z), ViewFrameSize(Form()));
-        EXPECT_TRUE(shown);
-        return shown ? QPointF(shown->x(), shown->y()) : QPointF();
-    }
+    QPointF ShownAt(int galaxy) const { return GalaxyShownAt(*Window, galaxy); }
     // A box around the given galaxies' shown centres, margin pixels wider, as its two corners.
     std::vector<QPointF> BoxAround(std::initializer_list<int> galaxies, double margin = 3) const
     {
-        QRectF box;
-        for (const int galaxy : galaxies)
-            box = box.isNull() ? QRectF(ShownAt(galaxy), QSizeF(0.01, 0.01)) : box.united(QRectF(ShownAt(galaxy), QSizeF(0.01, 0.01)));
-        box.adjust(-margin, -margin, margin, margin);
+        const QRectF box = BoxAroundGalaxies(*Window, galaxies, margin);
         return {box.topLeft(), box.center(), box.bottomRight()};
     }
     std::vector<int> InsideBox(const std::vector<QPointF>& corners) const
@@ -402,7 +393,7 @@ TEST_F(GalaxySubsetsTest, TheSubsetExportsAsCsvAndAsASetFileThatReadsBackEqual)
     ReadGalaxySet(setPath.toStdString(), Program.Path().toStdString(), *read);
     const GalaxySet& shown = Viewer().Galaxies;
     ASSERT_EQ(read->GalaxyCount, 3);
-    EXPECT_EQ(read->Title, shown.Title);
+    EXPECT_EQ(read->Title, "Subset of 3 galaxies from \u201C" + shown.Title + "\u201D");
     EXPECT_EQ(read->LegendCount, shown.LegendCount);
     EXPECT_EQ(read->LegendTexts[0], shown.LegendTexts[0]);
     EXPECT_EQ(read->DefaultColour, shown.DefaultColour);
@@ -494,7 +485,7 @@ TEST(SubsetExportTest, TextsOverSeveralLinesAreWrittenOnOneAndReadBack)
     window.Features.Subsets->ExportSubset(exported, TGalaxySubsets::TExportFormat::SetFile);
     auto read = std::make_unique<GalaxySet>();
     ReadGalaxySet(exported.toStdString(), program.Path().toStdString(), *read);
-    EXPECT_EQ(read->Title, "Two lines");
+    EXPECT_EQ(read->Title, "Subset of 3 galaxies from \u201CTwo lines\u201D");
     ASSERT_EQ(read->GalaxyCount, 3);
     ASSERT_EQ(read->LegendCount, 2);
     for (int row = 0; row < 2; ++row)
@@ -515,9 +506,10 @@ TEST(SubsetCsvTextTest, FieldsWithCommasQuotesOrLineBreaksAreQuoted)
     EXPECT_NE(text.find("\nPlain,"), std::string::npos);
 }
 
-// A text a spreadsheet would take for a formula is written behind a "'"; numbers, signed ones
-// included, stay numbers, in the set's columns and a table's alike.
-TEST(SubsetCsvTextTest, TextsThatWouldStartAFormulaAreEscapedAndNumbersAreNot)
+// A text a spreadsheet would take for a formula is written behind a "'", whatever white space
+// comes before its sign and in full-width signs too; numbers and angles, signed ones included, stay
+// as they are, in the set's columns and a table's alike.
+TEST(SubsetCsvTextTest, TextsThatWouldStartAFormulaAreEscapedAndNumbersAndAnglesAreNot)
 {
     struct TCase {
         const char* Name;
@@ -532,7 +524,19 @@ TEST(SubsetCsvTextTest, TextsThatWouldStartAFormulaAreEscapedAndNumbersAreNot)
                            {"-12.5", "-12.5"},
                            {"+7e-3", "+7e-3"},
                            {"NGC 253", "NGC 253"},
-                           {"a=b", "a=b"}};
+                           {"a=b", "a=b"},
+                           {"   =1+1", "'   =1+1"},
+                           {"  +cmd", "'  +cmd"},
+                           {"\u00A0=1", "'\u00A0=1"},
+                           {"\u200B=1", "'\u200B=1"},
+                           {"\u3000\uFEFF@SUM(1)", "'\u3000\uFEFF@SUM(1)"},
+                           {"\uFF1D1+1", "'\uFF1D1+1"},
+                           {"\uFF0Bcmd", "'\uFF0Bcmd"},
+                           {"+10 50 50.2", "+10 50 50.2"},
+                           {"-05:23:12", "-05:23:12"},
+                           {"+41d16m09s", "+41d16m09s"},
+                           {" -12.5", " -12.5"},
+                           {"-10 50 61", "'-10 50 61"}};
     auto set = std::make_unique<GalaxySet>();
     set->GalaxyCount = int(std::size(cases));
     std::vector<int> all;

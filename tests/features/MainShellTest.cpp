@@ -59,11 +59,12 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
                            "Export Subset as &CSV...", "Export Subset as Set &File...", "-", "Open &View...",
                            "Save Vie&w...", "-", "&Quit"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[1]->menu()),
-              QStringList({"Table &Columns...", "&Copy", "&Gather by", "Clear &Subset"}));
+              QStringList({"Table &Columns...", "&Copy", "&Gather by", "Clear &Subset", "Select by &Expression..."}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
               QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details", "-",
-                           "&Orbit Selected", "Show &All", "&Back", "&Forward", "Galaxy &Table", "-", "S&ubset",
-                           "&Filter by Range...", "&Clear Filter", "-", "&Colour By", "&Size By", "Colouring &Panel"}));
+                           "&Orbit Selected", "Show &All", "&Back", "&Forward", "Galaxy &Table", "-", "Select by &Box",
+                           "Select by &Lasso", "S&ubset",
+                           "&Filter by Range...", "&Clear Filter", "C&lasses", "-", "&Colour By", "&Size By", "Colouring &Panel"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
 }
 

@@ -7,6 +7,7 @@
 #include "viewer/features/ExportPicture.h"
 #include "viewer/features/FindByName.h"
 #include "viewer/features/FollowSet.h"
+#include "viewer/features/GalaxyClasses.h"
 #include "viewer/features/GalaxySelection.h"
 #include "viewer/features/GalaxySubsets.h"
 #include "viewer/features/GalaxyTable.h"
@@ -19,6 +20,7 @@
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/features/OpenSets.h"
 #include "viewer/features/RulerLine.h"
+#include "viewer/features/SelectByExpression.h"
 #include "viewer/features/TidyLabels.h"
 #include "viewer/features/ViewFiles.h"
 #include "viewer/model/Viewer.h"
@@ -44,6 +46,9 @@ TFeatures AttachFeatures(TMainShell& shell)
     // After the camera and the selection: its filter on the view sees the mouse first, and keeps
     // the gathering drags from them.
     features.Subsets = new TGalaxySubsets(viewer, shell);
+    features.Expression = new TSelectByExpression(viewer, shell);
+    // After the subsets: a click on a legend row is the row's, in a select mode too.
+    features.Classes = new TGalaxyClasses(viewer, shell);
     features.StripHelp = new TStripHelp(viewer, shell);
     features.MouseAndKeys = new TMouseAndKeys(viewer, shell);
     features.Focus = new TKeyboardFocus(viewer, shell);

@@ -14,6 +14,7 @@ class TExportPicture;
 class TFindByName;
 class TFollowSet;
 class TForm1;
+class TGalaxyClasses;
 class TGalaxySelection;
 class TGalaxySubsets;
 class TGalaxyTable;
@@ -23,6 +24,7 @@ class TMainShell;
 class TMouseAndKeys;
 class TOpenSets;
 class TRulerLine;
+class TSelectByExpression;
 class TStripHelp;
 class TTableStatus;
 class TTidyLabels;
@@ -49,6 +51,8 @@ struct TFeatures {
     TGalaxyTable* Table = nullptr;
     TRulerLine* Ruler = nullptr;
     TGalaxyStepping* Stepping = nullptr;
+    TSelectByExpression* Expression = nullptr;
+    TGalaxyClasses* Classes = nullptr;
 };
 TFeatures AttachFeatures(TMainShell& shell);
 

@@ -10,8 +10,8 @@
 #include "tools/GalaxySetWriter.h"
 #include "viewer/features/GalaxyPicking.h"
 #include "viewer/features/GalaxyTable.h"
-#include "viewer/features/GalaxyTableModel.h"
 #include "viewer/features/MainShell.h"
+#include "viewer/features/TableWriting.h"
 #include "viewer/features/ViewInput.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
@@ -21,6 +21,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -31,10 +32,15 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QRegularExpression>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QToolButton>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -65,36 +71,52 @@ TEmphasis EmphasisOf(const TViewer& viewer, int galaxy)
                                                                                        : TEmphasis::Muted;
 }
 
-// A whole number as a spreadsheet reads one: a sign, digits with a "." or not, an exponent.
-bool IsPlainNumber(const QString& text)
+// The select modes' icons: a dashed box, and a lasso's loop with its tail; drawn at twice their
+// size, so that they stay sharp on a screen scaled up.
+QIcon ShapeIcon(TGalaxySubsets::TShape shape, const QColor& colour)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return number.match(text).hasMatch();
+    constexpr int Side = 16; // pixels
+    QPixmap picture(2 * Side, 2 * Side);
+    picture.setDevicePixelRatio(2);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(colour, 1.4);
+    if (shape == TGalaxySubsets::TShape::Box) {
+        pen.setDashPattern({2.5, 1.5});
+        painter.setPen(pen);
+        painter.drawRect(QRectF(2.5, 3.5, 11, 9));
+    } else {
+        painter.setPen(pen);
+        QPainterPath loop;
+        loop.moveTo(5, 12);
+        loop.cubicTo(0, 9, 2, 2.5, 8.5, 2.5);
+        loop.cubicTo(15, 2.5, 15.5, 9, 10, 10.5);
+        loop.cubicTo(7, 11.3, 5, 11, 5, 12);
+        loop.cubicTo(5, 13.5, 6, 14.5, 7.5, 14.5);
+        painter.drawPath(loop);
+    }
+    return QIcon(picture);
 }
 
-// A text field as a spreadsheet will not run it: one that would start a formula goes behind a "'".
-QString SafeCsvText(const QString& text)
+// What a set file of the shown set cannot keep: a table's columns beyond each galaxy's name,
+// position, distance and class. Empty for a set file's set.
+QString ColumnsLeftOutText(const TViewer& viewer)
 {
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!text.isEmpty() && formulaStarts.contains(text.front()) && !IsPlainNumber(text))
-        return QLatin1Char('\'') + text;
-    return text;
-}
-
-QString CsvField(const QString& unsafe)
-{
-    const QString text = SafeCsvText(unsafe);
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-std::string Utf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
+    const GalaxyAttributes& attributes = viewer.Attributes();
+    const std::size_t count = attributes.ColumnCount();
+    if (count == 0)
+        return QString();
+    constexpr std::size_t Named = 6;
+    QStringList names;
+    for (std::size_t column = 0; column < std::min(count, Named); ++column)
+        names.append(QString::fromStdString(attributes.Column(column).Name));
+    if (count > Named)
+        names.append(QStringLiteral("%1 more").arg(count - Named));
+    return QStringLiteral("; a set file keeps each galaxy's name, position, distance and class, not the table's "
+                          "%1 columns (%2): export as CSV to keep them")
+        .arg(count)
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -121,24 +143,7 @@ std::vector<int> GalaxiesInside(const TViewer& viewer, const TPickView& view, co
 
 std::string SubsetCsvText(const GalaxySet& set, const std::vector<int>& galaxies, std::vector<TExtraColumn> extras)
 {
-    TGalaxyTableModel table;
-    table.ShowSet(&set);
-    table.SetExtraColumns(std::move(extras));
-    QString text;
-    const int columns = table.columnCount();
-    for (int column = 0; column < columns; ++column)
-        text += (column ? QStringLiteral(",") : QString()) +
-                CsvField(table.headerData(column, Qt::Horizontal).toString());
-    text += QLatin1Char('\n');
-    for (const int galaxy : galaxies) {
-        if (galaxy < 0 || galaxy >= table.rowCount())
-            continue;
-        for (int column = 0; column < columns; ++column)
-            text += (column ? QStringLiteral(",") : QString()) +
-                    CsvField(table.data(table.index(galaxy, column)).toString());
-        text += QLatin1Char('\n');
-    }
-    return Utf8(text);
+    return TableCsvText(GalaxyTableColumns(set, galaxies, extras));
 }
 
 std::string MapNameInSetFile(const GalaxySet& set, const std::string& mapFolder)
@@ -157,12 +162,20 @@ std::string MapNameInSetFile(const GalaxySet& set, const std::string& mapFolder)
     return name;
 }
 
+std::string SubsetTitle(const std::string& title, int count)
+{
+    return QStringLiteral("Subset of %1 %2 from \u201C%3\u201D")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("galaxy") : QStringLiteral("galaxies"), QString::fromStdString(title))
+        .toStdString();
+}
+
 std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& galaxies, const std::string& mapName)
 {
     // A set file holds each text on a line of its own: a text that came with line breaks (a
     // table's file name, say) is written with spaces.
     SetFileContents contents;
-    contents.Title = OneLineText(set.Title);
+    contents.Title = SubsetTitle(OneLineText(set.Title), int(galaxies.size()));
     contents.DataUnit = set.DataUnit;
     contents.DataSystem = set.DataSystem;
     contents.DisplaySystem = set.DisplaySystem;
@@ -203,14 +216,16 @@ std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& gala
 TGalaxySubsets::TGalaxySubsets(TViewer& viewer, TMainShell& shell)
     : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form())
 {
+    // The shape a gathering drag draws, whichever way it is started.
     auto* shapes = new QActionGroup(this);
     QMenu* gatherMenu = Shell.AddSubmenu(TMainShell::TMenu::Edit, QStringLiteral("&Gather by"));
-    for (const auto& [shape, title] : {std::pair{TShape::Box, QStringLiteral("&Box (Alt+drag)")},
-                                       std::pair{TShape::Lasso, QStringLiteral("&Lasso (Alt+drag)")}}) {
+    for (const auto& [shape, title] : {std::pair{TShape::Box, QStringLiteral("&Box")},
+                                       std::pair{TShape::Lasso, QStringLiteral("&Lasso")}}) {
         QAction* action = gatherMenu->addAction(title);
         action->setCheckable(true);
         action->setChecked(shape == GatherShape);
         shapes->addAction(action);
+        ShapeActions[std::size_t(shape)] = action;
         connect(action, &QAction::triggered, this, [this, shape = shape] { SetShape(shape); });
     }
     auto* clear = new QAction(QStringLiteral("Clear &Subset"), this);
@@ -219,6 +234,7 @@ TGalaxySubsets::TGalaxySubsets(TViewer& viewer, TMainShell& shell)
     Shell.AddAction(TMainShell::TMenu::Edit, clear);
 
     Shell.AddSeparator(TMainShell::TMenu::View);
+    AddSelectModes();
     // In a menu of their own: View > Show All beside them frames the camera on every galaxy.
     auto* subsetMenu = new QMenu(QStringLiteral("S&ubset"), &Shell);
     Shell.AddAction(TMainShell::TMenu::View, subsetMenu->menuAction());
@@ -250,6 +266,7 @@ TGalaxySubsets::TGalaxySubsets(TViewer& viewer, TMainShell& shell)
     Count = new QLabel(&Shell);
     Count->setObjectName(QStringLiteral("SubsetCount"));
     Shell.statusBar()->addPermanentWidget(Count);
+    Shell.statusBar()->addPermanentWidget(ModeButtons);
 
     Input = ViewInputTarget(Form);
     if (Input)
@@ -262,6 +279,7 @@ TGalaxySubsets::TGalaxySubsets(TViewer& viewer, TMainShell& shell)
     });
     connect(&Viewer, &TViewer::SubsetViewChanged, this, &TGalaxySubsets::ShowEmphasis);
     connect(&Viewer, &TViewer::FilterChanged, this, &TGalaxySubsets::ShowEmphasis);
+    connect(&Viewer, &TViewer::ClassesShownChanged, this, &TGalaxySubsets::ShowEmphasis);
     connect(&Viewer, &TViewer::SetShown, this, &TGalaxySubsets::ShowEmphasis);
     ShowCount();
     UpdateActions();
@@ -282,6 +300,74 @@ void TGalaxySubsets::ReleaseSceneObjects()
 void TGalaxySubsets::SetShape(TShape shape)
 {
     GatherShape = shape;
+    ShapeActions[std::size_t(shape)]->setChecked(true);
+}
+
+void TGalaxySubsets::AddSelectModes()
+{
+    // View > Select by Box / by Lasso, and the same two as buttons at the status bar's right end:
+    // while one is on, a plain drag on the view gathers (no modifier for a desktop to take).
+    auto* modes = new QActionGroup(this);
+    modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    ModeButtons = new QWidget(&Shell);
+    auto* row = new QHBoxLayout(ModeButtons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    for (const TShape shape : {TShape::Box, TShape::Lasso}) {
+        const bool box = shape == TShape::Box;
+        auto* action = new QAction(box ? QStringLiteral("Select by &Box") : QStringLiteral("Select by &Lasso"), this);
+        action->setCheckable(true);
+        action->setIcon(ShapeIcon(shape, Shell.palette().color(QPalette::WindowText)));
+        action->setIconText(box ? QStringLiteral("Box") : QStringLiteral("Lasso"));
+        action->setToolTip(box ? QStringLiteral("Select by Box: drag on the view to gather what a box encloses "
+                                                "(Shift adds, Ctrl takes out, Escape ends)")
+                               : QStringLiteral("Select by Lasso: drag on the view to gather what a free shape "
+                                                "encloses (Shift adds, Ctrl takes out, Escape ends)"));
+        action->setStatusTip(action->toolTip());
+        modes->addAction(action);
+        ModeActions[std::size_t(shape)] = action;
+        connect(action, &QAction::toggled, this, [this, shape](bool on) {
+            if (on)
+                SetSelectMode(shape);
+            else if (SelectMode() == shape)
+                SetSelectMode(std::nullopt);
+        });
+        Shell.AddAction(TMainShell::TMenu::View, action);
+        auto* button = new QToolButton(ModeButtons);
+        button->setObjectName(box ? QStringLiteral("SelectByBox") : QStringLiteral("SelectByLasso"));
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setFocusPolicy(Qt::NoFocus);
+        // No taller than the status bar's text: the bar keeps its height, and the window its size.
+        button->setIconSize(QSize(14, 14));
+        button->setFixedHeight(button->fontMetrics().height());
+        row->addWidget(button);
+    }
+}
+
+void TGalaxySubsets::SetSelectMode(std::optional<TShape> shape)
+{
+    if (shape)
+        SetShape(*shape);
+    if (shape == Mode)
+        return;
+    Mode = shape;
+    for (const TShape each : {TShape::Box, TShape::Lasso}) {
+        const QSignalBlocker blocker(ModeActions[std::size_t(each)]);
+        ModeActions[std::size_t(each)]->setChecked(Mode == each);
+    }
+    // The pointer tells the view draws now.
+    if (auto* window = qobject_cast<QWindow*>(Input.data())) {
+        if (Mode)
+            window->setCursor(Qt::CrossCursor);
+        else
+            window->unsetCursor();
+    }
+    if (Mode)
+        Shell.ShowStatus(QStringLiteral("Drag on the view to gather galaxies into the subset; Shift adds, Ctrl "
+                                        "takes out, Escape ends"),
+                         8000);
 }
 
 void TGalaxySubsets::ShowEmphasis()
@@ -408,22 +494,41 @@ void TGalaxySubsets::HideShape()
 
 bool TGalaxySubsets::eventFilter(QObject* watched, QEvent* event)
 {
-    if (SceneGone || watched != Input)
+    if (SceneGone || watched != Input || HandingOn)
         return QObject::eventFilter(watched, event);
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && Mode && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        SetSelectMode(std::nullopt);
+        return true;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPointF at = ViewPointToFrame(Form, mouse->position());
     if (type == QEvent::MouseButtonPress) {
-        // Alt+left drag gathers; the camera and the selection never see it.
-        if (mouse->button() != Qt::LeftButton || !(mouse->modifiers() & Qt::AltModifier) || Viewer.Busy())
+        if (mouse->button() != Qt::LeftButton || Gathering || Viewer.Busy())
             return false;
+        const Qt::KeyboardModifiers modifiers = mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        const bool shift = modifiers & Qt::ShiftModifier;
+        const bool control = modifiers & Qt::ControlModifier;
+        if (modifiers & Qt::AltModifier) {
+            // Alt+drag, where the desktop leaves it to the program: a click empties the subset.
+            Press = TPress::Alt;
+        } else if (Mode) {
+            Press = TPress::Mode;
+        } else if (shift != control) {
+            // Shift+drag and Ctrl+drag, which no desktop takes; their clicks are the others'.
+            Press = TPress::Modifier;
+        } else {
+            return false;
+        }
         Gathering = true;
-        GatherHow = mouse->modifiers() & Qt::ShiftModifier     ? TGather::Add
-                    : mouse->modifiers() & Qt::ControlModifier ? TGather::Remove
-                                                               : TGather::Replace;
+        GatherHow = shift ? TGather::Add : control ? TGather::Remove : TGather::Replace;
         Points = {at};
+        PressPoint = mouse->position();
+        PressGlobalPoint = mouse->globalPosition();
+        PressModifiers = mouse->modifiers();
+        // The camera and the selection never see a gathering drag.
         return true;
     }
     if (!Gathering)
@@ -453,14 +558,33 @@ bool TGalaxySubsets::eventFilter(QObject* watched, QEvent* event)
     HideShape();
     Points.clear();
     const QRectF bounds = shape.boundingRect();
-    if (bounds.width() < ClickDistance && bounds.height() < ClickDistance) {
-        // A click, not a shape: in replacing, it empties the subset.
+    if (bounds.width() >= ClickDistance || bounds.height() >= ClickDistance) {
+        Gather(shape, GatherHow);
+        return true;
+    }
+    // A click, not a shape.
+    if (Press == TPress::Alt) {
         if (GatherHow == TGather::Replace)
             Viewer.SetSubset({});
         return true;
     }
-    Gather(shape, GatherHow);
+    HandOnClick(*mouse);
+    // In a select mode, a plain click on nothing (which leaves nothing selected) empties the subset.
+    if (Press == TPress::Mode && GatherHow == TGather::Replace && Viewer.Selected() < 0)
+        Viewer.SetSubset({});
     return true;
+}
+
+void TGalaxySubsets::HandOnClick(const QMouseEvent& release)
+{
+    HandingOn = true;
+    QMouseEvent press(QEvent::MouseButtonPress, PressPoint, PressGlobalPoint, Qt::LeftButton, Qt::LeftButton,
+                      PressModifiers);
+    QCoreApplication::sendEvent(Input, &press);
+    QMouseEvent up(QEvent::MouseButtonRelease, release.position(), release.globalPosition(), Qt::LeftButton,
+                   Qt::NoButton, release.modifiers());
+    QCoreApplication::sendEvent(Input, &up);
+    HandingOn = false;
 }
 
 void TGalaxySubsets::ExportSubset(const QString& path, TExportFormat format)
@@ -475,6 +599,8 @@ void TGalaxySubsets::ExportSubset(const QString& path, TExportFormat format)
     ReplaceFile(QFile::encodeName(path).toStdString(), text,
                 format == TExportFormat::Csv ? "the table" : "the set file");
     QString status = QStringLiteral("Wrote %1 galaxies to %2").arg(subset.size()).arg(path);
+    if (format == TExportFormat::SetFile)
+        status += ColumnsLeftOutText(Viewer);
     // The set file names its map, which is read beside it or in the program's folder: say so when
     // it is in neither, since the file will not open until it is.
     if (format == TExportFormat::SetFile && Viewer.Galaxies.HasBackgroundMap) {

@@ -1,12 +1,14 @@
 // Gathering galaxies into a subset in the 3D view, and showing the subset and the range filter.
-// Alt+drag draws a box (or a lasso, Edit > Gather by Lasso) on the view: the galaxies whose sphere
-// centres show inside it, at every depth, become the subset; with Shift they are added to it, with
-// Ctrl taken out of it; an Alt+click on nothing empties it. The subset's galaxies are drawn lifted
-// towards white, and its size stands in the status bar. View > Show Only Subset / Hide Subset /
-// Show All, and View > Filter by Range..., which dims or hides the galaxies whose value of a
-// quantity lies outside a range (their stems and labels with them). File > Export Subset writes it
-// as CSV or as a set file. The subset, its view and the filter are the model's; this feature
-// changes them through it and draws them when it announces them.
+// A drag draws a box (or a lasso, Edit > Gather by Lasso) on the view: the galaxies whose sphere
+// centres show inside it, at every depth, become the subset. A plain drag gathers while View >
+// Select by Box or by Lasso is on (or its button at the status bar's end); Shift+drag adds to the
+// subset and Ctrl+drag takes out of it, in a mode or not; Alt+drag gathers where the desktop does
+// not take it for moving windows. The subset's galaxies are drawn lifted towards white, and its size
+// stands in the status bar. View > Show Only Subset / Hide Subset / Show All, and View > Filter by
+// Range..., which dims or hides the galaxies whose value of a quantity lies outside a range (their
+// stems and labels with them). File > Export Subset writes it as CSV or as a set file. The subset,
+// its view and the filter are the model's; this feature changes them through it and draws them
+// when it announces them.
 #pragma once
 
 #include "viewer/features/GalaxyTableModel.h"
@@ -18,12 +20,15 @@
 #include <QPointer>
 #include <QPolygonF>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QAction;
 class QLabel;
+class QMouseEvent;
 class TForm1;
 class TLightMaterialSource;
 class TMainShell;
@@ -34,13 +39,13 @@ struct TPickView;
 // whatever their depth, in index order. Galaxies not drawn (hidden, or behind the camera) are left out.
 std::vector<int> GalaxiesInside(const TViewer& viewer, const TPickView& view, const QPolygonF& shape);
 
-// What a subset is written as: the galaxy table's columns (the set's own, then extras) as CSV, or a
-// set file holding the shown set's header, map and legend and the subset's records as read, which
-// reads back as the same galaxies. In the CSV, fields with a comma, a quote or a line break are
-// quoted, and a text that a spreadsheet would take for a formula (one that begins with "=", "+",
-// "-", "@", a tab or a carriage return and is not a plain number) is written behind a "'".
+// What a subset is written as: the galaxy table's columns (the set's own, then extras) as CSV (see
+// TableCsvText), or a set file holding the shown set's header, map and legend and the subset's
+// records as read, which reads back as the same galaxies, titled with the subset's own count.
 std::string SubsetCsvText(const GalaxySet& set, const std::vector<int>& galaxies,
                           std::vector<TExtraColumn> extras = {});
+// "Subset of 3 galaxies from “title”".
+std::string SubsetTitle(const std::string& title, int count);
 // mapName: line 19's value (see MapNameInSetFile).
 std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& galaxies,
                               const std::string& mapName = "none");
@@ -60,6 +65,13 @@ public:
 
     TShape Shape() const { return GatherShape; }
     void SetShape(TShape shape);
+    // View > Select by Box / Lasso: while a mode is on, a plain left drag on the view gathers with
+    // its shape, Shift adding and Ctrl taking out; a click is the selection's as ever (a plain one
+    // on nothing empties the subset too), and Escape ends the mode. Outside a mode, Shift+drag adds
+    // and Ctrl+drag takes out, and Alt+drag gathers as ever where the desktop leaves it through.
+    std::optional<TShape> SelectMode() const { return Mode; }
+    void SetSelectMode(std::optional<TShape> shape);
+    QAction* SelectModeAction(TShape shape) const { return ModeActions[std::size_t(shape)]; }
     // The subset taken from the galaxies inside shape (the projected frame's pixels), as how says.
     void Gather(const QPolygonF& shape, TGather how);
 
@@ -93,12 +105,18 @@ private:
     void HideShape();
     QPolygonF ShapeDrawn() const;
     void ReleaseSceneObjects();
+    void AddSelectModes();
+    // A gathering press that stayed a click: the camera and the selection are given it after all.
+    void HandOnClick(const QMouseEvent& release);
 
     TViewer& Viewer;
     TMainShell& Shell;
     TForm1& Form;
     QPointer<QObject> Input;
     TShape GatherShape = TShape::Box;
+    std::optional<TShape> Mode;
+    std::array<QAction*, 2> ShapeActions{}; // Edit > Gather by, by TShape
+    std::array<QAction*, 2> ModeActions{};  // View > Select by, by TShape
     QAction* ShowOnly = nullptr;
     QAction* HideSubset = nullptr;
     QAction* ShowAll = nullptr;
@@ -106,11 +124,17 @@ private:
     QAction* ExportCsv = nullptr;
     QAction* ExportSetFile = nullptr;
     QLabel* Count = nullptr;
+    QWidget* ModeButtons = nullptr; // the select modes' buttons, in the status bar
     QPointer<QDialog> Filter;
 
     // A gathering drag under way: its points in the frame's pixels, and how it gathers.
     bool Gathering = false;
     TGather GatherHow = TGather::Replace;
+    enum class TPress { Alt, Mode, Modifier };
+    TPress Press = TPress::Alt;
+    QPointF PressPoint, PressGlobalPoint; // the view's pixels, the screen's
+    Qt::KeyboardModifiers PressModifiers;
+    bool HandingOn = false; // a click is being handed on: this filter lets it pass
     std::vector<QPointF> Points;
     // The shape's outline: thin planes in the screen's pixels.
     std::unique_ptr<TLightMaterialSource> OutlineMaterial;

@@ -51,9 +51,12 @@ public:
 
 std::vector<TExtraColumn> TableColumnsOf(const TViewer& viewer)
 {
+    return TableColumnsOf(viewer.Attributes(), viewer.LiveGalaxyCount());
+}
+
+std::vector<TExtraColumn> TableColumnsOf(const GalaxyAttributes& attributes, int count)
+{
     std::vector<TExtraColumn> columns;
-    const GalaxyAttributes& attributes = viewer.Attributes();
-    const int count = viewer.LiveGalaxyCount();
     if (attributes.RowOfGalaxy.size() < std::size_t(count))
         return columns;
     for (std::size_t column = 0; column < attributes.ColumnCount(); ++column) {

@@ -8,6 +8,7 @@
 // table shows every column of that table after its own.
 #pragma once
 
+#include "tables/TableGalaxies.h"
 #include "viewer/features/GalaxyTableModel.h"
 
 #include <QObject>
@@ -27,6 +28,8 @@ class TViewer;
 // The columns of the table the shown set was made from, for the galaxy table (none for a set file):
 // number columns as numbers (NaN where a value is missing), the others as the table wrote them.
 std::vector<TExtraColumn> TableColumnsOf(const TViewer& viewer);
+// The same for the first count galaxies of a set made from a table with these attributes.
+std::vector<TExtraColumn> TableColumnsOf(const GalaxyAttributes& attributes, int count);
 
 class TGalaxyTable : public QObject {
     Q_OBJECT

@@ -1,6 +1,8 @@
 // The viewer model's state changes and their announcements.
 #include "viewer/model/Viewer.h"
 
+#include "catalogue/GalaxyQuantities.h"
+
 #include <utility>
 #include <stdexcept>
 #include <algorithm>
@@ -83,6 +85,8 @@ void TViewer::Reset()
     SubsetMembers.clear();
     SubsetShowing = TSubsetView::All;
     RangeFilter.reset();
+    HiddenClassRows.clear();
+    LegendRowOfGalaxyShown.clear();
     RulerFromGalaxy = RulerToGalaxy = -1;
 }
 
@@ -131,6 +135,9 @@ void TViewer::EndBusy()
 
 void TViewer::AnnounceSetShown()
 {
+    LegendRowOfGalaxyShown.clear();
+    for (const std::optional<int>& row : SetLegendClasses(Galaxies).Values)
+        LegendRowOfGalaxyShown.push_back(row.value_or(-1));
     // The set comes back as it was last coloured; a choice it can no longer take (its file has
     // changed) gives way to File colours.
     const TColouring before = ColouringChoice;
@@ -156,6 +163,11 @@ void TViewer::AnnounceSetFreeing()
     SetFilter(std::nullopt);
     SetSubsetView(TSubsetView::All);
     SetSubset({});
+    if (!HiddenClassRows.empty()) {
+        HiddenClassRows.clear();
+        emit ClassesShownChanged();
+    }
+    LegendRowOfGalaxyShown.clear();
     emit SetFreeing();
 }
 
@@ -343,8 +355,26 @@ void TViewer::SetFilter(std::optional<TRangeFilter> filter)
     emit FilterChanged();
 }
 
+void TViewer::SetClassHidden(int legendRow, bool hidden)
+{
+    if (legendRow < 0 || legendRow >= LiveLegendCount() || ClassHidden(legendRow) == hidden)
+        return;
+    HiddenClassRows.resize(std::size_t(LiveLegendCount()), false);
+    HiddenClassRows[std::size_t(legendRow)] = hidden;
+    if (std::find(HiddenClassRows.begin(), HiddenClassRows.end(), true) == HiddenClassRows.end())
+        HiddenClassRows.clear();
+    emit ClassesShownChanged();
+}
+
+int TViewer::ClassOf(int galaxy) const
+{
+    return galaxy >= 0 && galaxy < int(LegendRowOfGalaxyShown.size()) ? LegendRowOfGalaxyShown[std::size_t(galaxy)] : -1;
+}
+
 TViewer::TGalaxyShowing TViewer::Showing(int galaxy) const
 {
+    if (!HiddenClassRows.empty() && ClassHidden(ClassOf(galaxy)))
+        return TGalaxyShowing::Hidden;
     // An empty subset leaves the subset views showing everything: nothing was gathered to show or hide.
     if (!SubsetGalaxies.empty()) {
         const bool member = InSubset(galaxy);

@@ -291,7 +291,19 @@ public:
     const std::optional<TRangeFilter>& Filter() const { return RangeFilter; }
     void SetFilter(std::optional<TRangeFilter> filter);
 
-    // How a galaxy is drawn under the subset view and the filter together.
+    // The classes hidden: rows of the legend (SetLegendClasses) whose galaxies are hidden, their
+    // stems and labels with them. A row whose colour an earlier row has holds no galaxy. All show
+    // again when their set is freed.
+    bool ClassHidden(int legendRow) const
+    {
+        return legendRow >= 0 && legendRow < int(HiddenClassRows.size()) && HiddenClassRows[std::size_t(legendRow)];
+    }
+    // Rows outside the legend are left alone; announced by ClassesShownChanged when anything changed.
+    void SetClassHidden(int legendRow, bool hidden);
+    // The legend row a galaxy of the shown set belongs to, -1 for none.
+    int ClassOf(int galaxy) const;
+
+    // How a galaxy is drawn under the subset view, the classes hidden and the filter together.
     enum class TGalaxyShowing : std::uint8_t { Shown, Dimmed, Hidden };
     TGalaxyShowing Showing(int galaxy) const;
 
@@ -322,6 +334,7 @@ signals:
     void SubsetChanged();
     void SubsetViewChanged();
     void FilterChanged();
+    void ClassesShownChanged();
     void RulerChanged();
 
 private:
@@ -346,6 +359,8 @@ private:
     std::vector<bool> SubsetMembers; // by galaxy index
     TSubsetView SubsetShowing = TSubsetView::All;
     std::optional<TRangeFilter> RangeFilter;
+    std::vector<bool> HiddenClassRows;       // by legend row; empty while every class shows
+    std::vector<int> LegendRowOfGalaxyShown; // by galaxy, worked out when a set is shown
     int RulerFromGalaxy = -1;
     int RulerToGalaxy = -1;
 };
