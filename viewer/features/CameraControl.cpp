@@ -1,6 +1,7 @@
 // Mouse, wheel, keys and the View menu's camera commands, through the viewer model's camera.
 #include "viewer/features/CameraControl.h"
 
+#include "viewer/features/GalaxyPicking.h"
 #include "viewer/features/GalaxySelection.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/ViewInput.h"
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -142,10 +145,6 @@ void TCameraControl::SetShown()
     if (Viewer.SetFilePath == OpenedSet && !OpenedSet.isEmpty())
         return; // the shown set read again: its opening view and the steps taken stay
     OpenedSet = Viewer.SetFilePath;
-    const TCameraPose& pose = Viewer.Camera();
-    OpenedX = pose.RotationX;
-    OpenedY = pose.RotationY;
-    OpenedZ = pose.RotationZ;
     // A new scene turns about its own centre; the positions kept were another scene's.
     Move.stop();
     Viewer.SetCentre(0, 0, 0);
@@ -244,9 +243,9 @@ void TCameraControl::ReturnToOpenedView()
     PrepareMove(true, true, true);
     RememberStep();
     TCameraPose pose;
-    pose.RotationX = OpenedX;
-    pose.RotationY = OpenedY;
-    pose.RotationZ = OpenedZ;
+    pose.RotationX = StartRotationX;
+    pose.RotationY = StartRotationY;
+    pose.RotationZ = StartRotationZ;
     pose.CameraZ = float(Viewer.Galaxies.CameraZ);
     pose.GridHeight = float(Viewer.Galaxies.GridHeight);
     Viewer.SetCamera(pose);
@@ -298,21 +297,106 @@ TCameraPose TCameraControl::ShowGalaxy(int index)
     return best;
 }
 
+TCameraPose TCameraControl::PivotOn(int index, TCameraPose pose) const
+{
+    // The pivot stands at the centre raised by the grid height (and the pivot's own place on it).
+    const QVector3D galaxy = GalaxyPoint(Viewer, index);
+    const TPoint3D pivot = Form.Dummy1->Position.Point();
+    pose.CentreX = galaxy.x() - pivot.X;
+    pose.CentreY = galaxy.y() - pivot.Y;
+    pose.CentreZ = galaxy.z() - pose.GridHeight;
+    return pose;
+}
+
 TCameraPose TCameraControl::OrbitGalaxy(int index)
 {
     if (!Viewer.GalaxyExists(index) || Viewer.Busy())
         return Viewer.Camera();
-    PrepareMove(false, false, false);
+    PrepareMove(true, true, false);
     RememberStep();
-    // The pivot stands at the centre raised by the grid height (and the pivot's own place on it).
-    const QVector3D galaxy = GalaxyPoint(Viewer, index);
-    const TPoint3D pivot = Form.Dummy1->Position.Point();
-    TCameraPose to = Viewer.Camera();
-    to.CentreX = galaxy.x() - pivot.X;
-    to.CentreY = galaxy.y() - pivot.Y;
-    to.CentreZ = galaxy.z() - to.GridHeight;
-    MoveSmoothly(to);
-    return to;
+    const TCameraPose from = Viewer.Camera();
+    const QSize frame = ViewFrameSize(Form);
+    const QRectF visible(VisibleFrameArea(Form));
+    const std::vector<TPickTarget>& targets = Selection.ShownTargets();
+    const auto own = std::find_if(targets.begin(), targets.end(),
+                                  [index](const TPickTarget& target) { return target.Index == index; });
+    if (own == targets.end()) {
+        MoveSmoothly(PivotOn(index, from));
+        return PivotOn(index, from);
+    }
+
+    // What covers the galaxy: the other spheres and labels in sight whose rectangles on the screen
+    // meet its sphere's or its label's. Labels face the camera whatever the pose, so their size on
+    // the screen is their size over their distance from the eye.
+    struct TShown {
+        QRectF Sphere, Label; // empty where not shown
+        float SphereDistance = 0, LabelDistance = 0; // from the eye along the line of sight
+    };
+    const auto shownOf = [&visible](const TPickTarget& target, const TWindowProjection& projection) {
+        TShown shown;
+        const float perUnit = projection.PixelsPerUnitAtUnitDistance();
+        if (target.SphereShown)
+            if (const auto centre = projection.Project(target.Centre); centre && centre->Depth <= 1) {
+                const float radius = std::max(target.Radius * perUnit / centre->EyeDistance, MinimumPickRadius);
+                shown.Sphere = QRectF(centre->X - radius, centre->Y - radius, 2 * radius, 2 * radius);
+                shown.SphereDistance = centre->EyeDistance;
+            }
+        if (target.LabelShown)
+            if (const auto centre = projection.Project(target.LabelCentre); centre && centre->Depth <= 1) {
+                const float halfWidth = target.LabelHalfRight.length() * perUnit / centre->EyeDistance;
+                const float halfHeight = target.LabelHalfDown.length() * perUnit / centre->EyeDistance;
+                shown.Label = QRectF(centre->X - halfWidth, centre->Y - halfHeight, 2 * halfWidth, 2 * halfHeight);
+                shown.LabelDistance = centre->EyeDistance;
+            }
+        // Out of sight is not in the way.
+        if (!shown.Sphere.intersects(visible))
+            shown.Sphere = QRectF();
+        if (!shown.Label.intersects(visible))
+            shown.Label = QRectF();
+        return shown;
+    };
+
+    // Every turn about the vertical in 15 degree steps, and every zoom from this one nearer in steps of
+    // 2.5 units: the fewest in the way first, then a readable size, then the least turn and zoom.
+    TProbeRig rig(Form);
+    TCameraPose best = PivotOn(index, from);
+    double bestScore = std::numeric_limits<double>::infinity();
+    constexpr int Turns = 24;
+    const int zooms = int(std::ceil((MaxCameraZ - from.CameraZ) / 2.5f));
+    for (int turn = 0; turn < Turns; ++turn) {
+        for (int zoom = 0; zoom <= zooms; ++zoom) {
+            TCameraPose pose = from;
+            pose.RotationY = WrappedRotation(from.RotationY + 360.0 / Turns * turn);
+            pose.CameraZ = std::min(MaxCameraZ, from.CameraZ + 2.5f * float(zoom));
+            pose = PivotOn(index, pose);
+            const TWindowProjection projection = rig.Place(pose).WindowProjection(frame);
+            const TShown galaxy = shownOf(*own, projection);
+            // Another label across its own is in the way wherever it stands (behind, it shows between
+            // the letters); a sphere only in front of it, as one behind is covered.
+            const float galaxyDistance = galaxy.Label.isEmpty() ? galaxy.SphereDistance
+                                                                : std::min(galaxy.SphereDistance, galaxy.LabelDistance);
+            int inTheWay = 0;
+            for (const TPickTarget& other : targets) {
+                if (other.Index == index)
+                    continue;
+                const TShown shown = shownOf(other, projection);
+                if (shown.Label.intersects(galaxy.Sphere) || shown.Label.intersects(galaxy.Label) ||
+                    (shown.SphereDistance < galaxyDistance &&
+                     (shown.Sphere.intersects(galaxy.Sphere) || shown.Sphere.intersects(galaxy.Label))))
+                    ++inTheWay;
+            }
+            const double height = (galaxy.Label.isEmpty() ? galaxy.Sphere : galaxy.Label).height();
+            const double score = inTheWay + (height < ReadableHeight ? 0.6 : 0) +
+                                 0.5 * std::fabs(ShortestTurn(from.RotationY, pose.RotationY)) / 180 +
+                                 0.3 * std::fabs(pose.CameraZ - from.CameraZ) / (MaxCameraZ - MinCameraZ);
+            if (score < bestScore) {
+                bestScore = score;
+                best = pose;
+            }
+        }
+    }
+    MoveSmoothly(best);
+    return best;
 }
 
 TCameraPose TCameraControl::ShowAll()
