@@ -356,44 +356,75 @@ TCameraPose TCameraControl::OrbitGalaxy(int index)
         return shown;
     };
 
-    // Every turn about the vertical in 15 degree steps, and every zoom from this one nearer in steps of
-    // 2.5 units: the fewest in the way first, then a readable size, then the least turn and zoom.
+    // How the galaxy shows from pose: how many others are in the way (another label across its own
+    // wherever it stands, as one behind shows between the letters; a sphere only in front of it, as
+    // one behind is covered) and whether it is tall enough to read.
     TProbeRig rig(Form);
+    struct TSeen {
+        int InTheWay = 0;
+        bool Readable = false;
+    };
+    const auto seenFrom = [&](const TCameraPose& pose) {
+        const TWindowProjection projection = rig.Place(pose).WindowProjection(frame);
+        const TShown galaxy = shownOf(*own, projection);
+        const float galaxyDistance = galaxy.Label.isEmpty() ? galaxy.SphereDistance
+                                                            : std::min(galaxy.SphereDistance, galaxy.LabelDistance);
+        TSeen seen;
+        for (const TPickTarget& other : targets) {
+            if (other.Index == index)
+                continue;
+            const TShown shown = shownOf(other, projection);
+            if (shown.Label.intersects(galaxy.Sphere) || shown.Label.intersects(galaxy.Label) ||
+                (shown.SphereDistance < galaxyDistance &&
+                 (shown.Sphere.intersects(galaxy.Sphere) || shown.Sphere.intersects(galaxy.Label))))
+                ++seen.InTheWay;
+        }
+        seen.Readable = (galaxy.Label.isEmpty() ? galaxy.Sphere : galaxy.Label).height() >= ReadableHeight;
+        return seen;
+    };
+
+    // Every turn about the vertical in 10 degree steps, a few tilts, and every zoom from this one
+    // nearer in steps of 5 units: the fewest in the way first, then a readable size, then the least
+    // turn, tilt and zoom. Where even the best leaves a crowd about it (labels larger than the
+    // spaces between the galaxies stay across each other from everywhere), the camera only comes as
+    // near as makes it readable, unturned, rather than dive into the crowd.
+    constexpr int Turns = 36;
+    constexpr float Tilts[] = {0, -15, 15, -30}; // degrees: looking a little more from above or below
+    constexpr float ZoomStep = 5;                // scene units
+    constexpr int Crowd = 8;
+    const int zooms = int(std::ceil((MaxCameraZ - from.CameraZ) / ZoomStep));
+    const auto zoomed = [&](TCameraPose pose, int zoom) {
+        pose.CameraZ = std::min(MaxCameraZ, from.CameraZ + ZoomStep * float(zoom));
+        return PivotOn(index, pose);
+    };
     TCameraPose best = PivotOn(index, from);
     double bestScore = std::numeric_limits<double>::infinity();
-    constexpr int Turns = 24;
-    const int zooms = int(std::ceil((MaxCameraZ - from.CameraZ) / 2.5f));
-    for (int turn = 0; turn < Turns; ++turn) {
-        for (int zoom = 0; zoom <= zooms; ++zoom) {
-            TCameraPose pose = from;
-            pose.RotationY = WrappedRotation(from.RotationY + 360.0 / Turns * turn);
-            pose.CameraZ = std::min(MaxCameraZ, from.CameraZ + 2.5f * float(zoom));
-            pose = PivotOn(index, pose);
-            const TWindowProjection projection = rig.Place(pose).WindowProjection(frame);
-            const TShown galaxy = shownOf(*own, projection);
-            // Another label across its own is in the way wherever it stands (behind, it shows between
-            // the letters); a sphere only in front of it, as one behind is covered.
-            const float galaxyDistance = galaxy.Label.isEmpty() ? galaxy.SphereDistance
-                                                                : std::min(galaxy.SphereDistance, galaxy.LabelDistance);
-            int inTheWay = 0;
-            for (const TPickTarget& other : targets) {
-                if (other.Index == index)
-                    continue;
-                const TShown shown = shownOf(other, projection);
-                if (shown.Label.intersects(galaxy.Sphere) || shown.Label.intersects(galaxy.Label) ||
-                    (shown.SphereDistance < galaxyDistance &&
-                     (shown.Sphere.intersects(galaxy.Sphere) || shown.Sphere.intersects(galaxy.Label))))
-                    ++inTheWay;
+    int bestInTheWay = 0;
+    for (const float tilt : Tilts)
+        for (int turn = 0; turn < Turns; ++turn)
+            for (int zoom = 0; zoom <= zooms; ++zoom) {
+                TCameraPose pose = from;
+                pose.RotationX = WrappedRotation(from.RotationX + tilt);
+                pose.RotationY = WrappedRotation(from.RotationY + 360.0 / Turns * turn);
+                pose = zoomed(pose, zoom);
+                const TSeen seen = seenFrom(pose);
+                const double score = seen.InTheWay + (seen.Readable ? 0 : 0.6) +
+                                     0.5 * std::fabs(ShortestTurn(from.RotationY, pose.RotationY)) / 180 +
+                                     0.5 * std::fabs(tilt) / 90 +
+                                     0.3 * std::fabs(pose.CameraZ - from.CameraZ) / (MaxCameraZ - MinCameraZ);
+                if (score < bestScore) {
+                    bestScore = score;
+                    bestInTheWay = seen.InTheWay;
+                    best = pose;
+                }
             }
-            const double height = (galaxy.Label.isEmpty() ? galaxy.Sphere : galaxy.Label).height();
-            const double score = inTheWay + (height < ReadableHeight ? 0.6 : 0) +
-                                 0.5 * std::fabs(ShortestTurn(from.RotationY, pose.RotationY)) / 180 +
-                                 0.3 * std::fabs(pose.CameraZ - from.CameraZ) / (MaxCameraZ - MinCameraZ);
-            if (score < bestScore) {
-                bestScore = score;
-                best = pose;
+    if (bestInTheWay >= Crowd) {
+        best = zoomed(from, zooms);
+        for (int zoom = 0; zoom <= zooms; ++zoom)
+            if (seenFrom(zoomed(from, zoom)).Readable) {
+                best = zoomed(from, zoom);
+                break;
             }
-        }
     }
     MoveSmoothly(best);
     return best;
