@@ -139,7 +139,7 @@ bool TFindByName::FindAndShow(const QString& query)
 {
     const std::vector<int> matches = RankNameMatches(ShownIndex(), query, KnownAliases());
     if (matches.empty()) {
-        Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
+        Shell.ShowSetStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
         return false;
     }
     const int index = matches.front();
@@ -156,11 +156,11 @@ bool TFindByName::MeasureTo(const QString& query)
     const int from = Viewer.Selected();
     const std::vector<int> matches = RankNameMatches(ShownIndex(), query, KnownAliases());
     if (matches.empty()) {
-        Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
+        Shell.ShowSetStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
         return false;
     }
     if (from < 0 || matches.front() == from) {
-        Shell.ShowStatus(QStringLiteral("Select a galaxy first, then Shift+Enter on another to measure to it"));
+        Shell.ShowSetStatus(QStringLiteral("Select a galaxy first, then Shift+Enter on another to measure to it"));
         return false;
     }
     if (Completer->popup())

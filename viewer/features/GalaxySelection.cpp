@@ -161,7 +161,7 @@ void TGalaxySelection::ShowSelection(int galaxy)
     Copy->setEnabled(true);
     FillPanel(galaxy);
     ShowPanel();
-    Shell.ShowStatus(QStringLiteral("Selected: ") + TextOf(Viewer.Galaxies.Names[galaxy]));
+    Shell.ShowSetStatus(QStringLiteral("Selected: ") + TextOf(Viewer.Galaxies.Names[galaxy]));
 }
 
 std::optional<int> TGalaxySelection::GalaxyAt(QPointF framePoint)
