@@ -43,7 +43,7 @@ int TSideArea::WidthBeside(int viewWidth) const
     for (int index = 0; index < count(); ++index)
         if (const QWidget* panel = PanelOf(index); panel && !panel->isHidden())
             wanted = std::max(wanted, std::max(panel->sizeHint().width(), panel->minimumSizeHint().width()));
-    return std::min(wanted, viewWidth / 2);
+    return std::min(wanted, viewWidth * 2 / 5);
 }
 
 bool TSideArea::AnyPanelShown() const

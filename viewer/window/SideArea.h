@@ -17,7 +17,8 @@ public:
     void AddPanel(QWidget* panel);
 
     // The width it takes beside a view of viewWidth pixels while shown: as wide as its widest
-    // panel wants, and never more than half the view, so that the view always keeps the larger part.
+    // panel wants, and never more than two fifths of the view, so that the view keeps the larger
+    // part and the middle of the scene's frame, where a galaxy framed stands, stays in sight.
     int WidthBeside(int viewWidth) const;
 
 signals:
