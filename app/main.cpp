@@ -358,7 +358,13 @@ int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options,
                 if (parser.isSet(*only))
                     throw std::runtime_error(
                         QStringLiteral("--%1 goes with --movie").arg(only->names().first()).toStdString());
-        const QStringList files = parser.positionalArguments();
+        std::optional<TSavedView> view;
+        if (parser.isSet(options.View))
+            view = ViewFromArgument(parser.value(options.View));
+        // Without a set named, a view draws the set it was saved on.
+        QStringList files = parser.positionalArguments();
+        if (files.isEmpty() && view && !view->SetFile.isEmpty())
+            files.append(ViewSetFile(*view, parser.value(options.View)));
         if (files.size() != 1)
             throw std::runtime_error(movie ? "--movie records one set file or table: name exactly one"
                                            : "--export draws one set file or table: name exactly one");
@@ -367,9 +373,6 @@ int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options,
         if (parser.isSet(options.Background))
             picture.Background = ParsePictureBackground(parser.value(options.Background));
         const QSize size = parser.isSet(options.Size) ? ParseExportSize(parser.value(options.Size)) : WindowStartSize;
-        std::optional<TSavedView> view;
-        if (parser.isSet(options.View))
-            view = ViewFromArgument(parser.value(options.View));
         const QString setFile = QDir::current().absoluteFilePath(files.first());
         const bool tidy = parser.isSet(options.Tidy) || (view && view->TidyLabels);
         const GalaxyOptions columns = columnOptions.From(parser);

@@ -567,6 +567,28 @@ TEST(EndToEnd, AViewFileOrItsJsonDrawsTheSamePictureAndBadValuesEndWithTheReason
     EXPECT_EQ(QImage(fromFile), QImage(inlined));
     EXPECT_NE(QImage(fromFile), QImage(plain));
 
+    // A view that names its set draws that one when no set is given: the set beside the view file
+    // where the name is relative, and as named where it is whole; the set given wins over it.
+    QFile::copy(set, run.OwnFolder() + "/Lesson Set.txt");
+    QByteArray named = json;
+    named.insert(1, "\"set\": \"Lesson Set.txt\", ");
+    run.WriteFile("own/lesson.json", named);
+    QByteArray whole = json;
+    whole.insert(1, "\"set\": \"" + set.toUtf8() + "\", ");
+    const QString fromView = run.OwnFolder() + "/view-set.png", fromWhole = run.OwnFolder() + "/whole.png",
+                  given = run.OwnFolder() + "/given.png";
+    const QString other = QStringLiteral(E2E_FIXTURES "/Green Spheres.txt");
+    for (const QStringList& arguments : {QStringList{"--export", fromView, "--size", "400x300", "--view", run.OwnFolder() + "/lesson.json"},
+                                         QStringList{"--export", fromWhole, "--size", "400x300", "--view", QString::fromUtf8(whole)},
+                                         QStringList{"--export", given, "--size", "400x300", "--view", QString::fromUtf8(whole), other}}) {
+        ProgramRun picture;
+        picture.Start(arguments);
+        ASSERT_EQ(picture.WaitForExit(), 0) << arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(QImage(fromView), QImage(fromFile));
+    EXPECT_EQ(QImage(fromWhole), QImage(fromFile));
+    EXPECT_NE(QImage(given), QImage(fromFile));
+
     const struct {
         QStringList Arguments;
         const char* Reason;

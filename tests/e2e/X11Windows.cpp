@@ -229,17 +229,22 @@ void FakeKey(Display* display, KeySym symbol, bool press)
 
 } // namespace
 
-void TX11Session::PressKey(const char* keySymbol, bool control)
+void TX11Session::PressKey(const char* keySymbol, bool control, bool shift)
 {
     RequireXTest(Connection);
     const KeySym symbol = XStringToKeysym(keySymbol);
     if (symbol == NoSymbol)
         throw std::runtime_error(std::string("No key symbol named ") + keySymbol);
     const KeyCode controlKey = XKeysymToKeycode(Connection, XK_Control_L);
+    const KeyCode shiftKey = XKeysymToKeycode(Connection, XK_Shift_L);
     if (control)
         XTestFakeKeyEvent(Connection, controlKey, True, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(Connection, shiftKey, True, CurrentTime);
     FakeKey(Connection, symbol, true);
     FakeKey(Connection, symbol, false);
+    if (shift)
+        XTestFakeKeyEvent(Connection, shiftKey, False, CurrentTime);
     if (control)
         XTestFakeKeyEvent(Connection, controlKey, False, CurrentTime);
     XFlush(Connection);

@@ -35,9 +35,9 @@ public:
     void Click(TX11Window window, int x, int y, unsigned button = 1);
     // Gives the window the keyboard focus, as a window manager does when a person clicks its title.
     void Focus(TX11Window window);
-    // Presses and releases a key (an X key symbol name: "Return", "f", "Escape"), with Control held
-    // when control is set, through XTEST; to the window that has the focus.
-    void PressKey(const char* keySymbol, bool control = false);
+    // Presses and releases a key (an X key symbol name: "Return", "f", "Escape"), with Control
+    // (Shift) held when control (shift) is set, through XTEST; to the window that has the focus.
+    void PressKey(const char* keySymbol, bool control = false, bool shift = false);
     // Types text of printable ASCII characters, key by key (Shift where a character needs it).
     void Type(const QString& text);
     // The text on the clipboard (the CLIPBOARD selection as UTF-8), if its owner gives one in time.

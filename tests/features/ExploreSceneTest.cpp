@@ -13,6 +13,7 @@
 #include "viewer/features/FindByName.h"
 #include "viewer/features/GalaxyDetails.h"
 #include "viewer/features/GalaxySelection.h"
+#include "viewer/features/OpenSets.h"
 #include "viewer/features/ViewInput.h"
 
 #include <QAction>
@@ -26,6 +27,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -302,6 +305,27 @@ TEST_F(ExploreSceneTest, FindSelectsTheBestMatchGivesTheViewTheKeysAndBringsTheG
     QTest::keyClick(find.Field(), Qt::Key_Return);
     EXPECT_TRUE(Window->Status().contains("not found"));
     EXPECT_EQ(Selection().Selected(), 2);
+}
+
+// What Find and the selection said about a set goes with it: another set shown keeps no stale
+// "not found" (nor "Selected: ...") in the status bar; other messages stay.
+TEST_F(ExploreSceneTest, ASetSwitchedKeepsNoMessageAboutTheSetBefore)
+{
+    FixtureSet other;
+    other.Galaxies = FixtureGalaxies(3);
+    Program.WriteSet("Other", other);
+    for (const std::function<void()>& said : std::vector<std::function<void()>>{
+             [&] { Window->Features.Find->FindAndShow("ngc 9999"); },
+             [&] { Selection().Select(1); }}) {
+        said();
+        ASSERT_FALSE(Window->Status().isEmpty());
+        ASSERT_EQ(Window->Features.Open->OpenFiles({Program.Path() + "Other.txt"}), 1);
+        EXPECT_EQ(Window->Status(), "") << "after " << Window->Status().toStdString();
+        QTest::mouseClick(Form().BtnRender, Qt::LeftButton); // and back
+    }
+    Window->Shell->ShowStatus("Saved the view");
+    ASSERT_EQ(Window->Features.Open->OpenFiles({Program.Path() + "Other.txt"}), 1);
+    EXPECT_EQ(Window->Status(), "Saved the view");
 }
 
 TEST_F(ExploreSceneTest, FindReadsFamousNamesFromTheProgramsFolderAndABadListOnlyLeavesThemOut)

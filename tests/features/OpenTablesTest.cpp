@@ -187,6 +187,9 @@ TEST_F(OpenTablesTest, ATableWhoseColumnsAreNotFoundAsksForThemAndRemembersTheAn
     dialog->LatitudeBox->setCurrentIndex(dialog->LatitudeBox->findData("where_y"));
     dialog->DistanceBox->setCurrentIndex(dialog->DistanceBox->findData("how_far"));
     dialog->ClassBox->setCurrentIndex(dialog->ClassBox->findData("kind"));
+    // how_far names no unit and where_x could be hours: the person says which.
+    dialog->DistanceUnitBox->setCurrentText("Mpc");
+    dialog->RightAscensionUnitBox->setCurrentText("degrees");
     dialog->accept();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the dialog goes once closed
 
@@ -213,6 +216,35 @@ TEST_F(OpenTablesTest, ATableWhoseColumnsAreNotFoundAsksForThemAndRemembersTheAn
     EXPECT_FALSE(window.Features.Open->AskingForColumns());
     EXPECT_EQ(TitleShown(), "odd");
     EXPECT_EQ(window.Status(), "Not opened: other.csv (no columns chosen)");
+}
+
+// Columns chosen for a table that missed one, its distance column naming no unit and none chosen:
+// the table is shown in Mpc, as taken for granted, and the dialog asks again, saying so.
+TEST_F(OpenTablesTest, ColumnsChosenWithoutTheDistancesUnitAskAgainForTheUnitAssumed)
+{
+    Tables.WriteFile("odd.csv", "object,where_x,where_y,distance\nM 31,10.68,41.27,0.78\nM 33,23.46,30.66,0.86\n");
+    TFeatureWindow window(Program);
+    EXPECT_EQ(window.Features.Open->OpenFiles({Tables.Path() + "odd.csv"}), 0);
+    auto* dialog = window.Shell->findChild<TColumnRolesDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->DistanceUnitBox->currentIndex(), 0) << "as the table says";
+    dialog->LongitudeBox->setCurrentIndex(dialog->LongitudeBox->findData("where_x"));
+    dialog->LatitudeBox->setCurrentIndex(dialog->LatitudeBox->findData("where_y"));
+    dialog->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(TitleShown(), "odd");
+    EXPECT_EQ(ShownViewer().Galaxies.DataUnit, Mpc);
+    dialog = window.Shell->findChild<TColumnRolesDialog*>();
+    ASSERT_NE(dialog, nullptr) << "the unit taken for granted is asked about";
+    const QString reason = dialog->findChild<QLabel*>()->text();
+    EXPECT_TRUE(reason.contains("names no unit: its distances were taken as Mpc")) << reason.toStdString();
+    EXPECT_EQ(dialog->LongitudeBox->currentData().toString(), "where_x") << "with the columns chosen";
+    dialog->DistanceUnitBox->setCurrentText("kpc");
+    dialog->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ShownViewer().Galaxies.DataUnit, kpc);
+    EXPECT_FALSE(window.Features.Open->AskingForColumns());
 }
 
 // A table read with units taken for granted is shown as read and asked about once: the dialog

@@ -1,6 +1,7 @@
 // Mouse, wheel, keys and the View menu's camera commands, through the viewer model's camera.
 #include "viewer/features/CameraControl.h"
 
+#include "viewer/features/GalaxyPicking.h"
 #include "viewer/features/GalaxySelection.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/ViewInput.h"
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -142,10 +145,6 @@ void TCameraControl::SetShown()
     if (Viewer.SetFilePath == OpenedSet && !OpenedSet.isEmpty())
         return; // the shown set read again: its opening view and the steps taken stay
     OpenedSet = Viewer.SetFilePath;
-    const TCameraPose& pose = Viewer.Camera();
-    OpenedX = pose.RotationX;
-    OpenedY = pose.RotationY;
-    OpenedZ = pose.RotationZ;
     // A new scene turns about its own centre; the positions kept were another scene's.
     Move.stop();
     Viewer.SetCentre(0, 0, 0);
@@ -244,9 +243,9 @@ void TCameraControl::ReturnToOpenedView()
     PrepareMove(true, true, true);
     RememberStep();
     TCameraPose pose;
-    pose.RotationX = OpenedX;
-    pose.RotationY = OpenedY;
-    pose.RotationZ = OpenedZ;
+    pose.RotationX = StartRotationX;
+    pose.RotationY = StartRotationY;
+    pose.RotationZ = StartRotationZ;
     pose.CameraZ = float(Viewer.Galaxies.CameraZ);
     pose.GridHeight = float(Viewer.Galaxies.GridHeight);
     Viewer.SetCamera(pose);
@@ -298,21 +297,137 @@ TCameraPose TCameraControl::ShowGalaxy(int index)
     return best;
 }
 
+TCameraPose TCameraControl::PivotOn(int index, TCameraPose pose) const
+{
+    // The pivot stands at the centre raised by the grid height (and the pivot's own place on it).
+    const QVector3D galaxy = GalaxyPoint(Viewer, index);
+    const TPoint3D pivot = Form.Dummy1->Position.Point();
+    pose.CentreX = galaxy.x() - pivot.X;
+    pose.CentreY = galaxy.y() - pivot.Y;
+    pose.CentreZ = galaxy.z() - pose.GridHeight;
+    return pose;
+}
+
 TCameraPose TCameraControl::OrbitGalaxy(int index)
 {
     if (!Viewer.GalaxyExists(index) || Viewer.Busy())
         return Viewer.Camera();
-    PrepareMove(false, false, false);
+    PrepareMove(true, true, false);
     RememberStep();
-    // The pivot stands at the centre raised by the grid height (and the pivot's own place on it).
-    const QVector3D galaxy = GalaxyPoint(Viewer, index);
-    const TPoint3D pivot = Form.Dummy1->Position.Point();
-    TCameraPose to = Viewer.Camera();
-    to.CentreX = galaxy.x() - pivot.X;
-    to.CentreY = galaxy.y() - pivot.Y;
-    to.CentreZ = galaxy.z() - to.GridHeight;
-    MoveSmoothly(to);
-    return to;
+    const TCameraPose from = Viewer.Camera();
+    const QSize frame = ViewFrameSize(Form);
+    const QRectF visible(VisibleFrameArea(Form));
+    const std::vector<TPickTarget>& targets = Selection.ShownTargets();
+    const auto own = std::find_if(targets.begin(), targets.end(),
+                                  [index](const TPickTarget& target) { return target.Index == index; });
+    if (own == targets.end()) {
+        MoveSmoothly(PivotOn(index, from));
+        return PivotOn(index, from);
+    }
+
+    // What covers the galaxy: the other spheres and labels in sight whose rectangles on the screen
+    // meet its sphere's or its label's. Labels face the camera whatever the pose, so their size on
+    // the screen is their size over their distance from the eye.
+    struct TShown {
+        QRectF Sphere, Label; // empty where not shown
+        float SphereDistance = 0, LabelDistance = 0; // from the eye along the line of sight
+    };
+    const auto shownOf = [&visible](const TPickTarget& target, const TWindowProjection& projection) {
+        TShown shown;
+        const float perUnit = projection.PixelsPerUnitAtUnitDistance();
+        if (target.SphereShown)
+            if (const auto centre = projection.Project(target.Centre); centre && centre->Depth <= 1) {
+                const float radius = std::max(target.Radius * perUnit / centre->EyeDistance, MinimumPickRadius);
+                shown.Sphere = QRectF(centre->X - radius, centre->Y - radius, 2 * radius, 2 * radius);
+                shown.SphereDistance = centre->EyeDistance;
+            }
+        if (target.LabelShown)
+            if (const auto centre = projection.Project(target.LabelCentre); centre && centre->Depth <= 1) {
+                const float halfWidth = target.LabelHalfRight.length() * perUnit / centre->EyeDistance;
+                const float halfHeight = target.LabelHalfDown.length() * perUnit / centre->EyeDistance;
+                shown.Label = QRectF(centre->X - halfWidth, centre->Y - halfHeight, 2 * halfWidth, 2 * halfHeight);
+                shown.LabelDistance = centre->EyeDistance;
+            }
+        // Out of sight is not in the way.
+        if (!shown.Sphere.intersects(visible))
+            shown.Sphere = QRectF();
+        if (!shown.Label.intersects(visible))
+            shown.Label = QRectF();
+        return shown;
+    };
+
+    // How the galaxy shows from pose: how many others are in the way (another label across its own
+    // wherever it stands, as one behind shows between the letters; a sphere only in front of it, as
+    // one behind is covered) and whether it is tall enough to read.
+    TProbeRig rig(Form);
+    struct TSeen {
+        int InTheWay = 0;
+        bool Readable = false;
+    };
+    const auto seenFrom = [&](const TCameraPose& pose) {
+        const TWindowProjection projection = rig.Place(pose).WindowProjection(frame);
+        const TShown galaxy = shownOf(*own, projection);
+        const float galaxyDistance = galaxy.Label.isEmpty() ? galaxy.SphereDistance
+                                                            : std::min(galaxy.SphereDistance, galaxy.LabelDistance);
+        TSeen seen;
+        for (const TPickTarget& other : targets) {
+            if (other.Index == index)
+                continue;
+            const TShown shown = shownOf(other, projection);
+            if (shown.Label.intersects(galaxy.Sphere) || shown.Label.intersects(galaxy.Label) ||
+                (shown.SphereDistance < galaxyDistance &&
+                 (shown.Sphere.intersects(galaxy.Sphere) || shown.Sphere.intersects(galaxy.Label))))
+                ++seen.InTheWay;
+        }
+        seen.Readable = (galaxy.Label.isEmpty() ? galaxy.Sphere : galaxy.Label).height() >= ReadableHeight;
+        return seen;
+    };
+
+    // Every turn about the vertical in 10 degree steps, a few tilts, and every zoom from this one
+    // nearer in steps of 5 units: the fewest in the way first, then a readable size, then the least
+    // turn, tilt and zoom. Where even the best leaves a crowd about it (labels larger than the
+    // spaces between the galaxies stay across each other from everywhere), the camera only comes as
+    // near as makes it readable, unturned, rather than dive into the crowd.
+    constexpr int Turns = 36;
+    constexpr float Tilts[] = {0, -15, 15, -30}; // degrees: looking a little more from above or below
+    constexpr float ZoomStep = 5;                // scene units
+    constexpr int Crowd = 8;
+    const int zooms = int(std::ceil((MaxCameraZ - from.CameraZ) / ZoomStep));
+    const auto zoomed = [&](TCameraPose pose, int zoom) {
+        pose.CameraZ = std::min(MaxCameraZ, from.CameraZ + ZoomStep * float(zoom));
+        return PivotOn(index, pose);
+    };
+    TCameraPose best = PivotOn(index, from);
+    double bestScore = std::numeric_limits<double>::infinity();
+    int bestInTheWay = 0;
+    for (const float tilt : Tilts)
+        for (int turn = 0; turn < Turns; ++turn)
+            for (int zoom = 0; zoom <= zooms; ++zoom) {
+                TCameraPose pose = from;
+                pose.RotationX = WrappedRotation(from.RotationX + tilt);
+                pose.RotationY = WrappedRotation(from.RotationY + 360.0 / Turns * turn);
+                pose = zoomed(pose, zoom);
+                const TSeen seen = seenFrom(pose);
+                const double score = seen.InTheWay + (seen.Readable ? 0 : 0.6) +
+                                     0.5 * std::fabs(ShortestTurn(from.RotationY, pose.RotationY)) / 180 +
+                                     0.5 * std::fabs(tilt) / 90 +
+                                     0.3 * std::fabs(pose.CameraZ - from.CameraZ) / (MaxCameraZ - MinCameraZ);
+                if (score < bestScore) {
+                    bestScore = score;
+                    bestInTheWay = seen.InTheWay;
+                    best = pose;
+                }
+            }
+    if (bestInTheWay >= Crowd) {
+        best = zoomed(from, zooms);
+        for (int zoom = 0; zoom <= zooms; ++zoom)
+            if (seenFrom(zoomed(from, zoom)).Readable) {
+                best = zoomed(from, zoom);
+                break;
+            }
+    }
+    MoveSmoothly(best);
+    return best;
 }
 
 TCameraPose TCameraControl::ShowAll()

@@ -7,7 +7,9 @@
 // (Alt+Left, Alt+Right) step through the last camera positions, each drag, wheel turn, run of keys
 // or move to somewhere being one step. A gesture during the spin or the rock pauses it as its own
 // button would; one during a sweep of the value it moves stops the sweep as its own button would.
-// ShowGalaxy turns and zooms the camera smoothly until a galaxy is well in view.
+// ShowGalaxy turns and zooms the camera smoothly until a galaxy is well in view; Find, Orbit Selected
+// and a double-click frame it (OrbitGalaxy): it turns in the middle of the view, near enough that
+// its sphere and label stand clear of the others.
 #pragma once
 
 #include "viewer/model/Viewer.h"
@@ -40,14 +42,19 @@ public:
 
     TCameraControl(TViewer& viewer, TMainShell& shell, TGalaxySelection& selection);
 
-    // Home: the scene's centre, the rotation the shown set opened with, its own zoom and grid height.
+    // Home: the view every set opens with (the start's rotation, the scene's centre) with the shown
+    // set's own zoom and grid height, whatever the set shown before it left the bars at.
     void ReturnToOpenedView();
     // Turns and zooms the camera smoothly so that galaxy index is in view below the toolbar strip.
     // Gives the pose aimed at (the current one when the galaxy is well in view).
     TCameraPose ShowGalaxy(int index);
     // Moves the turning centre smoothly onto galaxy index (the pivot onto the galaxy), so that turning
-    // and zooming keep it in the middle of the view. Gives the pose aimed at.
+    // and zooming keep it in the middle of the view, and frames it there: the camera comes nearer
+    // (never farther) and turns about the vertical as little as it can so that as few other spheres
+    // and labels as may be cover its sphere and label, and its label (its sphere, without one) is
+    // at least ReadableHeight tall. Gives the pose aimed at.
     TCameraPose OrbitGalaxy(int index);
+    static constexpr float ReadableHeight = 14; // pixels
     // Moves the centre and the zoom smoothly so that every galaxy is in view. Gives the pose aimed at.
     TCameraPose ShowAll();
     // Zooms by notches (positive: nearer) towards the point of the projected frame given, which
@@ -67,9 +74,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A set is shown: a new one opened with the rotation the bars have now, and the positions kept
-    // belong to the last set. A reload of the shown set keeps both.
+    // A set is shown: the positions kept belong to the last set (a reload of the shown set keeps them).
     void SetShown();
+    // Where the pivot stands on galaxy index with the angles, zoom and height of pose.
+    TCameraPose PivotOn(int index, TCameraPose pose) const;
     // Before a move of the camera: the spin and the rock paused when it turns, the sweeps of the values
     // it moves stopped, a smooth move under way stopped.
     void PrepareMove(bool turn, bool zoom, bool grid);
@@ -93,8 +101,7 @@ private:
     QAction* Back = nullptr;
     QAction* Forward = nullptr;
 
-    QString OpenedSet; // the set file the opened view belongs to
-    float OpenedX = 270, OpenedY = 0, OpenedZ = 0;
+    QString OpenedSet; // the set file the steps kept belong to
     QVariantAnimation Move;
     TCameraPose MoveFrom, MoveTo;
 

@@ -53,16 +53,21 @@ TFindByName::TFindByName(TViewer& viewer, TMainShell& shell, TGalaxySelection& s
     Shell.menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     Shell.FitToScreen();
 
+    // The completer shows our ranked list as it stands, its first row (the best match) current. It is
+    // given the field as its widget but is not the field's own completer: a field's completer is
+    // told every text typed and makes current the first row that begins with it (NGC 2535 for
+    // "ngc 253"), which Enter would then take.
     Completions = new QStringListModel(this);
     Completer = new QCompleter(Completions, this);
     Completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     Completer->setCaseSensitivity(Qt::CaseInsensitive);
     Completer->setMaxVisibleItems(MaxCompletions);
-    SearchField->setCompleter(Completer);
+    Completer->setWidget(SearchField);
     connect(SearchField, &QLineEdit::textEdited, this, &TFindByName::Complete);
-    connect(SearchField, &QLineEdit::returnPressed, this, [this] { FindAndShow(SearchField->text()); });
-    // Shift+Enter measures to the galaxy found instead of selecting it.
+    // Enter and Shift+Enter, in the field and in the open list (whose filter, installed later, sees
+    // the keys before the completer's own): find or measure to the galaxy of the current row.
     SearchField->installEventFilter(this);
+    Completer->popup()->installEventFilter(this);
     // The names are prepared again for each set shown, and let go with it.
     connect(&Viewer, &TViewer::SetShown, this, [this] { Index.reset(); });
     connect(&Viewer, &TViewer::SetFreed, this, [this] { Index.reset(); });
@@ -95,8 +100,20 @@ void TFindByName::Complete(const QString& text)
             break;
     }
     Completions->setStringList(shown);
-    if (!shown.isEmpty())
-        Completer->complete();
+    if (shown.isEmpty()) {
+        Completer->popup()->hide();
+        return;
+    }
+    Completer->complete();
+    Completer->popup()->setCurrentIndex(Completer->completionModel()->index(0, 0));
+}
+
+QString TFindByName::Chosen() const
+{
+    const QAbstractItemView* popup = Completer->popup();
+    if (popup->isVisible() && popup->currentIndex().isValid())
+        return popup->currentIndex().data(Qt::DisplayRole).toString();
+    return SearchField->text();
 }
 
 const TNameIndex& TFindByName::ShownIndex()
@@ -122,7 +139,7 @@ bool TFindByName::FindAndShow(const QString& query)
 {
     const std::vector<int> matches = RankNameMatches(ShownIndex(), query, KnownAliases());
     if (matches.empty()) {
-        Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
+        Shell.ShowSetStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
         return false;
     }
     const int index = matches.front();
@@ -130,7 +147,7 @@ bool TFindByName::FindAndShow(const QString& query)
         Completer->popup()->hide();
     Selection.Select(index);
     FocusView(Form);
-    Camera.ShowGalaxy(index);
+    Camera.OrbitGalaxy(index);
     return true;
 }
 
@@ -139,11 +156,11 @@ bool TFindByName::MeasureTo(const QString& query)
     const int from = Viewer.Selected();
     const std::vector<int> matches = RankNameMatches(ShownIndex(), query, KnownAliases());
     if (matches.empty()) {
-        Shell.ShowStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
+        Shell.ShowSetStatus(QStringLiteral("\"%1\" not found").arg(query.trimmed()));
         return false;
     }
     if (from < 0 || matches.front() == from) {
-        Shell.ShowStatus(QStringLiteral("Select a galaxy first, then Shift+Enter on another to measure to it"));
+        Shell.ShowSetStatus(QStringLiteral("Select a galaxy first, then Shift+Enter on another to measure to it"));
         return false;
     }
     if (Completer->popup())
@@ -155,11 +172,14 @@ bool TFindByName::MeasureTo(const QString& query)
 
 bool TFindByName::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == SearchField && event->type() == QEvent::KeyPress) {
+    if ((watched == SearchField || watched == Completer->popup()) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers().testFlag(Qt::ShiftModifier)) {
-            MeasureTo(SearchField->text());
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const QString chosen = Chosen();
+            if (key->modifiers().testFlag(Qt::ShiftModifier))
+                MeasureTo(chosen);
+            else
+                FindAndShow(chosen);
             return true;
         }
     }

@@ -3,9 +3,10 @@
 // spaces; designations as catalogue and number, so "ngc 253" finds "Sculptor Galaxy (NGC 253)" before
 // NGC 2535; the famous names of the alias file beside the program, "LMC", "Cen A"). Enter selects the
 // best match (an equal name, then one the query designates, then one that begins so, then one that
-// contains it, then the first in file order), gives the keyboard back to the 3D view and moves the
-// camera until the galaxy is in view; "not found" goes to the status bar otherwise. Shift+Enter
-// measures from the selected galaxy to the match instead (the ruler).
+// contains it, then the first in file order), gives the keyboard back to the 3D view and frames the
+// galaxy as Orbit Selected does; "not found" goes to the status bar otherwise. Shift+Enter
+// measures from the selected galaxy to the match instead (the ruler). While the list of completions
+// is open, Enter and Shift+Enter take its current row: the best match until the arrows move it.
 #pragma once
 
 #include "viewer/features/NameSearch.h"
@@ -46,6 +47,8 @@ protected:
 
 private:
     void Complete(const QString& text);
+    // What Enter finds: the current row of the open list, or the text typed.
+    QString Chosen() const;
     // The alias file beside the program, read at its first use (again when the folder changes); a
     // missing or bad file only leaves the aliases out.
     const TNameAliases& KnownAliases();

@@ -65,6 +65,7 @@ TGalaxySelection::TGalaxySelection(TViewer& viewer, TMainShell& shell)
     // Each field's name above its value: narrow enough to stand beside the window on a common screen.
     Fields = new QLabel(content);
     Fields->setTextFormat(Qt::RichText);
+    Fields->setWordWrap(true); // a long name or value goes on on the next line, never cut off
     Fields->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Fields->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(PanelTitle);
@@ -161,18 +162,24 @@ void TGalaxySelection::ShowSelection(int galaxy)
     Copy->setEnabled(true);
     FillPanel(galaxy);
     ShowPanel();
-    Shell.ShowStatus(QStringLiteral("Selected: ") + Isolated(TextOf(Viewer.Galaxies.Names[galaxy])));
+    Shell.ShowSetStatus(QStringLiteral("Selected: ") + Isolated(TextOf(Viewer.Galaxies.Names[galaxy])));
 }
 
 std::optional<int> TGalaxySelection::GalaxyAt(QPointF framePoint)
 {
     if (SceneGone || !Form.Camera1 || !Form.Viewport)
         return std::nullopt;
-    const TPickView view(*Form.Camera1, ViewFrameSize(Form));
+    return PickGalaxy(ShownTargets(), TPickView(*Form.Camera1, ViewFrameSize(Form)), framePoint);
+}
+
+const std::vector<TPickTarget>& TGalaxySelection::ShownTargets()
+{
+    static const std::vector<TPickTarget> none;
+    if (SceneGone || !Form.Viewport)
+        return none;
     const TSceneRenderer* renderer = Form.Viewport->Renderer();
     const bool tidied = renderer && renderer->TidyLabels();
-    return PickGalaxy(Targets.Gather(Viewer, tidied ? &renderer->LabelPlacement() : nullptr), view,
-                      framePoint);
+    return Targets.Gather(Viewer, tidied ? &renderer->LabelPlacement() : nullptr);
 }
 
 void TGalaxySelection::SetHover(std::optional<int> index)

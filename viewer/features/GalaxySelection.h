@@ -42,6 +42,9 @@ public:
 
     // The galaxy shown at a point of the projected frame.
     std::optional<int> GalaxyAt(QPointF framePoint);
+    // The galaxies' spheres and labels as they are shown now (those the tidy placement leaves out
+    // left out), for finding what lies where.
+    const std::vector<TPickTarget>& ShownTargets();
     // Hover over a galaxy (or over nothing): enlarged and named in the status bar.
     void HoverAt(QPointF framePoint);
 

@@ -53,6 +53,12 @@ TMainShell::TMainShell(std::unique_ptr<TForm1> form, QWidget* parent) : QMainWin
     };
     connect(&MainForm->Viewer, &TViewer::SetShown, this, nameShownSet);
     connect(&MainForm->Viewer, &TViewer::SetFreed, this, nameShownSet);
+    // A message about a set goes with it.
+    connect(&MainForm->Viewer, &TViewer::SetFreed, this, [this] {
+        if (!SetStatus.isEmpty() && statusBar()->currentMessage() == SetStatus)
+            statusBar()->clearMessage();
+        SetStatus.clear();
+    });
     nameShownSet();
 
     statusBar()->setSizeGripEnabled(false);
@@ -149,6 +155,12 @@ void TMainShell::ShowStatus(const QString& text, int timeout)
 {
     // One line, and short: a galaxy's name or a message may hold anything.
     statusBar()->showMessage(BoundedMessageText(text, 300, 1), timeout);
+}
+
+void TMainShell::ShowSetStatus(const QString& text)
+{
+    ShowStatus(text);
+    SetStatus = statusBar()->currentMessage();
 }
 
 void TMainShell::AddStatusWidget(QWidget* widget, int stretch)

@@ -56,6 +56,9 @@ public:
 
     // A message in the status bar; timeout in milliseconds, 0 to keep it until the next one.
     void ShowStatus(const QString& text, int timeout = 0);
+    // A message about the shown set ("not found", a galaxy selected): kept until the next one, or
+    // until the set goes (freed for another, or to be read again), whichever comes first.
+    void ShowSetStatus(const QString& text);
 
     // Puts a widget on the left of the status bar, under the passing messages: while a message
     // shows, the widget stays hidden, and it shows again when the message goes unless its owner hid
@@ -72,6 +75,7 @@ private:
 
     TSideArea* SideArea = nullptr; // owned by the window
     QSize WindowStartSize;         // pixels, the window's size as start-up made it
+    QString SetStatus;             // the last message ShowSetStatus showed
     bool Fitted = false;   // fitted to the screen it was first shown on
 
     TForm1* MainForm = nullptr; // owned by the shell's widget tree

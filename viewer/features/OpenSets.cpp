@@ -183,8 +183,9 @@ int TOpenSets::OpenFiles(const QStringList& paths)
     }
     ShowFailures(failures);
     if (first >= 0) {
-        // A table shown with a unit taken for granted asks about it, until an answer is remembered.
-        const bool unsure = firstRead.Table.Unsure && !HasRememberedColumnChoices(firstRead.Source.File);
+        // A table shown with a unit taken for granted asks about it. Choices remembered for it that
+        // name the unit leave nothing taken for granted; ones made for a missing column may not.
+        const bool unsure = firstRead.Table.Unsure;
         const QString file = firstRead.Source.File;
         Form.CBxGalaxySet->setCurrentIndex(first);
         Show(firstRead);

@@ -27,8 +27,8 @@ struct TSavedView {
     // Galaxies by name: the selected one, and the two ends of the ruler (none, or both).
     QString Selected;
     QString RulerFrom, RulerTo;
-    // The set file the view was saved on, for a person reading the file; applying a view does not
-    // open it.
+    // The set file the view was saved on: applying a view does not open it, but --export and --movie
+    // given a view and no set draw this one.
     QString SetFile;
 
     bool operator==(const TSavedView&) const = default;

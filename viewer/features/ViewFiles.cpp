@@ -305,6 +305,13 @@ TSavedView ViewFromArgument(const QString& argument)
     return ReadSavedView(QDir::current().absoluteFilePath(argument));
 }
 
+QString ViewSetFile(const TSavedView& view, const QString& argument)
+{
+    const bool inlined = argument.trimmed().startsWith(QLatin1Char('{'));
+    const QDir beside = inlined ? QDir::current() : QFileInfo(QDir::current().absoluteFilePath(argument)).absoluteDir();
+    return beside.absoluteFilePath(view.SetFile);
+}
+
 TViewFiles::TViewFiles(TViewer& viewer, TMainShell& shell, TTidyLabels& tidy)
     : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form()), Tidy(tidy)
 {

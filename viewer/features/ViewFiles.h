@@ -39,6 +39,9 @@ QString LeftOutSentence(const QStringList& leftOut);
 
 // --view's value: inline JSON as Copy View writes it (starting with "{"), or a view file.
 TSavedView ViewFromArgument(const QString& argument);
+// The set file view was saved on, for --export and --movie given no set: as written when absolute,
+// else beside the view file (for inline JSON, in the current folder).
+QString ViewSetFile(const TSavedView& view, const QString& argument);
 
 class TViewFiles : public QObject {
     Q_OBJECT

@@ -82,6 +82,8 @@ struct TCameraPose {
 inline constexpr float MinRotation = 0, MaxRotation = 359;      // degrees
 inline constexpr float MinCameraZ = -120, MaxCameraZ = -10;     // scene units
 inline constexpr float MinGridHeight = -50, MaxGridHeight = 50; // scene units
+// The rotation the window starts with, and every set with it (degrees).
+inline constexpr float StartRotationX = 270, StartRotationY = 0, StartRotationZ = 0;
 
 // An angle in degrees brought into 0 to 359: into [0, 360) first, then what lies between 359 and 360
 // to the nearer end.

@@ -380,7 +380,7 @@ void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TC
     Stage(TFrameStage::DrawOthers, [&] {
         ScreenTexts.Update(screenView);
         ScreenTexts.Draw(*Gl, *ScreenTextProgram, screenView);
-        ScreenPictures.Draw(*Gl, *ScreenPictureProgram, scene, size, pixelRatio);
+        ScreenPictures.Draw(*Gl, *ScreenPictureProgram, scene, size, pixelRatio, HiddenRight);
     });
     Gl->glDepthMask(GL_TRUE);
     Gl->glDisable(GL_BLEND);

@@ -68,6 +68,9 @@ public:
     // Pictures for a page: the ink of texts and grid lines (see TInk), and objects left out of the
     // frames with everything under them (a legend, a title). Both take effect from the next frame.
     void SetInk(TInk ink);
+    // The frame's columns at its right edge that something stands over (logical pixels; a panel
+    // over the view): the pictures of the right-hand corners keep clear of them. From the next frame.
+    void SetHiddenRight(int pixels) { HiddenRight = pixels; }
     void SetLeftOut(std::vector<const TObject3D*> objects);
 
     // Whether a later frame would draw the labels otherwise (a fade runs, or the view has moved
@@ -152,6 +155,7 @@ private:
     TPass ScreenPass;
     TScreenTextBatch ScreenTexts; // the screen pass's texts
     TScreenPictureBatch ScreenPictures; // the scene's pictures over the frame
+    int HiddenRight = 0;
     TTidyLabelSettings Tidy;
     TInk Ink;
     std::vector<const TObject3D*> LeftOut;

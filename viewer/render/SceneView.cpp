@@ -140,6 +140,17 @@ void TSceneView::SetHiddenTop(int hiddenTop)
     RequestFrame();
 }
 
+void TSceneView::SetHiddenRight(int hiddenRight)
+{
+    hiddenRight = std::max(0, hiddenRight);
+    if (HiddenRight == hiddenRight)
+        return;
+    HiddenRight = hiddenRight;
+    if (SceneRenderer)
+        SceneRenderer->SetHiddenRight(HiddenRight);
+    RequestFrame();
+}
+
 QWindow* TSceneView::InputWindow() const
 {
     return Surface;
@@ -246,6 +257,7 @@ bool TSceneView::MakeCurrent()
         renderer->Initialize(*gl);
         if (Tidy)
             renderer->SetTidyLabels(*Tidy);
+        renderer->SetHiddenRight(HiddenRight);
         SceneRenderer = std::move(renderer);
         MarkStart("renderer");
     } catch (const std::exception& error) {

@@ -59,10 +59,15 @@ public:
     // covers the top of its client area shows the view below the toolbar, projected as though it
     // spanned the whole client area. hiddenTop: the frame's rows above the view, logical pixels.
     void SetHiddenTop(int hiddenTop);
+    // The frame may reach beyond the view's right edge too: a panel standing beside the view keeps
+    // the frame it narrows the view for, so that nothing in the scene moves or changes its size
+    // when the panel comes or goes. hiddenRight: the frame's columns right of the view, logical
+    // pixels (the pictures of the frame's right-hand corners stand left of them).
+    void SetHiddenRight(int hiddenRight);
     // View-local point + FrameOffset() = the point in the frame, the coordinates of
     // TCamera::ProjectToWindow with FrameSize().
     QPoint FrameOffset() const { return {0, HiddenTop}; }
-    QSize FrameSize() const { return size() + QSize(0, HiddenTop); }
+    QSize FrameSize() const { return size() + QSize(HiddenRight, HiddenTop); }
 
     // The native window the view draws in: it receives the view's mouse, wheel and key events
     // (event filters go on it, and test events are sent to it).
@@ -145,6 +150,7 @@ private:
     unsigned BackgroundColor = 0xFF000000;
     int RepaintHolds = 0;
     int HiddenTop = 0;
+    int HiddenRight = 0;
     std::string LastRenderError;
 
     TFrameDetail Detail;

@@ -5,6 +5,7 @@
 #include <QVector2D>
 #include <QVector4D>
 
+#include <algorithm>
 #include <cmath>
 
 void TScreenPictureBatch::Create(GlFunctions& gl, const TGlBuffer& corners)
@@ -79,7 +80,7 @@ void TScreenPictureBatch::Refresh(GlFunctions& gl, const TScene& scene, double p
 }
 
 void TScreenPictureBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TScene& scene,
-                               QSize size, double pixelRatio)
+                               QSize size, double pixelRatio, int hiddenRight)
 {
     Refresh(gl, scene, pixelRatio);
     if (Pictures.empty())
@@ -104,7 +105,8 @@ void TScreenPictureBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, c
         const Qt::Corner corner = sources[i].Corner;
         const bool right = corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner;
         const bool bottom = corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner;
-        const int left = right ? frame.width() - margin - picture.Pixels.width() : margin;
+        const int seenWidth = frame.width() - int(std::lround(std::clamp(hiddenRight, 0, size.width()) * pixelRatio));
+        const int left = right ? seenWidth - margin - picture.Pixels.width() : margin;
         const int top = bottom ? frame.height() - margin - picture.Pixels.height() : margin;
         picture.Place = QRect(QPoint(left, top), picture.Pixels);
         program.setUniformValue("Place", QVector4D(float(left), float(top), float(picture.Pixels.width()),

@@ -21,9 +21,11 @@ public:
     void Release(GlFunctions& gl);
 
     // Paints and sends what is new (the scene's pictures changed, or the pixel ratio did) and
-    // draws every picture over what the framebuffer holds. size: the frame in window pixels.
+    // draws every picture over what the framebuffer holds. size: the frame in window pixels;
+    // hiddenRight: its columns at the right that something stands over, which the pictures of the
+    // right-hand corners keep clear of.
     void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TScene& scene, QSize size,
-              double pixelRatio);
+              double pixelRatio, int hiddenRight = 0);
 
     // Where the last frame drew each picture, device pixels of the framebuffer, y down (for tests).
     std::vector<QRect> Places() const;

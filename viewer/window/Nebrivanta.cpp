@@ -152,6 +152,7 @@ void TForm1::PlaceStripAndView()
     Layer3D1->setGeometry(0, 0, width(), strip);
     Viewport->setGeometry(0, strip, width() - side, below);
     Viewport->SetHiddenTop(strip);
+    Viewport->SetHiddenRight(side);
     if (side > 0)
         SideArea->setGeometry(width() - side, strip, side, below);
     PlaceLegendRows();

@@ -56,7 +56,8 @@ public:
     ~TForm1() override; // lets go of the scene before the scene goes
 
     // Takes area (the panels beside the view) as a child, once: while it shows, it stands at the
-    // right below the strip and the view narrows by its width; the strip keeps the whole width.
+    // right below the strip and the view narrows by its width, keeping its frame: the area stands
+    // over the frame's right-hand part, and nothing of the scene moves. The strip keeps the whole width.
     void SetSideArea(TSideArea* area);
 
     // ---- StartUp.cpp: the set list, the Render button and the About button
