@@ -82,6 +82,9 @@ CatalogueTable ReadCatalogueTableFromBytes(std::string_view bytes, const std::st
     if (bytes.size() > MaxTableFileBytes)
         throw TableError(QuotedText(path) + " is larger than a table may be: the limit is " +
                          std::to_string(MaxTableFileBytes >> 20) + " MB");
+    if (bytes.starts_with("\x1F\x8B"))
+        throw TableError(QuotedText(path) +
+                         " is compressed with gzip: unpack it first (gunzip) and open the table inside");
     try {
         switch (options.Format.value_or(DetectTableFormat(bytes))) {
         case TableFormat::Fits:

@@ -30,6 +30,9 @@ std::string AtLine(const std::string& tablePath, int line)
     return QuotedText(tablePath) + ", line " + std::to_string(line);
 }
 
+constexpr const char* NeverClosed =
+    "a quoted field is never closed (a quote inside a quoted field is written twice: \"\")";
+
 class RecordScanner {
 public:
     RecordScanner(std::string_view text, const std::string& tablePath) : Text(text), TablePath(tablePath) {}
@@ -139,9 +142,7 @@ private:
         std::string field;
         while (true) {
             if (AtEnd())
-                throw TableError(AtLine(TablePath, openingLine) +
-                                 ": a quoted field is never closed (a quote inside a quoted field is "
-                                 "written twice: \"\")");
+                throw TableError(AtLine(TablePath, openingLine) + ": " + NeverClosed);
             const char c = Text[Position];
             if (c == '"') {
                 if (Position + 1 < Text.size() && Text[Position + 1] == '"') {
@@ -156,7 +157,13 @@ private:
                 ++LineNumber;
             field += c;
             ++Position;
-            CheckFieldSize(field.size(), openingLine);
+            if (field.size() > MaxCellBytes) {
+                if (Text.find('"', Position) == std::string_view::npos)
+                    throw TableError(AtLine(TablePath, openingLine) + ": " + NeverClosed);
+                throw TableError(AtLine(TablePath, openingLine) + ": a quoted field is longer than " +
+                                 std::to_string(MaxCellBytes >> 10) +
+                                 " KB, the most a value may hold: is its closing quote missing?");
+            }
         }
         while (!AtEnd() && IsPadding(Text[Position], delimiter))
             ++Position;
@@ -172,6 +179,28 @@ private:
     std::size_t Position = 0;
     int LineNumber = 1;
 };
+
+// Text in UTF-16 has a zero byte beside nearly every character of plain ASCII: in most of the
+// pairs of its first bytes, one byte of the pair and the same one each time.
+bool LooksLikeUtf16(std::string_view text)
+{
+    const std::size_t pairs = std::min<std::size_t>(text.size() / 2, 512);
+    std::size_t zeroFirst = 0, zeroSecond = 0;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        zeroFirst += text[2 * i] == '\0' && text[2 * i + 1] != '\0';
+        zeroSecond += text[2 * i] != '\0' && text[2 * i + 1] == '\0';
+    }
+    return pairs > 0 && std::max(zeroFirst, zeroSecond) * 4 >= pairs * 3;
+}
+
+int LineOf(std::string_view text, std::size_t position)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < position; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+            ++line;
+    return line;
+}
 
 bool IsDashRule(const std::string& field)
 {
@@ -278,10 +307,17 @@ bool IsUnitText(std::string_view text)
 CatalogueTable ReadDelimitedText(std::string_view text, const std::string& tablePath, char delimiter,
                                  std::optional<bool> decimalComma)
 {
+    if (text.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || text.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        throw TableError(QuotedText(tablePath) + " is UTF-32 text: save the table as UTF-8");
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
         throw TableError(QuotedText(tablePath) + " is UTF-16 text: save the table as UTF-8");
-    if (text.find('\0') != std::string_view::npos)
-        throw TableError(QuotedText(tablePath) + " is not a text table: it holds zero bytes");
+    if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos) {
+        if (LooksLikeUtf16(text))
+            throw TableError(QuotedText(tablePath) +
+                             " is UTF-16 text without a byte-order mark: save the table as UTF-8");
+        throw TableError(AtLine(tablePath, LineOf(text, zero)) +
+                         ": the file holds a zero byte, which no text table has: is it a text table?");
+    }
     if (text.starts_with(Utf8ByteOrderMark))
         text.remove_prefix(Utf8ByteOrderMark.size());
 

@@ -1,6 +1,7 @@
 // Reading a FITS table: cfitsio opens the bytes as a file in memory, finds the first table HDU and
 // reads it column by column, scalar columns in blocks of rows.
 #include "tables/FitsTableReader.h"
+#include "catalogue/NumberText.h"
 #include "catalogue/TextExcerpt.h"
 
 #include <fitsio.h>
@@ -175,6 +176,60 @@ std::optional<long long> CardInteger(std::string_view value)
     return value.front() == '-' ? -number : number;
 }
 
+// The text of a quoted card value ('It''s' gives It's), without its trailing spaces; nullopt for a
+// value that is no string.
+std::optional<std::string> CardString(std::string_view value)
+{
+    value = Trimmed(value);
+    if (!value.starts_with('\''))
+        return std::nullopt;
+    std::string text;
+    for (std::size_t i = 1; i < value.size(); ++i) {
+        if (value[i] == '\'') {
+            if (i + 1 < value.size() && value[i + 1] == '\'') {
+                text += '\'';
+                ++i;
+                continue;
+            }
+            break;
+        }
+        text += value[i];
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// A real number as a card gives one: a finite value (1E400 is none), written as a number, not
+// as a string.
+bool IsFiniteCardNumber(std::string_view value)
+{
+    value = Trimmed(value.substr(0, value.find('/')));
+    if (value.empty() || value.size() > 30)
+        return false;
+    std::string text(value);
+    for (char& c : text)
+        if (c == 'D' || c == 'd')
+            c = 'E'; // FITS writes double-precision exponents with D
+    const std::optional<double> number = ParseFloat(text);
+    return number && std::isfinite(*number);
+}
+
+// Whether a TFORMn value begins as a column format does: a repeat count of digits (no sign), then a
+// type letter of a binary or an ASCII table. The count may not be more bits than the file holds.
+bool IsColumnFormat(std::string_view format, std::size_t fileBytes)
+{
+    std::size_t digits = 0;
+    unsigned long long repeat = 0;
+    while (digits < format.size() && format[digits] >= '0' && format[digits] <= '9') {
+        repeat = repeat * 10 + static_cast<unsigned>(format[digits] - '0');
+        if (++digits > 12)
+            return false;
+    }
+    return digits < format.size() && std::string_view("LXBIJKAEDCMPQF").find(format[digits]) != std::string_view::npos &&
+           repeat <= 8ull * fileBytes;
+}
+
 // Why a header card could make cfitsio misread or overrun its own fixed buffers, or empty when it is
 // a card as the FITS standard has it: printable ASCII, a keyword of capitals, digits, "-" and "_",
 // and a value that is a closed quoted string of at most 68 characters or a short number or logical.
@@ -270,6 +325,10 @@ void CheckHeaders(std::string_view bytes, const std::string& tablePath)
                 };
                 if (keyword == "END") {
                     ended = true;
+                } else if ((keyword == "XTENSION" || keyword == "SIMPLE") && position != start) {
+                    // cfitsio would read on into the next HDU as this one's header, and find no table.
+                    fail("it has no END card: the next HDU's header begins inside it, in its record " +
+                         std::to_string(record + 1) + "; the file was damaged, write it again");
                 } else if (keyword == "BITPIX") {
                     bitpix = integer();
                 } else if (keyword == "NAXIS") {
@@ -285,6 +344,25 @@ void CheckHeaders(std::string_view bytes, const std::string& tablePath)
                     pcount = integer();
                 } else if (keyword == "GCOUNT") {
                     gcount = integer();
+                } else if (keyword == "TFIELDS") {
+                    // cfitsio makes room for this many columns before it reads one.
+                    const std::optional<long long> count = CardInteger(value);
+                    if (!count || *count < 0 || *count > 999)
+                        fail("the value of \"TFIELDS\" is no number of columns (0 to 999): " +
+                             QuotedExcerpt(Trimmed(value.substr(0, value.find('/')))));
+                } else if (keyword == "THEAP" || keyword.starts_with("TBCOL")) {
+                    if (integer() < 0)
+                        fail("the value of " + QuotedExcerpt(keyword) + " is negative");
+                } else if (keyword.starts_with("TFORM")) {
+                    const std::optional<std::string> format = CardString(value);
+                    if (!format || !IsColumnFormat(*format, bytes.size()))
+                        fail("the value of " + QuotedExcerpt(keyword) + " is no column format: " +
+                             QuotedExcerpt(Trimmed(value.substr(0, value.find('/')))));
+                } else if (keyword.starts_with("TSCAL") || keyword.starts_with("TZERO")) {
+                    // cfitsio takes a scale it cannot read as 1, and an offset as 0, saying nothing.
+                    if (!IsFiniteCardNumber(value))
+                        fail("the value of " + QuotedExcerpt(keyword) + " is no finite number: " +
+                             QuotedExcerpt(Trimmed(value.substr(0, value.find('/')))));
                 }
             }
             position = start + (record + 1) * RecordBytes;
@@ -519,6 +597,8 @@ private:
                                       .Cells[static_cast<std::size_t>(column - 1)];
                 if (nulls[i] != 0) {
                     cell.Missing = true;
+                    if (type == TFLOAT || type == TDOUBLE)
+                        ReadUncheckedNumber(column, first + static_cast<LONGLONG>(i), cell);
                     continue;
                 }
                 if (type == TFLOAT) {
@@ -533,6 +613,25 @@ private:
                 }
                 cell.Missing = std::isnan(cell.Number);
             }
+        }
+    }
+
+    // cfitsio flags a NaN and an infinity of a floating-point column as a null alike (and a TNULL
+    // of a scaled integer one): the value itself, read unchecked, tells what the table wrote.
+    void ReadUncheckedNumber(int column, LONGLONG row, TableCell& cell)
+    {
+        double value = 0;
+        double noCheck = 0; // a null value of 0: cfitsio checks nothing
+        int anyNull = 0;
+        int status = 0;
+        fits_read_col(File, TDOUBLE, column, row, 1, 1, &noCheck, &value, &anyNull, &status);
+        CheckRow(status, row, column);
+        if (std::isinf(value)) {
+            cell.Number = value;
+            cell.Written = NumberAsWritten(value);
+            cell.Missing = false;
+        } else if (std::isnan(value)) {
+            cell.Written = "NaN";
         }
     }
 

@@ -273,6 +273,7 @@ private:
             galaxy.Distance = d.DistanceUnitOfColumn == d.DataUnit
                                   ? value
                                   : ConvertDistance(value, d.DistanceUnitOfColumn, d.DataUnit);
+            CheckPlaceable(galaxy.Distance, row, d.Distance);
             galaxy.Source = DistanceSource::Column;
             return;
         }
@@ -281,6 +282,7 @@ private:
             const double parallax = Checked(NumberOf(Table, row, d.Parallax), row, d.Parallax);
             if (parallax > 0) {
                 galaxy.Distance = Converted(1 / (parallax * d.ParallaxInArcseconds), pc);
+                CheckPlaceable(galaxy.Distance, row, d.Parallax);
                 galaxy.Source = DistanceSource::Parallax;
                 return;
             }
@@ -295,6 +297,7 @@ private:
                 column == &d.Redshift ? value * SpeedOfLight : value * d.VelocityInKilometresPerSecond;
             if (velocity > 0) {
                 galaxy.Distance = Converted(velocity / d.HubbleConstant, Mpc);
+                CheckPlaceable(galaxy.Distance, row, *column);
                 galaxy.Source = DistanceSource::HubbleLaw;
                 return;
             }
@@ -308,7 +311,20 @@ private:
                                     : d.Parallax ? d.Parallax
                                     : d.Redshift ? d.Redshift
                                                  : d.Velocity;
+        // A NaN is a missing value (the null of floating-point columns), but one written as
+        // such is named.
+        const std::string written(TrimmedSpaces(Field(row, blamed)));
+        if (const std::optional<double> value = ParseFloat(written); value && !std::isfinite(*value))
+            throw RowError{blamed.Header, QuotedExcerpt(written) + " is not a finite number"};
         throw RowError{blamed.Header, "the distance is empty"};
+    }
+
+    // A finite value can still give no finite distance: a redshift of 1e306, a parallax of 1e-320.
+    void CheckPlaceable(double distance, const TableRecord& row, const FoundColumn& column) const
+    {
+        if (!std::isfinite(distance))
+            throw RowError{column.Header, QuotedExcerpt(TrimmedSpaces(Field(row, column))) +
+                                              " gives a distance too large to place"};
     }
 
     double Converted(double value, DistanceUnit from) const

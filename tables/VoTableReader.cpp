@@ -18,6 +18,9 @@
 
 namespace {
 
+// Elements nested inside a FIELD's DESCRIPTION (a description is text, perhaps with some markup).
+constexpr int MaxDescriptionDepth = 64;
+
 enum class ElementType {
     Boolean,
     Bit,
@@ -185,7 +188,7 @@ private:
             if (Xml.isStartElement()) {
                 ++depth;
                 if (Xml.name() == u"DESCRIPTION") {
-                    column.Description = Utf8(Xml.readElementText(QXmlStreamReader::IncludeChildElements));
+                    column.Description = ElementText(column.Name);
                     --depth;
                 } else if (Xml.name() == u"VALUES") {
                     field.Null = Attribute("null");
@@ -196,6 +199,33 @@ private:
         }
         Table.Columns.push_back(std::move(column));
         Fields.push_back(std::move(field));
+    }
+
+    // The text of the element just started and of every element inside it, up to its end, as
+    // QXmlStreamReader::readElementText(IncludeChildElements) gives it, but read in a loop:
+    // Qt's own recurses once per nested element, and a description of 60,000 nested elements
+    // overflowed the stack.
+    std::string ElementText(const std::string& fieldName)
+    {
+        QString text;
+        int depth = 1;
+        while (depth > 0 && !Xml.atEnd()) {
+            Xml.readNext();
+            if (Xml.hasError())
+                ThrowXmlError();
+            if (Xml.isStartElement()) {
+                if (++depth > MaxDescriptionDepth)
+                    Fail("the DESCRIPTION of the FIELD " + QuotedExcerpt(fieldName) + " nests elements more than " +
+                         std::to_string(MaxDescriptionDepth) + " deep");
+            } else if (Xml.isEndElement()) {
+                --depth;
+            } else if (Xml.isCharacters() || Xml.isEntityReference()) {
+                text += Xml.text();
+            }
+        }
+        if (Xml.hasError())
+            ThrowXmlError();
+        return Utf8(text);
     }
 
     void ReadArraySize(const std::string& text, Field& field, const std::string& name)
@@ -560,6 +590,10 @@ private:
                     cell.Written = CharText(value, count);
                 } else if (field.Type == ElementType::UnicodeChar) {
                     cell.Written = UnicodeText(value, count);
+                } else if (field.Type == ElementType::Bit && !field.Array) {
+                    // A single bit has a byte to itself: the standard sets its highest bit,
+                    // astropy the byte 0x08. Either way a byte that is not 0 is a 1.
+                    cell.Written = value[0] != 0 ? "1" : "0";
                 } else if (field.Type == ElementType::Bit) {
                     for (std::size_t i = 0; i < count; ++i)
                         cell.Written +=
