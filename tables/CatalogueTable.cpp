@@ -34,6 +34,57 @@ std::string FloatAsWritten(float value)
     return std::string(buffer, result.ptr);
 }
 
+std::size_t TableCells::size() const
+{
+    return Table->Columns.size();
+}
+
+TableCell TableCells::operator[](std::size_t column) const
+{
+    return Table->Cell(Row, column);
+}
+
+std::size_t TableRows::size() const
+{
+    return Table->RowCount();
+}
+
+TableRecord TableRows::operator[](std::size_t row) const
+{
+    const int fieldCount = Table->FieldCounts.Empty() ? static_cast<int>(Table->Columns.size())
+                                                      : Table->FieldCounts[row];
+    return {row, Table->Places[row], fieldCount, TableCells(*Table, row)};
+}
+
+void CatalogueTable::AddRow(int place, int fieldCount)
+{
+    Places.Append(place);
+    if (fieldCount >= 0)
+        FieldCounts.Append(fieldCount);
+}
+
+std::size_t CatalogueTable::HeldBytes() const
+{
+    std::size_t bytes = Places.HeldBytes() + FieldCounts.HeldBytes();
+    for (const ColumnValues& values : Values)
+        bytes += values.HeldBytes();
+    return bytes;
+}
+
+bool CatalogueTable::TakeBytes(std::size_t bytes, std::size_t maxBytes)
+{
+    if (bytes > maxBytes || Taken > maxBytes - bytes)
+        return false;
+    Taken += bytes;
+    return true;
+}
+
+std::string TooLargeText(std::size_t maxBytes)
+{
+    return "the table is larger than can be held: its values may take at most " +
+           std::to_string(maxBytes >> 20) + " MB of memory";
+}
+
 std::string CatalogueTable::PlaceText(const TableRecord& row) const
 {
     switch (Format) {
@@ -50,9 +101,9 @@ std::string CatalogueTable::PlaceText(const TableRecord& row) const
 
 std::string CatalogueTable::CellText(const TableRecord& row, std::size_t column) const
 {
-    if (column >= row.Cells.size())
+    if (column >= Values.size())
         return {};
-    std::string text = row.Cells[column].Written;
+    std::string text = Values[column].Written(row.Index);
     if (DecimalComma)
         for (char& c : text)
             if (c == ',')
@@ -88,13 +139,13 @@ CatalogueTable ReadCatalogueTableFromBytes(std::string_view bytes, const std::st
     try {
         switch (options.Format.value_or(DetectTableFormat(bytes))) {
         case TableFormat::Fits:
-            return ReadFitsTable(bytes, path);
+            return ReadFitsTable(bytes, path, options.MaxBytes);
         case TableFormat::VoTable:
-            return ReadVoTable(bytes, path);
+            return ReadVoTable(bytes, path, options.MaxBytes);
         case TableFormat::DelimitedText:
             break;
         }
-        return ReadDelimitedText(bytes, path, options.Delimiter, options.DecimalComma);
+        return ReadDelimitedText(bytes, path, options.Delimiter, options.DecimalComma, options.MaxBytes);
     } catch (const std::bad_alloc&) {
         throw TableError("Not enough memory to read the table " + QuotedText(path));
     }

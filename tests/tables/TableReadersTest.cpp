@@ -266,14 +266,14 @@ TEST(VoTable, BinaryNullsArraysAndUnicode)
     EXPECT_EQ(table.Columns[1].Kind, ColumnKind::Number);
     EXPECT_EQ(table.Columns[4].Kind, ColumnKind::Text) << "arrays are text";
     ASSERT_EQ(table.Rows.size(), 2u);
-    const std::vector<TableCell>& first = table.Rows[0].Cells;
+    const TableCells first = table.Rows[0].Cells;
     EXPECT_EQ(first[0].Written, "NGC 224");
     EXPECT_EQ(first[1].Number, 3);
     EXPECT_EQ(first[2].Written, "0.78") << "a float's shortest text, not the double's";
     EXPECT_EQ(first[3].Written, "T");
     EXPECT_EQ(first[4].Written, "1 2");
     EXPECT_EQ(first[5].Written, "Andromeda");
-    const std::vector<TableCell>& second = table.Rows[1].Cells;
+    const TableCells second = table.Rows[1].Cells;
     EXPECT_TRUE(second[1].Missing) << "the VALUES null";
     EXPECT_TRUE(second[2].Missing) << "NaN";
     EXPECT_TRUE(second[3].Missing) << "boolean '?'";
