@@ -53,12 +53,17 @@ TableRecord TableRows::operator[](std::size_t row) const
 {
     const int fieldCount = Table->FieldCounts.Empty() ? static_cast<int>(Table->Columns.size())
                                                       : Table->FieldCounts[row];
-    return {row, Table->Places[row], fieldCount, TableCells(*Table, row)};
+    return {row, Table->Place(row), fieldCount, TableCells(*Table, row)};
 }
 
 void CatalogueTable::AddRow(int place, int fieldCount)
 {
-    Places.Append(place);
+    if (!Places.Empty() || static_cast<std::size_t>(place) != RowTotal + 1) {
+        for (std::size_t row = Places.Size(); row < RowTotal; ++row)
+            Places.Append(static_cast<int>(row + 1));
+        Places.Append(place);
+    }
+    ++RowTotal;
     if (fieldCount >= 0)
         FieldCounts.Append(fieldCount);
 }

@@ -117,7 +117,8 @@ struct CatalogueTableData {
     // The readers' side: one ColumnValues per column, each with one value per row once a row is
     // whole; a row is begun with AddRow, its values appended to each column in turn.
     std::vector<ColumnValues> Values;
-    BlockArray<int> Places;
+    std::size_t RowTotal = 0;
+    BlockArray<int> Places;      // empty while every row's place is its number (binary tables)
     BlockArray<int> FieldCounts; // text tables only: empty otherwise
 };
 
@@ -139,7 +140,8 @@ public:
 
     const TableRows Rows{*this};
 
-    std::size_t RowCount() const { return Places.Size(); }
+    std::size_t RowCount() const { return RowTotal; }
+    int Place(std::size_t row) const { return Places.Empty() ? static_cast<int>(row + 1) : Places[row]; }
     TableCell Cell(std::size_t row, std::size_t column) const { return Values[column].Cell(row); }
 
     // "line 14", "XML line 40", "row 3 of the BINARY2 stream", "HDU 2, row 3".

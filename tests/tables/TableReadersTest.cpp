@@ -491,6 +491,100 @@ TEST(FitsTable, DamagedFilesAreRefusedNamingFileAndHdu)
         << "a scale as FITS writes it";
 }
 
+// ---- Memory ----------------------------------------------------------------------------------------
+
+std::string FitsCard(std::string card)
+{
+    card.resize(80, ' ');
+    return card;
+}
+
+// A FITS file of one binary table with a single column of 4096 bits.
+std::string FitsOfBitRows(std::size_t rows)
+{
+    std::string header = FitsCard("SIMPLE  =                    T") + FitsCard("BITPIX  =                    8") +
+                         FitsCard("NAXIS   =                    0") + FitsCard("END");
+    header.resize(2880, ' ');
+    std::string table = FitsCard("XTENSION= 'BINTABLE'") + FitsCard("BITPIX  =                    8") +
+                        FitsCard("NAXIS   =                    2") + FitsCard("NAXIS1  =                  512") +
+                        FitsCard("NAXIS2  = " + std::string(20 - std::to_string(rows).size(), ' ') +
+                                 std::to_string(rows)) +
+                        FitsCard("PCOUNT  =                    0") + FitsCard("GCOUNT  =                    1") +
+                        FitsCard("TFIELDS =                    1") + FitsCard("TTYPE1  = 'flags'") +
+                        FitsCard("TFORM1  = '4096X'") + FitsCard("END");
+    table.resize(2880, ' ');
+    std::string data(rows * 512, '\x5A');
+    data.resize((data.size() + 2879) / 2880 * 2880, '\0');
+    return header + table + data;
+}
+
+std::string TableDataOfTexts(std::size_t rows)
+{
+    std::string text = "<VOTABLE><RESOURCE><TABLE><FIELD name=\"a\" datatype=\"char\" arraysize=\"*\"/>"
+                       "<FIELD name=\"b\" datatype=\"char\" arraysize=\"*\"/><DATA><TABLEDATA>\n";
+    for (std::size_t row = 0; row < rows; ++row)
+        text += "<TR><TD>galaxy number " + std::to_string(100000 + row) + "</TD><TD>sixteen letters!</TD></TR>\n";
+    return text + "</TABLEDATA></DATA></TABLE></RESOURCE></VOTABLE>\n";
+}
+
+std::string Binary2OfBits(std::size_t rows)
+{
+    QByteArray stream;
+    for (std::size_t row = 0; row < rows; ++row)
+        stream.append('\0').append(QByteArray(20, static_cast<char>(row))).append(static_cast<char>(row % 7));
+    return VoTableWithStream(R"(<FIELD name="bits" datatype="bit" arraysize="160"/>
+                                <FIELD name="kind" datatype="unsignedByte"/>)",
+                             stream, "BINARY2");
+}
+
+std::string CsvOfNumbers(std::size_t rows)
+{
+    std::string text = "a,b\n";
+    for (std::size_t row = 0; row < rows; ++row)
+        text += std::to_string(row % 1000) + ".5," + std::to_string(row % 10) + "\n";
+    return text;
+}
+
+struct MemoryCase {
+    const char* Name;
+    std::string (*Make)(std::size_t rows);
+    std::size_t Rows;        // a table well within the bound; four times as many pass it
+    std::size_t BinaryBytes; // a row's binary size (a text's as BINARY has it: 4 bytes and its own)
+    std::size_t TextBytes;   // a row's texts
+};
+
+// A table's values take at most twice their binary size plus their texts (and the blocks that
+// are growing, at most 64 KB each), and a table past the bound is refused while it is read.
+TEST(TableMemory, EachReaderKeepsItsValuesWithinTheirBoundAndRefusesATablePastIt)
+{
+    constexpr std::size_t Bound = 1u << 20;
+    constexpr std::size_t GrowingBlocks = 6 * (64u << 10);
+    const MemoryCase cases[] = {
+        {"BINARY2 bits and bytes", Binary2OfBits, 10'000, 1 + 20 + 1, 0},
+        {"FITS 4096X", FitsOfBitRows, 600, 512, 0},
+        {"TABLEDATA texts", TableDataOfTexts, 6'000, 4 + 20 + 4 + 16, 20 + 16},
+        {"CSV numbers", CsvOfNumbers, 12'000, 8 + 4 + 5 + 8 + 4 + 1, 5 + 1},
+    };
+    for (const MemoryCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TableReadOptions options;
+        options.MaxBytes = Bound;
+        const CatalogueTable table = ReadCatalogueTableFromBytes(c.Make(c.Rows), "t", options);
+        ASSERT_EQ(table.RowCount(), c.Rows);
+        EXPECT_LE(table.HeldBytes(), c.Rows * (2 * c.BinaryBytes + c.TextBytes) + GrowingBlocks);
+        EXPECT_GE(table.HeldBytes(), c.Rows * c.TextBytes) << "texts are kept";
+        try {
+            ReadCatalogueTableFromBytes(c.Make(4 * c.Rows), "t", options);
+            ADD_FAILURE() << "a table past the bound was read";
+        } catch (const TableError& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with("\"t\"")) << error.what();
+            EXPECT_TRUE(std::string(error.what()).ends_with(
+                ": the table is larger than can be held: its values may take at most 1 MB of memory"))
+                << error.what();
+        }
+    }
+}
+
 // ---- Files -----------------------------------------------------------------------------------------
 
 TEST(TableFiles, OnlyRegularFilesAreRead)
