@@ -136,9 +136,8 @@ void CheckRange(double value, double lowest, double highest, std::string_view un
 double NumberOf(const CatalogueTable& table, const TableRecord& row, const FoundColumn& column)
 {
     const auto index = static_cast<std::size_t>(column.Index);
-    const TableCell& cell = row.Cells[index];
     if (table.Columns[index].Kind == ColumnKind::Number)
-        return cell.Number;
+        return table.Values[index].Number(row.Index);
     const std::string text = table.CellText(row, index);
     const std::optional<double> value = ParseFloat(TrimmedSpaces(text));
     if (!value)
@@ -211,8 +210,12 @@ private:
 
     bool Present(const TableRecord& row, const FoundColumn& column) const
     {
-        return column && !row.Cells[static_cast<std::size_t>(column.Index)].Missing &&
-               !TrimmedSpaces(row.Cells[static_cast<std::size_t>(column.Index)].Written).empty();
+        if (!column)
+            return false;
+        // A binary value that is not missing is written; only a text may be blank.
+        const ColumnValues& values = Table.Values[static_cast<std::size_t>(column.Index)];
+        return !values.Missing(row.Index) &&
+               (values.Type() != ValueType::Text || !TrimmedSpaces(values.Written(row.Index)).empty());
     }
 
     // Hours for right ascension, degrees for the other longitudes.
