@@ -490,9 +490,25 @@ private:
 
     // ---- TABLEDATA ----
 
+    // A table's data may come in several parts (two STREAMs, two BINARY elements): their rows
+    // follow one another, in the columns the first part made.
+    void StartData(bool binary)
+    {
+        if (!Table.Values.empty()) {
+            if (binary != BinaryData)
+                Fail("the table's data comes both as TABLEDATA and as a binary stream");
+            return;
+        }
+        BinaryData = binary;
+        for (const Field& field : Fields)
+            Table.Values.push_back(binary ? ColumnValues(StoredType(field.Type), field.Array,
+                                                         field.Variable ? 0 : field.FixedCount)
+                                          : ColumnValues());
+    }
+
     void ReadTableData()
     {
-        Table.Values.assign(Fields.size(), ColumnValues());
+        StartData(false);
         while (Next()) {
             if (Xml.isEndElement() && Xml.name() == u"TABLEDATA")
                 return;
@@ -589,9 +605,7 @@ private:
 
     void ReadBinary(bool withNullFlags)
     {
-        Table.Values.clear();
-        for (const Field& field : Fields)
-            Table.Values.emplace_back(StoredType(field.Type), field.Array, field.Variable ? 0 : field.FixedCount);
+        StartData(true);
         const QString binaryName = withNullFlags ? QStringLiteral("BINARY2") : QStringLiteral("BINARY");
         while (Next()) {
             if (Xml.isEndElement() && Xml.name() == binaryName)
@@ -862,6 +876,7 @@ private:
     std::size_t UsedStreams = 0; // streams whose text was read
     CatalogueTable Table;
     std::vector<Field> Fields;
+    bool BinaryData = false; // the columns were made for a binary stream
     int StreamLine = 0;
     std::string Pending; // decoded stream bytes not yet turned into rows, from PendingStart
     std::size_t PendingStart = 0;
