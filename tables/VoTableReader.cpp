@@ -356,7 +356,7 @@ private:
 
     void ReadField()
     {
-        if (Table.RowCount() > 0)
+        if (!Table.Values.empty()) // the data's columns are made (even a part without rows)
             Fail("a FIELD stands after the table's data");
         if (Table.Columns.size() == MaxTableColumns)
             Fail("the table has more than " + std::to_string(MaxTableColumns) +
