@@ -35,6 +35,62 @@ std::string FloatAsWritten(float value)
     return std::string(buffer, result.ptr);
 }
 
+std::size_t TableCells::size() const
+{
+    return Table->Columns.size();
+}
+
+TableCell TableCells::operator[](std::size_t column) const
+{
+    return Table->Cell(Row, column);
+}
+
+std::size_t TableRows::size() const
+{
+    return Table->RowCount();
+}
+
+TableRecord TableRows::operator[](std::size_t row) const
+{
+    const int fieldCount = Table->FieldCounts.Empty() ? static_cast<int>(Table->Columns.size())
+                                                      : Table->FieldCounts[row];
+    return {row, Table->Place(row), fieldCount, TableCells(*Table, row)};
+}
+
+void CatalogueTable::AddRow(int place, int fieldCount)
+{
+    if (!Places.Empty() || static_cast<std::size_t>(place) != RowTotal + 1) {
+        for (std::size_t row = Places.Size(); row < RowTotal; ++row)
+            Places.Append(static_cast<int>(row + 1));
+        Places.Append(place);
+    }
+    ++RowTotal;
+    if (fieldCount >= 0)
+        FieldCounts.Append(fieldCount);
+}
+
+std::size_t CatalogueTable::HeldBytes() const
+{
+    std::size_t bytes = Places.HeldBytes() + FieldCounts.HeldBytes();
+    for (const ColumnValues& values : Values)
+        bytes += values.HeldBytes();
+    return bytes;
+}
+
+bool CatalogueTable::TakeBytes(std::size_t bytes, std::size_t maxBytes)
+{
+    if (bytes > maxBytes || Taken > maxBytes - bytes)
+        return false;
+    Taken += bytes;
+    return true;
+}
+
+std::string TooLargeText(std::size_t maxBytes)
+{
+    return "the table is larger than can be held: its values may take at most " +
+           std::to_string(maxBytes >> 20) + " MB of memory";
+}
+
 std::string CatalogueTable::PlaceText(const TableRecord& row) const
 {
     switch (Format) {
@@ -52,9 +108,9 @@ std::string CatalogueTable::PlaceText(const TableRecord& row) const
 
 std::string CatalogueTable::CellText(const TableRecord& row, std::size_t column) const
 {
-    if (column >= row.Cells.size())
+    if (column >= Values.size())
         return {};
-    std::string text = row.Cells[column].Written;
+    std::string text = Values[column].Written(row.Index);
     if (DecimalComma)
         for (char& c : text)
             if (c == ',')
@@ -86,18 +142,21 @@ CatalogueTable ReadCatalogueTableFromBytes(std::string_view bytes, const std::st
     if (bytes.size() > MaxTableFileBytes)
         throw TableError(QuotedText(path) + " is larger than a table may be: the limit is " +
                          std::to_string(MaxTableFileBytes >> 20) + " MB");
+    if (bytes.starts_with("\x1F\x8B"))
+        throw TableError(QuotedText(path) +
+                         " is compressed with gzip: unpack it first (gunzip) and open the table inside");
     try {
         switch (options.Format.value_or(DetectTableFormat(bytes))) {
         case TableFormat::Fits:
-            return ReadFitsTable(bytes, path);
+            return ReadFitsTable(bytes, path, options.MaxBytes);
         case TableFormat::VoTable:
-            return ReadVoTable(bytes, path);
+            return ReadVoTable(bytes, path, options.MaxBytes);
         case TableFormat::Ecsv:
-            return ReadEcsvTable(bytes, path);
+            return ReadEcsvTable(bytes, path, options.MaxBytes);
         case TableFormat::DelimitedText:
             break;
         }
-        return ReadDelimitedText(bytes, path, options.Delimiter, options.DecimalComma);
+        return ReadDelimitedText(bytes, path, options.Delimiter, options.DecimalComma, options.MaxBytes);
     } catch (const std::bad_alloc&) {
         throw TableError("Not enough memory to read the table " + QuotedText(path));
     }

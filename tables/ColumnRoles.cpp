@@ -512,12 +512,16 @@ FoundFrame FindTableFrame(const CatalogueTable& table, CoordinateSystem dataSyst
         if (ucd.empty() || UcdWords(ucd).front() != "pos.frame")
             continue;
         // The first value stands for the column: a table gives one frame to all its positions.
-        const auto first = std::find_if(table.Rows.begin(), table.Rows.end(), [i](const TableRecord& row) {
-            return !row.Cells[i].Missing && !row.Cells[i].Written.empty();
-        });
-        if (first != table.Rows.end() &&
-            fromDeclared({first->Cells[i].Written, {}, "the column " + QuotedExcerpt(table.Columns[i].Name)}))
-            return found;
+        for (const TableRecord row : table.Rows) {
+            if (table.Values[i].Missing(row.Index))
+                continue;
+            const std::string written = table.CellText(row, i);
+            if (written.empty())
+                continue;
+            if (fromDeclared({written, {}, "the column " + QuotedExcerpt(table.Columns[i].Name)}))
+                return found;
+            break;
+        }
         break;
     }
     found.Frame = CelestialFrame::Icrs;

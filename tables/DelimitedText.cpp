@@ -30,6 +30,9 @@ std::string AtLine(const std::string& tablePath, int line)
     return QuotedText(tablePath) + ", line " + std::to_string(line);
 }
 
+constexpr const char* NeverClosed =
+    "a quoted field is never closed (a quote inside a quoted field is written twice: \"\")";
+
 class RecordScanner {
 public:
     RecordScanner(std::string_view text, const std::string& tablePath) : Text(text), TablePath(tablePath) {}
@@ -139,9 +142,7 @@ private:
         std::string field;
         while (true) {
             if (AtEnd())
-                throw TableError(AtLine(TablePath, openingLine) +
-                                 ": a quoted field is never closed (a quote inside a quoted field is "
-                                 "written twice: \"\")");
+                throw TableError(AtLine(TablePath, openingLine) + ": " + NeverClosed);
             const char c = Text[Position];
             if (c == '"') {
                 if (Position + 1 < Text.size() && Text[Position + 1] == '"') {
@@ -156,7 +157,13 @@ private:
                 ++LineNumber;
             field += c;
             ++Position;
-            CheckFieldSize(field.size(), openingLine);
+            if (field.size() > MaxCellBytes) {
+                if (Text.find('"', Position) == std::string_view::npos)
+                    throw TableError(AtLine(TablePath, openingLine) + ": " + NeverClosed);
+                throw TableError(AtLine(TablePath, openingLine) + ": a quoted field is longer than " +
+                                 std::to_string(MaxCellBytes >> 10) +
+                                 " KB, the most a value may hold: is its closing quote missing?");
+            }
         }
         while (!AtEnd() && IsPadding(Text[Position], delimiter))
             ++Position;
@@ -172,6 +179,28 @@ private:
     std::size_t Position = 0;
     int LineNumber = 1;
 };
+
+// Text in UTF-16 has a zero byte beside nearly every character of plain ASCII: in most of the
+// pairs of its first bytes, one byte of the pair and the same one each time.
+bool LooksLikeUtf16(std::string_view text)
+{
+    const std::size_t pairs = std::min<std::size_t>(text.size() / 2, 512);
+    std::size_t zeroFirst = 0, zeroSecond = 0;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        zeroFirst += text[2 * i] == '\0' && text[2 * i + 1] != '\0';
+        zeroSecond += text[2 * i] != '\0' && text[2 * i + 1] == '\0';
+    }
+    return pairs > 0 && std::max(zeroFirst, zeroSecond) * 4 >= pairs * 3;
+}
+
+int LineOf(std::string_view text, std::size_t position)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < position; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+            ++line;
+    return line;
+}
 
 bool IsDashRule(const std::string& field)
 {
@@ -194,7 +223,7 @@ struct RawRow {
     int Line = 0;
     std::vector<std::string> Fields; // at most as many as the header has
     std::size_t FieldCount = 0;      // all the fields the row has, empty ones past the header's not counted
-    bool FollowedByRule = false;
+    bool FollowedByRule = false;     // the first row: a rule stands right after it
 };
 
 std::string Lower(std::string_view text)
@@ -287,12 +316,19 @@ bool IsUnitText(std::string_view text)
 }
 
 CatalogueTable ReadDelimitedText(std::string_view text, const std::string& tablePath, char delimiter,
-                                 std::optional<bool> decimalComma)
+                                 std::optional<bool> decimalComma, std::size_t maxBytes)
 {
+    if (text.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || text.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        throw TableError(QuotedText(tablePath) + " is UTF-32 text: save the table as UTF-8");
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
         throw TableError(QuotedText(tablePath) + " is UTF-16 text: save the table as UTF-8");
-    if (text.find('\0') != std::string_view::npos)
-        throw TableError(QuotedText(tablePath) + " is not a text table: it holds zero bytes");
+    if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos) {
+        if (LooksLikeUtf16(text))
+            throw TableError(QuotedText(tablePath) +
+                             " is UTF-16 text without a byte-order mark: save the table as UTF-8");
+        throw TableError(AtLine(tablePath, LineOf(text, zero)) +
+                         ": the file holds a zero byte, which no text table has: is it a text table?");
+    }
     if (text.starts_with(Utf8ByteOrderMark))
         text.remove_prefix(Utf8ByteOrderMark.size());
 
@@ -332,7 +368,60 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
     table.FormatText =
         delimiter == '\t' ? "tab-separated text" : DelimiterName(delimiter) + "-separated text";
 
-    std::vector<RawRow> rows;
+    table.Columns.resize(header.size());
+    table.Values.resize(header.size());
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        table.Columns[i].Name = header[i];
+        for (const ColumnComment& comment : columnComments) {
+            if (comment.Name == header[i]) {
+                table.Columns[i].Ucd = comment.Ucd;
+                table.Columns[i].Description = comment.Description;
+            }
+        }
+    }
+
+    // Rows go into the table as they are read. The first waits until the next is read (or the
+    // table ends): it may be the units row, one that a rule follows or whose every field is a unit.
+    long long commaNumbers = 0, pointNumbers = 0; // for the decimal separator
+    const auto countNumbers = [&](const RawRow& row, int sign) {
+        for (const std::string& field : row.Fields) {
+            commaNumbers += sign * static_cast<int>(IsDecimalCommaNumber(field));
+            pointNumbers += sign * static_cast<int>(IsPointDecimalNumber(field));
+        }
+    };
+    const auto store = [&](const RawRow& row) {
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < header.size(); ++i)
+            bytes += table.Values[i].CellBytes(i < row.Fields.size() ? row.Fields[i].size() : 0);
+        if (!table.TakeBytes(bytes + sizeof(int) * 2, maxBytes))
+            throw TableError(AtLine(tablePath, row.Line) + ": " + TooLargeText(maxBytes));
+        // Empty fields past the header's end are no fields at all ("a,b,c," under three names).
+        table.AddRow(row.Line, static_cast<int>(std::min<std::size_t>(row.FieldCount, MaxTableCells)));
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            const std::string_view field = i < row.Fields.size() ? std::string_view(row.Fields[i]) : std::string_view();
+            table.Values[i].AppendText(field, field.empty());
+        }
+    };
+    const auto isUnitsRow = [](const RawRow& first, bool anotherRow) {
+        const bool holdsNumber = std::any_of(first.Fields.begin(), first.Fields.end(),
+                                             [](const std::string& f) { return ParseFloat(f).has_value(); });
+        const bool allUnits = !AllEmpty(first.Fields) &&
+                              std::all_of(first.Fields.begin(), first.Fields.end(),
+                                          [](const std::string& f) { return f.empty() || IsUnitText(f); });
+        return !holdsNumber && ((first.FollowedByRule && anotherRow) || allUnits);
+    };
+    const auto settleFirst = [&](RawRow& first, bool anotherRow) {
+        if (isUnitsRow(first, anotherRow)) {
+            for (std::size_t i = 0; i < header.size() && i < first.Fields.size(); ++i)
+                table.Columns[i].Unit = first.Fields[i];
+            countNumbers(first, -1);
+        } else {
+            store(first);
+        }
+    };
+
+    std::optional<RawRow> first;
+    std::size_t rows = 0;
     std::size_t cells = header.size();
     while (true) {
         skipCommentsAndBlankLines();
@@ -344,80 +433,45 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
         if (AllEmpty(row.Fields))
             continue;
         if (IsRule(row.Fields)) {
-            if (!rows.empty())
-                rows.back().FollowedByRule = true;
+            if (first && rows == 1)
+                first->FollowedByRule = true;
             continue;
         }
         cells += header.size();
-        if (rows.size() == MaxTableRows || cells > MaxTableCells)
+        if (rows == MaxTableRows || cells > MaxTableCells)
             throw TableError(AtLine(tablePath, row.Line) +
                              ": the table has more rows than can be read: the "
                              "limit is " +
                              std::to_string(MaxTableRows) + " rows and " + std::to_string(MaxTableCells) +
                              " values");
-        rows.push_back(std::move(row));
+        ++rows;
+        countNumbers(row, 1);
+        if (rows == 1) {
+            first = std::move(row);
+            continue;
+        }
+        if (first) {
+            settleFirst(*first, true);
+            first.reset();
+        }
+        store(row);
     }
-
-    table.Columns.resize(header.size());
+    if (first)
+        settleFirst(*first, false);
     if (coordinateSystems == 1)
         table.Frame = coordinateSystem;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        table.Columns[i].Name = header[i];
-        for (const ColumnComment& comment : columnComments) {
-            if (comment.Name == header[i]) {
-                table.Columns[i].Ucd = comment.Ucd;
-                table.Columns[i].Description = comment.Description;
-            }
-        }
-    }
 
-    // The units row: the first row when a rule follows it and it holds no number, or when every
-    // field it has is a unit.
-    if (!rows.empty()) {
-        const RawRow& first = rows.front();
-        const bool holdsNumber = std::any_of(first.Fields.begin(), first.Fields.end(),
-                                             [](const std::string& f) { return ParseFloat(f).has_value(); });
-        const bool allUnits = !AllEmpty(first.Fields) &&
-                              std::all_of(first.Fields.begin(), first.Fields.end(),
-                                          [](const std::string& f) { return f.empty() || IsUnitText(f); });
-        if (!holdsNumber && ((first.FollowedByRule && rows.size() > 1) || allUnits)) {
-            for (std::size_t i = 0; i < header.size() && i < first.Fields.size(); ++i)
-                table.Columns[i].Unit = first.Fields[i];
-            rows.erase(rows.begin());
-        }
-    }
-
-    if (decimalComma) {
+    if (decimalComma)
         table.DecimalComma = *decimalComma;
-    } else if (delimiter != ',') {
-        std::size_t commaNumbers = 0, pointNumbers = 0;
-        for (const RawRow& row : rows)
-            for (const std::string& field : row.Fields) {
-                commaNumbers += IsDecimalCommaNumber(field);
-                pointNumbers += IsPointDecimalNumber(field);
-            }
+    else if (delimiter != ',')
         table.DecimalComma = commaNumbers > 0 && pointNumbers == 0;
-    }
-
-    table.Rows.reserve(rows.size());
-    for (RawRow& raw : rows) {
-        TableRecord record;
-        record.Place = raw.Line;
-        // Empty fields past the header's end are no fields at all ("a,b,c," under three names).
-        record.FieldCount = static_cast<int>(std::min<std::size_t>(raw.FieldCount, MaxTableCells));
-        record.Cells.resize(header.size());
-        for (std::size_t i = 0; i < header.size() && i < raw.Fields.size(); ++i)
-            record.Cells[i].Written = std::move(raw.Fields[i]);
-        for (TableCell& cell : record.Cells)
-            cell.Missing = cell.Written.empty();
-        table.Rows.push_back(std::move(record));
-    }
 
     for (std::size_t column = 0; column < table.Columns.size(); ++column) {
+        ColumnValues& values = table.Values[column];
         bool allNumbers = true;
         bool anyValue = false;
-        for (const TableRecord& row : table.Rows) {
-            if (row.Cells[column].Missing)
+        for (const TableRecord row : table.Rows) {
+            if (values.Missing(row.Index))
                 continue;
             anyValue = true;
             if (!ParseFloat(table.CellText(row, column))) {
@@ -427,14 +481,12 @@ CatalogueTable ReadDelimitedText(std::string_view text, const std::string& table
         }
         if (!allNumbers || !anyValue)
             continue;
+        if (!table.TakeBytes(table.RowCount() * sizeof(double), maxBytes))
+            throw TableError(QuotedText(tablePath) + ", column " + QuotedText(table.Columns[column].Name) + ": " +
+                             TooLargeText(maxBytes));
         table.Columns[column].Kind = ColumnKind::Number;
-        for (TableRecord& row : table.Rows) {
-            TableCell& cell = row.Cells[column];
-            if (cell.Missing)
-                continue;
-            cell.Number = *ParseFloat(table.CellText(row, column));
-            cell.Missing = std::isnan(cell.Number);
-        }
+        for (const TableRecord row : table.Rows)
+            values.SetNumber(row.Index, values.Missing(row.Index) ? 0 : *ParseFloat(table.CellText(row, column)));
     }
     return table;
 }

@@ -27,7 +27,8 @@ inline constexpr char TableDelimiters[] = {'\t', ';', ','};
 // value in it is a number. Throws TableError naming the file and the line, also when the table
 // passes a limit of CatalogueTable.h.
 CatalogueTable ReadDelimitedText(std::string_view text, const std::string& tablePath, char delimiter = 0,
-                                 std::optional<bool> decimalComma = std::nullopt);
+                                 std::optional<bool> decimalComma = std::nullopt,
+                                 std::size_t maxBytes = MaxTableBytes);
 
 // The name a person would use for a delimiter: "tab", "semicolon" or "comma".
 std::string DelimiterName(char delimiter);

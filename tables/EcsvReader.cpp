@@ -374,7 +374,7 @@ bool IsEcsvText(std::string_view bytes)
     return WithoutByteOrderMark(bytes).starts_with(EcsvSignature);
 }
 
-CatalogueTable ReadEcsvTable(std::string_view bytes, const std::string& tablePath)
+CatalogueTable ReadEcsvTable(std::string_view bytes, const std::string& tablePath, std::size_t maxBytes)
 {
     const std::string_view text = WithoutByteOrderMark(bytes);
     if (text.find('\0') != std::string_view::npos)
@@ -401,37 +401,49 @@ CatalogueTable ReadEcsvTable(std::string_view bytes, const std::string& tablePat
                          " columns, the first " + QuotedText(expected.front()) + ")");
 
     const std::size_t columns = table.Columns.size();
+    table.Values.resize(columns);
     std::size_t cells = 0;
     while (std::optional<std::vector<std::string>> fields = scanner.Next(line)) {
         if (fields->size() != columns)
             throw TableError(AtLine(tablePath, line) + ": the row has " + std::to_string(fields->size()) +
                              " fields where the header names " + std::to_string(columns) + " columns");
-        if (table.Rows.size() >= MaxTableRows || (cells += columns) > MaxTableCells)
+        if (table.RowCount() >= MaxTableRows || (cells += columns) > MaxTableCells)
             throw TableError(AtLine(tablePath, line) + ": the table has more rows than a table may hold (" +
                              std::to_string(MaxTableRows) + " rows, " + std::to_string(MaxTableCells) +
                              " values)");
-        TableRecord row;
-        row.Place = line;
-        row.FieldCount = int(columns);
-        row.Cells.resize(columns);
+        std::size_t bytes = sizeof(int) * 2;
         for (std::size_t i = 0; i < columns; ++i) {
-            TableCell& cell = row.Cells[i];
-            cell.Written = std::move((*fields)[i]);
-            if (cell.Written.empty()) {
-                cell.Missing = true;
+            const std::string& field = (*fields)[i];
+            bytes += table.Values[i].CellBytes(field.size());
+            if (field.empty() || layout.Columns[i].Kind != TValueKind::Number || ParseFloat(field))
                 continue;
-            }
-            if (layout.Columns[i].Kind != TValueKind::Number)
-                continue;
-            const std::optional<double> number = ParseFloat(cell.Written);
-            if (!number)
-                throw TableError(AtLine(tablePath, line) + ", column " + QuotedText(table.Columns[i].Name) + ": " +
-                                 QuotedText(cell.Written) + " is not a number, as its datatype " +
-                                 layout.Columns[i].Datatype + " needs");
-            cell.Number = *number;
-            cell.Missing = std::isnan(*number);
+            throw TableError(AtLine(tablePath, line) + ", column " + QuotedText(table.Columns[i].Name) + ": " +
+                             QuotedText(field) + " is not a number, as its datatype " +
+                             layout.Columns[i].Datatype + " needs");
         }
-        table.Rows.push_back(std::move(row));
+        if (!table.TakeBytes(bytes, maxBytes))
+            throw TableError(AtLine(tablePath, line) + ": " + TooLargeText(maxBytes));
+        table.AddRow(line, static_cast<int>(columns));
+        for (std::size_t i = 0; i < columns; ++i)
+            table.Values[i].AppendText((*fields)[i], (*fields)[i].empty());
+    }
+
+    // Numeric columns get their numbers once every row is there; "nan" is a missing value.
+    for (std::size_t i = 0; i < columns; ++i) {
+        if (layout.Columns[i].Kind != TValueKind::Number)
+            continue;
+        if (!table.TakeBytes(table.RowCount() * sizeof(double), maxBytes))
+            throw TableError(QuotedText(tablePath) + ", column " + QuotedText(table.Columns[i].Name) + ": " +
+                             TooLargeText(maxBytes));
+        ColumnValues& values = table.Values[i];
+        for (const TableRecord row : table.Rows) {
+            if (values.Missing(row.Index))
+                continue;
+            const double number = *ParseFloat(table.CellText(row, i));
+            values.SetNumber(row.Index, number);
+            if (std::isnan(number))
+                values.SetMissing(row.Index, true);
+        }
     }
     return table;
 }

@@ -11,7 +11,8 @@
 // Whether the bytes start as an ECSV file does: "# %ECSV " (after a UTF-8 byte-order mark, if any).
 bool IsEcsvText(std::string_view bytes);
 
-// Reads an ECSV table held in memory; tablePath only names the file in messages.
+// Reads an ECSV table held in memory; tablePath only names the file in messages. Its values take at
+// most maxBytes (TooLargeText past it).
 //
 // The first line is "# %ECSV <version>". The header is every line after it that starts with "#",
 // without the "#" and the one space after it ("##" lines are comments); it is YAML, read by
@@ -33,7 +34,8 @@ bool IsEcsvText(std::string_view bytes);
 // ECSV's, a header that is not YAML or lists no columns, names that differ from the header's, a row
 // with too many or too few fields, a value that is no number in a numeric column, a table past the
 // limits of CatalogueTable.h.
-CatalogueTable ReadEcsvTable(std::string_view bytes, const std::string& tablePath);
+CatalogueTable ReadEcsvTable(std::string_view bytes, const std::string& tablePath,
+                              std::size_t maxBytes = MaxTableBytes);
 
 // The header's limits: astropy writes a few kilobytes, nested a few levels.
 inline constexpr std::size_t MaxEcsvHeaderBytes = 1u << 20;

@@ -1,6 +1,7 @@
 // Reading a FITS table: cfitsio opens the bytes as a file in memory, finds the first table HDU and
 // reads it column by column, scalar columns in blocks of rows.
 #include "tables/FitsTableReader.h"
+#include "catalogue/NumberText.h"
 #include "catalogue/TextExcerpt.h"
 
 #include <fitsio.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -40,6 +42,7 @@ struct TFitsLibrary {
     decltype(&::ffghadll) HduAddresses = nullptr;
     decltype(&::ffgky) Key = nullptr;
     decltype(&::ffeqtyll) ColumnType = nullptr;
+    decltype(&::ffgtclll) StoredColumnType = nullptr;
     decltype(&::ffgdesll) Descriptor = nullptr;
     decltype(&::ffgcf) ColumnWithNulls = nullptr;
     decltype(&::ffgcvs) TextColumn = nullptr;
@@ -80,6 +83,7 @@ const TFitsLibrary* LoadedFits(std::string& loadError)
         find(functions.HduAddresses, "ffghadll");
         find(functions.Key, "ffgky");
         find(functions.ColumnType, "ffeqtyll");
+        find(functions.StoredColumnType, "ffgtclll");
         find(functions.Descriptor, "ffgdesll");
         find(functions.ColumnWithNulls, "ffgcf");
         find(functions.TextColumn, "ffgcvs");
@@ -113,6 +117,7 @@ const TFitsLibrary& Fits()
 #undef fits_get_hduaddrll
 #undef fits_read_key
 #undef fits_get_eqcoltypell
+#undef fits_get_coltypell
 #undef fits_read_descriptll
 #undef fits_read_colnull
 #undef fits_read_col_str
@@ -131,6 +136,7 @@ const TFitsLibrary& Fits()
 #define fits_get_hduaddrll Fits().HduAddresses
 #define fits_read_key Fits().Key
 #define fits_get_eqcoltypell Fits().ColumnType
+#define fits_get_coltypell Fits().StoredColumnType
 #define fits_read_descriptll Fits().Descriptor
 #define fits_read_colnull Fits().ColumnWithNulls
 #define fits_read_col_str Fits().TextColumn
@@ -173,6 +179,60 @@ std::optional<long long> CardInteger(std::string_view value)
         number = number * 10 + (value[i] - '0');
     }
     return value.front() == '-' ? -number : number;
+}
+
+// The text of a quoted card value ('It''s' gives It's), without its trailing spaces; nullopt for a
+// value that is no string.
+std::optional<std::string> CardString(std::string_view value)
+{
+    value = Trimmed(value);
+    if (!value.starts_with('\''))
+        return std::nullopt;
+    std::string text;
+    for (std::size_t i = 1; i < value.size(); ++i) {
+        if (value[i] == '\'') {
+            if (i + 1 < value.size() && value[i + 1] == '\'') {
+                text += '\'';
+                ++i;
+                continue;
+            }
+            break;
+        }
+        text += value[i];
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// A real number as a card gives one: a finite value (1E400 is none), written as a number, not
+// as a string.
+bool IsFiniteCardNumber(std::string_view value)
+{
+    value = Trimmed(value.substr(0, value.find('/')));
+    if (value.empty() || value.size() > 30)
+        return false;
+    std::string text(value);
+    for (char& c : text)
+        if (c == 'D' || c == 'd')
+            c = 'E'; // FITS writes double-precision exponents with D
+    const std::optional<double> number = ParseFloat(text);
+    return number && std::isfinite(*number);
+}
+
+// Whether a TFORMn value begins as a column format does: a repeat count of digits (no sign), then a
+// type letter of a binary or an ASCII table. The count may not be more bits than the file holds.
+bool IsColumnFormat(std::string_view format, std::size_t fileBytes)
+{
+    std::size_t digits = 0;
+    unsigned long long repeat = 0;
+    while (digits < format.size() && format[digits] >= '0' && format[digits] <= '9') {
+        repeat = repeat * 10 + static_cast<unsigned>(format[digits] - '0');
+        if (++digits > 12)
+            return false;
+    }
+    return digits < format.size() && std::string_view("LXBIJKAEDCMPQF").find(format[digits]) != std::string_view::npos &&
+           repeat <= 8ull * fileBytes;
 }
 
 // Why a header card could make cfitsio misread or overrun its own fixed buffers, or empty when it is
@@ -270,6 +330,10 @@ void CheckHeaders(std::string_view bytes, const std::string& tablePath)
                 };
                 if (keyword == "END") {
                     ended = true;
+                } else if ((keyword == "XTENSION" || keyword == "SIMPLE") && position != start) {
+                    // cfitsio would read on into the next HDU as this one's header, and find no table.
+                    fail("it has no END card: the next HDU's header begins inside it, in its record " +
+                         std::to_string(record + 1) + "; the file was damaged, write it again");
                 } else if (keyword == "BITPIX") {
                     bitpix = integer();
                 } else if (keyword == "NAXIS") {
@@ -285,6 +349,25 @@ void CheckHeaders(std::string_view bytes, const std::string& tablePath)
                     pcount = integer();
                 } else if (keyword == "GCOUNT") {
                     gcount = integer();
+                } else if (keyword == "TFIELDS") {
+                    // cfitsio makes room for this many columns before it reads one.
+                    const std::optional<long long> count = CardInteger(value);
+                    if (!count || *count < 0 || *count > 999)
+                        fail("the value of \"TFIELDS\" is no number of columns (0 to 999): " +
+                             QuotedExcerpt(Trimmed(value.substr(0, value.find('/')))));
+                } else if (keyword == "THEAP" || keyword.starts_with("TBCOL")) {
+                    if (integer() < 0)
+                        fail("the value of " + QuotedExcerpt(keyword) + " is negative");
+                } else if (keyword.starts_with("TFORM")) {
+                    const std::optional<std::string> format = CardString(value);
+                    if (!format || !IsColumnFormat(*format, bytes.size()))
+                        fail("the value of " + QuotedExcerpt(keyword) + " is no column format: " +
+                             QuotedExcerpt(Trimmed(value.substr(0, value.find('/')))));
+                } else if (keyword.starts_with("TSCAL") || keyword.starts_with("TZERO")) {
+                    // cfitsio takes a scale it cannot read as 1, and an offset as 0, saying nothing.
+                    if (!IsFiniteCardNumber(value))
+                        fail("the value of " + QuotedExcerpt(keyword) + " is no finite number: " +
+                             QuotedExcerpt(Trimmed(value.substr(0, value.find('/')))));
                 }
             }
             position = start + (record + 1) * RecordBytes;
@@ -302,15 +385,65 @@ void CheckHeaders(std::string_view bytes, const std::string& tablePath)
     }
 }
 
+// How a column is kept: cfitsio's type code to read it with, the type of its values, and whether
+// its cells are arrays.
+struct ColumnPlan {
+    int Type = 0;        // cfitsio's equivalent type (scaled columns as their scaled type)
+    bool Variable = false;
+    LONGLONG Repeat = 1; // elements of a fixed cell
+    LONGLONG Width = 0;  // characters of each string
+    bool StoresFloats = false; // the column holds floating-point numbers: NaN is its null, no TNULL
+    ValueType Values = ValueType::Text;
+    int ReadType = 0; // the cfitsio type code values are read as
+};
+
+// The type a numeric column's values are kept in, and the cfitsio type they are read as.
+std::pair<ValueType, int> KeptType(int type)
+{
+    switch (type) {
+    case TBYTE:
+        return {ValueType::UInt8, TBYTE};
+    case TSBYTE:
+        return {ValueType::Int8, TSBYTE};
+    case TSHORT:
+        return {ValueType::Int16, TSHORT};
+    case TUSHORT:
+        return {ValueType::UInt16, TUSHORT};
+    case TINT:
+    case TLONG: // "J": 32 bits, whatever C's long is
+        return {ValueType::Int32, TINT};
+    case TUINT:
+    case TULONG:
+        return {ValueType::UInt32, TUINT};
+    case TLONGLONG:
+        return {ValueType::Int64, TLONGLONG};
+    case TFLOAT:
+        return {ValueType::Float32, TFLOAT};
+    case TCOMPLEX:
+        return {ValueType::ComplexFloat32, TCOMPLEX};
+    case TDBLCOMPLEX:
+        return {ValueType::ComplexFloat64, TDBLCOMPLEX};
+    default: // TDOUBLE, and TULONGLONG as the nearest double
+        return {ValueType::Float64, TDOUBLE};
+    }
+}
+
 class FitsReader {
 public:
-    // cfitsio reads whole 2880-byte records: the bytes are copied into a buffer padded with zeros to
-    // a whole record, so that it never reads past them, whatever the file's length.
-    FitsReader(std::string_view bytes, const std::string& tablePath)
+    // cfitsio reads whole 2880-byte records. A file of whole records (as FITS files are) is handed
+    // to it as it is; the bytes of any other are copied into a buffer padded with zeros to a whole
+    // record, so that it never reads past them.
+    FitsReader(std::string_view bytes, const std::string& tablePath, std::size_t maxBytes)
         : Bytes(bytes.size()), BufferSize((bytes.size() + RecordBytes - 1) / RecordBytes * RecordBytes),
-          Buffer(std::max<std::size_t>(BufferSize, RecordBytes), '\0'), TablePath(tablePath)
+          TablePath(tablePath), MaxBytes(maxBytes)
     {
-        std::copy(bytes.begin(), bytes.end(), Buffer.begin());
+        if (bytes.size() % RecordBytes == 0 && !bytes.empty()) {
+            Data = bytes.data();
+        } else {
+            Buffer.assign(std::max<std::size_t>(BufferSize, RecordBytes), '\0');
+            std::copy(bytes.begin(), bytes.end(), Buffer.begin());
+            Data = Buffer.data();
+        }
         Table.Path = tablePath;
         Table.Format = TableFormat::Fits;
     }
@@ -327,7 +460,7 @@ public:
 
     CatalogueTable Read()
     {
-        CheckHeaders(std::string_view(Buffer.data(), Bytes), TablePath);
+        CheckHeaders(std::string_view(Data, Bytes), TablePath);
         std::string loadError;
         if (!LoadedFits(loadError))
             throw TableError(QuotedText(TablePath) + " cannot be read: FITS tables need the cfitsio library (" +
@@ -335,8 +468,9 @@ public:
         Loaded = true;
         int status = 0;
         // READONLY: cfitsio reads the buffer in place and never writes to it or grows it.
-        void* buffer = Buffer.data();
-        fits_open_memfile(&File, "table.fits", READONLY, &buffer, &BufferSize, 0, nullptr, &status);
+        void* buffer = const_cast<char*>(Data);
+        std::size_t bufferSize = Buffer.empty() ? Bytes : BufferSize;
+        fits_open_memfile(&File, "table.fits", READONLY, &buffer, &bufferSize, 0, nullptr, &status);
         Check(status, "cannot be opened as a FITS file");
 
         int hduCount = 0;
@@ -392,6 +526,53 @@ private:
         return text;
     }
 
+    ColumnPlan PlanOf(int column)
+    {
+        ColumnPlan plan;
+        int status = 0;
+        fits_get_eqcoltypell(File, column, &plan.Type, &plan.Repeat, &plan.Width, &status);
+        int stored = 0;
+        LONGLONG repeat = 0, width = 0;
+        fits_get_coltypell(File, column, &stored, &repeat, &width, &status);
+        Check(status, "column " + std::to_string(column) + " cannot be read");
+        plan.Variable = plan.Type < 0;
+        plan.Type = std::abs(plan.Type);
+        stored = std::abs(stored);
+        plan.StoresFloats = stored == TFLOAT || stored == TDOUBLE || stored == TCOMPLEX || stored == TDBLCOMPLEX;
+        if (plan.Type == TSTRING)
+            plan.Values = ValueType::Text;
+        else if (plan.Type == TLOGICAL)
+            plan.Values = ValueType::Boolean;
+        else if (plan.Type == TBIT)
+            plan.Values = ValueType::Bit;
+        else
+            std::tie(plan.Values, plan.ReadType) = KeptType(plan.Type);
+        return plan;
+    }
+
+    static bool IsScalarNumber(const ColumnPlan& plan)
+    {
+        return !plan.Variable && plan.Repeat == 1 && plan.Type != TSTRING && plan.Type != TLOGICAL &&
+               plan.Type != TBIT && plan.Type != TCOMPLEX && plan.Type != TDBLCOMPLEX;
+    }
+
+    // What the column's values take for all rows, at most.
+    std::size_t BytesOf(const ColumnPlan& plan, LONGLONG rowCount) const
+    {
+        const auto rows = static_cast<std::size_t>(rowCount);
+        const std::size_t flags = (rows + 7) / 8 * 2;
+        if (plan.Variable)
+            return rows * sizeof(std::uint32_t) + flags; // the elements are counted with the heap
+        const auto repeat = static_cast<std::size_t>(std::max<LONGLONG>(plan.Repeat, 0));
+        if (plan.Values == ValueType::Text)
+            return rows * (repeat + repeat / std::max<std::size_t>(1, static_cast<std::size_t>(plan.Width)) +
+                           sizeof(std::uint32_t)) +
+                   flags;
+        if (plan.Values == ValueType::Bit)
+            return (rows * repeat + 7) / 8 + flags;
+        return rows * repeat * ColumnValues::ElementBytes(plan.Values) + flags;
+    }
+
     void ReadTable()
     {
         int status = 0;
@@ -425,14 +606,20 @@ private:
                              std::to_string(Bytes) + " bytes long, and its " + std::to_string(rowCount) +
                              " rows end beyond that");
 
-        Table.Columns.resize(static_cast<std::size_t>(columnCount));
-        Table.Rows.resize(static_cast<std::size_t>(rowCount));
-        for (LONGLONG row = 0; row < rowCount; ++row) {
-            TableRecord& record = Table.Rows[static_cast<std::size_t>(row)];
-            record.Place = static_cast<int>(row + 1);
-            record.FieldCount = columnCount;
-            record.Cells.resize(static_cast<std::size_t>(columnCount));
+        // What the values will take, known from the header: refused before any is read. Variable
+        // arrays hold at most the heap's bytes, as texts or as values (a bit as a byte at most).
+        std::vector<ColumnPlan> plans;
+        std::size_t bytes = static_cast<std::size_t>(rowCount) * sizeof(int) + 8 * static_cast<std::size_t>(heapBytes);
+        for (int column = 1; column <= columnCount; ++column) {
+            plans.push_back(PlanOf(column));
+            bytes += BytesOf(plans.back(), rowCount);
         }
+        if (!Table.TakeBytes(bytes, MaxBytes))
+            throw TableError(Where() + ": " + TooLargeText(MaxBytes));
+
+        Table.Columns.resize(static_cast<std::size_t>(columnCount));
+        for (LONGLONG row = 0; row < rowCount; ++row)
+            Table.AddRow(static_cast<int>(row + 1));
         for (int column = 1; column <= columnCount; ++column) {
             TableColumn& meta = Table.Columns[static_cast<std::size_t>(column - 1)];
             const std::string number = std::to_string(column);
@@ -442,7 +629,6 @@ private:
             meta.Unit = Keyword("TUNIT" + number);
             meta.Ucd = Keyword("TUCD" + number);
             meta.Description = Keyword("TCOMM" + number);
-            ReadColumn(column, rowCount);
         }
         // The table's celestial frame, as a WCS header declares it (RADECSYS is its older spelling).
         for (const char* system : {"RADESYS", "RADECSYS"})
@@ -450,37 +636,32 @@ private:
                 Table.Frame = {Keyword(system), Keyword("EQUINOX"), system};
         if (Table.Frame.Equinox.empty() && !Table.Frame.System.empty())
             Table.Frame.Equinox = Keyword("EPOCH");
+        for (int column = 1; column <= columnCount; ++column)
+            ReadColumn(column, plans[static_cast<std::size_t>(column - 1)], rowCount);
     }
 
-    void ReadColumn(int column, LONGLONG rowCount)
+    void ReadColumn(int column, const ColumnPlan& plan, LONGLONG rowCount)
     {
-        int status = 0;
-        int type = 0;
-        LONGLONG repeat = 0, width = 0;
-        fits_get_eqcoltypell(File, column, &type, &repeat, &width, &status);
-        Check(status, "column " + std::to_string(column) + " cannot be read");
-        const bool variable = type < 0;
-        type = std::abs(type);
         TableColumn& meta = Table.Columns[static_cast<std::size_t>(column - 1)];
-        const bool numeric =
-            type != TSTRING && type != TLOGICAL && type != TBIT && type != TCOMPLEX && type != TDBLCOMPLEX;
-        if (numeric && !variable && repeat == 1) {
+        if (IsScalarNumber(plan)) {
             meta.Kind = ColumnKind::Number;
-            ReadScalarColumn(column, type, rowCount);
+            Table.Values.emplace_back(plan.Values, false);
+            ReadScalarColumn(column, plan, rowCount);
             return;
         }
         meta.Kind = ColumnKind::Text;
+        const bool fixedArray = !plan.Variable && plan.Type != TSTRING;
+        Table.Values.emplace_back(plan.Values, plan.Variable || plan.Repeat != 1 || plan.Type == TSTRING,
+                                  fixedArray ? static_cast<std::size_t>(plan.Repeat) : 0);
         for (LONGLONG row = 1; row <= rowCount; ++row) {
-            LONGLONG count = repeat;
-            if (variable) {
+            LONGLONG count = plan.Repeat;
+            if (plan.Variable) {
                 LONGLONG offset = 0;
+                int status = 0;
                 fits_read_descriptll(File, column, row, &count, &offset, &status);
                 CheckRow(status, row, column);
             }
-            TableCell& cell =
-                Table.Rows[static_cast<std::size_t>(row - 1)].Cells[static_cast<std::size_t>(column - 1)];
-            ReadVectorCell(column, type, row, count, width, cell);
-            cell.Missing = cell.Written.empty();
+            ReadVectorCell(column, plan, row, count);
         }
     }
 
@@ -493,11 +674,19 @@ private:
                           " cannot be read");
     }
 
-    void ReadScalarColumn(int column, int type, LONGLONG rowCount)
+    template <class Number>
+    static void AppendScalar(ColumnValues& values, Number value, bool missing)
     {
-        const bool integer = type != TFLOAT && type != TDOUBLE;
+        values.AppendElements(&value, 1, missing);
+    }
+
+    // A block of rows of a scalar column, into its values. Floating-point columns are read as
+    // they are (cfitsio would flag a NaN and an infinity alike as a null: the value tells which);
+    // integer ones with their TNULL as a null.
+    void ReadScalarColumn(int column, const ColumnPlan& plan, LONGLONG rowCount)
+    {
+        ColumnValues& values = Table.Values.back();
         std::vector<double> doubles;
-        std::vector<float> floats;
         std::vector<LONGLONG> integers;
         std::vector<char> nulls;
         for (LONGLONG first = 1; first <= rowCount; first += RowsPerBlock) {
@@ -506,14 +695,16 @@ private:
             nulls.assign(size, 0);
             int anyNull = 0;
             int status = 0;
-            if (type == TFLOAT) {
-                floats.assign(size, 0);
-                fits_read_colnull(File, TFLOAT, column, first, 1, count, floats.data(), nulls.data(),
-                                  &anyNull, &status);
-            } else if (integer && type != TULONGLONG) {
+            const bool integer = plan.ReadType != TFLOAT && plan.ReadType != TDOUBLE;
+            if (integer) {
                 integers.assign(size, 0);
                 fits_read_colnull(File, TLONGLONG, column, first, 1, count, integers.data(), nulls.data(),
                                   &anyNull, &status);
+            } else if (plan.StoresFloats) {
+                doubles.assign(size, 0);
+                double noCheck = 0; // a null value of 0: cfitsio checks nothing
+                fits_read_col(File, TDOUBLE, column, first, 1, count, &noCheck, doubles.data(), &anyNull,
+                              &status);
             } else {
                 doubles.assign(size, 0);
                 fits_read_colnull(File, TDOUBLE, column, first, 1, count, doubles.data(), nulls.data(),
@@ -521,98 +712,121 @@ private:
             }
             CheckRow(status, first, column);
             for (std::size_t i = 0; i < size; ++i) {
-                TableCell& cell = Table.Rows[static_cast<std::size_t>(first - 1) + i]
-                                      .Cells[static_cast<std::size_t>(column - 1)];
                 if (nulls[i] != 0) {
-                    cell.Missing = true;
+                    values.AppendBlank();
                     continue;
                 }
-                if (type == TFLOAT) {
-                    cell.Number = floats[i];
-                    cell.Written = FloatAsWritten(floats[i]);
-                } else if (integer && type != TULONGLONG) {
-                    cell.Number = static_cast<double>(integers[i]);
-                    cell.Written = std::to_string(integers[i]);
-                } else {
-                    cell.Number = doubles[i];
-                    cell.Written = NumberAsWritten(doubles[i]);
+                if (!integer) {
+                    if (plan.Values == ValueType::Float32)
+                        AppendScalar(values, static_cast<float>(doubles[i]), std::isnan(doubles[i]));
+                    else
+                        AppendScalar(values, doubles[i], std::isnan(doubles[i]));
+                    continue;
                 }
-                cell.Missing = std::isnan(cell.Number);
+                const LONGLONG v = integers[i];
+                switch (plan.Values) {
+                case ValueType::UInt8:
+                    AppendScalar(values, static_cast<std::uint8_t>(v), false);
+                    break;
+                case ValueType::Int8:
+                    AppendScalar(values, static_cast<std::int8_t>(v), false);
+                    break;
+                case ValueType::Int16:
+                    AppendScalar(values, static_cast<std::int16_t>(v), false);
+                    break;
+                case ValueType::UInt16:
+                    AppendScalar(values, static_cast<std::uint16_t>(v), false);
+                    break;
+                case ValueType::Int32:
+                    AppendScalar(values, static_cast<std::int32_t>(v), false);
+                    break;
+                case ValueType::UInt32:
+                    AppendScalar(values, static_cast<std::uint32_t>(v), false);
+                    break;
+                default:
+                    AppendScalar(values, static_cast<std::int64_t>(v), false);
+                    break;
+                }
             }
         }
     }
 
-    void ReadVectorCell(int column, int type, LONGLONG row, LONGLONG count, LONGLONG width, TableCell& cell)
+    void ReadVectorCell(int column, const ColumnPlan& plan, LONGLONG row, LONGLONG count)
     {
-        if (count < 0 || count > MaxVectorElements * (type == TSTRING ? 16 : 1))
+        ColumnValues& values = Table.Values.back();
+        if (count < 0 || count > MaxVectorElements * (plan.Type == TSTRING ? 16 : 1))
             throw TableError(Where() + ", row " + std::to_string(row) + ", column " +
                              QuotedExcerpt(Table.Columns[static_cast<std::size_t>(column - 1)].Name) +
                              ": a value of " + std::to_string(count) + " elements is more than can be read");
-        if (count == 0)
-            return;
         int status = 0;
         int anyNull = 0;
         const auto size = static_cast<std::size_t>(count);
-        if (type == TSTRING) {
-            // A fixed string column holds repeat / width strings of width characters; a variable one
-            // a single string of count characters.
-            const LONGLONG length = width > 0 && width <= count ? width : count;
-            const LONGLONG strings = std::max<LONGLONG>(1, count / length);
-            std::vector<std::vector<char>> buffers(
-                static_cast<std::size_t>(strings),
-                std::vector<char>(static_cast<std::size_t>(length) + 1, '\0'));
-            std::vector<char*> pointers;
-            for (auto& buffer : buffers)
-                pointers.push_back(buffer.data());
-            char empty[] = "";
-            fits_read_col_str(File, column, row, 1, strings, empty, pointers.data(), &anyNull, &status);
-            CheckRow(status, row, column);
-            for (std::size_t i = 0; i < pointers.size(); ++i) {
-                std::string text(pointers[i]);
-                while (!text.empty() && text.back() == ' ')
-                    text.pop_back();
-                if (i > 0)
-                    cell.Written += ' ';
-                cell.Written += text;
+        if (plan.Type == TSTRING) {
+            std::string written;
+            if (count > 0) {
+                // A fixed string column holds repeat / width strings of width characters; a variable
+                // one a single string of count characters.
+                const LONGLONG length = plan.Width > 0 && plan.Width <= count ? plan.Width : count;
+                const LONGLONG strings = std::max<LONGLONG>(1, count / length);
+                std::vector<std::vector<char>> buffers(
+                    static_cast<std::size_t>(strings),
+                    std::vector<char>(static_cast<std::size_t>(length) + 1, '\0'));
+                std::vector<char*> pointers;
+                for (auto& buffer : buffers)
+                    pointers.push_back(buffer.data());
+                char empty[] = "";
+                fits_read_col_str(File, column, row, 1, strings, empty, pointers.data(), &anyNull, &status);
+                CheckRow(status, row, column);
+                for (std::size_t i = 0; i < pointers.size(); ++i) {
+                    std::string text(pointers[i]);
+                    while (!text.empty() && text.back() == ' ')
+                        text.pop_back();
+                    if (i > 0)
+                        written += ' ';
+                    written += text;
+                }
             }
+            values.AppendText(written, written.empty());
             return;
         }
-        if (type == TLOGICAL || type == TBIT) {
-            std::vector<char> values(size, 0), nulls(size, 0);
-            if (type == TLOGICAL)
-                fits_read_colnull(File, TLOGICAL, column, row, 1, count, values.data(), nulls.data(),
+        if (plan.Type == TLOGICAL || plan.Type == TBIT) {
+            std::vector<char> elements(size, 0), nulls(size, 0);
+            if (count > 0 && plan.Type == TLOGICAL)
+                fits_read_colnull(File, TLOGICAL, column, row, 1, count, elements.data(), nulls.data(),
                                   &anyNull, &status);
-            else
-                fits_read_col_bit(File, column, row, 1, count, values.data(), &status);
+            else if (count > 0)
+                fits_read_col_bit(File, column, row, 1, count, elements.data(), &status);
             CheckRow(status, row, column);
-            for (std::size_t i = 0; i < size; ++i) {
-                if (i > 0 && type == TLOGICAL)
-                    cell.Written += ' ';
-                cell.Written += nulls[i]       ? ""
-                                : type == TBIT ? (values[i] ? "1" : "0")
-                                               : (values[i] ? "T" : "F");
+            if (plan.Type == TBIT) {
+                std::vector<std::uint8_t> packed((size + 7) / 8, 0);
+                for (std::size_t i = 0; i < size; ++i)
+                    if (elements[i])
+                        packed[i / 8] = static_cast<std::uint8_t>(packed[i / 8] | (0x80u >> (i % 8)));
+                values.AppendBits(packed.data(), size, size == 0);
+                return;
             }
+            for (std::size_t i = 0; i < size; ++i)
+                elements[i] = nulls[i] ? '\0' : elements[i] ? 'T' : 'F';
+            values.AppendElements(elements.data(), size, size == 0 || (size == 1 && nulls[0]));
             return;
         }
-        const bool complex = type == TCOMPLEX || type == TDBLCOMPLEX;
-        std::vector<double> values(complex ? 2 * size : size, 0);
-        double nan = std::nan("");
-        if (complex)
-            fits_read_col(File, TDBLCOMPLEX, column, row, 1, count, &nan, values.data(), &anyNull, &status);
-        else
-            fits_read_col(File, TDOUBLE, column, row, 1, count, &nan, values.data(), &anyNull, &status);
-        CheckRow(status, row, column);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i > 0)
-                cell.Written += ' ';
-            cell.Written += std::isnan(values[i]) ? "NaN" : NumberAsWritten(values[i]);
+        // Numbers as they are: a null element reads as its stored value (or a NaN).
+        const std::size_t elementBytes = ColumnValues::ElementBytes(plan.Values);
+        std::vector<char> elements(size * elementBytes, 0);
+        if (count > 0) {
+            char noCheck[16] = {}; // a null value of 0: cfitsio checks nothing
+            fits_read_col(File, plan.ReadType, column, row, 1, count, noCheck, elements.data(), &anyNull, &status);
+            CheckRow(status, row, column);
         }
+        values.AppendElements(elements.data(), size, size == 0);
     }
 
     std::size_t Bytes; // the file's own length
     std::size_t BufferSize;
-    std::vector<char> Buffer;
+    std::vector<char> Buffer; // the file padded to whole records, where it is not
+    const char* Data = nullptr;
     const std::string& TablePath;
+    std::size_t MaxBytes;
     fitsfile* File = nullptr;
     bool Loaded = false; // cfitsio is loaded: its calls may be made
     CatalogueTable Table;
@@ -620,7 +834,7 @@ private:
 
 } // namespace
 
-CatalogueTable ReadFitsTable(std::string_view bytes, const std::string& tablePath)
+CatalogueTable ReadFitsTable(std::string_view bytes, const std::string& tablePath, std::size_t maxBytes)
 {
-    return FitsReader(bytes, tablePath).Read();
+    return FitsReader(bytes, tablePath, maxBytes).Read();
 }

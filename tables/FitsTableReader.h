@@ -16,4 +16,4 @@
 // separated by spaces. A file without a table, a damaged header or data, and a table past the
 // limits of CatalogueTable.h throw TableError naming the file, the HDU and, where one is to
 // blame, the row.
-CatalogueTable ReadFitsTable(std::string_view bytes, const std::string& tablePath);
+CatalogueTable ReadFitsTable(std::string_view bytes, const std::string& tablePath, std::size_t maxBytes = MaxTableBytes);

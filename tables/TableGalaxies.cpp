@@ -136,9 +136,8 @@ void CheckRange(double value, double lowest, double highest, std::string_view un
 double NumberOf(const CatalogueTable& table, const TableRecord& row, const FoundColumn& column)
 {
     const auto index = static_cast<std::size_t>(column.Index);
-    const TableCell& cell = row.Cells[index];
     if (table.Columns[index].Kind == ColumnKind::Number)
-        return cell.Number;
+        return table.Values[index].Number(row.Index);
     const std::string text = table.CellText(row, index);
     const std::optional<double> value = ParseFloat(TrimmedSpaces(text));
     if (!value)
@@ -213,8 +212,12 @@ private:
 
     bool Present(const TableRecord& row, const FoundColumn& column) const
     {
-        return column && !row.Cells[static_cast<std::size_t>(column.Index)].Missing &&
-               !TrimmedSpaces(row.Cells[static_cast<std::size_t>(column.Index)].Written).empty();
+        if (!column)
+            return false;
+        // A binary value that is not missing is written; only a text may be blank.
+        const ColumnValues& values = Table.Values[static_cast<std::size_t>(column.Index)];
+        return !values.Missing(row.Index) &&
+               (values.Type() != ValueType::Text || !TrimmedSpaces(values.Written(row.Index)).empty());
     }
 
     // Hours for right ascension, degrees for the other longitudes.
@@ -275,6 +278,7 @@ private:
             galaxy.Distance = d.DistanceUnitOfColumn == d.DataUnit
                                   ? value
                                   : ConvertDistance(value, d.DistanceUnitOfColumn, d.DataUnit);
+            CheckPlaceable(galaxy.Distance, row, d.Distance);
             galaxy.Source = DistanceSource::Column;
             return;
         }
@@ -283,6 +287,7 @@ private:
             const double parallax = Checked(NumberOf(Table, row, d.Parallax), row, d.Parallax);
             if (parallax > 0) {
                 galaxy.Distance = Converted(1 / (parallax * d.ParallaxInArcseconds), pc);
+                CheckPlaceable(galaxy.Distance, row, d.Parallax);
                 galaxy.Source = DistanceSource::Parallax;
                 return;
             }
@@ -302,6 +307,7 @@ private:
                                                 : DistanceFromRedshiftMpc(d.Method, galaxy.Redshift,
                                                                           d.HubbleConstant, d.MatterDensity),
                                             Mpc);
+                CheckPlaceable(galaxy.Distance, row, *column);
                 galaxy.Source = DistanceSource::HubbleLaw;
                 return;
             }
@@ -315,7 +321,20 @@ private:
                                     : d.Parallax ? d.Parallax
                                     : d.Redshift ? d.Redshift
                                                  : d.Velocity;
+        // A NaN is a missing value (the null of floating-point columns), but one written as
+        // such is named.
+        const std::string written(TrimmedSpaces(Field(row, blamed)));
+        if (const std::optional<double> value = ParseFloat(written); value && !std::isfinite(*value))
+            throw RowError{blamed.Header, QuotedExcerpt(written) + " is not a finite number"};
         throw RowError{blamed.Header, "the distance is empty"};
+    }
+
+    // A finite value can still give no finite distance: a redshift of 1e306, a parallax of 1e-320.
+    void CheckPlaceable(double distance, const TableRecord& row, const FoundColumn& column) const
+    {
+        if (!std::isfinite(distance))
+            throw RowError{column.Header, QuotedExcerpt(TrimmedSpaces(Field(row, column))) +
+                                              " gives a distance too large to place"};
     }
 
     double Converted(double value, DistanceUnit from) const

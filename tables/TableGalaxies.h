@@ -145,9 +145,10 @@ struct GalaxyAttributes {
 
     std::size_t ColumnCount() const { return Table ? Table->Columns.size() : 0; }
     const TableColumn& Column(std::size_t column) const { return Table->Columns[column]; }
-    const TableCell& Cell(int galaxy, std::size_t column) const
+    // The cell, its text made now.
+    TableCell Cell(int galaxy, std::size_t column) const
     {
-        return Table->Rows[RowOfGalaxy[static_cast<std::size_t>(galaxy)]].Cells[column];
+        return Table->Cell(RowOfGalaxy[static_cast<std::size_t>(galaxy)], column);
     }
     // One "name<TAB>value\n" line per column in table order, values as the table wrote them
     // (empty for a missing value).

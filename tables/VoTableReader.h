@@ -16,4 +16,4 @@
 // Streams must be inline and base64; a stream that refers elsewhere (href) is refused, never
 // fetched, and so is the FITS serialisation. Malformed XML, a stream that ends inside a row and a
 // table past the limits of CatalogueTable.h throw TableError naming the file and the XML line.
-CatalogueTable ReadVoTable(std::string_view bytes, const std::string& tablePath);
+CatalogueTable ReadVoTable(std::string_view bytes, const std::string& tablePath, std::size_t maxBytes = MaxTableBytes);

@@ -26,6 +26,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -535,7 +537,10 @@ TEST_F(ExploreSceneTest, HomeAfterAReloadReturnsToTheOpeningView)
     Window->Features.Camera->OrbitGalaxy(2);
     ASSERT_TRUE(CameraComesToRest());
     const TCameraPose turned = ShownViewer().Camera();
-    ASSERT_TRUE(Window->Features.Follow->Reload());
+    QSignalSpy reloaded(Window->Features.Follow, &TFollowSet::ReloadDone);
+    Window->Features.Follow->Reload();
+    ASSERT_TRUE(reloaded.wait(5000));
+    ASSERT_TRUE(reloaded.first().first().toBool());
     EXPECT_EQ(ShownViewer().Camera(), turned) << "a reload keeps the view";
     Input.Key(Qt::Key_Home);
     EXPECT_EQ(ShownViewer().Camera(), opened);

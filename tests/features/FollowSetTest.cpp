@@ -179,7 +179,8 @@ TEST_F(FollowSetTest, ASaveOfTheMapReloadsAndReloadByHandReadsTheFileWhenFollowi
     ASSERT_NE(reload, nullptr);
     EXPECT_EQ(reload->shortcut(), QKeySequence(Qt::Key_F5));
     reload->trigger();
-    EXPECT_EQ(TitleShown(), "Reloaded by hand");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TitleShown() == QString("Reloaded by hand"); }, ReloadTimeout))
+        << TitleShown().toStdString();
     EXPECT_FALSE(ShownViewer().Galaxies.HasBackgroundMap);
     EXPECT_TRUE(ShownErrorMessages().isEmpty());
 }
@@ -214,6 +215,44 @@ TEST_F(FollowSetTest, AFailureStaysShownUntilTheNextGoodReload)
         << TitleShown().toStdString();
     EXPECT_TRUE(failure->isHidden());
     EXPECT_TRUE(failure->text().isEmpty());
+}
+
+// The failure quotes the file, which may hold markup: it is shown as the text it is.
+TEST_F(FollowSetTest, AFailureIsShownAsPlainTextWhateverTheFileHolds)
+{
+    auto* failure = Window->Shell->findChild<QLabel*>("FollowFailure");
+    ASSERT_NE(failure, nullptr);
+    Save("name,ra,dec,dist\nM 31,<img src=x.png><a href=http://x.invalid>y</a>,41,0.78\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failure->isHidden(); }, ReloadTimeout));
+    EXPECT_EQ(failure->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(failure->text().contains("\"<img src=x.png><a href=http://x.invalid>y</a>\" is not an angle"))
+        << failure->text().toStdString();
+    EXPECT_EQ(TitleShown(), "First version");
+}
+
+// A table of a few megabytes is read on a worker: the window's events go on meanwhile, and a save
+// made while it is read supersedes it, so that only the newest file is ever shown.
+TEST_F(FollowSetTest, AReadRunsBesideTheWindowAndANewerSaveSupersedesIt)
+{
+    std::vector<int> shownCounts;
+    QObject::connect(&ShownViewer(), &TViewer::SetShown,
+                     [&] { shownCounts.push_back(ShownViewer().Galaxies.GalaxyCount); });
+    QByteArray table = "name,ra,dec,dist\n";
+    for (int row = 0; row < 200'000; ++row)
+        table += "G" + QByteArray::number(row) + "," + QByteArray::number(row % 360) + ",10," +
+                 QByteArray::number(1 + row % 50) + "\n";
+    Save(table);
+    TFollowSet& follow = *Window->Features.Follow;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return follow.Reading(); }, ReloadTimeout))
+        << "the read was never seen running from the window's event loop";
+    EXPECT_EQ(TitleShown(), "First version") << "the last good scene stays while the read runs";
+
+    Save(TextOf(SetTitled("Newest version", 4)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TitleShown() == QString("Newest version"); }, 4 * ReloadTimeout))
+        << TitleShown().toStdString();
+    EXPECT_EQ(shownCounts, std::vector<int>({4})) << "the superseded table was never shown";
+    EXPECT_FALSE(follow.Reading());
+    EXPECT_TRUE(ShownErrorMessages().isEmpty());
 }
 
 } // namespace

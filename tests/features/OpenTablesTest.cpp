@@ -260,12 +260,15 @@ TEST_F(OpenTablesTest, TheColumnDialogOfAWideTableShowsTheStartOfEachNameAndFits
         table.Columns.push_back({std::to_string(column) + std::string(60000, 'w'), std::string(60000, 'u')});
         table.Columns.back().Kind = ColumnKind::Number;
     }
+    table.Values.resize(table.Columns.size());
     for (int row = 0; row < 2; ++row) {
-        TableRecord record;
-        record.Place = row + 2;
-        record.Cells.assign(table.Columns.size(), TableCell{std::string(60000, '7'), 7});
-        table.Rows.push_back(std::move(record));
+        table.AddRow(row + 2, int(table.Columns.size()));
+        for (ColumnValues& values : table.Values)
+            values.AppendText(std::string(60000, '7'), false);
     }
+    for (ColumnValues& values : table.Values)
+        for (std::size_t row = 0; row < 2; ++row)
+            values.SetNumber(row, 7);
     GalaxyOptions chosen;
     chosen.NameColumn = table.Columns[500].Name;
     TColumnRolesDialog dialog(table, "wide.csv", QString::fromStdString(std::string(60000, 'r')), chosen, nullptr,

@@ -23,10 +23,17 @@ inline void CheckTable(const CatalogueTable& table)
 {
     Require(table.Columns.size() <= MaxTableColumns);
     Require(table.Rows.size() <= MaxTableRows);
+    Require(table.Values.size() == table.Columns.size());
+    for (const ColumnValues& values : table.Values)
+        Require(values.Size() == table.RowCount());
     for (const TableRecord& row : table.Rows) {
         Require(row.Cells.size() == table.Columns.size());
-        for (const TableCell& cell : row.Cells)
-            Require(cell.Written.size() <= 4 * MaxCellBytes);
+        for (std::size_t column = 0; column < row.Cells.size(); ++column) {
+            const TableCell cell = row.Cells[column];
+            if (table.Values[column].Type() == ValueType::Text)
+                Require(cell.Written.size() <= 4 * MaxCellBytes);
+            Require(!std::isnan(cell.Number) || cell.Missing || table.Columns[column].Kind == ColumnKind::Text);
+        }
     }
 }
 

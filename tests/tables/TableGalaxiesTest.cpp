@@ -9,12 +9,14 @@
 #include "tables/ColumnRoles.h"
 #include "tables/CatalogueTable.h"
 #include "tables/DelimitedText.h"
+#include "tables/FitsTableReader.h"
 #include "tables/VoTableReader.h"
 #include "tests/fixtures/NamedRows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -200,6 +202,52 @@ TEST(TableDistances, LeftOutRowsAndHubbleLawAreReported)
     ASSERT_FALSE(galaxies.Notes.empty());
     EXPECT_EQ(galaxies.Notes[0],
               "left out \"t.csv\", line 2: its redshift \"-0.001\" is not above 0, so it has no distance");
+}
+
+// A finite value can give an infinite distance; a NaN is named as what was written. Either row is
+// left out and reported as any bad row is, not the whole table refused.
+TEST(TableDistances, RowsWithoutAFiniteDistanceAreBadRows)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"name,ra,dec,z\nA,1,2,0.01\nB,1,2,1e306\n",
+         "\"t.csv\", line 3, column \"z\": \"1e306\" gives a distance too large to place"},
+        {"name,ra,dec,plx\nA,1,2,20\nB,1,2,1e-320\n",
+         "\"t.csv\", line 3, column \"plx\": \"1e-320\" gives a distance too large to place"},
+        {"name,ra,dec,dist\nA,1,2,3\nB,1,2,nan\n", "\"t.csv\", line 3, column \"dist\": \"nan\" is not a finite number"},
+    };
+    for (const auto& [table, message] : cases) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(ErrorOf(table), message);
+        GalaxyOptions lenient;
+        lenient.SkipBadRows = true;
+        const TableGalaxies galaxies = GalaxiesOf(table, lenient);
+        ASSERT_EQ(galaxies.Galaxies.size(), 1u);
+        EXPECT_EQ(galaxies.Galaxies[0].Name, "A");
+        EXPECT_EQ(galaxies.SkippedBadRows, 1u);
+        EXPECT_NE(std::find(galaxies.Notes.begin(), galaxies.Notes.end(), "skipped " + message),
+                  galaxies.Notes.end());
+        auto set = std::make_unique<GalaxySet>();
+        FillGalaxySet(galaxies, "t", *set);
+        EXPECT_EQ(set->GalaxyCount, 1);
+    }
+}
+
+// cfitsio flags a NaN and an infinity alike as a null; the reasons stay apart.
+TEST(TableDistances, NonFiniteFitsDistancesSayWhatTheyAre)
+{
+    std::ifstream file(std::string(TABLE_FIXTURES_DIRECTORY) + "/fits-example.fits", std::ios::binary);
+    std::string fits(std::istreambuf_iterator<char>(file), {});
+    // Rows of 43 bytes from byte 5760; DIST_KPC is the double at byte 24 of a row.
+    fits.replace(5760 + 1 * 43 + 24, 8, std::string("\x7F\xF8\0\0\0\0\0\0", 8));
+    fits.replace(5760 + 2 * 43 + 24, 8, std::string("\x7F\xF0\0\0\0\0\0\0", 8));
+    const CatalogueTable table = ReadFitsTable(fits, "t.fits");
+    GalaxyOptions lenient;
+    lenient.SkipBadRows = true;
+    const TableGalaxies galaxies = TableToGalaxies(table, lenient);
+    EXPECT_EQ(galaxies.SkippedBadRows, 2u);
+    ASSERT_GE(galaxies.Notes.size(), 2u);
+    EXPECT_EQ(galaxies.Notes[0], "skipped \"t.fits\", HDU 2, row 2, column \"DIST_KPC\": \"NaN\" is not a finite number");
+    EXPECT_EQ(galaxies.Notes[1], "skipped \"t.fits\", HDU 2, row 3, column \"DIST_KPC\": \"inf\" is not a finite number");
 }
 
 TEST(TableRoles, MissingRolesNameTheOptionThatGivesThem)

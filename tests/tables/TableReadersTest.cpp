@@ -203,6 +203,21 @@ TEST(DelimitedText, BadTablesNameFileAndLine)
          "\"t.csv\", line 2: a field is longer than 64 KB, the most a value may hold"},
         {"too many columns", ManyColumns(MaxTableColumns + 1) + "\n1\n",
          "\"t.csv\", line 1: the header row has 1001 columns; a table may have at most 1000"},
+        {"UTF-32 little-endian", std::string("\xFF\xFE\0\0a\0\0\0", 8),
+         "\"t.csv\" is UTF-32 text: save the table as UTF-8"},
+        {"UTF-32 big-endian", std::string("\0\0\xFE\xFF\0\0\0a", 8),
+         "\"t.csv\" is UTF-32 text: save the table as UTF-8"},
+        {"UTF-16 without a byte-order mark", std::string("n\0a\0,\0r\0a\0\n\0M\0,\0\x31\0\n\0", 20),
+         "\"t.csv\" is UTF-16 text without a byte-order mark: save the table as UTF-8"},
+        {"zero byte", std::string("name,ra\nM 31,1\nM\0 33,2\n", 24),
+         "\"t.csv\", line 3: the file holds a zero byte, which no text table has: is it a text table?"},
+        {"unclosed quote before more than a field's length of text",
+         "a,b\n1,\"2\n" + std::string(MaxCellBytes, 'x') + "\n",
+         "\"t.csv\", line 2: a quoted field is never closed (a quote inside a quoted field is written twice: "
+         "\"\")"},
+        {"quoted field too long", "a,b\n1,\"" + std::string(MaxCellBytes + 1, 'x') + "\"\n",
+         "\"t.csv\", line 2: a quoted field is longer than 64 KB, the most a value may hold: is its closing "
+         "quote missing?"},
     };
     for (const DelimitedFailure& failure : cases) {
         SCOPED_TRACE(failure.Name);
@@ -251,14 +266,14 @@ TEST(VoTable, BinaryNullsArraysAndUnicode)
     EXPECT_EQ(table.Columns[1].Kind, ColumnKind::Number);
     EXPECT_EQ(table.Columns[4].Kind, ColumnKind::Text) << "arrays are text";
     ASSERT_EQ(table.Rows.size(), 2u);
-    const std::vector<TableCell>& first = table.Rows[0].Cells;
+    const TableCells first = table.Rows[0].Cells;
     EXPECT_EQ(first[0].Written, "NGC 224");
     EXPECT_EQ(first[1].Number, 3);
     EXPECT_EQ(first[2].Written, "0.78") << "a float's shortest text, not the double's";
     EXPECT_EQ(first[3].Written, "T");
     EXPECT_EQ(first[4].Written, "1 2");
     EXPECT_EQ(first[5].Written, "Andromeda");
-    const std::vector<TableCell>& second = table.Rows[1].Cells;
+    const TableCells second = table.Rows[1].Cells;
     EXPECT_TRUE(second[1].Missing) << "the VALUES null";
     EXPECT_TRUE(second[2].Missing) << "NaN";
     EXPECT_TRUE(second[3].Missing) << "boolean '?'";
@@ -328,7 +343,67 @@ TEST(VoTable, BadDocumentsNameFileAndXmlLine)
     }
 }
 
+std::string VoTableWithDescription(const std::string& description)
+{
+    return "<VOTABLE><RESOURCE><TABLE>\n<FIELD name=\"a\" datatype=\"int\"><DESCRIPTION>" + description +
+           "</DESCRIPTION></FIELD>\n<DATA><TABLEDATA><TR><TD>1</TD></TR></TABLEDATA></DATA></TABLE></RESOURCE>"
+           "</VOTABLE>";
+}
+
+std::string Nested(int depth, const std::string& inside)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<b>";
+    text += inside;
+    for (int i = 0; i < depth; ++i)
+        text += "</b>";
+    return text;
+}
+
+// Qt's readElementText recursed once per nested element: 60,000 of them overflowed the stack.
+TEST(VoTable, DescriptionsAreReadWithoutRecursingAndTooDeepOnesRefused)
+{
+    EXPECT_EQ(ReadVoTable(VoTableWithDescription("Distance, " + Nested(63, "in Mpc") + " &amp; more"), "t.vot")
+                  .Columns[0]
+                  .Description,
+              "Distance, in Mpc & more");
+    try {
+        ReadVoTable(VoTableWithDescription(Nested(60'000, "deep")), "t.vot");
+        FAIL() << "read without an error";
+    } catch (const TableError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "\"t.vot\", XML line 2: the DESCRIPTION of the FIELD \"a\" nests elements more than 64 deep");
+    }
+}
+
+// astropy stores a scalar bit that is set as the byte 0x08, an array packed first bit highest.
+TEST(VoTable, BitColumnsReadAsAstropyWritesThem)
+{
+    for (const char* file : {"bit-columns-binary.vot", "bit-columns-binary2.vot"}) {
+        SCOPED_TRACE(file);
+        const CatalogueTable table = ReadCatalogueTable(Fixture(file));
+        ASSERT_EQ(table.Rows.size(), 3u);
+        ASSERT_EQ(table.Columns.size(), 6u);
+        const char* const bright[] = {"1", "0", "1"};
+        const char* const bands[] = {"1000000001", "0110000011", "0000000000"};
+        for (std::size_t row = 0; row < 3; ++row) {
+            EXPECT_EQ(table.Rows[row].Cells[4].Written, bright[row]) << "row " << row;
+            EXPECT_EQ(table.Rows[row].Cells[5].Written, bands[row]) << "row " << row;
+        }
+        EXPECT_EQ(table.Rows[2].Cells[3].Number, 3.8);
+    }
+}
+
 // ---- FITS --------------------------------------------------------------------------------------------
+
+// The FITS example with a card put before the END of its table's header.
+std::string WithTableCard(std::string fits, const std::string& card)
+{
+    const std::size_t end = fits.find("END" + std::string(77, ' '), 2880);
+    fits.replace(end, 160, (card + std::string(80, ' ')).substr(0, 80) + "END" + std::string(77, ' '));
+    return fits;
+}
 
 TEST(FitsTable, NullsLogicalsVectorsAndVariableArrays)
 {
@@ -386,6 +461,128 @@ TEST(FitsTable, DamagedFilesAreRefusedNamingFileAndHdu)
               "\"t.fits\", HDU 2: the file ends inside the table's data: it is 5860 bytes "
               "long, and its 8 rows end beyond that");
     EXPECT_TRUE(message(hugeRows).starts_with("\"t.fits\", HDU 2")) << message(hugeRows);
+
+    // Header values cfitsio would misread, mis-size or take as 1 without a word.
+    std::string primaryWithoutEnd = example;
+    primaryWithoutEnd.replace(primaryWithoutEnd.find("END" + std::string(77, ' ')), 80, std::string(80, ' '));
+    std::string negativeFormat = example;
+    negativeFormat.replace(negativeFormat.find("TFORM1  = '8A      '"), 20, "TFORM1  = '-8A     '");
+    std::string parenthesisedFields = example;
+    parenthesisedFields.replace(parenthesisedFields.find("TFIELDS =                    6"), 30,
+                                "TFIELDS = (  6                ");
+    const std::pair<std::string, std::string> headerFaults[] = {
+        {primaryWithoutEnd, "\"t.fits\", HDU 1: the header is damaged: it has no END card: the next HDU's "
+                            "header begins inside it, in its record 2; the file was damaged, write it again"},
+        {negativeFormat,
+         "\"t.fits\", HDU 2: the header is damaged: the value of \"TFORM1\" is no column format: \"'-8A     '\""},
+        {parenthesisedFields, "\"t.fits\", HDU 2: the header is damaged: the value of \"TFIELDS\" is no number "
+                              "of columns (0 to 999): \"(  6\""},
+        {WithTableCard(example, "TSCAL6  = 1E400"),
+         "\"t.fits\", HDU 2: the header is damaged: the value of \"TSCAL6\" is no finite number: \"1E400\""},
+        {WithTableCard(example, "TSCAL6  = 'NaN'"),
+         "\"t.fits\", HDU 2: the header is damaged: the value of \"TSCAL6\" is no finite number: \"'NaN'\""},
+        {WithTableCard(example, "TZERO6  = abc"),
+         "\"t.fits\", HDU 2: the header is damaged: the value of \"TZERO6\" is no finite number: \"abc\""},
+    };
+    for (const auto& [bytes, expected] : headerFaults)
+        EXPECT_EQ(message(bytes), expected);
+    EXPECT_EQ(ReadFitsTable(WithTableCard(example, "TSCAL6  = 2.5D0 / a scale"), "t.fits").Rows[0].Cells[5].Number,
+              4.36 * 2.5)
+        << "a scale as FITS writes it";
+}
+
+// ---- Memory ----------------------------------------------------------------------------------------
+
+std::string FitsCard(std::string card)
+{
+    card.resize(80, ' ');
+    return card;
+}
+
+// A FITS file of one binary table with a single column of 4096 bits.
+std::string FitsOfBitRows(std::size_t rows)
+{
+    std::string header = FitsCard("SIMPLE  =                    T") + FitsCard("BITPIX  =                    8") +
+                         FitsCard("NAXIS   =                    0") + FitsCard("END");
+    header.resize(2880, ' ');
+    std::string table = FitsCard("XTENSION= 'BINTABLE'") + FitsCard("BITPIX  =                    8") +
+                        FitsCard("NAXIS   =                    2") + FitsCard("NAXIS1  =                  512") +
+                        FitsCard("NAXIS2  = " + std::string(20 - std::to_string(rows).size(), ' ') +
+                                 std::to_string(rows)) +
+                        FitsCard("PCOUNT  =                    0") + FitsCard("GCOUNT  =                    1") +
+                        FitsCard("TFIELDS =                    1") + FitsCard("TTYPE1  = 'flags'") +
+                        FitsCard("TFORM1  = '4096X'") + FitsCard("END");
+    table.resize(2880, ' ');
+    std::string data(rows * 512, '\x5A');
+    data.resize((data.size() + 2879) / 2880 * 2880, '\0');
+    return header + table + data;
+}
+
+std::string TableDataOfTexts(std::size_t rows)
+{
+    std::string text = "<VOTABLE><RESOURCE><TABLE><FIELD name=\"a\" datatype=\"char\" arraysize=\"*\"/>"
+                       "<FIELD name=\"b\" datatype=\"char\" arraysize=\"*\"/><DATA><TABLEDATA>\n";
+    for (std::size_t row = 0; row < rows; ++row)
+        text += "<TR><TD>galaxy number " + std::to_string(100000 + row) + "</TD><TD>sixteen letters!</TD></TR>\n";
+    return text + "</TABLEDATA></DATA></TABLE></RESOURCE></VOTABLE>\n";
+}
+
+std::string Binary2OfBits(std::size_t rows)
+{
+    QByteArray stream;
+    for (std::size_t row = 0; row < rows; ++row)
+        stream.append('\0').append(QByteArray(20, static_cast<char>(row))).append(static_cast<char>(row % 7));
+    return VoTableWithStream(R"(<FIELD name="bits" datatype="bit" arraysize="160"/>
+                                <FIELD name="kind" datatype="unsignedByte"/>)",
+                             stream, "BINARY2");
+}
+
+std::string CsvOfNumbers(std::size_t rows)
+{
+    std::string text = "a,b\n";
+    for (std::size_t row = 0; row < rows; ++row)
+        text += std::to_string(row % 1000) + ".5," + std::to_string(row % 10) + "\n";
+    return text;
+}
+
+struct MemoryCase {
+    const char* Name;
+    std::string (*Make)(std::size_t rows);
+    std::size_t Rows;        // a table well within the bound; four times as many pass it
+    std::size_t BinaryBytes; // a row's binary size (a text's as BINARY has it: 4 bytes and its own)
+    std::size_t TextBytes;   // a row's texts
+};
+
+// A table's values take at most twice their binary size plus their texts (and the blocks that
+// are growing, at most 64 KB each), and a table past the bound is refused while it is read.
+TEST(TableMemory, EachReaderKeepsItsValuesWithinTheirBoundAndRefusesATablePastIt)
+{
+    constexpr std::size_t Bound = 1u << 20;
+    constexpr std::size_t GrowingBlocks = 6 * (64u << 10);
+    const MemoryCase cases[] = {
+        {"BINARY2 bits and bytes", Binary2OfBits, 10'000, 1 + 20 + 1, 0},
+        {"FITS 4096X", FitsOfBitRows, 600, 512, 0},
+        {"TABLEDATA texts", TableDataOfTexts, 6'000, 4 + 20 + 4 + 16, 20 + 16},
+        {"CSV numbers", CsvOfNumbers, 12'000, 8 + 4 + 5 + 8 + 4 + 1, 5 + 1},
+    };
+    for (const MemoryCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TableReadOptions options;
+        options.MaxBytes = Bound;
+        const CatalogueTable table = ReadCatalogueTableFromBytes(c.Make(c.Rows), "t", options);
+        ASSERT_EQ(table.RowCount(), c.Rows);
+        EXPECT_LE(table.HeldBytes(), c.Rows * (2 * c.BinaryBytes + c.TextBytes) + GrowingBlocks);
+        EXPECT_GE(table.HeldBytes(), c.Rows * c.TextBytes) << "texts are kept";
+        try {
+            ReadCatalogueTableFromBytes(c.Make(4 * c.Rows), "t", options);
+            ADD_FAILURE() << "a table past the bound was read";
+        } catch (const TableError& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with("\"t\"")) << error.what();
+            EXPECT_TRUE(std::string(error.what()).ends_with(
+                ": the table is larger than can be held: its values may take at most 1 MB of memory"))
+                << error.what();
+        }
+    }
 }
 
 // ---- Files -----------------------------------------------------------------------------------------
@@ -405,6 +602,14 @@ TEST(TableFiles, OnlyRegularFilesAreRead)
     EXPECT_EQ(DetectTableFormat("SIMPLE  =                    T"), TableFormat::Fits);
     EXPECT_EQ(DetectTableFormat("\xEF\xBB\xBF  <?xml version=\"1.0\"?><VOTABLE/>"), TableFormat::VoTable);
     EXPECT_EQ(DetectTableFormat("name,ra\n"), TableFormat::DelimitedText);
+
+    try {
+        ReadCatalogueTableFromBytes(std::string("\x1F\x8B\x08\0\0\0\0\0", 8), "t.vot.gz");
+        FAIL() << "a compressed file was read";
+    } catch (const TableError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "\"t.vot.gz\" is compressed with gzip: unpack it first (gunzip) and open the table inside");
+    }
 }
 
 } // namespace

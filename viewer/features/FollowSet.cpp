@@ -8,10 +8,14 @@
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/features/ShowSet.h"
 #include "catalogue/TextLineReader.h"
+#include "viewer/model/ColumnChoices.h"
 #include "viewer/model/Viewer.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLabel>
@@ -128,6 +132,8 @@ TFollowSet::TFollowSet(TViewer& viewer, TMainShell& shell)
     auto* reload = new QAction(QStringLiteral("&Reload"), this);
     reload->setShortcut(Qt::Key_F5);
     connect(reload, &QAction::triggered, this, Guarded([this](bool) { Reload(); }));
+    connect(&ReadWatcher, &QFutureWatcher<std::shared_ptr<TRead>>::finished, this,
+            [this] { Guarded([this] { ReadFinished(); })(); });
     Shell.AddSeparator(TMainShell::TMenu::File);
     Shell.AddAction(TMainShell::TMenu::File, reload);
 
@@ -142,6 +148,7 @@ TFollowSet::TFollowSet(TViewer& viewer, TMainShell& shell)
 
     FailureLabel = new QLabel(&Shell);
     FailureLabel->setObjectName(QStringLiteral("FollowFailure"));
+    FailureLabel->setTextFormat(Qt::PlainText); // the message quotes the file, which may hold markup
     FailureLabel->hide();
     Shell.AddStatusWidget(FailureLabel, 1);
 
@@ -230,39 +237,103 @@ void TFollowSet::QuietNow()
         Reload();
 }
 
-bool TFollowSet::Reload()
+struct TFollowSet::TRead {
+    QString Path;
+    std::vector<TFileStamp> Stamps; // the files as they were just before the read
+    std::unique_ptr<TReadSet> Set;  // what was read, or null
+    std::exception_ptr Error;       // why not
+};
+
+void TFollowSet::Reload()
 {
-    if (Viewer.SetFilePath.isEmpty() || Viewer.Busy())
-        return false;
+    if (Reading()) {
+        ReadAgain = true; // the read under way is superseded: its outcome is dropped
+        return;
+    }
+    StartRead();
+}
+
+void TFollowSet::StartRead()
+{
+    if (Viewer.SetFilePath.isEmpty())
+        return;
+    ReadAgain = false;
+    auto read = std::make_shared<TRead>();
+    read->Path = Viewer.SetFilePath;
     // Stamped before the read: a write during it differs from these and is read once more.
-    const std::vector<TFileStamp> stamps = CurrentStamps();
-    ReadStamps = stamps;
+    read->Stamps = CurrentStamps();
+    ReadStamps = read->Stamps;
+    // The settings are the window's thread's: the table's column choices are taken here.
+    const GalaxyOptions choices = RememberedColumnChoices(QFileInfo(read->Path).absoluteFilePath());
+    const QString programDirectory = Viewer.ProgramDirectory;
+    auto promise = std::make_shared<QPromise<std::shared_ptr<TRead>>>();
+    ReadWatcher.setFuture(promise->future());
+    promise->start();
     // The file is read once, and what is shown is what was read: a save landing after this read
     // is the next reload's.
-    TReadSet read;
-    try {
-        read = ReadSet(Viewer.SetFilePath, Viewer.ProgramDirectory);
-    } catch (const std::exception& error) {
-        ShowOutcome(FailureText(Viewer, error), true);
-        return false;
+    QThreadPool::globalInstance()->start([promise, read, choices, programDirectory] {
+        try {
+            read->Set = std::make_unique<TReadSet>(ReadSet(read->Path, programDirectory, choices));
+        } catch (...) {
+            read->Error = std::current_exception();
+        }
+        promise->addResult(read);
+        promise->finish();
+    });
+}
+
+void TFollowSet::ReadFinished()
+{
+    std::shared_ptr<TRead> read = ReadWatcher.future().result();
+    if (read->Path != Viewer.SetFilePath)
+        return; // another set is shown now, and watched
+    if (ReadAgain || CurrentStamps() != read->Stamps) {
+        StartRead(); // a newer change: this read is out of date
+        return;
+    }
+    Pending = std::move(read);
+    ShowRead();
+}
+
+void TFollowSet::ShowRead()
+{
+    if (!Pending)
+        return;
+    if (Viewer.Busy()) {
+        // A build or free is letting events through: the read is shown after it.
+        QTimer::singleShot(QuietTime / 4, this, [this] { Guarded([this] { ShowRead(); })(); });
+        return;
+    }
+    const std::shared_ptr<TRead> read = std::move(Pending);
+    if (read->Path != Viewer.SetFilePath)
+        return;
+    if (read->Error) {
+        try {
+            std::rethrow_exception(read->Error);
+        } catch (const std::exception& error) {
+            ShowOutcome(FailureText(Viewer, error), true);
+        }
+        emit ReloadDone(false);
+        return;
     }
 
     const TViewSettings view = CaptureView(Form);
-    const TSetSource source = read.Source;
+    const TSetSource source = read->Set->Source;
     try {
-        ShowReadSet(Form, read);
+        ShowReadSet(Form, *read->Set);
     } catch (const std::exception& error) {
         // The set read, but its scene could not be built (memory): nothing of it is shown.
         ShowOutcome(QStringLiteral("Reloaded %1, but its scene could not be built, so the view is empty: %2")
                         .arg(QFileInfo(source.File).fileName(), ErrorMessageOf(error).Text),
                     true);
-        Watch(stamps);
-        return false;
+        Watch(read->Stamps);
+        emit ReloadDone(false);
+        return;
     }
     RestoreView(Form, view);
-    Watch(stamps);
+    Watch(read->Stamps);
     ShowOutcome(QStringLiteral("Reloaded %1").arg(QFileInfo(source.File).fileName()), false);
-    return true;
+    emit ReloadDone(true);
 }
 
 void TFollowSet::ShowOutcome(const QString& text, bool failed)
