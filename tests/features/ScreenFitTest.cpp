@@ -3,8 +3,10 @@
 // its start size wherever that fits, else at the largest size that does, and with the galaxy
 // details panel open it still lies wholly on the screen, the view narrowing for the panel; with the
 // galaxy table and the Colouring panel open beside it too, the strip keeps its one row where the
-// window is wide enough for it, and the table keeps room for its rows.
+// window is wide enough for it, and the table keeps room for its rows. Under a window manager the
+// frame it draws (title bar and borders) lies on the screen with the rest, the status bar included.
 #include "render/SceneView.h"
+#include "tests/e2e/X11Windows.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
 #include "viewer/features/ColourBy.h"
@@ -17,7 +19,9 @@
 #include <QMenuBar>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTableView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +146,40 @@ TEST(ScreenFitTest, TheTableBesideTheDetailsAndColouringPanelsLeavesTheStripWhol
     const QTableView& rows = *window.Features.Table->Table();
     EXPECT_GE(rows.viewport()->height(), 4 * rows.verticalHeader()->defaultSectionSize());
     EXPECT_GE(rows.viewport()->width(), 240);
+}
+
+// Read from the X server, as the screen shows it: the manager's frame, title bar and borders
+// included. Run on a screen with openbox on it that has no room for the start size, so the window
+// takes the whole height.
+TEST(WindowManagerFitTest, TheWholeFrameTitleBarAndStatusBarIncludedLiesOnTheScreen)
+{
+    FixtureDirectory program;
+    FixtureSet set;
+    set.Galaxies = FixtureGalaxies(12);
+    TFeatureWindow window(program, "Screen", set, TWindowShown::Shown);
+    TMainShell& shell = *window.Shell;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.windowHandle()->frameMargins().isNull(); }, 10000))
+        << "no window manager framed the window";
+
+    TX11Session x11;
+    const QRect screen(QPoint(0, 0), x11.ScreenSize());
+    const TX11Window shown = shell.winId();
+    // The manager carries out the shell's new size in its own time.
+    static_cast<void>(QTest::qWaitFor([&] { return screen.contains(x11.FrameGeometry(shown)); }, 3000));
+    const QRect frame = x11.FrameGeometry(shown);
+    const QRect client = x11.Geometry(shown);
+    const auto text = [](const QRect& rect) {
+        return std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + "+" + std::to_string(rect.x()) +
+               "+" + std::to_string(rect.y());
+    };
+    SCOPED_TRACE("screen " + text(screen) + ", frame " + text(frame) + ", window " + text(client));
+    EXPECT_GT(client.top(), frame.top()) << "a title bar over the window";
+    EXPECT_TRUE(screen.contains(frame)) << "the whole frame on the screen";
+    EXPECT_GE(frame.height(), screen.height() - 2) << "as tall as the screen lets it be";
+    // The status bar is the window's bottom row, so with the window on the screen it is too.
+    EXPECT_TRUE(screen.contains(client));
+    ASSERT_TRUE(shell.statusBar()->isVisible());
+    EXPECT_EQ(shell.statusBar()->geometry().bottom(), shell.rect().bottom());
 }
 
 } // namespace
