@@ -133,7 +133,7 @@ TEST_F(ExportPictureTest, TheDialogWritesThePictureAtTheScaleChosen)
     ASSERT_NE(dialog, nullptr);
     auto* scale = dialog->findChild<QComboBox*>("Scale");
     ASSERT_NE(scale, nullptr);
-    ASSERT_EQ(scale->count(), 3);
+    ASSERT_EQ(scale->count(), 6) << "1, 2 and 4 times the view, then two common sizes and a custom one";
     scale->setCurrentIndex(1);
     dialog->setDirectory(Pictures.path());
     dialog->selectFile(Pictures.filePath("view.png"));

@@ -79,13 +79,11 @@ void TScreenPictureBatch::Refresh(GlFunctions& gl, const TScene& scene, double p
 }
 
 void TScreenPictureBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TScene& scene,
-                               QSize size, double pixelRatio)
+                               QSize frame, double pixelRatio)
 {
     Refresh(gl, scene, pixelRatio);
     if (Pictures.empty())
         return;
-    const QSize frame(int(std::lround(size.width() * pixelRatio)),
-                      int(std::lround(size.height() * pixelRatio)));
     const std::vector<TScreenPicture>& sources = scene.ScreenPictures();
     gl.glDisable(GL_DEPTH_TEST);
     gl.glEnable(GL_BLEND);

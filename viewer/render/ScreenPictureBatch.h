@@ -21,8 +21,8 @@ public:
     void Release(GlFunctions& gl);
 
     // Paints and sends what is new (the scene's pictures changed, or the pixel ratio did) and
-    // draws every picture over what the framebuffer holds. size: the frame in window pixels.
-    void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TScene& scene, QSize size,
+    // draws every picture over what the framebuffer holds. frame: the framebuffer's device pixels.
+    void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TScene& scene, QSize frame,
               double pixelRatio);
 
     // Where the last frame drew each picture, device pixels of the framebuffer, y down (for tests).
