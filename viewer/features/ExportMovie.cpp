@@ -376,9 +376,12 @@ void TExportMovie::AskWhatToRecord()
         const auto key = std::pair(pixels.width(), pixels.height());
         if (!frameBytes->count(key))
             (*frameBytes)[key] = GifFrameBytes(Form, Form.Viewport->FrameSize(), options);
-        const double megabytes = double(frameBytes->at(key)) * frameCount() / 1e6;
-        estimate->setText(QStringLiteral("About %1 MB: %2 frames of %3 x %4 pixels")
-                              .arg(QLocale::c().toString(megabytes, 'g', megabytes < 10 ? 2 : 3))
+        const double bytes = double(frameBytes->at(key)) * frameCount();
+        const QString weight = bytes < 1e6 ? QStringLiteral("%1 kB").arg(std::max(1.0, std::round(bytes / 1e3)))
+                                           : QStringLiteral("%1 MB").arg(QLocale::c().toString(
+                                                 bytes / 1e6, 'g', bytes < 1e7 ? 2 : 3));
+        estimate->setText(QStringLiteral("About %1: %2 frames of %3 x %4 pixels")
+                              .arg(weight)
                               .arg(frameCount())
                               .arg(pixels.width())
                               .arg(pixels.height()));
