@@ -1,5 +1,6 @@
 // Exported pictures: twice the scale is twice the size and the same picture, the dialog writes
-// what it is asked for, and a picture that cannot be written or made says why and loses nothing.
+// what it is asked for, and a picture that cannot be written or made says why and loses nothing;
+// the legend in them reads in one text size.
 #include "tests/features/FeatureWindow.h"
 #include "render/SceneView.h"
 #include "tests/fixtures/ShownPixels.h"
@@ -311,6 +312,45 @@ TEST(ExportAloneTest, ASetIsDrawnWithoutAnyWidgetAsTheWindowDrawsIt)
     ShowGalaxyLooks(form);
     ASSERT_GT(LitPixels(alone), 1000);
     EXPECT_EQ(alone, RenderScenePicture(form, size, 1));
+}
+
+// The legend's rows read in one text size, however long their texts and whatever their letters:
+// the lit rows of each row's text (capitals and ascenders, no descenders) are as many in each.
+TEST(LegendLookTest, EveryRowOfTheLegendReadsInOneTextSize)
+{
+    const FixtureDirectory program;
+    FixtureSet set;
+    set.HasLegend = true;
+    const char* const texts[] = {"HI", "Hill", "Halo field", "Hot and wide halo", "Old halo stars outside the thick disk"};
+    for (const char* text : texts)
+        set.Legend.push_back({"Red", text});
+    set.LabelsOn = "no";
+    set.Galaxies = FixtureGalaxies(3);
+    program.WriteSet("Rows", set);
+    const auto scene = ShowSetAlone(program.Path() + "Rows.txt");
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const QImage picture = RenderScenePicture(*scene, QSize(900, 600), int(scale));
+        std::vector<int> heights;
+        for (std::size_t row = 0; row < std::size(texts); ++row) {
+            const int centre = int((144 + 27 * row) * scale);
+            int first = -1;
+            int last = -1;
+            for (int y = centre - int(13 * scale); y <= centre + int(13 * scale); ++y)
+                for (int x = int(50 * scale); x < int(500 * scale); ++x)
+                    if (qGray(picture.pixel(x, y)) > 100) {
+                        first = first < 0 ? y : first;
+                        last = y;
+                        break;
+                    }
+            heights.push_back(first < 0 ? 0 : last - first + 1);
+        }
+        for (std::size_t row = 0; row < heights.size(); ++row) {
+            SCOPED_TRACE(texts[row]);
+            EXPECT_GT(heights[row], int(7 * scale));
+            EXPECT_NEAR(heights[row], heights.front(), scale);
+        }
+    }
 }
 
 TEST(ExportOptionsTest, ScaleAndSizeValuesAreCheckedWithTheirOptionNamed)

@@ -63,7 +63,8 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[2]->menu()),
               QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details", "-",
                            "&Orbit Selected", "Show &All", "&Back", "&Forward", "Galaxy &Table", "-", "S&ubset",
-                           "&Filter by Range...", "&Clear Filter", "-", "&Colour By", "&Size By", "Colouring &Panel"}));
+                           "&Filter by Range...", "&Clear Filter", "-", "&Labels", "L&ines", "Le&gend", "2nd &Grid",
+                           "Bit&map", "-", "&Colour By", "&Size By", "Colouring &Panel"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
 }
 

@@ -176,6 +176,16 @@ std::optional<double> ScalePlace(TValueScale scale, TValueRange range, double va
     return linear;
 }
 
+double ValueAtPlace(TValueScale scale, TValueRange range, double place)
+{
+    if (scale == TValueScale::Log && range.Low > 0 && range.High > 0) {
+        const double low = std::log10(range.Low);
+        return std::pow(10.0, low + place * (std::log10(range.High) - low));
+    }
+    const double linear = scale == TValueScale::SquareRoot ? place * place : place;
+    return range.Low + linear * (range.High - range.Low);
+}
+
 std::vector<double> NiceTicks(TValueRange range, TValueScale scale)
 {
     if (!(range.Low < range.High) || !std::isfinite(range.High - range.Low))

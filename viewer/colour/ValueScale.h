@@ -43,6 +43,10 @@ std::optional<TValueRange> ParseValueRange(std::string_view text);
 // Nothing when the scale cannot place the value.
 std::optional<double> ScalePlace(TValueScale scale, TValueRange range, double value);
 
+// The value at a place along the range after scaling: ScalePlace's inverse (place 0 gives Low,
+// 1 gives High).
+double ValueAtPlace(TValueScale scale, TValueRange range, double place);
+
 // Between 4 and 6 round values inside the range to label a colour bar with, ascending: multiples of
 // 1, 2, 2.5 or 5 times a power of ten where one of them gives that many (finer steps such as 1.5, 3
 // or 4 otherwise); for a log scale, powers of ten (every one, or every few) or 1-2-5 series where they

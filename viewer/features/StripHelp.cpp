@@ -30,7 +30,7 @@ const std::array<TSwitch, 5> Switches{{
      &TSetScene::BtnLegendOnOffClick},
     {"2nd &Grid", &TForm1::BnZGridOnOff, [](const TForm1& form) { return form.Grid3D2->Visible(); },
      &TSetScene::BnZGridOnOffClick},
-    {"&Bitmap", &TForm1::BnBitmapOnOff, [](const TForm1& form) { return form.Plane1->Visible(); },
+    {"Bit&map", &TForm1::BnBitmapOnOff, [](const TForm1& form) { return form.Plane1->Visible(); },
      &TSetScene::BnBitmapOnOffClick, [](const TForm1& form) { return form.Viewer.Galaxies.HasBackgroundMap; }},
 }};
 

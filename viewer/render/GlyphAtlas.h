@@ -34,14 +34,11 @@ struct TTextLayout {
     std::uint16_t U0 = 0, V0 = 0, U1 = 0, V1 = 0;
 };
 
-// The Qt font that layouts are made in, at EmSize pixels, unhinted.
-QFont QtFontFor(const TFont3D& font);
-
 class TGlyphAtlas {
 public:
     // Glyphs are kept as signed distances at this pixel size, so that they stay sharp from a few
     // pixels up to several times this size on screen.
-    static constexpr int EmSize = 48;
+    static constexpr int EmSize = TextLayoutPixels;
     static constexpr int Spread = 6;    // atlas pixels of distance each side of an outline
     static constexpr int AtlasWidth = 1024;
     static constexpr int MaxAtlasHeight = 8192;

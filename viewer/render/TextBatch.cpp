@@ -18,8 +18,15 @@ QMatrix4x4 TextMatrix(const TText3D& text, float naturalWidth, float naturalHeig
         matrix.fill(0);
         return matrix;
     }
-    const float fit = std::min(width / naturalWidth, height / naturalHeight);
     matrix = text.AbsoluteMatrix();
+    if (text.LineHeight() > 0) {
+        // At its line height, from the box's left edge.
+        const float scale = text.LineHeight() / naturalHeight;
+        matrix.translate((scale * naturalWidth - width) / 2, 0, 0);
+        matrix.scale(scale, scale, 1);
+        return matrix;
+    }
+    const float fit = std::min(width / naturalWidth, height / naturalHeight);
     matrix.scale(fit, fit, 1);
     return matrix;
 }
