@@ -76,7 +76,7 @@ public:
     struct TPictureVertex {
         std::uint16_t Atlas[2]; // label-picture pixels
         std::uint16_t OtherV;   // label-picture row of the corner below or above
-        std::uint16_t Padding;
+        std::uint16_t OverSolids; // 1: drawn in front of whatever solid stands before it
         std::uint8_t Color[4];
     };
 

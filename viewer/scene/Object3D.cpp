@@ -645,6 +645,12 @@ void TText3D::SetLineHeight(float height)
         Changed(ChangeContent | ChangeTransform);
 }
 
+void TText3D::SetOverSolids(bool over)
+{
+    if (Assign(OverSolidsValue, over))
+        Changed(ChangeContent);
+}
+
 float TText3D::DrawnWidth() const
 {
     if (!(LineHeightValue > 0))

@@ -486,6 +486,10 @@ public:
     // How wide the text is drawn, in the box's units: its box's Width when it is fitted into it,
     // else its advance at its line height (needs a QGuiApplication).
     float DrawnWidth() const;
+    // Drawn over the solid objects of its pass (spheres, stems) where they stand in front of it: a
+    // readout that must be read wherever it falls, as a ruler's measure. Off by default.
+    bool OverSolids() const { return OverSolidsValue; }
+    void SetOverSolids(bool over);
 
     TLightMaterialSource* MaterialBackSource() const { return BackMaterial; }
     void SetMaterialBackSource(TLightMaterialSource* material);
@@ -499,6 +503,7 @@ private:
     unsigned SidesValue = SideFront | SideBack | SideShaft;
     float FlatnessValue = 1;
     float LineHeightValue = 0;
+    bool OverSolidsValue = false;
     TFont3D FontValue;
     TLightMaterialSource* BackMaterial = nullptr;
     TLightMaterialSource* ShaftMaterial = nullptr;
