@@ -1,6 +1,8 @@
 // The size key, painted in device pixels.
 #include "colour/SizeKey.h"
 
+#include "colour/KeyPanel.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRadialGradient>
@@ -9,33 +11,24 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace keypanel;
+
 namespace {
 
 // Logical pixels.
-constexpr double Padding = 8;
-constexpr double TextPixelSize = 12;
-constexpr double TitleGap = 6;
 constexpr double LargestSphere = 24;
 constexpr double SmallestSphere = 3;
 constexpr double RowGap = 4;
 constexpr double ValueGap = 8;
-constexpr int PanelCornerRadius = 4;
 
-const QColor PanelColour(0, 0, 0, 180);
-const QColor TextColour(235, 235, 235);
 const QColor SphereLight(250, 250, 250);
 const QColor SphereShade(120, 120, 120);
-
-int DevicePixels(double logical, double ratio)
-{
-    return std::max(1, int(std::lround(logical * ratio)));
-}
 
 } // namespace
 
 TSizeKeyPicture SizeKeyPicture(const TSizeKey& key, double devicePixelRatio, const QFont& font)
 {
-    const double ratio = devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
+    const double ratio = PaintingRatio(devicePixelRatio);
     QFont textFont = font;
     textFont.setPixelSize(DevicePixels(TextPixelSize, ratio));
     const QFontMetricsF metrics(textFont);
@@ -77,14 +70,10 @@ TSizeKeyPicture SizeKeyPicture(const TSizeKey& key, double devicePixelRatio, con
                                valueLeft + int(std::ceil(widestValue))) + padding;
     const int height = top - rowGap + padding;
 
-    made.Picture = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    made.Picture.fill(Qt::transparent);
+    made.Picture = EmptyPanel(width, height, ratio);
     QPainter painter(&made.Picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(PanelColour);
-    const double radius = PanelCornerRadius * ratio;
-    painter.drawRoundedRect(QRectF(0, 0, width, height), radius, radius);
     for (const TSizeKeyPicture::TEntry& entry : made.Entries) {
         // Lit from the top left, as the scene's spheres are.
         const QRectF sphere(entry.Sphere);
