@@ -318,9 +318,7 @@ TPictureSizeChoice::TPictureSizeChoice(QWidget* parent, QSize viewSize, double r
         multiples.push_back(0.5);
     multiples.insert(multiples.end(), std::begin(ExportScales), std::end(ExportScales));
     for (const double multiple : multiples) {
-        TPictureOptions options;
-        options.Scale = multiple * Ratio;
-        const QSize pixels = PictureFrameFor(ViewSize, options).Pixels;
+        const QSize pixels = TimesTheView(multiple);
         if (!Fits(pixels, MaxPictureSide) || pixels.isEmpty())
             continue;
         const QString times = multiple == 0.5 ? QStringLiteral("\u00BD") : QString::number(multiple);
@@ -368,13 +366,7 @@ void TPictureSizeChoice::AddTo(QGridLayout& grid)
 
 void TPictureSizeChoice::ApplyTo(TPictureOptions& options) const
 {
-    const QVariant chosen = Sizes->currentData();
-    if (chosen.typeId() == QMetaType::Double) {
-        options.Scale = chosen.toDouble() * Ratio;
-        options.Pixels = QSize();
-    } else {
-        options.Pixels = Pixels();
-    }
+    options.Pixels = Pixels();
 }
 
 QSize TPictureSizeChoice::Pixels() const
@@ -384,9 +376,16 @@ QSize TPictureSizeChoice::Pixels() const
         return chosen.toSize();
     if (!chosen.isValid())
         return QSize(Width->value(), Height->value());
+    return TimesTheView(chosen.toDouble());
+}
+
+QSize TPictureSizeChoice::TimesTheView(double multiple) const
+{
+    // The view's own pixels first, as the screen shows them, so that 2 x is twice as many.
     TPictureOptions options;
-    options.Scale = chosen.toDouble() * Ratio;
-    return PictureFrameFor(ViewSize, options).Pixels;
+    options.Scale = Ratio;
+    const QSize pixels = PictureFrameFor(ViewSize, options).Pixels;
+    return QSize(int(std::lround(pixels.width() * multiple)), int(std::lround(pixels.height() * multiple)));
 }
 
 TPictureLookChoice::TPictureLookChoice(QWidget* parent) : QObject(parent)

@@ -118,7 +118,7 @@ public:
     enum class TFor { Picture, Movie };
     TPictureSizeChoice(QWidget* parent, QSize viewSize, double ratio, TFor what);
     void AddTo(QGridLayout& grid); // one row at its end
-    // The scale or the pixels chosen, put into options.
+    // The pixels chosen, put into options.
     void ApplyTo(TPictureOptions& options) const;
     // The picture's size in pixels as chosen.
     QSize Pixels() const;
@@ -130,6 +130,8 @@ signals:
     void Changed();
 
 private:
+    QSize TimesTheView(double multiple) const;
+
     QSize ViewSize;
     double Ratio = 1;
 };
