@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,41 @@ TEST_F(ExportPictureTest, TheDialogWritesThePictureAtTheScaleChosen)
     QImageReader written(Pictures.filePath("view.png"));
     EXPECT_EQ(written.format(), "png");
     EXPECT_EQ(written.size(), Window->Form().Viewport->FrameSize() * 2);
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
+// A size typed in: the width and height boxes show once the custom size is chosen, and the picture
+// has those pixels, the view fitted into them whole (its legend where the view has it, grown as the
+// picture's height asks).
+TEST_F(ExportPictureTest, TheDialogWritesACustomSizeTypedIn)
+{
+    for (QAction* action : Window->Shell->findChildren<QAction*>())
+        if (action->text() == "&Export Picture...")
+            action->trigger();
+    auto* dialog = Window->Shell->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    auto* sizes = dialog->findChild<QComboBox*>("Scale");
+    auto* width = dialog->findChild<QSpinBox*>("CustomWidth");
+    auto* height = dialog->findChild<QSpinBox*>("CustomHeight");
+    ASSERT_TRUE(sizes && width && height);
+    EXPECT_FALSE(width->isVisible());
+    sizes->setCurrentIndex(sizes->count() - 1);
+    EXPECT_EQ(sizes->currentText(), "Custom size");
+    ASSERT_TRUE(width->isVisible() && height->isVisible());
+    const QSize view = Window->Form().Viewport->FrameSize();
+    const QSize typed(view.width(), 2 * view.height()); // as wide as the view, twice as tall
+    width->setValue(typed.width());
+    height->setValue(typed.height());
+    dialog->setDirectory(Pictures.path());
+    dialog->selectFile(Pictures.filePath("custom.png"));
+    static_cast<QDialog*>(dialog)->accept();
+    const QImage written(Pictures.filePath("custom.png"));
+    ASSERT_EQ(written.size(), typed);
+    // The view's width sets the scale (1): the legend stands where the view has it.
+    const QColor legend = written.pixelColor(35, 144);
+    EXPECT_GT(legend.red(), 100);
+    EXPECT_LT(legend.blue(), legend.red() / 2);
     EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
 }
 
