@@ -394,7 +394,7 @@ int WriteAndEnd(const QCommandLineParser& parser, const TOutputOptions& options,
                        (out.endsWith(QLatin1Char('/')) && out.size() > 1 ? QStringLiteral("/") : QString());
         request.Format = MovieFormatOrFail(request.Path);
         // Refused before the set is read, as ffmpeg would refuse it after every frame was drawn.
-        if (const QString refusal = MovieSizeRefusal(request.Format, size * picture.Scale); !refusal.isEmpty())
+        if (const QString refusal = MovieSizeRefusal(request.Format, PictureFrameFor(size, picture).Pixels); !refusal.isEmpty())
             throw std::runtime_error(QStringLiteral("--size %1x%2%3: %4")
                                          .arg(size.width())
                                          .arg(size.height())

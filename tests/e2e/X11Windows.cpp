@@ -139,6 +139,42 @@ std::optional<TX11Window> TX11Session::WaitForWindow(long long pid, const QStrin
     }
 }
 
+QRect TX11Session::Geometry(TX11Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(Connection, window, &attributes))
+        return {};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(Connection, window, attributes.root, 0, 0, &x, &y, &child);
+    const int border = attributes.border_width;
+    return QRect(x - border, y - border, attributes.width + 2 * border, attributes.height + 2 * border);
+}
+
+QRect TX11Session::FrameGeometry(TX11Window window)
+{
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(Connection, window, &root, &parent, &children, &count))
+            return {};
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return Geometry(window);
+        window = parent;
+    }
+}
+
+QSize TX11Session::ScreenSize()
+{
+    const int screen = DefaultScreen(Connection);
+    return QSize(DisplayWidth(Connection, screen), DisplayHeight(Connection, screen));
+}
+
 QImage TX11Session::Grab(TX11Window window)
 {
     XWindowAttributes attributes;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <chrono>
@@ -25,6 +26,13 @@ public:
     // Waits, at most timeout, for FindWindow to succeed.
     std::optional<TX11Window> WaitForWindow(
         long long pid, const QString& title, std::chrono::milliseconds timeout);
+    // Where the window lies on the screen, in the screen's pixels: the window alone, or with the frame
+    // a window manager has put around it (the outermost window holding it under the root window).
+    // An empty rectangle if it went away.
+    QRect Geometry(TX11Window window);
+    QRect FrameGeometry(TX11Window window);
+    // The screen's size in pixels.
+    QSize ScreenSize();
     // The window's pixels as they are on the screen now (a null image if it went away).
     QImage Grab(TX11Window window);
     // Asks the window to close (WM_DELETE_WINDOW), as a close box does.

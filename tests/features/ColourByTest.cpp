@@ -1,16 +1,19 @@
 // Colour By and Size By on the real window: the menus and the panel choose through the model, the
-// spheres, stems, labels and legend follow, the colour bar lies in the view's corner of every
-// picture, and File colours leave the picture exactly as it was.
+// spheres, stems, labels and legend follow, the colour bar and the size key lie in the view's
+// corners of every picture, and File colours leave the picture exactly as it was.
 #include "viewer/features/ColourBy.h"
 #include "colour/ColourBar.h"
+#include "colour/SizeKey.h"
 #include "render/SceneView.h"
 #include "tests/features/FeatureWindow.h"
+#include "tests/fixtures/ShownPixels.h"
 #include "viewer/features/GalaxyLooks.h"
 #include "viewer/features/GalaxySelection.h"
 #include "viewer/features/GalaxySubsets.h"
 #include "viewer/window/SizeTables.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -246,6 +249,67 @@ TEST_F(ColourByTest, ATablesNumericColumnsColourSizeAndFilterWithTheirNameAndUni
     EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
 }
 
+// A magnitude is smaller for a brighter galaxy: sized by one, the brightest is the biggest, shown as
+// a checked choice a person may undo; another quantity goes the usual way until asked. The size key
+// in the view's bottom-left corner shows the sizes with their values.
+TEST_F(ColourByTest, SizeByAMagnitudeMakesTheBrightestTheBiggestAndTheKeyTellsTheSizes)
+{
+    Program.WriteFile("bright.csv", "name,ra,dec,dist,Vmag,Vel\n"
+                                    ",deg,deg,Mpc,mag,km/s\n"
+                                    "A,10,5,3,8,300\n"
+                                    "B,100,-5,12,12,900\n"
+                                    "C,200,15,7,15,2000\n"
+                                    "D,300,-15,20,10,1200\n");
+    ASSERT_EQ(Window->Features.Open->OpenFiles({Program.Path() + "bright.csv"}), 1);
+    const QSize size(900, 600);
+    const QRect keyCorner(0, size.height() - 140, 220, 140);
+    const QImage unsized = RenderScenePicture(Form(), size, 1).copy(keyCorner);
+    auto* invertBox = Colour().Panel()->findChild<QCheckBox*>("SizeInverted");
+    ASSERT_NE(invertBox, nullptr);
+    const float smallest = SphereSizeForStep(Viewer().Colouring().SmallestStep);
+    const float largest = SphereSizeForStep(Viewer().Colouring().LargestStep);
+    const auto width = [this](int galaxy) { return Viewer().GalaxySpheres[galaxy]->Width(); };
+    const struct {
+        const char* Choice;
+        bool ByMenu; // else the panel's box
+        bool Inverted;
+        int Biggest, Smallest;
+    } rows[] = {
+        {"Vmag (mag)", false, true, 0, 2},  // a magnitude: 8 the biggest, 15 the smallest
+        {"Vel (km/s)", false, false, 2, 0}, // 2000 the biggest
+        {"Vel (km/s)", true, true, 0, 2},   // turned round in the menu: 300 the biggest
+        {"Vmag (mag)", false, true, 0, 2},  // another quantity chosen: as it asks again
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.Choice) + (row.ByMenu ? ", turned round" : ""));
+        if (row.ByMenu)
+            Choose(Colour().SizeByMenu(), "Smallest Value Largest");
+        else
+            Choose(Colour().SizeByMenu(), row.Choice);
+        EXPECT_EQ(Entry(Colour().SizeByMenu(), "Smallest Value Largest")->isChecked(), row.Inverted);
+        EXPECT_EQ(invertBox->isChecked(), row.Inverted);
+        EXPECT_FLOAT_EQ(width(row.Biggest), largest);
+        EXPECT_FLOAT_EQ(width(row.Smallest), smallest);
+
+        // The key: the high end on top, each sphere as large against the others as the galaxies'.
+        ASSERT_TRUE(Viewer().Looks().SizeKey);
+        const TSizeKeyPicture key = SizeKeyPicture(*Viewer().Looks().SizeKey, 1);
+        ASSERT_EQ(key.Entries.size(), 3u);
+        EXPECT_GT(key.Entries.front().Value, key.Entries.back().Value);
+        const int top = key.Entries.front().Sphere.width();
+        const int bottom = key.Entries.back().Sphere.width();
+        EXPECT_EQ(top > bottom, !row.Inverted) << top << " against " << bottom;
+        EXPECT_NEAR(double(std::max(top, bottom)) / std::min(top, bottom), largest / smallest, 0.5);
+        const QImage corner = RenderScenePicture(Form(), size, 1).copy(keyCorner);
+        EXPECT_GT(testpixels::DifferingShare(unsized, corner), 0.02) << "the key stands in the corner";
+    }
+    Choose(Colour().SizeByMenu(), "Off");
+    EXPECT_FALSE(Viewer().Looks().SizeKey);
+    EXPECT_FALSE(Entry(Colour().SizeByMenu(), "Smallest Value Largest")->isEnabled());
+    EXPECT_EQ(RenderScenePicture(Form(), size, 1).copy(keyCorner), unsized) << "the key goes with the sizing";
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
 TEST_F(ColourByTest, TheSelectionCrossFitsTheSphereSizedByAQuantityThroughSizeSteps)
 {
     const auto crossReach = [this] {
@@ -334,15 +398,43 @@ TEST_F(ColourByTest, ALogScaleThatColoursNoGalaxySaysWhyInTheStatusBar)
     EXPECT_NE(SphereColours().front(), MissingValueColour);
 }
 
-TEST_F(ColourByTest, TheLegendsSpheresGoNeutralWhileAQuantityColoursTheGalaxies)
+// The legend's classes and file colours say nothing of a quantity's colours: while one colours the
+// galaxies the legend's rows go, whatever the legend switch does meanwhile, and the colour bar is
+// the key; the title and the caption stay.
+TEST_F(ColourByTest, WhileAQuantityColoursTheGalaxiesTheLegendsRowsGoAndTheColourBarIsTheKey)
 {
+    const QSize size(900, 600);
+    const auto legendSphereShown = [&] {
+        const QColor first = RenderScenePicture(Form(), size, 1).pixelColor(35, 144);
+        return first.red() + first.green() + first.blue() > 90;
+    };
+    const auto rowsVisible = [this] {
+        return Viewer().LegendSpheres[0]->Visible() && Viewer().LegendLabels[0]->Visible() &&
+               Viewer().LegendSpheres[1]->Visible() && Viewer().LegendLabels[1]->Visible();
+    };
+    ASSERT_TRUE(legendSphereShown());
     Choose(Colour().ColourByMenu(), "Distance");
-    for (const int row : {0, 1})
-        EXPECT_EQ(Viewer().LegendSpheres[row]->OwnColor(), NeutralLegendColour) << row;
+    for (const int row : {0, 1}) {
+        EXPECT_FALSE(Viewer().LegendSpheres[row]->Visible()) << row;
+        EXPECT_FALSE(Viewer().LegendLabels[row]->Visible()) << row;
+    }
+    EXPECT_FALSE(legendSphereShown()) << "no grey ball where the legend was";
+    EXPECT_TRUE(Viewer().TitleText->Visible() && Viewer().GridCaptionText->Visible());
+    Form().BtnLegendOnOffClick();
+    Form().BtnLegendOnOffClick();
+    EXPECT_FALSE(Viewer().LegendSpheres[0]->Visible()) << "the legend switched off and on again";
+
     Choose(Colour().ColourByMenu(), "Class");
+    EXPECT_TRUE(rowsVisible());
     EXPECT_EQ(Viewer().LegendSpheres[1]->OwnColor(), ClassColour(1));
+    Choose(Colour().ColourByMenu(), "Distance");
+    Form().BtnLegendOnOffClick(); // off while the quantity colours
     Choose(Colour().ColourByMenu(), "File colours");
+    EXPECT_FALSE(Viewer().LegendSpheres[0]->Visible()) << "the legend is off";
+    Form().BtnLegendOnOffClick();
+    EXPECT_TRUE(rowsVisible());
     EXPECT_FALSE(Viewer().LegendSpheres[0]->OwnColor()) << "its file colour";
+    EXPECT_TRUE(legendSphereShown());
 }
 
 // The mean colour of the pixels of a small square around point.

@@ -1,6 +1,8 @@
-// The window explains itself: a tooltip on every control of the strip, ON-OFF buttons pressed while
-// what they switch is on, and Help > Mouse and Keys listing the view's gestures and every menu key.
+// The window explains itself: a tooltip on every control of the strip, ON-OFF buttons pressed (and
+// light blue) while what they switch is on, the View menu's switches checked likewise, and Help >
+// Mouse and Keys listing the view's gestures and every menu key.
 #include "viewer/features/MouseAndKeys.h"
+#include "viewer/features/StripHelp.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
 
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -100,6 +103,42 @@ TEST_F(ExplainsItselfTest, OnOffButtonsArePressedWhileTheirSwitchIsOnAndKeepThei
     }
 }
 
+// What a person sees of each switch: its ON-OFF button light blue while on and its own grey while
+// off, and the View menu's entry of the same name checked while on; the entry flips the switch as
+// the button does, and the button keeps its text.
+TEST_F(ExplainsItselfTest, TheSwitchesShowTheirStateOnTheButtonsAndInTheViewMenu)
+{
+    TForm1& form = Window->Form();
+    // Whether the middle of the button as it is painted is the light blue of the state boxes.
+    const auto lightBlue = [](TButton* button) {
+        const QImage painted = button->grab().toImage();
+        const QColor middle = painted.pixelColor(painted.width() / 2, painted.height() / 4);
+        return middle.blue() > middle.red() + 20;
+    };
+    const std::array<TButton*, 5> buttons{form.BtnLabelsOnOff, form.BtnLinesOnOff, form.BtnLegendOnOff,
+                                          form.BnZGridOnOff, form.BnBitmapOnOff};
+    const std::array<QAction*, 5>& entries = Window->Features.StripHelp->SwitchEntries();
+    const char* const names[] = {"Labels", "Lines", "Legend", "2nd Grid", "Bitmap"};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        QAction* entry = entries[i];
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->text().remove('&'), names[i]);
+        ASSERT_TRUE(entry->isEnabled());
+        EXPECT_TRUE(entry->isChecked()); // the set shows everything
+        EXPECT_TRUE(lightBlue(buttons[i]));
+        QTest::mouseClick(buttons[i], Qt::LeftButton);
+        EXPECT_FALSE(entry->isChecked());
+        EXPECT_FALSE(lightBlue(buttons[i]));
+        entry->trigger();
+        EXPECT_TRUE(entry->isChecked());
+        EXPECT_TRUE(buttons[i]->isChecked());
+        EXPECT_TRUE(lightBlue(buttons[i]));
+        EXPECT_EQ(buttons[i]->text(), "ON-OFF");
+    }
+    EXPECT_TRUE(ShownViewer().Galaxies.LabelsOn && form.Plane1->Visible()) << "the entries switched them back on";
+}
+
 TEST(ExplainsItselfWithoutAMapTest, TheMapButtonStaysUnpressedWhenThereIsNoMapToShow)
 {
     FixtureDirectory program;
@@ -110,6 +149,7 @@ TEST(ExplainsItselfWithoutAMapTest, TheMapButtonStaysUnpressedWhenThereIsNoMapTo
     EXPECT_FALSE(window.Form().Plane1->Visible());
     EXPECT_FALSE(window.Form().BnBitmapOnOff->isChecked());
     EXPECT_FALSE(window.Form().BnZGridOnOff->isChecked()); // the set leaves the second grid off
+    EXPECT_FALSE(window.Features.StripHelp->SwitchEntries()[4]->isEnabled()) << "View > Bitmap: nothing to show";
 }
 
 TEST_F(ExplainsItselfTest, MouseAndKeysListsTheViewsGesturesAndEveryMenuKey)

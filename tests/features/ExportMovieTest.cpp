@@ -1,17 +1,24 @@
 // Movies of the shown scene: a turntable turns once by the frame number and loops without a
 // repeated frame, an animation moves by the frame time whatever the clock says, Cancel and failures
-// leave nothing behind, and the dialog offers what this machine can write.
+// leave nothing behind, and the dialog offers what this machine can write, a GIF with its own sizes
+// and rates and what it will weigh.
 #include "tests/features/FeatureWindow.h"
+#include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
 #include "viewer/features/ExportMovie.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QImageReader>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
@@ -239,6 +246,67 @@ TEST_F(ExportMovieTest, TheDialogOffersEveryFormatAndSaysWhyOneIsUnavailable)
         offered.append(rates->itemData(index).toInt());
     EXPECT_EQ(offered, (QList<int>{24, 25, 30, 60}));
     dialog->reject();
+}
+
+// A GIF's rates and size are chosen in the dialog, which says what the file will weigh; the GIF
+// recorded through it (its file dialog answered as a person would) has that size and rate, and
+// about that weight.
+TEST_F(ExportMovieTest, TheDialogRecordsAGifAtTheSizeAndRateChosenWeighingAboutItsEstimate)
+{
+    for (QAction* action : Window->Shell->findChildren<QAction*>())
+        if (action->text() == "Export &Movie...")
+            action->trigger();
+    QDialog* dialog = nullptr;
+    for (QDialog* candidate : Window->Shell->findChildren<QDialog*>())
+        if (candidate->windowTitle() == "Export Movie")
+            dialog = candidate;
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    auto* formats = dialog->findChild<QComboBox*>("Format");
+    auto* rates = dialog->findChild<QComboBox*>("FramesPerSecond");
+    auto* gifRates = dialog->findChild<QComboBox*>("GifFramesPerSecond");
+    auto* sizes = dialog->findChild<QComboBox*>("Scale");
+    auto* seconds = dialog->findChild<QDoubleSpinBox*>("Seconds");
+    auto* estimate = dialog->findChild<QLabel*>("GifEstimate");
+    ASSERT_TRUE(formats && rates && gifRates && sizes && seconds && estimate);
+    formats->setCurrentIndex(formats->findData(int(TMovieFormat::Gif)));
+    EXPECT_FALSE(rates->isVisible());
+    ASSERT_TRUE(gifRates->isVisible());
+    QList<int> offered;
+    for (int index = 0; index < gifRates->count(); ++index)
+        offered.append(gifRates->itemData(index).toInt());
+    EXPECT_EQ(offered, (QList<int>{10, 12, 15, 20, 25}));
+    gifRates->setCurrentIndex(gifRates->findData(10));
+    seconds->setValue(1.5);
+    const int half = sizes->findData(0.5);
+    ASSERT_GE(half, 0) << "half the view is offered";
+    sizes->setCurrentIndex(half);
+    const QSize view = Window->Form().Viewport->FrameSize();
+    const QSize pixels(int(std::lround(view.width() * 0.5)), int(std::lround(view.height() * 0.5)));
+
+    ASSERT_TRUE(estimate->isVisible());
+    const QRegularExpressionMatch said =
+        QRegularExpression("^About ([0-9.]+) (kB|MB): 15 frames of ([0-9]+) x ([0-9]+) pixels$").match(estimate->text());
+    ASSERT_TRUE(said.hasMatch()) << estimate->text().toStdString();
+    EXPECT_EQ(QSize(said.captured(3).toInt(), said.captured(4).toInt()), pixels);
+    const double estimated = said.captured(1).toDouble() * (said.captured(2) == "MB" ? 1e6 : 1e3);
+
+    const QString path = Movies.filePath("small.gif");
+    QTimer::singleShot(0, [&path] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            files->selectFile(path);
+            static_cast<QDialog*>(files)->accept(); // as its Save button does
+        }
+    });
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == "Record...")
+            button->click();
+    QImageReader written(path);
+    ASSERT_TRUE(written.canRead()) << "no GIF written";
+    EXPECT_EQ(written.size(), pixels);
+    EXPECT_EQ(written.imageCount(), 15);
+    EXPECT_NEAR(double(QFileInfo(path).size()), estimated, 0.35 * estimated);
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
 }
 
 TEST(MovieOptionsTest, ValuesAreCheckedWithTheirOptionNamed)

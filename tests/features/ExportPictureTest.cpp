@@ -1,5 +1,6 @@
 // Exported pictures: twice the scale is twice the size and the same picture, the dialog writes
-// what it is asked for, and a picture that cannot be written or made says why and loses nothing.
+// what it is asked for, and a picture that cannot be written or made says why and loses nothing;
+// the legend in them reads in one text size.
 #include "tests/features/FeatureWindow.h"
 #include "render/SceneView.h"
 #include "tests/fixtures/ShownPixels.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -133,7 +135,7 @@ TEST_F(ExportPictureTest, TheDialogWritesThePictureAtTheScaleChosen)
     ASSERT_NE(dialog, nullptr);
     auto* scale = dialog->findChild<QComboBox*>("Scale");
     ASSERT_NE(scale, nullptr);
-    ASSERT_EQ(scale->count(), 3);
+    ASSERT_EQ(scale->count(), 6) << "1, 2 and 4 times the view, then two common sizes and a custom one";
     scale->setCurrentIndex(1);
     dialog->setDirectory(Pictures.path());
     dialog->selectFile(Pictures.filePath("view.png"));
@@ -142,6 +144,41 @@ TEST_F(ExportPictureTest, TheDialogWritesThePictureAtTheScaleChosen)
     QImageReader written(Pictures.filePath("view.png"));
     EXPECT_EQ(written.format(), "png");
     EXPECT_EQ(written.size(), Window->Form().Viewport->FrameSize() * 2);
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
+// A size typed in: the width and height boxes show once the custom size is chosen, and the picture
+// has those pixels, the view fitted into them whole (its legend where the view has it, grown as the
+// picture's height asks).
+TEST_F(ExportPictureTest, TheDialogWritesACustomSizeTypedIn)
+{
+    for (QAction* action : Window->Shell->findChildren<QAction*>())
+        if (action->text() == "&Export Picture...")
+            action->trigger();
+    auto* dialog = Window->Shell->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    auto* sizes = dialog->findChild<QComboBox*>("Scale");
+    auto* width = dialog->findChild<QSpinBox*>("CustomWidth");
+    auto* height = dialog->findChild<QSpinBox*>("CustomHeight");
+    ASSERT_TRUE(sizes && width && height);
+    EXPECT_FALSE(width->isVisible());
+    sizes->setCurrentIndex(sizes->count() - 1);
+    EXPECT_EQ(sizes->currentText(), "Custom size");
+    ASSERT_TRUE(width->isVisible() && height->isVisible());
+    const QSize view = Window->Form().Viewport->FrameSize();
+    const QSize typed(view.width(), 2 * view.height()); // as wide as the view, twice as tall
+    width->setValue(typed.width());
+    height->setValue(typed.height());
+    dialog->setDirectory(Pictures.path());
+    dialog->selectFile(Pictures.filePath("custom.png"));
+    static_cast<QDialog*>(dialog)->accept();
+    const QImage written(Pictures.filePath("custom.png"));
+    ASSERT_EQ(written.size(), typed);
+    // The view's width sets the scale (1): the legend stands where the view has it.
+    const QColor legend = written.pixelColor(35, 144);
+    EXPECT_GT(legend.red(), 100);
+    EXPECT_LT(legend.blue(), legend.red() / 2);
     EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
 }
 
@@ -311,6 +348,45 @@ TEST(ExportAloneTest, ASetIsDrawnWithoutAnyWidgetAsTheWindowDrawsIt)
     ShowGalaxyLooks(form);
     ASSERT_GT(LitPixels(alone), 1000);
     EXPECT_EQ(alone, RenderScenePicture(form, size, 1));
+}
+
+// The legend's rows read in one text size, however long their texts and whatever their letters:
+// the lit rows of each row's text (capitals and ascenders, no descenders) are as many in each.
+TEST(LegendLookTest, EveryRowOfTheLegendReadsInOneTextSize)
+{
+    const FixtureDirectory program;
+    FixtureSet set;
+    set.HasLegend = true;
+    const char* const texts[] = {"HI", "Hill", "Halo field", "Hot and wide halo", "Old halo stars outside the thick disk"};
+    for (const char* text : texts)
+        set.Legend.push_back({"Red", text});
+    set.LabelsOn = "no";
+    set.Galaxies = FixtureGalaxies(3);
+    program.WriteSet("Rows", set);
+    const auto scene = ShowSetAlone(program.Path() + "Rows.txt");
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const QImage picture = RenderScenePicture(*scene, QSize(900, 600), int(scale));
+        std::vector<int> heights;
+        for (std::size_t row = 0; row < std::size(texts); ++row) {
+            const int centre = int((144 + 27 * row) * scale);
+            int first = -1;
+            int last = -1;
+            for (int y = centre - int(13 * scale); y <= centre + int(13 * scale); ++y)
+                for (int x = int(50 * scale); x < int(500 * scale); ++x)
+                    if (qGray(picture.pixel(x, y)) > 100) {
+                        first = first < 0 ? y : first;
+                        last = y;
+                        break;
+                    }
+            heights.push_back(first < 0 ? 0 : last - first + 1);
+        }
+        for (std::size_t row = 0; row < heights.size(); ++row) {
+            SCOPED_TRACE(texts[row]);
+            EXPECT_GT(heights[row], int(7 * scale));
+            EXPECT_NEAR(heights[row], heights.front(), scale);
+        }
+    }
 }
 
 TEST(ExportOptionsTest, ScaleAndSizeValuesAreCheckedWithTheirOptionNamed)

@@ -629,6 +629,55 @@ TEST_F(GalaxySubsetsTest, ShiftClickMeasuresFromTheSelectedGalaxyAndEscapeClears
     EXPECT_EQ(selection.DetailsText().toStdString(), GalaxyDetailsText(Viewer().Galaxies, 1));
 }
 
+// The ruler's measure is read wherever it falls: a galaxy's sphere standing in front of it (here one
+// put right where the measure is, larger than it) does not hide it; nor does one hide the title and
+// the caption.
+TEST_F(GalaxySubsetsTest, TheRulersMeasureShowsOverASphereInFrontOfIt)
+{
+    Viewer().SetSelected(1);
+    Viewer().SetRuler(1, 7);
+    const TText3D& label = *Window->Features.Ruler->Label();
+    ASSERT_TRUE(label.Visible());
+    const QVector3D centre = label.AbsoluteMatrix().map(QVector3D());
+    TSphere& sphere = *Viewer().GalaxySpheres[4];
+    const float side = 1.5f * label.Width() * label.Scale.X();
+    sphere.Position.SetPoint(centre.x(), centre.y(), centre.z());
+    sphere.SetWidth(side);
+    sphere.SetHeight(side);
+    sphere.SetDepth(side);
+    sphere.SetOwnColor(0xFFFF0000);
+
+    const QSize size(900, 600);
+    const QImage picture = RenderScenePicture(Form(), size, 1);
+    const std::optional<QVector3D> place = Form().Camera1->ProjectToWindow(centre, size);
+    ASSERT_TRUE(place);
+    // The measure's light cyan within the red disc, around where the measure stands.
+    int measure = 0;
+    for (int y = int(place->y()) - 6; y <= int(place->y()) + 6; ++y)
+        for (int x = int(place->x()) - 30; x <= int(place->x()) + 30; ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            measure += colour.green() > 150 && colour.blue() > 150 && colour.red() < 160;
+        }
+    EXPECT_GT(measure, 20) << "the measure's text over the sphere";
+
+    // The title and the caption stand over the scene as the legend does, a sphere filling the
+    // whole view behind them.
+    sphere.Position.SetPoint(Form().Dummy1->Position.X(), Form().Dummy1->Position.Y(), Form().Dummy1->Position.Z());
+    sphere.SetWidth(80);
+    sphere.SetHeight(80);
+    sphere.SetDepth(80);
+    const QImage covered = RenderScenePicture(Form(), size, 1);
+    ASSERT_GT(covered.pixelColor(size.width() / 2, size.height() / 2).red(), 100) << "the sphere fills the view";
+    for (const TText3D* text : {Viewer().TitleText.get(), Viewer().GridCaptionText.get()}) {
+        SCOPED_TRACE(text->Text().toStdString());
+        int white = 0;
+        for (int y = int(text->Position.Y()) - 8; y <= int(text->Position.Y()) + 8; ++y)
+            for (int x = int(text->Position.X() - text->Width() / 2); x < int(text->Position.X() + text->Width() / 2); ++x)
+                white += qGray(covered.pixel(x, y)) > 200;
+        EXPECT_GT(white, 20);
+    }
+}
+
 TEST_F(GalaxySubsetsTest, ShiftEnterInFindMeasuresToTheNamedGalaxy)
 {
     TFindByName& find = *Window->Features.Find;

@@ -64,7 +64,8 @@ TEST(MainShellTest, TheWindowKeepsItsSizeAndPixelsBetweenTheMenuBarAndTheStatusB
               QStringList({"&Follow File Changes", "&Tidy Labels", "Copy View as &Command Line", "Galaxy &details", "-",
                            "&Orbit Selected", "Show &All", "&Back", "&Forward", "Galaxy &Table", "-", "Select by &Box",
                            "Select by &Lasso", "S&ubset",
-                           "&Filter by Range...", "&Clear Filter", "C&lasses", "-", "&Colour By", "&Size By", "Colouring &Panel"}));
+                           "&Filter by Range...", "&Clear Filter", "C&lasses", "-", "&Labels", "L&ines", "Le&gend",
+                           "2nd &Grid", "Bit&map", "-", "&Colour By", "&Size By", "Colouring &Panel"}));
     EXPECT_EQ(EntriesOf(*window.Shell->menuBar()->actions()[3]->menu()), QStringList({"&Find galaxy..."}));
 }
 

@@ -3,8 +3,12 @@
 // its start size wherever that fits, else at the largest size that does, and with the galaxy
 // details panel open it still lies wholly on the screen, the view narrowing for the panel; with the
 // galaxy table and the Colouring panel open beside it too, the strip keeps its one row where the
-// window is wide enough for it, and the table keeps room for its rows.
+// window is wide enough for it, and the table keeps room for its rows. Under a window manager the
+// frame it draws (title bar and borders) lies on the screen with the rest, the status bar included.
+// Export Picture offers the sizes a picture has on this screen, in its real pixels, and a picture of
+// a size of its own reads as the view does.
 #include "render/SceneView.h"
+#include "tests/e2e/X11Windows.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
 #include "viewer/features/ColourBy.h"
@@ -12,15 +16,22 @@
 #include "viewer/features/GalaxyTable.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTableView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -142,6 +153,114 @@ TEST(ScreenFitTest, TheTableBesideTheDetailsAndColouringPanelsLeavesTheStripWhol
     const QTableView& rows = *window.Features.Table->Table();
     EXPECT_GE(rows.viewport()->height(), 4 * rows.verticalHeader()->defaultSectionSize());
     EXPECT_GE(rows.viewport()->width(), 240);
+}
+
+// The rows of the picture's pixels within band (picture pixels) that hold a lit pixel, from the first
+// to the last: the height of the text drawn there.
+int LitHeight(const QImage& picture, const QRect& band)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (qGray(picture.pixel(x, y)) > 80) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+TEST(ScreenFitTest, ExportPictureOffersTheRealPixelsAndAFullHdPictureReadsAsTheView)
+{
+    FixtureDirectory program;
+    FixtureSet set;
+    set.HasLegend = true;
+    set.Legend = {{"Green", "spiral galaxies"}, {"Red", "ellipticals"}};
+    set.LabelsOn = "no";
+    set.Galaxies = FixtureGalaxies(6);
+    TFeatureWindow window(program, "Screen", set, TWindowShown::Shown);
+    TForm1& form = window.Form();
+    const QSize view = form.Viewport->FrameSize();
+    const double ratio = form.Viewport->devicePixelRatioF();
+    const QSize viewPixels(int(std::lround(view.width() * ratio)), int(std::lround(view.height() * ratio)));
+    QTemporaryDir folder;
+
+    // Chooses the entry with data in the dialog, as a person picks it from the list, and writes.
+    const auto exportAt = [&](const QVariant& data, const QString& name) {
+        for (QAction* action : window.Shell->findChildren<QAction*>())
+            if (action->text() == "&Export Picture...")
+                action->trigger();
+        auto* dialog = window.Shell->findChild<QFileDialog*>();
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return QImage();
+        auto* sizes = dialog->findChild<QComboBox*>("Scale");
+        EXPECT_TRUE(sizes);
+        const int entry = sizes ? sizes->findData(data) : -1;
+        EXPECT_GE(entry, 0) << "offered";
+        if (entry < 0)
+            return QImage();
+        EXPECT_EQ(sizes->currentIndex(), 0) << "the view's own pixels come first";
+        const QString pixels = QStringLiteral("%1 x %2 pixels").arg(viewPixels.width()).arg(viewPixels.height());
+        EXPECT_TRUE(sizes->itemText(0).contains(pixels)) << sizes->itemText(0).toStdString();
+        sizes->setCurrentIndex(entry);
+        dialog->setDirectory(folder.path());
+        dialog->selectFile(folder.filePath(name));
+        static_cast<QDialog*>(dialog)->accept();
+        QCoreApplication::processEvents(); // the dialog deletes itself
+        return QImage(folder.filePath(name));
+    };
+    const QImage own = exportAt(1.0, "view.png");
+    const QImage fullHd = exportAt(QSize(1920, 1080), "full-hd.png");
+    EXPECT_EQ(own.size(), viewPixels) << "the view's real pixels";
+    ASSERT_EQ(fullHd.size(), QSize(1920, 1080));
+
+    // The first legend row's text, 52 window pixels in and centred 144 down, grows with the picture
+    // as the view fits it.
+    const auto legendText = [](const QImage& picture, double scale) {
+        return LitHeight(picture, QRect(int(60 * scale), int(131 * scale), int(60 * scale), int(26 * scale)));
+    };
+    const double fullHdScale = std::min(1920.0 / view.width(), 1080.0 / view.height());
+    const int ownHeight = legendText(own, ratio);
+    ASSERT_GT(ownHeight, 5) << "the legend's text in the view's picture";
+    EXPECT_NEAR(double(legendText(fullHd, fullHdScale)) / ownHeight, fullHdScale / ratio, 0.15 * fullHdScale / ratio)
+        << "the legend's text reads as in the view";
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
+// Read from the X server, as the screen shows it: the manager's frame, title bar and borders
+// included. Run on a screen with openbox on it that has no room for the start size, so the window
+// takes the whole height.
+TEST(WindowManagerFitTest, TheWholeFrameTitleBarAndStatusBarIncludedLiesOnTheScreen)
+{
+    FixtureDirectory program;
+    FixtureSet set;
+    set.Galaxies = FixtureGalaxies(12);
+    TFeatureWindow window(program, "Screen", set, TWindowShown::Shown);
+    TMainShell& shell = *window.Shell;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.windowHandle()->frameMargins().isNull(); }, 10000))
+        << "no window manager framed the window";
+
+    TX11Session x11;
+    const QRect screen(QPoint(0, 0), x11.ScreenSize());
+    const TX11Window shown = shell.winId();
+    // The manager carries out the shell's new size in its own time.
+    static_cast<void>(QTest::qWaitFor([&] { return screen.contains(x11.FrameGeometry(shown)); }, 3000));
+    const QRect frame = x11.FrameGeometry(shown);
+    const QRect client = x11.Geometry(shown);
+    const auto text = [](const QRect& rect) {
+        return std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + "+" + std::to_string(rect.x()) +
+               "+" + std::to_string(rect.y());
+    };
+    SCOPED_TRACE("screen " + text(screen) + ", frame " + text(frame) + ", window " + text(client));
+    EXPECT_GT(client.top(), frame.top()) << "a title bar over the window";
+    EXPECT_TRUE(screen.contains(frame)) << "the whole frame on the screen";
+    EXPECT_GE(frame.height(), screen.height() - 2) << "as tall as the screen lets it be";
+    // The status bar is the window's bottom row, so with the window on the screen it is too.
+    EXPECT_TRUE(screen.contains(client));
+    ASSERT_TRUE(shell.statusBar()->isVisible());
+    EXPECT_EQ(shell.statusBar()->geometry().bottom(), shell.rect().bottom());
 }
 
 } // namespace

@@ -59,6 +59,7 @@ public:
         colouring.Quantity.Flipped = true;
         colouring.Quantity.Scale = TValueScale::SquareRoot;
         colouring.SizeBy = "distance";
+        colouring.SizeInverted = true;
         viewer.SetColouring(colouring);
         // Selected after the size by: the selection's marker is sized to the sphere when it is placed.
         viewer.SetSelected(-1);

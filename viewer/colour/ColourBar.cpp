@@ -1,6 +1,8 @@
 // The colour bar, painted in device pixels so that its ramp and ticks fall on whole pixels.
 #include "colour/ColourBar.h"
 
+#include "colour/KeyPanel.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QString>
@@ -9,27 +11,18 @@
 #include <cmath>
 #include <vector>
 
+using namespace keypanel;
+
 namespace {
 
 // Logical pixels.
-constexpr double Padding = 8;
-constexpr double TextPixelSize = 12;
-constexpr double TitleGap = 6;
 constexpr double RampWidth = 14;
 constexpr double RampHeight = 160;
 constexpr double TickLength = 5;
 constexpr double TickTextGap = 4;
 constexpr double LabelGap = 2; // the least room between two tick values
-constexpr int PanelCornerRadius = 4;
 
-const QColor PanelColour(0, 0, 0, 180);
-const QColor TextColour(235, 235, 235);
 const QColor RangeTextColour(170, 170, 170);
-
-int DevicePixels(double logical, double ratio)
-{
-    return std::max(1, int(std::lround(logical * ratio)));
-}
 
 QString TitleOf(const TColourBar& bar)
 {
@@ -43,7 +36,7 @@ QString TitleOf(const TColourBar& bar)
 
 TColourBarPicture ColourBarPicture(const TColourBar& bar, double devicePixelRatio, const QFont& font)
 {
-    const double ratio = devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
+    const double ratio = PaintingRatio(devicePixelRatio);
     QFont textFont = font;
     textFont.setPixelSize(DevicePixels(TextPixelSize, ratio));
     const QFontMetricsF metrics(textFont);
@@ -78,16 +71,7 @@ TColourBarPicture ColourBarPicture(const TColourBar& bar, double devicePixelRati
         std::max(padding + int(std::ceil(widestTitle)), labelLeft + int(std::ceil(widestLabel))) + padding;
     const int height = ramp.bottom() + 1 + textHeight / 2 + padding;
 
-    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(PanelColour);
-        const double radius = PanelCornerRadius * ratio;
-        painter.drawRoundedRect(QRectF(0, 0, width, height), radius, radius);
-    }
+    QImage picture = EmptyPanel(width, height, ratio);
 
     // The ramp, row by row: the top row is place 1, the bottom row place 0.
     for (int row = 0; row < ramp.height(); ++row) {

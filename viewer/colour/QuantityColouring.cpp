@@ -66,7 +66,8 @@ std::vector<std::optional<TAlphaColor>> ClassColours(std::span<const std::option
 
 float SizedDiameter(const TQuantitySizing& sizing, double place)
 {
-    const double share = std::isnan(place) ? 0.0 : std::clamp(place, 0.0, 1.0);
+    const double along = std::isnan(place) ? 0.0 : std::clamp(place, 0.0, 1.0);
+    const double share = sizing.Inverted ? 1.0 - along : along;
     const double smallest = sizing.SmallestDiameter;
     const double largest = sizing.LargestDiameter;
     if (!sizing.AreaFollowsValue)

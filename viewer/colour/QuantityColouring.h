@@ -40,13 +40,15 @@ std::vector<std::optional<TAlphaColor>> ClassColours(std::span<const std::option
 // Size By: a quantity mapped onto sphere diameters between two sizes (scene units, the sizes of the
 // two size steps the user picks). With AreaFollowsValue (the default) a sphere's area grows in step
 // with the value's place along the range, so its diameter with the place's square root; otherwise
-// the diameter itself does.
+// the diameter itself does. Inverted, the range's low end is the largest sphere and its high end
+// the smallest (magnitudes: the brightest galaxy the biggest).
 struct TQuantitySizing {
     float SmallestDiameter = 0;
     float LargestDiameter = 0;
     bool AreaFollowsValue = true;
     TValueScale Scale = TValueScale::Linear;
     std::optional<TValueRange> TypedRange; // nothing: the range of the data
+    bool Inverted = false;
 };
 
 // The diameter for a place 0..1 along the range (outside: the nearer end).

@@ -143,18 +143,6 @@ std::vector<double> Decades(double low, double high)
     return {};
 }
 
-// Where a place along the bar (0 to 1) lies in value.
-double ValueAtPlace(TValueScale scale, TValueRange range, double place)
-{
-    if (scale == TValueScale::Log)
-        return std::pow(10.0, std::log10(range.Low) + place * (std::log10(range.High) - std::log10(range.Low)));
-    const double share = scale == TValueScale::SquareRoot ? place * place : place;
-    const double span = range.High - range.Low;
-    if (std::isfinite(span))
-        return range.Low + share * span;
-    return range.Low + 2 * (share * (range.High / 2 - range.Low / 2));
-}
-
 // The roundest value in [low, high]: 0 where it lies inside, else a multiple of the coarsest step
 // (1, 2 or 5 times a power of ten) that has one there. Nothing when no such value is a double there.
 std::optional<double> RoundestIn(double low, double high)
@@ -370,6 +358,20 @@ std::optional<double> ScalePlace(TValueScale scale, TValueRange range, double va
     if (scale == TValueScale::SquareRoot)
         return linear < 0 ? linear : std::sqrt(linear);
     return linear;
+}
+
+double ValueAtPlace(TValueScale scale, TValueRange range, double place)
+{
+    if (scale == TValueScale::Log && range.Low > 0 && range.High > 0) {
+        const double low = std::log10(range.Low);
+        return std::pow(10.0, low + place * (std::log10(range.High) - low));
+    }
+    const double share = scale == TValueScale::SquareRoot ? place * place : place;
+    const double span = range.High - range.Low;
+    if (std::isfinite(span))
+        return range.Low + share * span;
+    // A range wider than the largest double: halves, which do not overflow.
+    return range.Low + 2 * (share * (range.High / 2 - range.Low / 2));
 }
 
 std::vector<double> NiceTicks(TValueRange range, TValueScale scale)

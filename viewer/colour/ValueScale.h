@@ -44,6 +44,10 @@ std::optional<TValueRange> ParseValueRange(std::string_view text);
 // Nothing when the scale cannot place the value.
 std::optional<double> ScalePlace(TValueScale scale, TValueRange range, double value);
 
+// The value at a place along the range after scaling: ScalePlace's inverse (place 0 gives Low,
+// 1 gives High).
+double ValueAtPlace(TValueScale scale, TValueRange range, double place);
+
 // Round values inside the range to label a colour bar with, ascending, at least one in every third of
 // the bar (where the doubles of the range hold one there), and never more than 12, for any range:
 // - linear: 4 to 6 multiples of 1, 2, 2.5 or 5 times a power of ten (finer steps such as 1.5, 3 or 4

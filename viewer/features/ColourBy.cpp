@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -158,6 +159,16 @@ void TColourBy::Choose(const std::function<void(TColouring&)>& change)
     }
 }
 
+void TColourBy::ChooseSizeBy(const std::string& key)
+{
+    // A new quantity is sized as it asks (a magnitude inverted) until a person says otherwise.
+    Choose([&key](TColouring& colouring) {
+        if (colouring.SizeBy != key)
+            colouring.SizeInverted.reset();
+        colouring.SizeBy = key;
+    });
+}
+
 void TColourBy::ShowLooks()
 {
     if (Viewer.Busy())
@@ -253,8 +264,14 @@ void TColourBy::BuildMenus()
     SizeMenu->addSeparator();
     SizeQuantitiesEnd = SizeMenu->addSeparator();
     connect(SizeByGroup, &QActionGroup::triggered, this, Guarded([this](QAction* action) {
-                const std::string key = action->data().toString().toStdString();
-                Choose([&key](TColouring& colouring) { colouring.SizeBy = key; });
+                ChooseSizeBy(action->data().toString().toStdString());
+            }));
+    InvertAction = SizeMenu->addAction(QStringLiteral("&Smallest Value Largest"));
+    InvertAction->setCheckable(true);
+    InvertAction->setStatusTip(QStringLiteral(
+        "On: the smallest value gets the largest sphere (for magnitudes, on by itself: the brightest the biggest)"));
+    connect(InvertAction, &QAction::triggered, this, Guarded([this](bool on) {
+                Choose([on](TColouring& colouring) { colouring.SizeInverted = on; });
             }));
     AreaAction = SizeMenu->addAction(QStringLiteral("&Area Follows the Value"));
     AreaAction->setCheckable(true);
@@ -297,6 +314,10 @@ void TColourBy::BuildPanel()
     };
     SmallestBox = stepBox(QStringLiteral("SmallestSize"));
     LargestBox = stepBox(QStringLiteral("LargestSize"));
+    InvertBox = new QCheckBox(QStringLiteral("Inverted"), content);
+    InvertBox->setObjectName(QStringLiteral("SizeInverted"));
+    InvertBox->setToolTip(QStringLiteral("The smallest value gets the largest sphere (for magnitudes, on by "
+                                         "itself: the brightest the biggest)"));
     form->addRow(QStringLiteral("Colour by"), ColourByBox);
     form->addRow(QStringLiteral("Map"), MapBox);
     form->addRow(QString(), FlipBox);
@@ -306,7 +327,12 @@ void TColourBy::BuildPanel()
     form->addRow(QStringLiteral("Missing"), MissingBox);
     form->addRow(QStringLiteral("Size by"), SizeByBox);
     form->addRow(QStringLiteral("Smallest"), SmallestBox);
-    form->addRow(QStringLiteral("Largest"), LargestBox);
+    // Beside the largest size, so that the panel grows no taller for it.
+    auto* largest = new QHBoxLayout;
+    largest->addWidget(LargestBox);
+    largest->addWidget(InvertBox);
+    largest->addStretch();
+    form->addRow(QStringLiteral("Largest"), largest);
     // Wide enough for the labels and the longest choice beside them.
     content->setFixedWidth(PanelWidth);
     PanelDock->setWidget(content);
@@ -338,9 +364,9 @@ void TColourBy::BuildPanel()
                 Choose(
                     [index](TColouring& colouring) { colouring.Quantity.Missing = TMissingValues(index); });
             }));
-    connect(SizeByBox, activated, this, Guarded([this](int index) {
-                const std::string key = SizeChoices.at(std::size_t(index)).Key;
-                Choose([&key](TColouring& colouring) { colouring.SizeBy = key; });
+    connect(SizeByBox, activated, this, Guarded([this](int index) { ChooseSizeBy(SizeChoices.at(std::size_t(index)).Key); }));
+    connect(InvertBox, &QCheckBox::clicked, this, Guarded([this](bool on) {
+                Choose([on](TColouring& colouring) { colouring.SizeInverted = on; });
             }));
     const auto steps = qOverload<int>(&QSpinBox::valueChanged);
     connect(SmallestBox, steps, this, Guarded([this](int step) {
@@ -437,13 +463,19 @@ void TColourBy::ShowChoice()
     FlipAction->setChecked(colouring.Quantity.Flipped);
     DataRangeAction->setChecked(!colouring.Quantity.TypedRange);
     AreaAction->setChecked(colouring.AreaFollowsValue);
+    // The inversion in force, decided by the quantity where nobody chose.
+    const std::optional<TSizeKey>& sizeKey = Viewer.Looks().SizeKey;
+    const bool inverted = sizeKey ? sizeKey->Sizing.Inverted : colouring.SizeInverted.value_or(false);
+    InvertAction->setChecked(inverted);
+    InvertAction->setEnabled(!colouring.SizeBy.empty());
     ClassAction->setEnabled(Viewer.Galaxies.LegendCount > 0);
 
     const QSignalBlocker blockers[] = {QSignalBlocker(ColourByBox), QSignalBlocker(MapBox),
                                        QSignalBlocker(FlipBox),     QSignalBlocker(ScaleBox),
                                        QSignalBlocker(RangeEdit),   QSignalBlocker(OutsideBox),
                                        QSignalBlocker(MissingBox),  QSignalBlocker(SizeByBox),
-                                       QSignalBlocker(SmallestBox), QSignalBlocker(LargestBox)};
+                                       QSignalBlocker(SmallestBox), QSignalBlocker(LargestBox),
+                                       QSignalBlocker(InvertBox)};
     ColourByBox->setCurrentIndex(colourIndex);
     MapBox->setCurrentIndex(mapIndex);
     FlipBox->setChecked(colouring.Quantity.Flipped);
@@ -454,4 +486,6 @@ void TColourBy::ShowChoice()
     SizeByBox->setCurrentIndex(sizeIndex);
     SmallestBox->setValue(int(colouring.SmallestStep) - 8);
     LargestBox->setValue(int(colouring.LargestStep) - 8);
+    InvertBox->setChecked(inverted);
+    InvertBox->setEnabled(!colouring.SizeBy.empty());
 }

@@ -1,5 +1,7 @@
 // Colour By and Size By: View > Colour By and View > Size By, and a compact Colouring panel, all
-// choosing through the viewer model (TViewer::SetColouring). On the model's signals the galaxies
+// choosing through the viewer model (TViewer::SetColouring). Size By makes the smallest value the
+// largest sphere by itself for a magnitude (the brightest the biggest), shown checked, and either
+// way on request. On the model's signals the galaxies
 // take the looks it works out (ShowGalaxyLooks) and the menus and panel show the choice in force.
 // The quantities offered are the shown set's (TViewer::OfferedQuantities): its own, then the
 // numeric columns of the table it was made from, set anew whenever a set is shown or freed.
@@ -45,6 +47,7 @@ public:
 private:
     // The model's choice, changed by change, handed back to the model (which may refuse it).
     void Choose(const std::function<void(TColouring&)>& change);
+    void ChooseSizeBy(const std::string& key);
     void ShowLooks();
     void ShowChoice();
     // The looks' note in the status bar, while the colouring gives no galaxy a colour.
@@ -72,6 +75,7 @@ private:
     QAction* DataRangeAction = nullptr;
     QAction* ClassAction = nullptr;
     QAction* AreaAction = nullptr;
+    QAction* InvertAction = nullptr;
     // The choices the menus and the panel offer now, and the menus' entries for the set's quantities
     // (placed before the entry after them).
     std::vector<TChoiceName> ColourChoices;
@@ -92,4 +96,5 @@ private:
     QSpinBox* SmallestBox = nullptr;
     QSpinBox* LargestBox = nullptr;
     QString NoteShown; // the note last put in the status bar
+    QCheckBox* InvertBox = nullptr;
 };

@@ -27,8 +27,14 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 
+#include <QLocale>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -119,7 +125,7 @@ bool RecordMovie(TSetScene& scene, const TMovieRequest& request, const TMoviePro
     if (const QString reason = MovieFormatUnavailableReason(request.Format); !reason.isEmpty())
         throw MovieError(reason.toStdString());
 
-    if (const QString refusal = MovieSizeRefusal(request.Format, request.LogicalSize * request.Picture.Scale);
+    if (const QString refusal = MovieSizeRefusal(request.Format, PictureFrameFor(request.LogicalSize, request.Picture).Pixels);
         !refusal.isEmpty())
         throw MovieError(refusal.toStdString());
 
@@ -173,6 +179,24 @@ bool RecordMovie(TSetScene& scene, const TMovieRequest& request, const TMoviePro
         return false;
     }
     return true;
+}
+
+qint64 GifFrameBytes(TSetScene& scene, QSize logicalSize, const TPictureOptions& options)
+{
+    const auto picture = MakeScenePicture(scene, logicalSize, options);
+    const QImage frame = picture->Draw(scene.Scene, *scene.Camera1);
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return 0;
+    const QString path = folder.filePath(QStringLiteral("frame.gif"));
+    TMovieSettings settings;
+    settings.FrameSize = frame.size();
+    settings.FrameCount = 1;
+    settings.Transparent = options.Background == TPictureBackground::Transparent;
+    const std::unique_ptr<TMovieWriter> writer = TMovieWriter::Open(path, TMovieFormat::Gif, settings);
+    writer->AddFrame(frame);
+    writer->Finish();
+    return QFileInfo(path).size();
 }
 
 TMovieMotion ParseMovieAnimation(const QString& text)
@@ -290,16 +314,27 @@ void TExportMovie::AskWhatToRecord()
     grid->addWidget(new QLabel(QStringLiteral("Duration:"), dialog), row, 0);
     grid->addWidget(seconds, row++, 1);
 
-    auto* rates = new QComboBox(dialog);
-    rates->setObjectName(QStringLiteral("FramesPerSecond"));
-    for (const int rate : FrameRates)
-        rates->addItem(QStringLiteral("%1 frames a second").arg(rate), rate);
+    // A GIF has rates of its own, fewer frames a second keeping it small; one list shows at a time.
+    const auto rateChoice = [dialog](const QString& name, std::span<const int> offered, int chosen) {
+        auto* rates = new QComboBox(dialog);
+        rates->setObjectName(name);
+        for (const int rate : offered)
+            rates->addItem(QStringLiteral("%1 frames a second").arg(rate), rate);
+        rates->setCurrentIndex(rates->findData(chosen));
+        return rates;
+    };
+    QComboBox* rates = rateChoice(QStringLiteral("FramesPerSecond"), FrameRates, FrameRates[0]);
+    QComboBox* gifRates = rateChoice(QStringLiteral("GifFramesPerSecond"), GifFrameRates, 15);
+    auto* rateRow = new QHBoxLayout;
+    rateRow->addWidget(rates);
+    rateRow->addWidget(gifRates);
     grid->addWidget(new QLabel(QStringLiteral("Frame rate:"), dialog), row, 0);
-    grid->addWidget(rates, row++, 1);
+    grid->addLayout(rateRow, row++, 1);
 
-    QComboBox* scales = MakeScaleChoice(dialog, Form.Viewport->FrameSize());
-    grid->addWidget(new QLabel(QStringLiteral("Scale:"), dialog), row, 0);
-    grid->addWidget(scales, row++, 1);
+    auto* sizes = new TPictureSizeChoice(dialog, Form.Viewport->FrameSize(), Form.Viewport->devicePixelRatioF(),
+                                         TPictureSizeChoice::TFor::Movie);
+    sizes->AddTo(*grid);
+    row = grid->rowCount();
 
     // Formats that need a program this machine lacks are shown, disabled, with the reason.
     auto* formats = new QComboBox(dialog);
@@ -334,6 +369,50 @@ void TExportMovie::AskWhatToRecord()
     look->AddTo(*grid);
     row = grid->rowCount();
 
+    // What a GIF will weigh: one frame of the view drawn at the size chosen and written as a GIF,
+    // times the frames (a GIF keeps every frame whole).
+    auto* estimate = new QLabel(dialog);
+    estimate->setObjectName(QStringLiteral("GifEstimate"));
+    estimate->setTextFormat(Qt::PlainText);
+    grid->addWidget(estimate, row++, 1);
+    const auto gifChosen = [formats] { return TMovieFormat(formats->currentData().toInt()) == TMovieFormat::Gif; };
+    const auto framesPerSecond = [=] { return (gifChosen() ? gifRates : rates)->currentData().toInt(); };
+    const auto frameCount = [=] { return std::max(1, int(std::lround(seconds->value() * framesPerSecond()))); };
+    const auto pictureOptions = [=] {
+        TPictureOptions options = look->Options();
+        sizes->ApplyTo(options);
+        return options;
+    };
+    auto frameBytes = std::make_shared<std::map<std::pair<int, int>, qint64>>();
+    const auto showChoices = Guarded([=, this] {
+        const bool gif = gifChosen();
+        rates->setVisible(!gif);
+        gifRates->setVisible(gif);
+        estimate->setVisible(gif);
+        if (!gif)
+            return;
+        const TPictureOptions options = pictureOptions();
+        const QSize pixels = sizes->Pixels();
+        const auto key = std::pair(pixels.width(), pixels.height());
+        if (!frameBytes->count(key))
+            (*frameBytes)[key] = GifFrameBytes(Form, Form.Viewport->FrameSize(), options);
+        const double bytes = double(frameBytes->at(key)) * frameCount();
+        const QString weight = bytes < 1e6 ? QStringLiteral("%1 kB").arg(std::max(1.0, std::round(bytes / 1e3)))
+                                           : QStringLiteral("%1 MB").arg(QLocale::c().toString(
+                                                 bytes / 1e6, 'g', bytes < 1e7 ? 2 : 3));
+        estimate->setText(QStringLiteral("About %1: %2 frames of %3 x %4 pixels")
+                              .arg(weight)
+                              .arg(frameCount())
+                              .arg(pixels.width())
+                              .arg(pixels.height()));
+    });
+    const auto show = [showChoices] { showChoices(); };
+    connect(formats, &QComboBox::currentIndexChanged, dialog, show);
+    connect(gifRates, &QComboBox::currentIndexChanged, dialog, show);
+    connect(seconds, &QDoubleSpinBox::valueChanged, dialog, show);
+    connect(sizes, &TPictureSizeChoice::Changed, dialog, show);
+    showChoices();
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, dialog);
     buttons->addButton(QStringLiteral("Record..."), QDialogButtonBox::AcceptRole);
     grid->addWidget(buttons, row, 0, 1, 2);
@@ -341,14 +420,13 @@ void TExportMovie::AskWhatToRecord()
     connect(buttons, &QDialogButtonBox::accepted, this, Guarded([=, this] {
                 TMovieRequest request;
                 request.Format = TMovieFormat(formats->currentData().toInt());
-                request.FramesPerSecond = rates->currentData().toInt();
-                request.FrameCount = std::max(1, int(std::lround(seconds->value() * request.FramesPerSecond)));
+                request.FramesPerSecond = framesPerSecond();
+                request.FrameCount = frameCount();
                 request.Motion = turntable->isChecked() ? TMovieMotion::Turntable : TMovieMotion::Running;
                 request.LogicalSize = Form.Viewport->FrameSize();
-                request.Picture = look->Options();
-                request.Picture.Scale = scales->currentData().toInt();
+                request.Picture = pictureOptions();
                 // Refused before a name is asked for.
-                if (const QString refusal = MovieSizeRefusal(request.Format, request.LogicalSize * request.Picture.Scale);
+                if (const QString refusal = MovieSizeRefusal(request.Format, PictureFrameFor(request.LogicalSize, request.Picture).Pixels);
                     !refusal.isEmpty())
                     throw MovieError(refusal.toStdString());
                 const QString folder = ShownSetFolder(Viewer);

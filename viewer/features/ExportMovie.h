@@ -50,6 +50,11 @@ using TMovieProgress = std::function<bool(int done, int total)>;
 bool RecordMovie(TSetScene& scene, const TMovieRequest& request, const TMovieProgress& progress = {},
                  const TTidyLabelSettings* tidyLabels = nullptr);
 
+// The bytes one frame of scene as a view of logicalSize shows it takes in a GIF drawn with options
+// (a GIF keeps each frame whole, so a movie of N frames weighs about N times this). Throws what
+// drawing and writing throw.
+qint64 GifFrameBytes(TSetScene& scene, QSize logicalSize, const TPictureOptions& options);
+
 // --animation's value (spin, rock, zoom or grid); throws a message naming the option.
 TMovieMotion ParseMovieAnimation(const QString& text);
 // --fps (1 to 120) and --frames (1 to 100000) and --seconds (over 0, up to an hour).
@@ -63,6 +68,7 @@ class TExportMovie : public QObject {
     Q_OBJECT
 public:
     static constexpr int FrameRates[] = {24, 25, 30, 60};
+    static constexpr int GifFrameRates[] = {10, 12, 15, 20, 25}; // GIF delays are hundredths of a second
 
     TExportMovie(TViewer& viewer, TMainShell& shell);
 

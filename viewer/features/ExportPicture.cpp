@@ -28,8 +28,10 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -39,6 +41,11 @@
 namespace {
 
 constexpr int ExportScales[] = {1, 2, 4};
+// Sizes of their own a picture is often wanted at: a screen's, a projector's, a video's.
+constexpr struct {
+    QSize Pixels;
+    const char* Name;
+} CommonPictureSizes[] = {{{1920, 1080}, "Full HD"}, {{3840, 2160}, "4K UHD"}};
 
 [[noreturn]] void Fail(const QString& message)
 {
@@ -81,10 +88,31 @@ TPictureLook PictureLookFor(const TSetScene& scene, const TPictureOptions& optio
     return look;
 }
 
+TPictureFrame PictureFrameFor(QSize viewSize, const TPictureOptions& options)
+{
+    TPictureFrame frame;
+    if (options.Pixels.isEmpty() || viewSize.isEmpty()) {
+        frame.LogicalSize = viewSize;
+        frame.Scale = options.Scale;
+        frame.Pixels = QSize(int(std::lround(viewSize.width() * options.Scale)),
+                             int(std::lround(viewSize.height() * options.Scale)));
+        return frame;
+    }
+    // The view fits the picture whole: its window pixels grow (or shrink) by the smaller of the
+    // two ratios, and the other side takes the window pixels the picture's shape gives it.
+    const QSize pixels = options.Pixels;
+    frame.Scale = std::min(double(pixels.width()) / viewSize.width(), double(pixels.height()) / viewSize.height());
+    frame.LogicalSize = QSize(std::max(1, int(std::lround(pixels.width() / frame.Scale))),
+                              std::max(1, int(std::lround(pixels.height() / frame.Scale))));
+    frame.Pixels = pixels;
+    return frame;
+}
+
 std::unique_ptr<TScenePicture> MakeScenePicture(TSetScene& scene, QSize logicalSize, const TPictureOptions& options,
                                                 const TTidyLabelSettings* tidyLabels)
 {
-    auto picture = std::make_unique<TScenePicture>(logicalSize, options.Scale);
+    const TPictureFrame frame = PictureFrameFor(logicalSize, options);
+    auto picture = std::make_unique<TScenePicture>(frame.LogicalSize, frame.Scale, frame.Pixels);
     picture->SetLook(PictureLookFor(scene, options));
     // Labels tidied in the window's view are tidied in the picture, where the view placed them, settled.
     const auto* form = dynamic_cast<const TForm1*>(&scene);
@@ -202,28 +230,6 @@ TPictureBackground ParsePictureBackground(const QString& text)
     Fail(QStringLiteral("--background takes black, white or transparent, not \"%1\"").arg(BoundedMessageText(text, 40)));
 }
 
-QList<int> PictureScalesFor(QSize logicalSize)
-{
-    QList<int> scales;
-    for (int scale : ExportScales)
-        if (Fits(logicalSize * scale, MaxPictureSide))
-            scales.append(scale);
-    return scales;
-}
-
-QComboBox* MakeScaleChoice(QWidget* parent, QSize logicalSize)
-{
-    auto* scales = new QComboBox(parent);
-    scales->setObjectName(QStringLiteral("Scale"));
-    for (const int scale : PictureScalesFor(logicalSize))
-        scales->addItem(QStringLiteral("%1 x  (%2 x %3 pixels)")
-                            .arg(scale)
-                            .arg(logicalSize.width() * scale)
-                            .arg(logicalSize.height() * scale),
-                        scale);
-    return scales;
-}
-
 QString ShownSetFolder(const TViewer& viewer)
 {
     return viewer.SetFilePath.isEmpty() ? QDir::homePath() : QFileInfo(viewer.SetFilePath).absolutePath();
@@ -246,6 +252,13 @@ TExportPicture::TExportPicture(TViewer& viewer, TMainShell& shell)
     exportPicture->setShortcut(Qt::CTRL | Qt::Key_E);
     connect(exportPicture, &QAction::triggered, this, Guarded([this](bool) { AskWhereToExport(); }));
     Shell.AddExport(exportPicture);
+}
+
+void TExportPicture::Export(const QString& path, int scale)
+{
+    TPictureOptions options;
+    options.Scale = scale;
+    Export(path, options);
 }
 
 void TExportPicture::Export(const QString& path, const TPictureOptions& options)
@@ -275,20 +288,104 @@ void TExportPicture::AskWhereToExport()
                                                              : SetNameOf(Viewer.SetFilePath)) +
                            QStringLiteral(".png"));
 
-    QComboBox* scales = MakeScaleChoice(dialog, Form.Viewport->FrameSize());
+    auto* sizes = new TPictureSizeChoice(dialog, Form.Viewport->FrameSize(), Form.Viewport->devicePixelRatioF(),
+                                         TPictureSizeChoice::TFor::Picture);
     auto* look = new TPictureLookChoice(dialog);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
-        int row = grid->rowCount();
-        grid->addWidget(new QLabel(QStringLiteral("Scale:"), dialog), row, 0);
-        grid->addWidget(scales, row, 1);
+        sizes->AddTo(*grid);
         look->AddTo(*grid);
     }
-    connect(dialog, &QFileDialog::fileSelected, this, Guarded([this, scales, look](const QString& file) {
+    connect(dialog, &QFileDialog::fileSelected, this, Guarded([this, sizes, look](const QString& file) {
                 TPictureOptions options = look->Options();
-                options.Scale = scales->currentData().toInt();
+                sizes->ApplyTo(options);
                 Export(file, options);
             }));
     dialog->open();
+}
+
+TPictureSizeChoice::TPictureSizeChoice(QWidget* parent, QSize viewSize, double ratio, TFor what)
+    : QObject(parent), ViewSize(viewSize), Ratio(ratio > 0 ? ratio : 1)
+{
+    Sizes = new QComboBox(parent);
+    Sizes->setObjectName(QStringLiteral("Scale"));
+    const auto pixelsText = [](QSize pixels) {
+        return QStringLiteral("%1 x %2 pixels").arg(pixels.width()).arg(pixels.height());
+    };
+    // Each entry's data: the multiple of the view (a double), or the pixels (a QSize); the custom
+    // size has none.
+    std::vector<double> multiples;
+    if (what == TFor::Movie)
+        multiples.push_back(0.5);
+    multiples.insert(multiples.end(), std::begin(ExportScales), std::end(ExportScales));
+    for (const double multiple : multiples) {
+        const QSize pixels = TimesTheView(multiple);
+        if (!Fits(pixels, MaxPictureSide) || pixels.isEmpty())
+            continue;
+        const QString times = multiple == 0.5 ? QStringLiteral("\u00BD") : QString::number(multiple);
+        Sizes->addItem(QStringLiteral("%1 x the view  (%2)").arg(times, pixelsText(pixels)), multiple);
+        if (multiple == 1)
+            Sizes->setCurrentIndex(Sizes->count() - 1);
+    }
+    for (const auto& common : CommonPictureSizes)
+        Sizes->addItem(QStringLiteral("%1  (%2)").arg(pixelsText(common.Pixels), QLatin1String(common.Name)),
+                       common.Pixels);
+    Sizes->addItem(QStringLiteral("Custom size"));
+    const QSize shown = Pixels();
+    const auto side = [parent](const QString& name, int value) {
+        auto* box = new QSpinBox(parent);
+        box->setObjectName(name);
+        box->setRange(1, MaxPictureSide);
+        box->setValue(value);
+        box->setSuffix(QStringLiteral(" px"));
+        box->setVisible(false);
+        return box;
+    };
+    Width = side(QStringLiteral("CustomWidth"), shown.width());
+    Height = side(QStringLiteral("CustomHeight"), shown.height());
+    connect(Sizes, &QComboBox::currentIndexChanged, this, [this] {
+        const bool custom = !Sizes->currentData().isValid();
+        Width->setVisible(custom);
+        Height->setVisible(custom);
+        emit Changed();
+    });
+    for (QSpinBox* box : {Width, Height})
+        connect(box, &QSpinBox::valueChanged, this, &TPictureSizeChoice::Changed);
+}
+
+void TPictureSizeChoice::AddTo(QGridLayout& grid)
+{
+    QWidget* parent = Sizes->parentWidget();
+    auto* row = new QHBoxLayout;
+    row->addWidget(Sizes, 1);
+    row->addWidget(Width);
+    row->addWidget(Height);
+    const int at = grid.rowCount();
+    grid.addWidget(new QLabel(QStringLiteral("Size:"), parent), at, 0);
+    grid.addLayout(row, at, 1);
+}
+
+void TPictureSizeChoice::ApplyTo(TPictureOptions& options) const
+{
+    options.Pixels = Pixels();
+}
+
+QSize TPictureSizeChoice::Pixels() const
+{
+    const QVariant chosen = Sizes->currentData();
+    if (chosen.typeId() == QMetaType::QSize)
+        return chosen.toSize();
+    if (!chosen.isValid())
+        return QSize(Width->value(), Height->value());
+    return TimesTheView(chosen.toDouble());
+}
+
+QSize TPictureSizeChoice::TimesTheView(double multiple) const
+{
+    // The view's own pixels first, as the screen shows them, so that 2 x is twice as many.
+    TPictureOptions options;
+    options.Scale = Ratio;
+    const QSize pixels = PictureFrameFor(ViewSize, options).Pixels;
+    return QSize(int(std::lround(pixels.width() * multiple)), int(std::lround(pixels.height() * multiple)));
 }
 
 TPictureLookChoice::TPictureLookChoice(QWidget* parent) : QObject(parent)

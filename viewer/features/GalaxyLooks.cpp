@@ -2,6 +2,7 @@
 #include "viewer/features/GalaxyLooks.h"
 
 #include "colour/ColourBar.h"
+#include "colour/SizeKey.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/model/SetScene.h"
 #include "viewer/model/SizeTables.h"
@@ -16,25 +17,13 @@ TGalaxyLook GalaxyLook(const TViewer& viewer, int index)
 
 namespace {
 
-TQuantitySizing SizingOf(const TViewer& viewer)
-{
-    const TColouring& colouring = viewer.Colouring();
-    TQuantitySizing sizing;
-    sizing.SmallestDiameter = SphereSizeForStep(colouring.SmallestStep);
-    sizing.LargestDiameter = SphereSizeForStep(colouring.LargestStep);
-    sizing.AreaFollowsValue = colouring.AreaFollowsValue;
-    sizing.Scale = colouring.SizeScale;
-    sizing.TypedRange = viewer.Looks().SizeRange;
-    return sizing;
-}
-
 void ShowSizes(TViewer& viewer)
 {
     const TGalaxyLooks& looks = viewer.Looks();
     const float stepDiameter = SphereSizeForStep(viewer.CurrentSphereStep);
     std::vector<std::optional<float>> diameters;
-    if (!looks.SizeValues.empty())
-        diameters = QuantityDiameters(SizingOf(viewer), looks.SizeValues);
+    if (looks.SizeKey)
+        diameters = QuantityDiameters(looks.SizeKey->Sizing, looks.SizeValues);
     viewer.ForEachLiveGalaxy(viewer.GalaxySpheres, [&](TSphere& sphere, int index) {
         const std::size_t at = std::size_t(index);
         const float diameter = at < diameters.size() && diameters[at] ? *diameters[at] : stepDiameter;
@@ -51,10 +40,10 @@ void ShowSizes(TViewer& viewer)
 float GalaxyDiameter(const TViewer& viewer, int index)
 {
     const TGalaxyLooks& looks = viewer.Looks();
-    if (looks.SizeRange && index >= 0 && std::size_t(index) < looks.SizeValues.size() &&
+    if (looks.SizeKey && index >= 0 && std::size_t(index) < looks.SizeValues.size() &&
         looks.SizeValues[std::size_t(index)]) {
         const std::optional<float> diameter =
-            QuantityDiameters(SizingOf(viewer), std::span(&looks.SizeValues[std::size_t(index)], 1)).front();
+            QuantityDiameters(looks.SizeKey->Sizing, std::span(&looks.SizeValues[std::size_t(index)], 1)).front();
         if (diameter)
             return *diameter;
     }
@@ -89,20 +78,26 @@ void ShowGalaxyLooks(TSetScene& scene)
                 label->SetVisible(viewer.LabelShownByMode(index) || viewer.Selected() == index);
         }
     });
-    // While a quantity colours the galaxies the legend's file colours are no longer theirs: its
-    // spheres go neutral, and the colour bar is the key.
+    // While a quantity colours the galaxies the legend's classes and file colours are no longer
+    // theirs: its rows go (the title and the caption stay with the legend switch), and the colour
+    // bar is the key.
     const bool quantityColours = !looks.Colours.empty() && looks.LegendColours.empty();
+    const bool rowsShown = viewer.LegendVisible && !quantityColours;
     viewer.ForEachLiveLegendRow(viewer.LegendSpheres, [&](TSphere& sphere, int row) {
-        if (std::size_t(row) < looks.LegendColours.size())
-            sphere.SetOwnColor(looks.LegendColours[std::size_t(row)]);
-        else
-            sphere.SetOwnColor(quantityColours ? std::optional<TAlphaColor>(NeutralLegendColour) : std::nullopt);
+        sphere.SetOwnColor(std::size_t(row) < looks.LegendColours.size()
+                               ? std::optional<TAlphaColor>(looks.LegendColours[std::size_t(row)])
+                               : std::nullopt);
+        sphere.SetVisible(rowsShown);
     });
+    viewer.ForEachLiveLegendRow(viewer.LegendLabels, [&](TText3D& text, int) { text.SetVisible(rowsShown); });
     ShowSizes(viewer);
 
     std::vector<TScreenPicture> pictures;
     if (looks.Bar)
         pictures.push_back({[bar = *looks.Bar](double ratio) { return ColourBarPicture(bar, ratio).Picture; },
                             Qt::BottomRightCorner, ColourBarMargin});
+    if (looks.SizeKey)
+        pictures.push_back({[key = *looks.SizeKey](double ratio) { return SizeKeyPicture(key, ratio).Picture; },
+                            Qt::BottomLeftCorner, ColourBarMargin});
     scene.Scene.SetScreenPictures(std::move(pictures));
 }

@@ -1,7 +1,8 @@
 // Puts the viewer model's galaxy looks (TViewer::Looks) onto the shown set's objects: each galaxy's
 // sphere and stem in its colour, hidden galaxies' sphere, stem and label hidden, spheres sized by
-// the chosen quantity, the legend's rows in their class colours, and the colour bar over the view's
-// bottom-right corner. Shared by the colouring feature and by --export.
+// the chosen quantity, the legend's rows in their class colours (or, while a quantity colours the
+// galaxies, no rows: the colour bar is the key), the colour bar over the view's bottom-right corner
+// and the size key over its bottom-left one. Shared by the colouring feature and by --export.
 #pragma once
 
 #include "scene/AlphaColor.h"
@@ -27,9 +28,5 @@ float GalaxyDiameter(const TViewer& viewer, int index);
 // Safe at any time: entries not made yet (a build letting events through) are skipped.
 void ShowGalaxyLooks(TSetScene& scene);
 
-// The legend's spheres while a quantity colours the galaxies: a light grey, lighter than the
-// missing values' grey.
-inline constexpr TAlphaColor NeutralLegendColour = 0xFFC8C8C8;
-
-// Window pixels between the colour bar and the view's corner.
+// Window pixels between the colour bar (the size key) and the view's corner.
 inline constexpr int ColourBarMargin = 12;

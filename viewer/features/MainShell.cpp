@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -76,7 +77,11 @@ void TMainShell::FitToScreen()
     }
     // The frame the window manager draws around the shell is known once it has been shown; before
     // that the area is taken whole and fitted again at the first show.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // The margins come in whole window pixels, rounded from the screen's own: at a scale that is not
+    // whole the frame may reach part of a window pixel further on each side.
+    if (!frame.isNull() && devicePixelRatioF() != std::floor(devicePixelRatioF()))
+        frame += QMargins(0, 0, 1, 1);
     const QRect room = screen->availableGeometry().marginsRemoved(frame);
     size = size.boundedTo(room.size());
     resize(size);
@@ -93,6 +98,18 @@ void TMainShell::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!Fitted) {
         Fitted = true;
+        FitToScreen();
+    }
+}
+
+void TMainShell::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager frames the shell only after it is shown, and the frame's margins are known
+    // from the move that follows: the shell is fitted again then, its title bar and borders taken
+    // in, so that the whole frame (and the status bar at its bottom) lies on the screen.
+    if (Fitted && !FrameFitted && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+        FrameFitted = true;
         FitToScreen();
     }
 }

@@ -5,8 +5,9 @@
 //
 // The shell fits its screen: it opens at the window's start size with the bars around it wherever
 // that fits in the screen's available area, and otherwise at the largest size that does, the window
-// shrinking with it. Nothing the program does makes it grow beyond that area: a side panel takes its
-// room from the view, which narrows.
+// shrinking with it; the frame a window manager draws around it (its title bar and borders) counts
+// as part of what must fit. Nothing the program does makes it grow beyond that area: a side panel
+// takes its room from the view, which narrows.
 #pragma once
 
 #include <QMainWindow>
@@ -68,6 +69,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override; // fits the screen it opens on
+    void moveEvent(QMoveEvent* event) override;  // fits again once the window manager has framed it
     bool eventFilter(QObject* watched, QEvent* event) override; // the status widgets' showing
 
 private:
@@ -77,6 +79,7 @@ private:
     QSize WindowStartSize;         // pixels, the window's size as start-up made it
     QString SetStatus;             // the last message ShowSetStatus showed
     bool Fitted = false;   // fitted to the screen it was first shown on
+    bool FrameFitted = false; // fitted again with the window manager's frame known
 
     TForm1* MainForm = nullptr; // owned by the shell's widget tree
     std::array<QMenu*, 5> Menus{};

@@ -91,6 +91,8 @@ void TRulerLine::ShowRuler()
         Caption->SetSides(SideFront);
         Caption->SetWordWrap(false);
         Caption->SetHeight(1);
+        // The measure is read wherever it falls, whatever galaxy stands in front of it.
+        Caption->SetOverSolids(true);
     }
     const TPoint3D a = Viewer.GalaxySpheres[from]->Position.Point();
     const TPoint3D b = Viewer.GalaxySpheres[to]->Position.Point();

@@ -1,6 +1,6 @@
 // The ruler in the 3D view: with a galaxy selected, Shift+click on a second (or Shift+Enter in Find
 // on its name) measures from the first to the second. A line joins their spheres, labelled with the
-// distance between them; the details panel and Edit > Copy give the measure's six lines; Escape, a
+// distance between them, drawn over any sphere in front of it; the details panel and Edit > Copy give the measure's six lines; Escape, a
 // new selection or a new set clear it. The ruler is the model's; this feature draws it.
 #pragma once
 

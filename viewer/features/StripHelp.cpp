@@ -3,11 +3,36 @@
 
 #include "viewer/features/MainShell.h"
 #include "viewer/model/Viewer.h"
+#include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"
+
+#include <QAction>
 
 #include <array>
 
 namespace {
+
+// The five switches as the strip rows them: the row's name, its ON-OFF button, whether it is on,
+// the scene's handler that flips it, and whether there is anything to switch on.
+struct TSwitch {
+    const char* Name;
+    TButton* TForm1::*Button;
+    bool (*On)(const TForm1& form);
+    void (TSetScene::*Flip)();
+    bool (*Offered)(const TForm1& form) = [](const TForm1&) { return true; };
+};
+const std::array<TSwitch, 5> Switches{{
+    {"&Labels", &TForm1::BtnLabelsOnOff, [](const TForm1& form) { return form.Viewer.Galaxies.LabelsOn; },
+     &TSetScene::BtnLabelsOnOffClick},
+    {"L&ines", &TForm1::BtnLinesOnOff, [](const TForm1& form) { return form.Viewer.Galaxies.LinesOn; },
+     &TSetScene::BtnLinesOnOffClick},
+    {"Le&gend", &TForm1::BtnLegendOnOff, [](const TForm1& form) { return form.Viewer.LegendVisible; },
+     &TSetScene::BtnLegendOnOffClick},
+    {"2nd &Grid", &TForm1::BnZGridOnOff, [](const TForm1& form) { return form.Grid3D2->Visible(); },
+     &TSetScene::BnZGridOnOffClick},
+    {"Bit&map", &TForm1::BnBitmapOnOff, [](const TForm1& form) { return form.Plane1->Visible(); },
+     &TSetScene::BnBitmapOnOffClick, [](const TForm1& form) { return form.Viewer.Galaxies.HasBackgroundMap; }},
+}};
 
 // How long one pass of each animation takes at a speed factor, as the speed buttons set it.
 QString SpeedTip(const char* factor, double divisor)
@@ -114,7 +139,19 @@ TStripHelp::TStripHelp(TViewer& viewer, TMainShell& shell) : QObject(&shell), Vi
                                         "one); pressed while shown"));
     tip(f.BnAbout, QStringLiteral("About Nebrivanta; Escape or a click closes it"));
 
+    shell.AddSeparator(TMainShell::TMenu::View);
+    for (std::size_t i = 0; i < Switches.size(); ++i) {
+        QAction* entry = Entries[i] = new QAction(QString::fromUtf8(Switches[i].Name), this);
+        entry->setCheckable(true);
+        connect(entry, &QAction::triggered, this, Guarded([this, flip = Switches[i].Flip](bool) {
+                    if (!Viewer.Busy())
+                        (Form.*flip)();
+                    ShowSwitches(); // the check stays as the switch is (a map that is not there stays off)
+                }));
+        shell.AddAction(TMainShell::TMenu::View, entry);
+    }
     connect(&Viewer, &TViewer::SwitchesChanged, this, &TStripHelp::ShowSwitches);
+    connect(&Viewer, &TViewer::BusyChanged, this, &TStripHelp::ShowSwitches);
     connect(&Viewer, &TViewer::SetShown, this, &TStripHelp::ShowSwitches);
     connect(&Viewer, &TViewer::SetFreed, this, &TStripHelp::ShowSwitches);
     ShowSwitches();
@@ -122,9 +159,10 @@ TStripHelp::TStripHelp(TViewer& viewer, TMainShell& shell) : QObject(&shell), Vi
 
 void TStripHelp::ShowSwitches()
 {
-    Form.BtnLabelsOnOff->ShowState(Viewer.Galaxies.LabelsOn);
-    Form.BtnLinesOnOff->ShowState(Viewer.Galaxies.LinesOn);
-    Form.BtnLegendOnOff->ShowState(Viewer.LegendVisible);
-    Form.BnZGridOnOff->ShowState(Form.Grid3D2->Visible());
-    Form.BnBitmapOnOff->ShowState(Form.Plane1->Visible());
+    for (std::size_t i = 0; i < Switches.size(); ++i) {
+        const bool on = Switches[i].On(Form);
+        (Form.*Switches[i].Button)->ShowState(on);
+        Entries[i]->setChecked(on);
+        Entries[i]->setEnabled(!Viewer.Busy() && Switches[i].Offered(Form));
+    }
 }

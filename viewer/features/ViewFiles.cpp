@@ -156,6 +156,9 @@ QJsonObject ColouringJson(const TColouring& colouring)
     };
     if (quantity.TypedRange)
         json.insert(QStringLiteral("range"), QJsonArray{quantity.TypedRange->Low, quantity.TypedRange->High});
+    // Only a person's choice: without it the quantity decides again when the view is opened.
+    if (colouring.SizeInverted)
+        json.insert(QStringLiteral("sizeInverted"), *colouring.SizeInverted);
     return json;
 }
 
@@ -199,6 +202,8 @@ TColouring ColouringFromJson(const QJsonObject& json)
     colouring.LargestStep = StepOf(json, QStringLiteral("largestStep"), colouring.LargestStep);
     colouring.AreaFollowsValue = SwitchOf(json, QStringLiteral("areaFollowsValue"), colouring.AreaFollowsValue);
     colouring.SizeScale = scaleOf(QStringLiteral("sizeScale"), colouring.SizeScale);
+    if (json.contains(QStringLiteral("sizeInverted")))
+        colouring.SizeInverted = SwitchOf(json, QStringLiteral("sizeInverted"), false);
     return colouring;
 }
 

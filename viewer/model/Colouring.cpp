@@ -1,6 +1,8 @@
 // A colouring's looks for a set, and the command line's colouring values.
 #include "viewer/model/Colouring.h"
 
+#include "viewer/model/SizeTables.h"
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -120,7 +122,25 @@ bool TColouring::operator==(const TColouring& other) const
 {
     return ColourBy == other.ColourBy && SameQuantityColouring(Quantity, other.Quantity) &&
            SizeBy == other.SizeBy && SmallestStep == other.SmallestStep && LargestStep == other.LargestStep &&
-           AreaFollowsValue == other.AreaFollowsValue && SizeScale == other.SizeScale;
+           AreaFollowsValue == other.AreaFollowsValue && SizeScale == other.SizeScale &&
+           SizeInverted == other.SizeInverted;
+}
+
+bool IsMagnitude(std::string_view name, std::string_view unit)
+{
+    const auto lower = [](std::string_view text) {
+        std::string lowered(text);
+        for (char& c : lowered)
+            c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        return lowered;
+    };
+    const std::string lowUnit = lower(unit);
+    return lowUnit == "mag" || lowUnit.starts_with("mag(") || lower(name).find("mag") != std::string::npos;
+}
+
+bool SizesInverted(const TColouring& colouring, std::string_view name, std::string_view unit)
+{
+    return colouring.SizeInverted.value_or(IsMagnitude(name, unit));
 }
 
 std::vector<TOfferedQuantity> SetQuantitiesOffered()
@@ -215,6 +235,16 @@ TGalaxyLooks GalaxyLooks(const GalaxySet& set, const GalaxyAttributes& table, co
             Fail("Size by takes a quantity, not \"" + colouring.SizeBy + "\".");
         TQuantityValues quantity = OfferedQuantity(set, table, colouring.SizeBy, "Size by", "--size-by");
         looks.SizeRange = DataRange(quantity.Values, colouring.SizeScale);
+        if (looks.SizeRange) {
+            TQuantitySizing sizing;
+            sizing.SmallestDiameter = SphereSizeForStep(colouring.SmallestStep);
+            sizing.LargestDiameter = SphereSizeForStep(colouring.LargestStep);
+            sizing.AreaFollowsValue = colouring.AreaFollowsValue;
+            sizing.Scale = colouring.SizeScale;
+            sizing.TypedRange = looks.SizeRange;
+            sizing.Inverted = SizesInverted(colouring, quantity.Name, quantity.Unit);
+            looks.SizeKey = TSizeKey{quantity.Name, quantity.Unit, sizing};
+        }
         looks.SizeValues = std::move(quantity.Values);
     }
     return looks;

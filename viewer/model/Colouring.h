@@ -8,6 +8,7 @@
 #include "catalogue/GalaxySet.h"
 #include "colour/ColourBar.h"
 #include "colour/QuantityColouring.h"
+#include "colour/SizeKey.h"
 #include "tables/TableGalaxies.h"
 
 #include <optional>
@@ -30,6 +31,10 @@ struct TColouring {
     SizeStep LargestStep = 12;
     bool AreaFollowsValue = true; // square root: a sphere's area follows the value
     TValueScale SizeScale = TValueScale::Linear;
+    // Whether the smallest value gets the largest sphere; nothing: as the quantity asks (a magnitude,
+    // smaller for a brighter galaxy, is inverted, so that the brightest is the biggest; anything
+    // else is not). A person's choice of another Size By quantity goes back to nothing.
+    std::optional<bool> SizeInverted;
 
     bool IsFileColours() const { return ColourBy == FileColoursKey; }
     bool IsDefault() const { return *this == TColouring(); }
@@ -46,6 +51,9 @@ struct TGalaxyLooks {
     // galaxy keeps the size step's size). Empty: no sizing.
     std::vector<std::optional<double>> SizeValues;
     std::optional<TValueRange> SizeRange; // the range the sizes are spread over
+    // While sizing by a quantity whose values place somewhere: how values become diameters (the
+    // inversion decided) and the key beside the view.
+    std::optional<TSizeKey> SizeKey;
     // While colouring by a quantity whose values place somewhere: the bar beside the view.
     std::optional<TColourBar> Bar;
     // While colouring by a quantity that gives no galaxy a colour (none has a value, or none above 0
@@ -75,6 +83,12 @@ struct TOfferedQuantity {
     // "Name (unit)", or the name alone.
     std::string Label() const { return Unit.empty() ? Name : Name + " (" + Unit + ")"; }
 };
+// Whether a quantity is a magnitude (its unit "mag", or "mag" in its name: "Bmag", "Kmag", "abs_mag"),
+// smaller for a brighter galaxy.
+bool IsMagnitude(std::string_view name, std::string_view unit);
+// Whether Size By of this quantity makes the smallest value the largest sphere under colouring.
+bool SizesInverted(const TColouring& colouring, std::string_view name, std::string_view unit);
+
 // The set quantities every set offers, in menu order.
 std::vector<TOfferedQuantity> SetQuantitiesOffered();
 // What the shown set offers: the set quantities, then every numeric column of the table it was made

@@ -22,6 +22,14 @@ constexpr int LegendRowReach = 12;    // pixels below a row's centre its text re
 constexpr float LegendLeft = 35;      // x of the first column's spheres
 constexpr float LegendTextGap = 17;   // from a sphere's centre to its text's left end
 constexpr float LegendColumnGap = 35; // from a column's widest text to the next column's spheres
+// Every row's text is drawn at one size, its line this many pixels high, from its box's left end:
+// the size the rule of 6 pixels a character gives text of average width (the rows' boxes alone
+// would give each row a size of its own, a short word or one of wide letters smaller, one of
+// narrow letters larger).
+constexpr float LegendTextLineHeight = 15;
+// Of the gap before the next column, what a text drawn past its box may take and stay clear of
+// that column's spheres (9 pixels in from the gap's end) by a few pixels.
+constexpr float LegendTextOverhang = LegendColumnGap - 9 - 8;
 
 constexpr float LineWidths[17] = {0.01f, 0.015f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.08f, 0.1f,
                                   0.11f, 0.12f, 0.13f, 0.14f, 0.15f, 0.16f, 0.17f, 0.18f};
@@ -190,7 +198,8 @@ void TSetScene::PlaceLegendRows()
         sphere->Position.SetY(y);
         text->Position.SetX(columnLeft + LegendTextGap + text->Width() / 2);
         text->Position.SetY(y);
-        columnRight = std::max(columnRight, columnLeft + LegendTextGap + text->Width());
+        const float reach = std::max(text->Width(), text->DrawnWidth() - LegendTextOverhang);
+        columnRight = std::max(columnRight, columnLeft + LegendTextGap + reach);
     }
 }
 
@@ -262,6 +271,7 @@ void TSetScene::BuildGalaxies(GalaxySet* read)
         text.Position.SetZ(0);
         text.SetMaterialSource(LightMaterialSourceLabels.get());
         text.SetSides(SideFront);
+        text.SetLineHeight(LegendTextLineHeight);
     }
     PlaceLegendRows();
 

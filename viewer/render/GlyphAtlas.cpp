@@ -20,21 +20,6 @@ constexpr int Supersampling = 4;
 
 } // namespace
 
-QFont QtFontFor(const TFont3D& font)
-{
-    QFont qtFont;
-    if (font.Family.isEmpty() || font.Family == QLatin1String("Default")) {
-        qtFont.setFamily(QStringLiteral("Sans Serif"));
-        qtFont.setStyleHint(QFont::SansSerif);
-    } else {
-        qtFont.setFamily(font.Family);
-    }
-    qtFont.setPixelSize(TGlyphAtlas::EmSize);
-    qtFont.setWeight(font.Style == TFontStyle::Bold ? QFont::Bold : QFont::Normal);
-    qtFont.setHintingPreference(QFont::PreferNoHinting);
-    return qtFont;
-}
-
 namespace {
 
 QString FaceKey(const QRawFont& font)

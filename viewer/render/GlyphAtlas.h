@@ -39,14 +39,11 @@ struct TTextLayout {
 // any is laid out left to right as it is written.
 bool NeedsBidiLayout(QStringView text);
 
-// The Qt font that layouts are made in, at EmSize pixels, unhinted.
-QFont QtFontFor(const TFont3D& font);
-
 class TGlyphAtlas {
 public:
     // Glyphs are kept as signed distances at this pixel size, so that they stay sharp from a few
     // pixels up to several times this size on screen.
-    static constexpr int EmSize = 48;
+    static constexpr int EmSize = TextLayoutPixels;
     static constexpr int Spread = 6;    // atlas pixels of distance each side of an outline
     static constexpr int AtlasWidth = 1024;
     static constexpr int MaxAtlasHeight = 8192;

@@ -135,19 +135,29 @@ bool TPassView::SeesFront(const QVector3D& point, const QVector3D& frontNormal) 
 
 namespace {
 
-void SetPixels(TPassView& pass, QSize size, float pixelRatio)
+void SetPixels(TPassView& pass, QSize size, float pixelRatio, QSize framebuffer)
 {
     pass.DevicePixelRatio = pixelRatio > 0 ? pixelRatio : 1;
-    pass.FramebufferSize = QVector2D(std::round(float(size.width()) * pass.DevicePixelRatio),
-                                     std::round(float(size.height()) * pass.DevicePixelRatio));
+    pass.FramebufferSize = framebuffer.isEmpty()
+                               ? QVector2D(std::round(float(size.width()) * pass.DevicePixelRatio),
+                                           std::round(float(size.height()) * pass.DevicePixelRatio))
+                               : QVector2D(float(framebuffer.width()), float(framebuffer.height()));
 }
 
 } // namespace
 
-TPassView CameraPassView(const TCamera& camera, QSize size, float pixelRatio, const std::vector<const TLight*>& lights)
+QSize FramebufferPixels(QSize size, double pixelRatio, QSize framebuffer)
+{
+    if (!framebuffer.isEmpty())
+        return framebuffer;
+    return QSize(int(std::lround(size.width() * pixelRatio)), int(std::lround(size.height() * pixelRatio)));
+}
+
+TPassView CameraPassView(const TCamera& camera, QSize size, float pixelRatio, const std::vector<const TLight*>& lights,
+                         QSize framebuffer)
 {
     TPassView pass;
-    SetPixels(pass, size, pixelRatio);
+    SetPixels(pass, size, pixelRatio, framebuffer);
     pass.View = camera.ViewMatrix();
     pass.Projection = camera.ProjectionMatrix(size);
     pass.Window = TWindowProjection(pass.Projection, pass.View, size);
@@ -160,12 +170,12 @@ TPassView CameraPassView(const TCamera& camera, QSize size, float pixelRatio, co
     return pass;
 }
 
-TPassView ScreenPassView(QSize size, float pixelRatio, const std::vector<const TLight*>& lights)
+TPassView ScreenPassView(QSize size, float pixelRatio, const std::vector<const TLight*>& lights, QSize framebuffer)
 {
     // Window pixels (x right, y down, the front of flat objects towards -z) seen from -z: turning
     // half a turn about x gives a right-handed view space that looks down its -z.
     TPassView pass;
-    SetPixels(pass, size, pixelRatio);
+    SetPixels(pass, size, pixelRatio, framebuffer);
     pass.View.rotate(180, 1, 0, 0);
     pass.Projection.ortho(0, float(size.width()), -float(size.height()), 0, -10000, 10000);
     pass.Orthographic = true;

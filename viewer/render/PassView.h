@@ -79,8 +79,15 @@ TMatrixRows MatrixRows(const QMatrix4x4& matrix);
 // World matrix of an object's unit geometry: its absolute matrix, then its box Width x Height x Depth.
 QMatrix4x4 BoxMatrix(const TObject3D& object);
 
-// size: the viewport in logical pixels; pixelRatio: device pixels per logical pixel. lights: the
-// scene's lights with the pass's projection. The camera pass looks through the camera's own
-// ViewMatrix and ProjectionMatrix, so that it draws a point where TCamera::ProjectToWindow says.
-TPassView CameraPassView(const TCamera& camera, QSize size, float pixelRatio, const std::vector<const TLight*>& lights);
-TPassView ScreenPassView(QSize size, float pixelRatio, const std::vector<const TLight*>& lights);
+// size: the viewport in logical pixels; pixelRatio: device pixels per logical pixel; framebuffer:
+// the device pixels the viewport covers, where they are not size times pixelRatio rounded (a
+// picture of an exact size, the window pixels stretched over it). lights: the scene's lights with
+// the pass's projection. The camera pass looks through the camera's own ViewMatrix and
+// ProjectionMatrix, so that it draws a point where TCamera::ProjectToWindow says.
+TPassView CameraPassView(const TCamera& camera, QSize size, float pixelRatio, const std::vector<const TLight*>& lights,
+                         QSize framebuffer = {});
+TPassView ScreenPassView(QSize size, float pixelRatio, const std::vector<const TLight*>& lights,
+                         QSize framebuffer = {});
+// The device pixels a viewport of size logical pixels covers at pixelRatio: framebuffer where
+// given, else size times pixelRatio rounded.
+QSize FramebufferPixels(QSize size, double pixelRatio, QSize framebuffer = {});

@@ -48,10 +48,10 @@ struct TScenePicture::TGl {
     }
 };
 
-TScenePicture::TScenePicture(QSize logicalSize, int scale)
-    : LogicalSize(logicalSize), Scale(scale), PixelSize(logicalSize * scale)
+TScenePicture::TScenePicture(QSize logicalSize, double scale, QSize pixels)
+    : LogicalSize(logicalSize), Scale(scale), PixelSize(FramebufferPixels(logicalSize, scale, pixels))
 {
-    if (logicalSize.isEmpty() || scale < 1)
+    if (logicalSize.isEmpty() || !(scale > 0) || PixelSize.isEmpty())
         Fail(QStringLiteral("A picture needs a size of at least one pixel"));
     if (!Fits(PixelSize, MaxPictureSide))
         Fail(QStringLiteral("A picture of %1 x %2 pixels is larger than %3 pixels a side")
@@ -143,7 +143,7 @@ QImage TScenePicture::Draw(const TScene& scene, const TCamera& camera)
     const unsigned changes = scene.ChangesSince(DrawnRevision);
     DrawnRevision = scene.Revision();
     Gl->Renderer.SetMoving(false);
-    Gl->Renderer.Render(scene, changes, camera, LogicalSize, Scale, Look.Background);
+    Gl->Renderer.Render(scene, changes, camera, LogicalSize, Scale, Look.Background, PixelSize);
 
     GlFunctions& gl = *Gl->Functions;
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);

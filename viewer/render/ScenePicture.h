@@ -33,12 +33,14 @@ struct TPictureLook {
 
 class TScenePicture {
 public:
-    // Pictures of logicalSize window pixels, drawn at scale device pixels per window pixel, so
-    // that line widths, texts and screen positions grow with it: the view as a window of that
-    // size shows it, only sharper. Throws std::runtime_error when the picture would be empty or
-    // larger than MaxPictureSide or than the display's OpenGL allows a side, or when no OpenGL
-    // context or memory can be had for it.
-    TScenePicture(QSize logicalSize, int scale);
+    // Pictures of logicalSize window pixels, drawn at scale device pixels per window pixel (any
+    // ratio over 0, 1.5 or 0.5 as well as 2), so that line widths, texts and screen positions grow
+    // with it: the view as a window of that size shows it, only sharper (or smaller). The picture
+    // has logicalSize times scale pixels, rounded, or exactly pixels where given (the window pixels
+    // then stretched over them by the little the rounding leaves). Throws std::runtime_error when
+    // the picture would be empty or larger than MaxPictureSide or than the display's OpenGL allows
+    // a side, or when no OpenGL context or memory can be had for it.
+    TScenePicture(QSize logicalSize, double scale, QSize pixels = {});
     ~TScenePicture();
     TScenePicture(const TScenePicture&) = delete;
     TScenePicture& operator=(const TScenePicture&) = delete;
@@ -61,7 +63,7 @@ private:
     void MakeCurrent();
 
     QSize LogicalSize;
-    int Scale = 1;
+    double Scale = 1;
     QSize PixelSize;
     TPictureLook Look;
     std::uint64_t DrawnRevision = 0; // the scene's revision at the last picture

@@ -279,7 +279,7 @@ void TSceneRenderer::Render(TScene& scene, const TCamera& camera, QSize size, qr
 }
 
 void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TCamera& camera, QSize size,
-                            qreal pixelRatio, TAlphaColor background)
+                            qreal pixelRatio, TAlphaColor background, QSize framebufferPixels)
 {
     Q_ASSERT_X(Gl, "TSceneRenderer::Render", "Initialize() must run first");
     Stages = {};
@@ -290,9 +290,11 @@ void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TC
         Gl->glFinish(); // what came before the frame is not the frame's
     // Placements depend on the viewport too (what is a pixel wide, where the window's corners
     // are): a frame of another size or scale than the last places everything again.
-    const bool viewportChanged = size != LastSize || pixelRatio != LastPixelRatio;
+    const QSize framebuffer = FramebufferPixels(size, pixelRatio, framebufferPixels);
+    const bool viewportChanged = size != LastSize || pixelRatio != LastPixelRatio || framebuffer != LastFramebuffer;
     LastSize = size;
     LastPixelRatio = pixelRatio;
+    LastFramebuffer = framebuffer;
     // The first frame at rest after frames in motion places everything afresh, as a frame that
     // never moved does.
     const bool afterMotion = PlacedMoving && !Moving;
@@ -310,8 +312,8 @@ void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TC
         collected = {{true, true}, {true, true}};
     // Placements made in motion are coarser: a frame that is not quick makes them afresh.
     const bool moved = (changes & ChangeTransform) || PlacedMoving;
-    const TPassView cameraView = CameraPassView(camera, size, float(pixelRatio), CameraPass.Lights);
-    const TPassView screenView = ScreenPassView(size, float(pixelRatio), ScreenPass.Lights);
+    const TPassView cameraView = CameraPassView(camera, size, float(pixelRatio), CameraPass.Lights, framebuffer);
+    const TPassView screenView = ScreenPassView(size, float(pixelRatio), ScreenPass.Lights, framebuffer);
     // In motion, what did not move stays on the GPU as it is: the frame changes only the view.
     const bool quick = Moving && QuickMotionFrames() && !(changes & ChangeContent);
     if (changes) {
@@ -358,7 +360,7 @@ void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TC
     Stage(TFrameStage::Atlas, [&] { UploadAtlas(); });
 
     // Every piece of state the passes rely on is set here: QPainter may share the context.
-    Gl->glViewport(0, 0, int(std::lround(size.width() * pixelRatio)), int(std::lround(size.height() * pixelRatio)));
+    Gl->glViewport(0, 0, framebuffer.width(), framebuffer.height());
     Gl->glDisable(GL_CULL_FACE);
     Gl->glDisable(GL_SCISSOR_TEST);
     Gl->glDisable(GL_STENCIL_TEST);
@@ -380,7 +382,7 @@ void TSceneRenderer::Render(const TScene& scene, unsigned sceneChanges, const TC
     Stage(TFrameStage::DrawOthers, [&] {
         ScreenTexts.Update(screenView);
         ScreenTexts.Draw(*Gl, *ScreenTextProgram, screenView);
-        ScreenPictures.Draw(*Gl, *ScreenPictureProgram, scene, size, pixelRatio, HiddenRight);
+        ScreenPictures.Draw(*Gl, *ScreenPictureProgram, scene, framebuffer, pixelRatio, HiddenRight);
     });
     Gl->glDepthMask(GL_TRUE);
     Gl->glDisable(GL_BLEND);

@@ -46,9 +46,10 @@ public:
     void Render(TScene& scene, const TCamera& camera, QSize size, qreal pixelRatio, TAlphaColor background);
     // The same for a second drawer of a scene whose marks are another's (a view's): changes are
     // what changed since this renderer's last frame (TScene::ChangesSince), and the scene's own
-    // marks are left alone.
+    // marks are left alone. framebuffer: the device pixels drawn into, where they are not size
+    // times pixelRatio rounded (a picture of an exact size).
     void Render(const TScene& scene, unsigned changes, const TCamera& camera, QSize size, qreal pixelRatio,
-                TAlphaColor background);
+                TAlphaColor background, QSize framebuffer = {});
 
     // Whether the next frames are part of a motion (the camera, the pivot or the labels turning):
     // such frames may be drawn the quick way, from what the GPU already holds where the objects
@@ -174,6 +175,7 @@ private:
     bool Moving = false;
     bool PlacedMoving = false; // the last placement was a frame in motion's
     QSize LastSize;          // of the last frame's viewport
+    QSize LastFramebuffer;   // the device pixels it covered
     qreal LastPixelRatio = 0; // of the last frame
     std::size_t RebuildCount = 0;
     std::size_t TransformUpdateCount = 0;

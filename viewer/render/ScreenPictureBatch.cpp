@@ -80,13 +80,11 @@ void TScreenPictureBatch::Refresh(GlFunctions& gl, const TScene& scene, double p
 }
 
 void TScreenPictureBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TScene& scene,
-                               QSize size, double pixelRatio, int hiddenRight)
+                               QSize frame, double pixelRatio, int hiddenRight)
 {
     Refresh(gl, scene, pixelRatio);
     if (Pictures.empty())
         return;
-    const QSize frame(int(std::lround(size.width() * pixelRatio)),
-                      int(std::lround(size.height() * pixelRatio)));
     const std::vector<TScreenPicture>& sources = scene.ScreenPictures();
     gl.glDisable(GL_DEPTH_TEST);
     gl.glEnable(GL_BLEND);
@@ -105,7 +103,8 @@ void TScreenPictureBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& program, c
         const Qt::Corner corner = sources[i].Corner;
         const bool right = corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner;
         const bool bottom = corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner;
-        const int seenWidth = frame.width() - int(std::lround(std::clamp(hiddenRight, 0, size.width()) * pixelRatio));
+        const int seenWidth =
+            frame.width() - std::clamp(int(std::lround(std::max(hiddenRight, 0) * pixelRatio)), 0, frame.width());
         const int left = right ? seenWidth - margin - picture.Pixels.width() : margin;
         const int top = bottom ? frame.height() - margin - picture.Pixels.height() : margin;
         picture.Place = QRect(QPoint(left, top), picture.Pixels);

@@ -21,10 +21,10 @@ public:
     void Release(GlFunctions& gl);
 
     // Paints and sends what is new (the scene's pictures changed, or the pixel ratio did) and
-    // draws every picture over what the framebuffer holds. size: the frame in window pixels;
-    // hiddenRight: its columns at the right that something stands over, which the pictures of the
-    // right-hand corners keep clear of.
-    void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TScene& scene, QSize size,
+    // draws every picture over what the framebuffer holds. frame: the framebuffer's device pixels;
+    // hiddenRight: the frame's columns at the right, in window pixels, that something stands over,
+    // which the pictures of the right-hand corners keep clear of.
+    void Draw(GlFunctions& gl, QOpenGLShaderProgram& program, const TScene& scene, QSize frame,
               double pixelRatio, int hiddenRight = 0);
 
     // Where the last frame drew each picture, device pixels of the framebuffer, y down (for tests).

@@ -18,8 +18,15 @@ QMatrix4x4 TextMatrix(const TText3D& text, float naturalWidth, float naturalHeig
         matrix.fill(0);
         return matrix;
     }
-    const float fit = std::min(width / naturalWidth, height / naturalHeight);
     matrix = text.AbsoluteMatrix();
+    if (text.LineHeight() > 0) {
+        // At its line height, from the box's left edge.
+        const float scale = text.LineHeight() / naturalHeight;
+        matrix.translate((scale * naturalWidth - width) / 2, 0, 0);
+        matrix.scale(scale, scale, 1);
+        return matrix;
+    }
+    const float fit = std::min(width / naturalWidth, height / naturalHeight);
     matrix.scale(fit, fit, 1);
     return matrix;
 }
@@ -74,7 +81,7 @@ void TTextBatch::Create(GlFunctions& gl, float maxLineWidth)
     FloatAttribute(gl, 0, 3, sizeof(TCornerVertex), offsetof(TCornerVertex, Corner), 0);
     FloatAttribute(gl, 3, 3, sizeof(TCornerVertex), offsetof(TCornerVertex, Down), 0);
     gl.glBindBuffer(GL_ARRAY_BUFFER, PictureBuffer.Name());
-    UnsignedShortAttribute(gl, 1, 3, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
+    UnsignedShortAttribute(gl, 1, 4, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
     ByteColorAttribute(gl, 2, sizeof(TPictureVertex), offsetof(TPictureVertex, Color), 0);
     gl.glBindVertexArray(0);
     TurnedArray.Create(gl);
@@ -84,7 +91,7 @@ void TTextBatch::Create(GlFunctions& gl, float maxLineWidth)
     FloatAttribute(gl, 0, 4, sizeof(TTurnedVertex), offsetof(TTurnedVertex, OriginSides), 0);
     FloatAttribute(gl, 3, 3, sizeof(TTurnedVertex), offsetof(TTurnedVertex, Local), 0);
     gl.glBindBuffer(GL_ARRAY_BUFFER, PictureBuffer.Name());
-    UnsignedShortAttribute(gl, 1, 3, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
+    UnsignedShortAttribute(gl, 1, 4, sizeof(TPictureVertex), offsetof(TPictureVertex, Atlas), 0);
     ByteColorAttribute(gl, 2, sizeof(TPictureVertex), offsetof(TPictureVertex, Color), 0);
     gl.glBindVertexArray(0);
     TurnedDirty = true;
@@ -144,7 +151,8 @@ void TTextBatch::UpdatePictures()
                                            std::tuple{layout.U1, layout.V0, layout.V1},
                                            std::tuple{layout.U0, layout.V1, layout.V0},
                                            std::tuple{layout.U1, layout.V1, layout.V0}})
-            Pictures.push_back({{u, v}, otherV, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+            Pictures.push_back({{u, v}, otherV, std::uint16_t(label.Text->OverSolids() ? 1 : 0),
+                                {rgba[0], rgba[1], rgba[2], rgba[3]}});
     }
     PicturesDirty = true;
     TurnedDirty = true;

@@ -76,7 +76,7 @@ public:
     struct TPictureVertex {
         std::uint16_t Atlas[2]; // label-picture pixels
         std::uint16_t OtherV;   // label-picture row of the corner below or above
-        std::uint16_t Padding;
+        std::uint16_t OverSolids; // 1: drawn in front of whatever solid stands before it
         std::uint8_t Color[4];
     };
 
@@ -152,7 +152,8 @@ private:
 };
 
 // The matrix from a text's layout units to world: fitted into its Width x Height box by one
-// factor and centred; zero when the box or the text is empty.
+// factor and centred, or at its LineHeight from the box's left edge; zero when the box or the text
+// is empty.
 QMatrix4x4 TextMatrix(const TText3D& text, float naturalWidth, float naturalHeight);
 
 // Whether a label with these world corners (top left, top right, bottom left) lies square to the

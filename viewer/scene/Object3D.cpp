@@ -4,6 +4,7 @@
 
 #include "scene/FloatAnimation.h"
 
+#include <QFontMetricsF>
 #include <QVector4D>
 
 #include <algorithm>
@@ -636,6 +637,42 @@ void TText3D::SetFontStyle(TFontStyle style)
 {
     if (Assign(FontValue.Style, style))
         Changed(ChangeContent);
+}
+
+void TText3D::SetLineHeight(float height)
+{
+    if (Assign(LineHeightValue, std::isfinite(height) && height > 0 ? height : 0.0f))
+        Changed(ChangeContent | ChangeTransform);
+}
+
+void TText3D::SetOverSolids(bool over)
+{
+    if (Assign(OverSolidsValue, over))
+        Changed(ChangeContent);
+}
+
+float TText3D::DrawnWidth() const
+{
+    if (!(LineHeightValue > 0))
+        return Width();
+    const QFontMetricsF metrics(QtFontFor(FontValue));
+    const qreal line = metrics.ascent() + metrics.descent();
+    return line > 0 ? float(metrics.horizontalAdvance(TextValue) * LineHeightValue / line) : 0.0f;
+}
+
+QFont QtFontFor(const TFont3D& font)
+{
+    QFont qtFont;
+    if (font.Family.isEmpty() || font.Family == QLatin1String("Default")) {
+        qtFont.setFamily(QStringLiteral("Sans Serif"));
+        qtFont.setStyleHint(QFont::SansSerif);
+    } else {
+        qtFont.setFamily(font.Family);
+    }
+    qtFont.setPixelSize(TextLayoutPixels);
+    qtFont.setWeight(font.Style == TFontStyle::Bold ? QFont::Bold : QFont::Normal);
+    qtFont.setHintingPreference(QFont::PreferNoHinting);
+    return qtFont;
 }
 
 void TText3D::SetMaterialBackSource(TLightMaterialSource* material)

@@ -14,6 +14,7 @@
 #include <QMatrix4x4>
 #include <QPointF>
 #include <QSize>
+#include <QFont>
 #include <QString>
 #include <QVector3D>
 
@@ -441,6 +442,11 @@ struct TFont3D {
     TFontStyle Style = TFontStyle::Regular;
 };
 
+// Texts are laid out in their Qt font at this many pixels, unhinted, and scaled from there.
+inline constexpr int TextLayoutPixels = 48;
+// The Qt font a text of font is laid out and drawn in, at TextLayoutPixels (needs a QGuiApplication).
+QFont QtFontFor(const TFont3D& font);
+
 enum TextSide : unsigned { SideFront = 1u, SideBack = 2u, SideShaft = 4u };
 
 enum class TTextWrapMode : std::uint8_t {
@@ -471,6 +477,19 @@ public:
     void SetFontFamily(const QString& family);
     void SetFontSize(float size);
     void SetFontStyle(TFontStyle style);
+    // 0 (the default): the text is fitted into its box, as WrapMode says. Over 0: it is drawn with
+    // its line (ascent and descent) this high, in the box's units, starting at the box's left edge
+    // and centred on its height, however long the text is: texts of one line height read as one
+    // size whatever their boxes.
+    float LineHeight() const { return LineHeightValue; }
+    void SetLineHeight(float height);
+    // How wide the text is drawn, in the box's units: its box's Width when it is fitted into it,
+    // else its advance at its line height (needs a QGuiApplication).
+    float DrawnWidth() const;
+    // Drawn over the solid objects of its pass (spheres, stems) where they stand in front of it: a
+    // readout that must be read wherever it falls, as a ruler's measure. Off by default.
+    bool OverSolids() const { return OverSolidsValue; }
+    void SetOverSolids(bool over);
 
     TLightMaterialSource* MaterialBackSource() const { return BackMaterial; }
     void SetMaterialBackSource(TLightMaterialSource* material);
@@ -483,6 +502,8 @@ private:
     TTextWrapMode WrapModeValue = TTextWrapMode::Fit;
     unsigned SidesValue = SideFront | SideBack | SideShaft;
     float FlatnessValue = 1;
+    float LineHeightValue = 0;
+    bool OverSolidsValue = false;
     TFont3D FontValue;
     TLightMaterialSource* BackMaterial = nullptr;
     TLightMaterialSource* ShaftMaterial = nullptr;

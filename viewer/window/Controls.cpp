@@ -32,6 +32,12 @@ void TButton::ShowState(bool on)
 {
     setCheckable(true);
     setChecked(on);
+    // Pressed alone is a slightly darker shade in most styles, hard to tell at a glance: a button
+    // that is on takes the colour the strip's boxes show while what they stand for is active.
+    QPalette look;
+    if (on)
+        look.setColor(QPalette::Button, QColor::fromRgba(claLightblue));
+    setPalette(look);
 }
 
 void TButton::nextCheckState()

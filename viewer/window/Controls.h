@@ -23,8 +23,9 @@ class TButton : public QPushButton {
     Q_OBJECT
 public:
     TButton(QWidget* parent, const QString& text);
-    // Makes the button show an on-off state: pressed while on. A click leaves the state to the
-    // owner of what the button switches, who sets it again when the thing has changed.
+    // Makes the button show an on-off state: pressed and light blue (the state boxes' active
+    // colour) while on. A click leaves the state to the owner of what the button switches, who
+    // sets it again when the thing has changed.
     void ShowState(bool on);
 
 protected:

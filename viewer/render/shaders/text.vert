@@ -12,7 +12,7 @@ uniform mat3 Turned;
 layout(location = 0) in vec3 Corner;       // world
 layout(location = 3) in vec3 Down;         // world: to the corner below or above
 #endif
-layout(location = 1) in vec3 PicturePixel; // u, v, and the v of the corner below or above
+layout(location = 1) in vec4 PicturePixel; // u, v, the v of the corner below or above, and 1 over solids
 layout(location = 2) in vec4 ColorIn;
 
 uniform mat4 ViewProjection;
@@ -48,4 +48,7 @@ void main()
 #else
     gl_Position = ViewProjection * vec4(Corner, 1.0);
 #endif
+    // A text drawn over the solids lies at the near end of the depth range: nothing hides it.
+    if (PicturePixel.w > 0.5)
+        gl_Position.z = -0.9999 * gl_Position.w;
 }
