@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Galaxies at these distances (Mpc), spread over the sky so that none hides another.
@@ -247,6 +249,24 @@ TEST_F(ColourByTest, ATablesNumericColumnsColourSizeAndFilterWithTheirNameAndUni
     EXPECT_FALSE(Entry(Colour().ColourByMenu(), "Vel (km/s)"));
     EXPECT_EQ(panelChoice->findText("Vel (km/s)"), -1);
     EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
+// A column's name is shown in the menus as it is written: an "&" in it is no shortcut key.
+TEST_F(ColourByTest, AColumnNameWithAnAmpersandIsShownAsWritten)
+{
+    Program.WriteFile("colours.csv", "name,ra,dec,dist,B&V\n"
+                                     "A,10,5,3,0.4\n"
+                                     "B,100,-5,12,0.9\n");
+    ASSERT_EQ(Window->Features.Open->OpenFiles({Program.Path() + "colours.csv"}), 1);
+    for (QMenu* menu : {Colour().ColourByMenu(), Colour().SizeByMenu()}) {
+        const QList<QAction*> actions = menu->actions();
+        const auto entry = std::find_if(actions.begin(), actions.end(),
+                                        [](QAction* action) { return action->iconText() == "B&V"; });
+        ASSERT_NE(entry, actions.end()) << "the menu shows B&V, not BV with V as its key";
+        (*entry)->trigger();
+    }
+    EXPECT_EQ(Viewer().Colouring().ColourBy, "B&V");
+    EXPECT_EQ(Viewer().Colouring().SizeBy, "B&V");
 }
 
 // A magnitude is smaller for a brighter galaxy: sized by one, the brightest is the biggest, shown as

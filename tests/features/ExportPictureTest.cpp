@@ -6,6 +6,8 @@
 #include "tests/fixtures/ShownPixels.h"
 #include "tests/fixtures/ShownViewer.h"
 #include "viewer/features/GalaxyLooks.h"
+#include "viewer/features/GalaxySubsets.h"
+#include "viewer/features/OpenSets.h"
 #include "viewer/features/SavedView.h"
 #include "viewer/features/ShowSet.h"
 #include "viewer/features/ViewFiles.h"
@@ -182,16 +184,64 @@ TEST_F(ExportPictureTest, TheDialogWritesACustomSizeTypedIn)
     EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
 }
 
-// Pictures for a page: the dialog opens beside the set, and writes the background and the parts
-// chosen; the legend, title and caption each go when left out, and the rest stays where it was.
-TEST_F(ExportPictureTest, ThePageDialogOpensBesideTheSetAndLeavesOutWhatIsAsked)
+// A file dialog starts where a file of its kind was last chosen, else beside a person's own set,
+// else in the home folder: never in the program's folder with the bundled sets.
+TEST_F(ExportPictureTest, FileDialogsStartWhereTheirKindWasLastChosenNeverInTheProgramsFolder)
+{
+    const auto shownFolder = [this] {
+        auto* dialog = Window->Shell->findChild<QFileDialog*>();
+        EXPECT_NE(dialog, nullptr);
+        return dialog ? QDir(dialog->directory()).canonicalPath() : QString();
+    };
+    const auto closeDialog = [this] {
+        if (auto* dialog = Window->Shell->findChild<QFileDialog*>()) {
+            dialog->reject();
+            delete dialog;
+        }
+    };
+    const QString home = QDir::home().canonicalPath();
+    Window->Features.Export->AskWhereToExport();
+    EXPECT_EQ(shownFolder(), home) << "the shown set lies in the program's folder";
+    auto* dialog = Window->Shell->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(Pictures.path());
+    dialog->selectFile(Pictures.filePath("first.png"));
+    static_cast<QDialog*>(dialog)->accept();
+    delete dialog;
+    ASSERT_TRUE(QFileInfo::exists(Pictures.filePath("first.png")));
+
+    Window->Features.Export->AskWhereToExport();
+    EXPECT_EQ(shownFolder(), QDir(Pictures.path()).canonicalPath()) << "where the last picture went";
+    closeDialog();
+    Window->Features.Subsets->AskWhereToExport(TGalaxySubsets::TExportFormat::Csv);
+    EXPECT_EQ(shownFolder(), home) << "a subset is no picture";
+    closeDialog();
+
+    // A set of the person's own: its subsets go beside it until one is saved elsewhere.
+    QTemporaryDir own;
+    FixtureSet set;
+    set.Title = "Own";
+    set.Galaxies = FixtureGalaxies(3, "Red");
+    QFile file(own.filePath("Own.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(SetFileText(set)));
+    file.close();
+    ASSERT_EQ(Window->Features.Open->OpenFiles({own.filePath("Own.txt")}), 1);
+    Window->Features.Subsets->AskWhereToExport(TGalaxySubsets::TExportFormat::Csv);
+    EXPECT_EQ(shownFolder(), QDir(own.path()).canonicalPath());
+    closeDialog();
+    EXPECT_TRUE(ShownErrorMessages().isEmpty()) << ShownErrorMessages().join("\n").toStdString();
+}
+
+// Pictures for a page: the dialog writes the background and the parts chosen; the legend, title
+// and caption each go when left out, and the rest stays where it was.
+TEST_F(ExportPictureTest, ThePageDialogLeavesOutWhatIsAsked)
 {
     for (QAction* action : Window->Shell->findChildren<QAction*>())
         if (action->text() == "&Export Picture...")
             action->trigger();
     auto* dialog = Window->Shell->findChild<QFileDialog*>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(Program.Path()).canonicalPath());
     auto* background = dialog->findChild<QComboBox*>("Background");
     auto* legend = dialog->findChild<QCheckBox*>("Legend");
     ASSERT_NE(background, nullptr);

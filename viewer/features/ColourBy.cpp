@@ -193,7 +193,7 @@ void TColourBy::BuildMenus()
     ColourMenu->setObjectName(QStringLiteral("ColourByMenu"));
     ColourByGroup = new QActionGroup(this);
     for (const TChoiceName& choice : ColourByChoices({})) {
-        QAction* action = ColourMenu->addAction(choice.Name);
+        QAction* action = ColourMenu->addAction(MenuText(choice.Name));
         action->setCheckable(true);
         action->setData(Text(choice.Key));
         ColourByGroup->addAction(action);
@@ -256,7 +256,7 @@ void TColourBy::BuildMenus()
     SizeMenu->setObjectName(QStringLiteral("SizeByMenu"));
     SizeByGroup = new QActionGroup(this);
     for (const TChoiceName& choice : SizeByChoices({})) {
-        QAction* action = SizeMenu->addAction(choice.Name);
+        QAction* action = SizeMenu->addAction(MenuText(choice.Name));
         action->setCheckable(true);
         action->setData(Text(choice.Key));
         SizeByGroup->addAction(action);
@@ -393,7 +393,7 @@ void TColourBy::SetMenuChoices(QMenu& menu, QActionGroup& group, QAction* before
             menu.insertAction(before, separator);
             entries.push_back(separator);
         }
-        auto* action = new QAction(choices[i].Name, &menu);
+        auto* action = new QAction(MenuText(choices[i].Name), &menu);
         action->setCheckable(true);
         action->setData(Text(choices[i].Key));
         menu.insertAction(before, action);

@@ -3,6 +3,7 @@
 
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
+#include "viewer/features/DialogFolders.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/window/ErrorReporting.h"
@@ -429,12 +430,13 @@ void TExportMovie::AskWhatToRecord()
                 if (const QString refusal = MovieSizeRefusal(request.Format, PictureFrameFor(request.LogicalSize, request.Picture).Pixels);
                     !refusal.isEmpty())
                     throw MovieError(refusal.toStdString());
-                const QString folder = ShownSetFolder(Viewer);
+                const QString folder = DialogFolder(TDialogKind::Movies, Viewer);
                 const QString name = folder + QLatin1Char('/') + SetNameOf(Viewer.SetFilePath);
                 if (request.Format == TMovieFormat::PngSequence) {
                     const QString parent = QFileDialog::getExistingDirectory(dialog, QStringLiteral("Folder for the frames"), folder);
                     if (parent.isEmpty())
                         return;
+                    RememberDialogFolder(TDialogKind::Movies, parent);
                     request.Path = parent + QLatin1Char('/') + SetNameOf(Viewer.SetFilePath) + QStringLiteral(" frames/");
                 } else {
                     const QString suffix = request.Format == TMovieFormat::Mp4    ? QStringLiteral("mp4")
@@ -445,6 +447,7 @@ void TExportMovie::AskWhatToRecord()
                                                                 QStringLiteral("Movies (*.%1)").arg(suffix));
                     if (request.Path.isEmpty())
                         return;
+                    RememberDialogFolder(TDialogKind::Movies, request.Path);
                     if (QFileInfo(request.Path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
                         request.Path += QLatin1Char('.') + suffix;
                 }

@@ -3,6 +3,7 @@
 
 #include "catalogue/FileReplacement.h"
 #include "viewer/window/ErrorReporting.h"
+#include "viewer/features/DialogFolders.h"
 #include "viewer/features/GalaxyLooks.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/RulerLine.h"
@@ -280,8 +281,7 @@ void TExportPicture::AskWhereToExport()
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(QStringLiteral("PNG pictures (*.png)"));
     dialog->setDefaultSuffix(QStringLiteral("png"));
-    // Beside the shown set, where its pictures most likely belong.
-    dialog->setDirectory(ShownSetFolder(Viewer));
+    dialog->setDirectory(DialogFolder(TDialogKind::Pictures, Viewer));
     // Named after the set, or after a table without its ending ("name.png", not "name.tsv.png").
     if (!Viewer.SetFilePath.isEmpty())
         dialog->selectFile((Viewer.TableOrigin().FromTable() ? QFileInfo(Viewer.SetFilePath).completeBaseName()
@@ -296,6 +296,7 @@ void TExportPicture::AskWhereToExport()
         look->AddTo(*grid);
     }
     connect(dialog, &QFileDialog::fileSelected, this, Guarded([this, sizes, look](const QString& file) {
+                RememberDialogFolder(TDialogKind::Pictures, file);
                 TPictureOptions options = look->Options();
                 sizes->ApplyTo(options);
                 Export(file, options);

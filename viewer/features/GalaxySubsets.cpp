@@ -8,6 +8,7 @@
 #include "catalogue/TextLineReader.h"
 #include "render/SceneView.h"
 #include "tools/GalaxySetWriter.h"
+#include "viewer/features/DialogFolders.h"
 #include "viewer/features/GalaxyPicking.h"
 #include "viewer/features/GalaxyTable.h"
 #include "viewer/features/MainShell.h"
@@ -625,8 +626,11 @@ void TGalaxySubsets::AskWhereToExport(TExportFormat format)
     dialog->setNameFilter(format == TExportFormat::Csv ? QStringLiteral("CSV tables (*.csv)")
                                                        : QStringLiteral("Galaxy sets (*.txt)"));
     dialog->setDefaultSuffix(format == TExportFormat::Csv ? QStringLiteral("csv") : QStringLiteral("txt"));
-    connect(dialog, &QFileDialog::fileSelected, this,
-            Guarded([this, format](const QString& file) { ExportSubset(file, format); }));
+    dialog->setDirectory(DialogFolder(TDialogKind::Subsets, Viewer));
+    connect(dialog, &QFileDialog::fileSelected, this, Guarded([this, format](const QString& file) {
+                RememberDialogFolder(TDialogKind::Subsets, file);
+                ExportSubset(file, format);
+            }));
     dialog->open();
 }
 

@@ -10,6 +10,7 @@
 #include "viewer/window/Nebrivanta.h"
 #include "viewer/features/ShowSet.h"
 #include "viewer/model/Viewer.h"
+#include "viewer/window/ShownText.h"
 
 #include <QAction>
 #include <QDir>
@@ -374,9 +375,7 @@ void TOpenSets::FillRecentMenu()
     const QStringList recent = RecentFiles();
     for (int index = 0; index < recent.size(); ++index) {
         const QString file = recent[index];
-        // "&" would mark a shortcut key: doubled, it stands for itself.
-        QString label = QStringLiteral("%1  (%2)").arg(SetNameOf(file), FolderText(file));
-        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString label = MenuText(QStringLiteral("%1  (%2)").arg(SetNameOf(file), FolderText(file)));
         QAction* entry = RecentMenu->addAction(QStringLiteral("&%1 ").arg((index + 1) % 10) + label);
         connect(entry, &QAction::triggered, this, Guarded([this, file](bool) { OpenFiles({file}); }));
     }

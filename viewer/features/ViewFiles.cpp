@@ -3,6 +3,7 @@
 #include "viewer/features/ViewFiles.h"
 
 #include "catalogue/FileReplacement.h"
+#include "viewer/features/DialogFolders.h"
 #include "viewer/features/ExportPicture.h"
 #include "viewer/features/MainShell.h"
 #include "viewer/features/TidyLabels.h"
@@ -384,18 +385,22 @@ QString TViewFiles::CommandLine() const
 
 void TViewFiles::AskWhereToSave()
 {
-    const QString suggested = ShownSetFolder(Viewer) + QLatin1Char('/') + SetNameOf(Viewer.SetFilePath) +
-                              QStringLiteral(" view.json");
+    const QString suggested = DialogFolder(TDialogKind::Views, Viewer) + QLatin1Char('/') +
+                              SetNameOf(Viewer.SetFilePath) + QStringLiteral(" view.json");
     const QString path = QFileDialog::getSaveFileName(&Shell, QStringLiteral("Save View"), suggested,
                                                       QStringLiteral("Views (*.json)"));
-    if (!path.isEmpty())
-        SaveView(path);
+    if (path.isEmpty())
+        return;
+    RememberDialogFolder(TDialogKind::Views, path);
+    SaveView(path);
 }
 
 void TViewFiles::AskWhatToOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(&Shell, QStringLiteral("Open View"), ShownSetFolder(Viewer),
+    const QString path = QFileDialog::getOpenFileName(&Shell, QStringLiteral("Open View"), DialogFolder(TDialogKind::Views, Viewer),
                                                       QStringLiteral("Views (*.json);;All files (*)"));
-    if (!path.isEmpty())
-        OpenView(path);
+    if (path.isEmpty())
+        return;
+    RememberDialogFolder(TDialogKind::Views, path);
+    OpenView(path);
 }

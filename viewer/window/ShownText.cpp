@@ -44,6 +44,11 @@ QString ShownColumn(const QString& name, const QString& unit)
     return unit.isEmpty() ? shown : QStringLiteral("%1 (%2)").arg(shown, ShownName(unit, UnitCharacters));
 }
 
+QString MenuText(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QString Isolated(const QString& text)
 {
     return NeedsBidiLayout(text) ? QChar(0x2068) + text + QChar(0x2069) : text;

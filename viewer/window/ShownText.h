@@ -18,6 +18,10 @@ QString WrappableText(const QString& text, qsizetype longestWord = 60);
 // as ShownName cuts it (the name to 60 characters, the unit to 20).
 QString ShownColumn(const QString& name, const QString& unit);
 
+// text as a menu entry's: every "&" doubled, so that it stands for itself rather than marking the
+// letter after it as the entry's shortcut key.
+QString MenuText(const QString& text);
+
 // text wrapped in FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE where it holds a right-to-left
 // letter or a directional control (an override in a name then never reorders the words around it),
 // and as it is otherwise.
