@@ -8,8 +8,8 @@
 #include "bench/features/BenchProgram.h"
 #include "render/ScenePicture.h"
 #include "render/SceneView.h"
-#include "viewer/features/ExportMovie.h"
-#include "viewer/features/ExportPicture.h"
+#include "viewer/features/export/ExportMovie.h"
+#include "viewer/features/export/ExportPicture.h"
 #include "viewer/model/SetScene.h"
 
 #include <benchmark/benchmark.h>

@@ -1,15 +1,15 @@
 // Colour By and Size By on the real window: the menus and the panel choose through the model, the
 // spheres, stems, labels and legend follow, the colour bar and the size key lie in the view's
 // corners of every picture, and File colours leave the picture exactly as it was.
-#include "viewer/features/ColourBy.h"
+#include "viewer/features/colouring/ColourBy.h"
 #include "colour/ColourBar.h"
 #include "colour/SizeKey.h"
 #include "render/SceneView.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownPixels.h"
-#include "viewer/features/GalaxyLooks.h"
-#include "viewer/features/GalaxySelection.h"
-#include "viewer/features/GalaxySubsets.h"
+#include "viewer/features/colouring/GalaxyLooks.h"
+#include "viewer/features/selection/GalaxySelection.h"
+#include "viewer/features/subsets/GalaxySubsets.h"
 #include "viewer/window/SizeTables.h"
 
 #include <QAction>

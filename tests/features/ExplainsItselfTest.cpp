@@ -1,8 +1,8 @@
 // The window explains itself: a tooltip on every control of the strip, ON-OFF buttons pressed (and
 // light blue) while what they switch is on, the View menu's switches checked likewise, and Help >
 // Mouse and Keys listing the view's gestures and every menu key.
-#include "viewer/features/MouseAndKeys.h"
-#include "viewer/features/StripHelp.h"
+#include "viewer/features/shell/MouseAndKeys.h"
+#include "viewer/features/shell/StripHelp.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
 

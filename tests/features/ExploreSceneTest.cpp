@@ -8,13 +8,13 @@
 #include "scene/FloatAnimation.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
-#include "viewer/features/CameraControl.h"
-#include "viewer/features/FollowSet.h"
-#include "viewer/features/FindByName.h"
-#include "viewer/features/GalaxyDetails.h"
-#include "viewer/features/GalaxySelection.h"
-#include "viewer/features/OpenSets.h"
-#include "viewer/features/ViewInput.h"
+#include "viewer/features/camera/CameraControl.h"
+#include "viewer/features/opening/FollowSet.h"
+#include "viewer/features/find/FindByName.h"
+#include "viewer/features/selection/GalaxyDetails.h"
+#include "viewer/features/selection/GalaxySelection.h"
+#include "viewer/features/opening/OpenSets.h"
+#include "viewer/features/input/ViewInput.h"
 
 #include <QAction>
 #include <QApplication>

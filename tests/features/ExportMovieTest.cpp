@@ -5,7 +5,7 @@
 #include "tests/features/FeatureWindow.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"
-#include "viewer/features/ExportMovie.h"
+#include "viewer/features/export/ExportMovie.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "render/SceneView.h"
 #include "tests/fixtures/ShownPixels.h"
 #include "tests/fixtures/ShownViewer.h"
-#include "viewer/features/GalaxyLooks.h"
-#include "viewer/features/SavedView.h"
-#include "viewer/features/ShowSet.h"
-#include "viewer/features/ViewFiles.h"
+#include "viewer/features/colouring/GalaxyLooks.h"
+#include "viewer/features/views/SavedView.h"
+#include "viewer/features/opening/ShowSet.h"
+#include "viewer/features/views/ViewFiles.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // a save of the map reloads too, and F5 reloads by hand.
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
-#include "viewer/features/ShowSet.h"
+#include "viewer/features/opening/ShowSet.h"
 #include "viewer/model/SetSource.h"
 
 #include <QAction>

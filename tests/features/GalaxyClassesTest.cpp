@@ -3,9 +3,9 @@
 // again.
 #include "tests/features/FeatureWindow.h"
 #include "render/SceneView.h"
-#include "viewer/features/GalaxyClasses.h"
-#include "viewer/features/GalaxySubsets.h"
-#include "viewer/features/ViewInput.h"
+#include "viewer/features/classes/GalaxyClasses.h"
+#include "viewer/features/subsets/GalaxySubsets.h"
+#include "viewer/features/input/ViewInput.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -1,7 +1,7 @@
 // The details of a galaxy, field by field, for a record of each data system and of an unknown unit:
 // the directions are those of the poles, whose places in the other systems follow from the frames
 // alone, so the expected values do not come from the code under test.
-#include "viewer/features/GalaxyDetails.h"
+#include "viewer/features/selection/GalaxyDetails.h"
 #include "catalogue/GalaxySetReader.h"
 #include "tests/fixtures/SetFileText.h"
 

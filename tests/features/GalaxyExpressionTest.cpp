@@ -1,6 +1,6 @@
 // Conditions on the galaxies' columns: what they select, texts compared exactly, and the messages
 // that name the place of a mistake.
-#include "viewer/features/GalaxyExpression.h"
+#include "viewer/features/expression/GalaxyExpression.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Picking on the CPU from the camera's projection, with the window's camera rig (the camera 70 units
 // behind a pivot turned 270 degrees about X): the nearest galaxy under the point wins, a sphere seen
 // smaller than a few pixels is still picked on its pixel, and a label is picked over its drawn box.
-#include "viewer/features/GalaxyPicking.h"
+#include "viewer/features/selection/GalaxyPicking.h"
 #include "scene/Object3D.h"
 
 #include <gtest/gtest.h>

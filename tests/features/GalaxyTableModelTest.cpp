@@ -1,7 +1,7 @@
 // The galaxy table over a small set: the cells as the file gives them, sorting every kind of column
 // (numbers as numbers, names naturally, the empty last), the name filter, and resets on a new set;
 // the model and its proxy checked by Qt's model tester throughout.
-#include "viewer/features/GalaxyTableModel.h"
+#include "viewer/features/galaxytable/GalaxyTableModel.h"
 
 #include "catalogue/GalaxySetReader.h"
 #include "tests/fixtures/SetFileText.h"

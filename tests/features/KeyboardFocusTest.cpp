@@ -3,7 +3,7 @@
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
 #include "render/SceneView.h"
-#include "viewer/features/ViewInput.h"
+#include "viewer/features/input/ViewInput.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // Ranking names against a query: equal, then designated (catalogue and number, aliases), then
 // beginning, then containing, each in list order, with case and spaces ignored on both sides; and what
 // a person types finding what they mean in the bundled sets with the bundled alias file.
-#include "viewer/features/NameSearch.h"
+#include "viewer/features/find/NameSearch.h"
 
 #include "catalogue/GalaxySetReader.h"
 

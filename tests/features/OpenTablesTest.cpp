@@ -9,13 +9,13 @@
 #include "tables/ColumnRoles.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
-#include "viewer/features/ColumnRolesDialog.h"
-#include "viewer/features/ExportMovie.h"
-#include "viewer/features/ExportPicture.h"
-#include "viewer/features/OpenSets.h"
+#include "viewer/features/opening/ColumnRolesDialog.h"
+#include "viewer/features/export/ExportMovie.h"
+#include "viewer/features/export/ExportPicture.h"
+#include "viewer/features/opening/OpenSets.h"
 #include "viewer/model/ColumnChoices.h"
-#include "viewer/features/GalaxySelection.h"
-#include "viewer/features/TableStatus.h"
+#include "viewer/features/selection/GalaxySelection.h"
+#include "viewer/features/shell/TableStatus.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -11,9 +11,9 @@
 #include "tests/e2e/X11Windows.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
-#include "viewer/features/ColourBy.h"
-#include "viewer/features/GalaxySelection.h"
-#include "viewer/features/GalaxyTable.h"
+#include "viewer/features/colouring/ColourBy.h"
+#include "viewer/features/selection/GalaxySelection.h"
+#include "viewer/features/galaxytable/GalaxyTable.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // subset, a mistake is told in the dialog with the cursor at its place, and the expressions used
 // come back in the next run.
 #include "tests/features/FeatureWindow.h"
-#include "viewer/features/OpenSets.h"
-#include "viewer/features/SelectByExpression.h"
+#include "viewer/features/opening/OpenSets.h"
+#include "viewer/features/expression/SelectByExpression.h"
 
 #include <QComboBox>
 #include <QDialog>

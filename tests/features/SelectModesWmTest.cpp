@@ -4,8 +4,8 @@
 // start, Shift and Ctrl drags, Escape, and the clicks that stay the selection's.
 #include "tests/features/FeatureWindow.h"
 #include "render/SceneView.h"
-#include "viewer/features/GalaxySubsets.h"
-#include "viewer/features/ViewInput.h"
+#include "viewer/features/subsets/GalaxySubsets.h"
+#include "viewer/features/input/ViewInput.h"
 
 #include <QLineF>
 #include <QProcess>

@@ -6,11 +6,11 @@
 #include "tests/e2e/X11Windows.h"
 #include "tests/features/FeatureWindow.h"
 #include "tests/fixtures/ShownViewer.h"
-#include "viewer/features/CameraControl.h"
-#include "viewer/features/FindByName.h"
-#include "viewer/features/GalaxyPicking.h"
-#include "viewer/features/GalaxySelection.h"
-#include "viewer/features/ViewInput.h"
+#include "viewer/features/camera/CameraControl.h"
+#include "viewer/features/find/FindByName.h"
+#include "viewer/features/selection/GalaxyPicking.h"
+#include "viewer/features/selection/GalaxySelection.h"
+#include "viewer/features/input/ViewInput.h"
 
 #include <QApplication>
 #include <QDockWidget>

@@ -3,10 +3,10 @@
 #include "catalogue/GalaxySetReader.h"
 #include "tables/CatalogueTable.h"
 #include "tests/features/FeatureWindow.h"
-#include "viewer/features/GalaxySubsets.h"
-#include "viewer/features/GalaxyTable.h"
-#include "viewer/features/OpenSets.h"
-#include "viewer/features/TableWriting.h"
+#include "viewer/features/subsets/GalaxySubsets.h"
+#include "viewer/features/galaxytable/GalaxyTable.h"
+#include "viewer/features/opening/OpenSets.h"
+#include "viewer/features/galaxytable/TableWriting.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

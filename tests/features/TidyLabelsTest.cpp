@@ -1,9 +1,9 @@
 // View > Tidy Labels on the real window: off at first, remembered between runs, and ranking the
 // galaxies' labels by their modes while the direction and scale-bar labels stay untidied.
-#include "viewer/features/TidyLabels.h"
-#include "viewer/features/ExportPicture.h"
-#include "viewer/features/GalaxyPicking.h"
-#include "viewer/features/GalaxySelection.h"
+#include "viewer/features/labels/TidyLabels.h"
+#include "viewer/features/export/ExportPicture.h"
+#include "viewer/features/selection/GalaxyPicking.h"
+#include "viewer/features/selection/GalaxySelection.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
 #include "tests/features/FeatureWindow.h"

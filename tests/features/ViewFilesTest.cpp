@@ -1,9 +1,9 @@
 // Saved views: a view saved and opened again gives the same picture, and the command line copied
 // for it carries the same view.
 #include "tests/features/FeatureWindow.h"
-#include "viewer/features/RulerLine.h"
-#include "viewer/features/TidyLabels.h"
-#include "viewer/features/ViewFiles.h"
+#include "viewer/features/ruler/RulerLine.h"
+#include "viewer/features/labels/TidyLabels.h"
+#include "viewer/features/views/ViewFiles.h"
 #include "scene/Object3D.h"
 
 #include <QAction>

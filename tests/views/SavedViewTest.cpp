@@ -1,4 +1,4 @@
-#include "viewer/features/SavedView.h"
+#include "viewer/features/views/SavedView.h"
 
 #include <QJsonDocument>
 #include <QProcess>
