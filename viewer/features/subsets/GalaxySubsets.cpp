@@ -7,7 +7,7 @@
 #include "catalogue/GalaxySetReader.h"
 #include "catalogue/TextLineReader.h"
 #include "render/SceneView.h"
-#include "tools/GalaxySetWriter.h"
+#include "catalogue/GalaxySetWriter.h"
 #include "viewer/features/selection/GalaxyPicking.h"
 #include "viewer/features/galaxytable/GalaxyTable.h"
 #include "viewer/features/shell/MainShell.h"

@@ -1,5 +1,5 @@
 // Writing a galaxy set file line by line, in the layout GalaxySetReader reads by line position.
-#include "tools/GalaxySetWriter.h"
+#include "catalogue/GalaxySetWriter.h"
 
 #include "catalogue/DistanceUnits.h"
 #include "catalogue/SceneFitting.h"
