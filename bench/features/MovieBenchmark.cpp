@@ -5,6 +5,7 @@
 // (bench/run makes it), to be looked at. Beside it, interleaved with the movies in the same run, the
 // same 240 frames only drawn (no encoder): how much of the encoder the movie hides behind the
 // drawing. Each line gives the process's CPU (every thread) and ffmpeg's, per frame.
+#include "app/headless/ExportSet.h"
 #include "bench/features/BenchProgram.h"
 #include "render/ScenePicture.h"
 #include "render/SceneView.h"

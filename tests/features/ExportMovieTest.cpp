@@ -2,6 +2,7 @@
 // repeated frame, an animation moves by the frame time whatever the clock says, Cancel and failures
 // leave nothing behind, and the dialog offers what this machine can write, a GIF with its own sizes
 // and rates and what it will weigh.
+#include "app/headless/OptionValues.h"
 #include "tests/features/FeatureWindow.h"
 #include "render/SceneView.h"
 #include "scene/FloatAnimation.h"

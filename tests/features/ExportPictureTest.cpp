@@ -1,6 +1,8 @@
 // Exported pictures: twice the scale is twice the size and the same picture, the dialog writes
 // what it is asked for, and a picture that cannot be written or made says why and loses nothing;
 // the legend in them reads in one text size.
+#include "app/headless/ExportSet.h"
+#include "app/headless/OptionValues.h"
 #include "tests/features/FeatureWindow.h"
 #include "render/SceneView.h"
 #include "tests/fixtures/ShownPixels.h"

@@ -3,6 +3,7 @@
 // columns cannot be found asks which they are and remembers the answer; an edited table is shown
 // again; --export draws a table or names the option it needs; and a set whose render failed is
 // followed until a save mends it.
+#include "app/headless/ExportSet.h"
 #include "catalogue/CelestialTransforms.h"
 #include "catalogue/Cosmology.h"
 #include "catalogue/GalaxyQuantities.h"

@@ -1,5 +1,6 @@
 // View > Tidy Labels on the real window: off at first, remembered between runs, and ranking the
 // galaxies' labels by their modes while the direction and scale-bar labels stay untidied.
+#include "app/headless/ExportSet.h"
 #include "viewer/features/labels/TidyLabels.h"
 #include "viewer/features/export/ExportPicture.h"
 #include "viewer/features/selection/GalaxyPicking.h"

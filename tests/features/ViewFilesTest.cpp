@@ -1,5 +1,6 @@
 // Saved views: a view saved and opened again gives the same picture, and the command line copied
 // for it carries the same view.
+#include "app/headless/ExportSet.h"
 #include "tests/features/FeatureWindow.h"
 #include "viewer/features/ruler/RulerLine.h"
 #include "viewer/features/labels/TidyLabels.h"

@@ -2,6 +2,7 @@
 #include "viewer/features/export/ExportMovie.h"
 
 #include "render/SceneView.h"
+#include "viewer/features/export/PictureChoices.h"
 #include "scene/FloatAnimation.h"
 #include "viewer/features/shell/MainShell.h"
 #include "viewer/model/Viewer.h"
@@ -38,10 +39,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr int MostFrames = 100000;
-constexpr double MostSeconds = 3600;
-constexpr int MostFramesPerSecond = 120;
 
 [[noreturn]] void Fail(const QString& message)
 {
@@ -95,29 +92,16 @@ void StartMotion(TSetScene& scene, TMovieMotion motion)
     }
 }
 
-int WholeNumber(const QString& text, const QString& option, int low, int high)
-{
-    bool number = false;
-    const int value = text.toInt(&number);
-    if (!number || value < low || value > high)
-        Fail(QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
-                 .arg(option)
-                 .arg(low)
-                 .arg(high)
-                 .arg(BoundedMessageText(text, 40)));
-    return value;
-}
-
 } // namespace
 
 bool RecordMovie(TSetScene& scene, const TMovieRequest& request, const TMovieProgress& progress,
                  const TTidyLabelSettings* tidyLabels)
 {
     const int frameCount = request.FrameCount;
-    if (frameCount < 1 || frameCount > MostFrames)
-        Fail(QStringLiteral("A movie has 1 to %1 frames, not %2").arg(MostFrames).arg(frameCount));
-    if (request.FramesPerSecond < 1 || request.FramesPerSecond > MostFramesPerSecond)
-        Fail(QStringLiteral("A movie has 1 to %1 frames a second, not %2").arg(MostFramesPerSecond).arg(request.FramesPerSecond));
+    if (frameCount < 1 || frameCount > MostMovieFrames)
+        Fail(QStringLiteral("A movie has 1 to %1 frames, not %2").arg(MostMovieFrames).arg(frameCount));
+    if (request.FramesPerSecond < 1 || request.FramesPerSecond > MostMovieFramesPerSecond)
+        Fail(QStringLiteral("A movie has 1 to %1 frames a second, not %2").arg(MostMovieFramesPerSecond).arg(request.FramesPerSecond));
     const bool transparent = request.Picture.Background == TPictureBackground::Transparent;
     if (transparent && (request.Format == TMovieFormat::Mp4 || request.Format == TMovieFormat::WebM))
         Fail(QStringLiteral("%1 movies cannot be transparent: choose a black or white background, or a GIF or a PNG sequence")
@@ -197,50 +181,6 @@ qint64 GifFrameBytes(TSetScene& scene, QSize logicalSize, const TPictureOptions&
     writer->AddFrame(frame);
     writer->Finish();
     return QFileInfo(path).size();
-}
-
-TMovieMotion ParseMovieAnimation(const QString& text)
-{
-    if (text == QStringLiteral("spin"))
-        return TMovieMotion::Spin;
-    if (text == QStringLiteral("rock"))
-        return TMovieMotion::Rock;
-    if (text == QStringLiteral("zoom"))
-        return TMovieMotion::Zoom;
-    if (text == QStringLiteral("grid"))
-        return TMovieMotion::Grid;
-    Fail(QStringLiteral("--animation takes spin, rock, zoom or grid, not \"%1\"").arg(BoundedMessageText(text, 40)));
-}
-
-int ParseMovieFramesPerSecond(const QString& text)
-{
-    return WholeNumber(text, QStringLiteral("--fps"), 1, MostFramesPerSecond);
-}
-
-int ParseMovieFrameCount(const QString& text)
-{
-    return WholeNumber(text, QStringLiteral("--frames"), 1, MostFrames);
-}
-
-double ParseMovieSeconds(const QString& text)
-{
-    bool number = false;
-    const double seconds = text.toDouble(&number);
-    if (!number || !(seconds > 0) || seconds > MostSeconds)
-        Fail(QStringLiteral("--seconds takes a time over 0 and up to %1 seconds, not \"%2\"")
-                 .arg(MostSeconds)
-                 .arg(BoundedMessageText(text, 40)));
-    return seconds;
-}
-
-TMovieFormat MovieFormatOrFail(const QString& path)
-{
-    const std::optional<TMovieFormat> format = MovieFormatForPath(path);
-    if (!format)
-        Fail(QStringLiteral("Cannot tell what movie to make of \"%1\": end the name in .mp4, .webm or .gif, or in / "
-                            "for a folder of PNG pictures")
-                 .arg(BoundedMessageText(QDir::toNativeSeparators(path), 200)));
-    return *format;
 }
 
 TExportMovie::TExportMovie(TViewer& viewer, TMainShell& shell)

@@ -28,6 +28,10 @@ enum class TMovieMotion {
     Running,                // the animations that run now, as they are
 };
 
+// The most frames a movie has, and a second of it.
+inline constexpr int MostMovieFrames = 100000;
+inline constexpr int MostMovieFramesPerSecond = 120;
+
 struct TMovieRequest {
     QString Path;
     TMovieFormat Format = TMovieFormat::PngSequence;
@@ -54,15 +58,6 @@ bool RecordMovie(TSetScene& scene, const TMovieRequest& request, const TMoviePro
 // (a GIF keeps each frame whole, so a movie of N frames weighs about N times this). Throws what
 // drawing and writing throw.
 qint64 GifFrameBytes(TSetScene& scene, QSize logicalSize, const TPictureOptions& options);
-
-// --animation's value (spin, rock, zoom or grid); throws a message naming the option.
-TMovieMotion ParseMovieAnimation(const QString& text);
-// --fps (1 to 120) and --frames (1 to 100000) and --seconds (over 0, up to an hour).
-int ParseMovieFramesPerSecond(const QString& text);
-int ParseMovieFrameCount(const QString& text);
-double ParseMovieSeconds(const QString& text);
-// The format a --movie path asks for; throws naming the endings when none.
-TMovieFormat MovieFormatOrFail(const QString& path);
 
 class TExportMovie : public QObject {
     Q_OBJECT

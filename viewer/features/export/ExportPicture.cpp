@@ -1,63 +1,41 @@
 // Drawing the scene into an offscreen framebuffer at a multiple of the view's size, and writing it.
 #include "viewer/features/export/ExportPicture.h"
+#include "viewer/features/export/PictureChoices.h"
 
 #include "catalogue/FileReplacement.h"
 #include "viewer/window/ErrorReporting.h"
-#include "viewer/features/colouring/GalaxyLooks.h"
 #include "viewer/features/shell/MainShell.h"
-#include "viewer/features/ruler/RulerLine.h"
-#include "viewer/features/selection/SelectionMarks.h"
 #include "viewer/window/Nebrivanta.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
-#include "viewer/features/opening/ShowSet.h"
-#include "viewer/features/labels/TidyLabels.h"
-#include "viewer/model/Colouring.h"
 #include "viewer/model/Viewer.h"
-#include "viewer/features/views/ViewFiles.h"
 
 #include <QBuffer>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageWriter>
-#include <QLabel>
-#include <QRegularExpression>
-#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string_view>
 
 namespace {
-
-constexpr int ExportScales[] = {1, 2, 4};
-// Sizes of their own a picture is often wanted at: a screen's, a projector's, a video's.
-constexpr struct {
-    QSize Pixels;
-    const char* Name;
-} CommonPictureSizes[] = {{{1920, 1080}, "Full HD"}, {{3840, 2160}, "4K UHD"}};
 
 [[noreturn]] void Fail(const QString& message)
 {
     throw std::runtime_error(message.toStdString());
 }
 
-bool Fits(QSize pixels, int limit)
-{
-    return pixels.width() <= limit && pixels.height() <= limit;
-}
-
 } // namespace
+
+bool FitsPictureSide(QSize pixels)
+{
+    return pixels.width() <= MaxPictureSide && pixels.height() <= MaxPictureSide;
+}
 
 TAlphaColor BackgroundColor(TPictureBackground background)
 {
@@ -168,83 +146,6 @@ void WritePicture(const QImage& picture, const QString& path)
                 "the picture");
 }
 
-std::unique_ptr<TSetScene> ShowSetAlone(const QString& setFile, const TSavedView* view, const GalaxyOptions& columns,
-                                        const TColouring* colouring, int frameHeight)
-{
-    auto scene = std::make_unique<TSetScene>();
-    scene->FrameHeight = frameHeight;
-    TViewer& viewer = scene->Viewer;
-    viewer.ProgramDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    TReadSet read = ReadSet(setFile, viewer.ProgramDirectory, columns);
-    ShowReadSet(*scene, read);
-    scene->Attach(std::make_unique<TRulerLine>(viewer, *scene));
-    scene->Attach(std::make_unique<TSelectionMarks>(viewer, *scene));
-    if (view)
-        for (const QString& leftOut : ApplyView(*scene, *view))
-            std::fprintf(stderr, "nebrivanta: left out of the view: %s\n", qUtf8Printable(leftOut));
-    // A colouring given on the command line outranks the view's; none given keeps the view's.
-    if (colouring && (!view || !colouring->IsDefault()))
-        viewer.SetColouring(*colouring);
-    ShowGalaxyLooks(*scene);
-    return scene;
-}
-
-void ExportSetPicture(const QString& setFile, const QString& output, const TPictureOptions& options, QSize size,
-                      bool tidyLabels, const TSavedView* view, const GalaxyOptions& columns,
-                      const TColouring* colouring)
-{
-    PictureFormatFor(output); // an ending that cannot be written is refused before anything is drawn
-    // The legend is placed for the picture's height, as a view of that height places it.
-    const std::unique_ptr<TSetScene> scene = ShowSetAlone(setFile, view, columns, colouring, size.height());
-    const TTidyLabelSettings tidy = TTidyLabels::SettledSettings(scene->Viewer);
-    const bool tidied = tidyLabels || (view && view->TidyLabels);
-    const auto picture = MakeScenePicture(*scene, size, options, tidied ? &tidy : nullptr);
-    WritePicture(picture->Draw(scene->Scene, *scene->Camera1), output);
-}
-
-void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels,
-                      const GalaxyOptions& columns)
-{
-    TPictureOptions options;
-    options.Scale = scale;
-    ExportSetPicture(setFile, output, options, size, tidyLabels, nullptr, columns);
-}
-
-int ParseExportScale(const QString& text)
-{
-    bool number = false;
-    const int scale = text.toInt(&number);
-    if (!number || std::find(std::begin(ExportScales), std::end(ExportScales), scale) == std::end(ExportScales))
-        Fail(QStringLiteral("--scale takes 1, 2 or 4, not \"%1\"").arg(text));
-    return scale;
-}
-
-TPictureBackground ParsePictureBackground(const QString& text)
-{
-    if (text == QStringLiteral("black"))
-        return TPictureBackground::Black;
-    if (text == QStringLiteral("white"))
-        return TPictureBackground::White;
-    if (text == QStringLiteral("transparent"))
-        return TPictureBackground::Transparent;
-    Fail(QStringLiteral("--background takes black, white or transparent, not \"%1\"").arg(BoundedMessageText(text, 40)));
-}
-
-QString ShownSetFolder(const TViewer& viewer)
-{
-    return viewer.SetFilePath.isEmpty() ? QDir::homePath() : QFileInfo(viewer.SetFilePath).absolutePath();
-}
-
-QSize ParseExportSize(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    const QSize size = match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
-    if (size.isEmpty() || !Fits(size, MaxPictureSide))
-        Fail(QStringLiteral("--size takes WIDTHxHEIGHT in pixels, each 1 to %1, not \"%2\"").arg(MaxPictureSide).arg(text));
-    return size;
-}
-
 TExportPicture::TExportPicture(TViewer& viewer, TMainShell& shell)
     : QObject(&shell), Viewer(viewer), Shell(shell), Form(shell.Form())
 {
@@ -301,130 +202,4 @@ void TExportPicture::AskWhereToExport()
                 Export(file, options);
             }));
     dialog->open();
-}
-
-TPictureSizeChoice::TPictureSizeChoice(QWidget* parent, QSize viewSize, double ratio, TFor what)
-    : QObject(parent), ViewSize(viewSize), Ratio(ratio > 0 ? ratio : 1)
-{
-    Sizes = new QComboBox(parent);
-    Sizes->setObjectName(QStringLiteral("Scale"));
-    const auto pixelsText = [](QSize pixels) {
-        return QStringLiteral("%1 x %2 pixels").arg(pixels.width()).arg(pixels.height());
-    };
-    // Each entry's data: the multiple of the view (a double), or the pixels (a QSize); the custom
-    // size has none.
-    std::vector<double> multiples;
-    if (what == TFor::Movie)
-        multiples.push_back(0.5);
-    multiples.insert(multiples.end(), std::begin(ExportScales), std::end(ExportScales));
-    for (const double multiple : multiples) {
-        const QSize pixels = TimesTheView(multiple);
-        if (!Fits(pixels, MaxPictureSide) || pixels.isEmpty())
-            continue;
-        const QString times = multiple == 0.5 ? QStringLiteral("\u00BD") : QString::number(multiple);
-        Sizes->addItem(QStringLiteral("%1 x the view  (%2)").arg(times, pixelsText(pixels)), multiple);
-        if (multiple == 1)
-            Sizes->setCurrentIndex(Sizes->count() - 1);
-    }
-    for (const auto& common : CommonPictureSizes)
-        Sizes->addItem(QStringLiteral("%1  (%2)").arg(pixelsText(common.Pixels), QLatin1String(common.Name)),
-                       common.Pixels);
-    Sizes->addItem(QStringLiteral("Custom size"));
-    const QSize shown = Pixels();
-    const auto side = [parent](const QString& name, int value) {
-        auto* box = new QSpinBox(parent);
-        box->setObjectName(name);
-        box->setRange(1, MaxPictureSide);
-        box->setValue(value);
-        box->setSuffix(QStringLiteral(" px"));
-        box->setVisible(false);
-        return box;
-    };
-    Width = side(QStringLiteral("CustomWidth"), shown.width());
-    Height = side(QStringLiteral("CustomHeight"), shown.height());
-    connect(Sizes, &QComboBox::currentIndexChanged, this, [this] {
-        const bool custom = !Sizes->currentData().isValid();
-        Width->setVisible(custom);
-        Height->setVisible(custom);
-        emit Changed();
-    });
-    for (QSpinBox* box : {Width, Height})
-        connect(box, &QSpinBox::valueChanged, this, &TPictureSizeChoice::Changed);
-}
-
-void TPictureSizeChoice::AddTo(QGridLayout& grid)
-{
-    QWidget* parent = Sizes->parentWidget();
-    auto* row = new QHBoxLayout;
-    row->addWidget(Sizes, 1);
-    row->addWidget(Width);
-    row->addWidget(Height);
-    const int at = grid.rowCount();
-    grid.addWidget(new QLabel(QStringLiteral("Size:"), parent), at, 0);
-    grid.addLayout(row, at, 1);
-}
-
-void TPictureSizeChoice::ApplyTo(TPictureOptions& options) const
-{
-    options.Pixels = Pixels();
-}
-
-QSize TPictureSizeChoice::Pixels() const
-{
-    const QVariant chosen = Sizes->currentData();
-    if (chosen.typeId() == QMetaType::QSize)
-        return chosen.toSize();
-    if (!chosen.isValid())
-        return QSize(Width->value(), Height->value());
-    return TimesTheView(chosen.toDouble());
-}
-
-QSize TPictureSizeChoice::TimesTheView(double multiple) const
-{
-    // The view's own pixels first, as the screen shows them, so that 2 x is twice as many.
-    TPictureOptions options;
-    options.Scale = Ratio;
-    const QSize pixels = PictureFrameFor(ViewSize, options).Pixels;
-    return QSize(int(std::lround(pixels.width() * multiple)), int(std::lround(pixels.height() * multiple)));
-}
-
-TPictureLookChoice::TPictureLookChoice(QWidget* parent) : QObject(parent)
-{
-    Background = new QComboBox(parent);
-    Background->setObjectName(QStringLiteral("Background"));
-    Background->addItem(QStringLiteral("Black, as the view"), int(TPictureBackground::Black));
-    Background->addItem(QStringLiteral("White, for print"), int(TPictureBackground::White));
-    Background->addItem(QStringLiteral("Transparent"), int(TPictureBackground::Transparent));
-    Legend = new QCheckBox(QStringLiteral("Legend"), parent);
-    Legend->setObjectName(QStringLiteral("Legend"));
-    Title = new QCheckBox(QStringLiteral("Title"), parent);
-    Title->setObjectName(QStringLiteral("Title"));
-    Caption = new QCheckBox(QStringLiteral("Caption"), parent);
-    Caption->setObjectName(QStringLiteral("Caption"));
-    for (QCheckBox* box : {Legend, Title, Caption})
-        box->setChecked(true);
-}
-
-void TPictureLookChoice::AddTo(QGridLayout& grid)
-{
-    QWidget* parent = Background->parentWidget();
-    int row = grid.rowCount();
-    grid.addWidget(new QLabel(QStringLiteral("Background:"), parent), row, 0);
-    grid.addWidget(Background, row, 1);
-    auto* shown = new QHBoxLayout;
-    for (QCheckBox* box : {Legend, Title, Caption})
-        shown->addWidget(box);
-    shown->addStretch();
-    grid.addWidget(new QLabel(QStringLiteral("Show:"), parent), row + 1, 0);
-    grid.addLayout(shown, row + 1, 1);
-}
-
-TPictureOptions TPictureLookChoice::Options() const
-{
-    TPictureOptions options;
-    options.Background = TPictureBackground(Background->currentData().toInt());
-    options.Legend = Legend->isChecked();
-    options.Title = Title->isChecked();
-    options.Caption = Caption->isChecked();
-    return options;
 }

@@ -9,7 +9,6 @@
 // without fades. The window's own view is not disturbed.
 #pragma once
 
-#include "tables/TableGalaxies.h"
 #include "render/ScenePicture.h"
 
 #include <QImage>
@@ -18,22 +17,19 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QSpinBox;
-class QWidget;
 class TForm1;
 class TMainShell;
 class TSetScene;
 class TViewer;
-struct TSavedView;
-struct TColouring;
 struct TTidyLabelSettings;
 
 enum class TPictureBackground { Black, White, Transparent };
+
+// The multiples of the view's size a picture is offered at (the dialog) and taken at (--scale).
+inline constexpr int ExportScales[] = {1, 2, 4};
+// Whether a picture of pixels stays within MaxPictureSide each way.
+bool FitsPictureSide(QSize pixels);
 
 // How a picture or a movie looks beyond the view itself.
 struct TPictureOptions {
@@ -78,77 +74,8 @@ void WritePicture(const QImage& picture, const QString& path);
 // The writer format for path's ending, as WritePicture takes it; throws for one it cannot write.
 QByteArray PictureFormatFor(const QString& path);
 
-// A set or table read as File > Open reads it (its map beside it first, then beside the program; a
-// table with the columns as columns gives them, asking nothing) into a scene of its own, with a
-// model of its own and no window: what a run that only writes a picture draws. The view, where
-// given, is applied to it, then the colouring (--colour-by and the rest; a choice the set cannot
-// take throws). The legend is placed for a view frameHeight window pixels high.
-// Throws what goes wrong; a table whose columns cannot all be found names the option that gives them.
-std::unique_ptr<TSetScene> ShowSetAlone(const QString& setFile, const TSavedView* view = nullptr,
-                                        const GalaxyOptions& columns = {}, const TColouring* colouring = nullptr,
-                                        int frameHeight = 800);
-
-// What --export does: writes a picture of setFile (as the view puts it, where given) at size
-// (window pixels, WindowStartSize unless asked otherwise), its labels tidied as View > Tidy Labels
-// does when tidyLabels (--tidy-labels) or the view says so. Throws what goes wrong.
-void ExportSetPicture(const QString& setFile, const QString& output, const TPictureOptions& options, QSize size,
-                      bool tidyLabels = false, const TSavedView* view = nullptr, const GalaxyOptions& columns = {},
-                      const TColouring* colouring = nullptr);
-void ExportSetPicture(const QString& setFile, const QString& output, int scale, QSize size, bool tidyLabels = false,
-                      const GalaxyOptions& columns = {});
-
-// The values of --scale (1, 2 or 4), --size (WxH) and --background (black, white, transparent);
-// throw a message naming the option.
-int ParseExportScale(const QString& text);
-QSize ParseExportSize(const QString& text);
-TPictureBackground ParsePictureBackground(const QString& text);
-// Where the dialogs that write pictures, movies and views open: the shown set's folder, or home.
-QString ShownSetFolder(const TViewer& viewer);
 // The colour behind the scene for a background.
 TAlphaColor BackgroundColor(TPictureBackground background);
-
-// The size of a picture or a movie's frames, as controls in a dialog's grid (Export Picture's and
-// Export Movie's): 1, 2 or 4 times the view as the screen shows it (ratio: the screen's device
-// pixels per window pixel), each with the pixels it makes, then 1920 x 1080, 3840 x 2160 and a
-// custom size typed in beside the list; a movie's list starts at half the view. Sizes beyond
-// MaxPictureSide are not offered.
-class TPictureSizeChoice : public QObject {
-    Q_OBJECT
-public:
-    enum class TFor { Picture, Movie };
-    TPictureSizeChoice(QWidget* parent, QSize viewSize, double ratio, TFor what);
-    void AddTo(QGridLayout& grid); // one row at its end
-    // The pixels chosen, put into options.
-    void ApplyTo(TPictureOptions& options) const;
-    // The picture's size in pixels as chosen.
-    QSize Pixels() const;
-    QComboBox* Sizes = nullptr;
-    QSpinBox* Width = nullptr; // the custom size, shown while it is chosen
-    QSpinBox* Height = nullptr;
-
-signals:
-    void Changed();
-
-private:
-    QSize TimesTheView(double multiple) const;
-
-    QSize ViewSize;
-    double Ratio = 1;
-};
-
-// The background and the leaving out of the legend, title and caption, as controls in a dialog's
-// grid (Export Picture's and Export Movie's).
-class TPictureLookChoice : public QObject {
-    Q_OBJECT
-public:
-    explicit TPictureLookChoice(QWidget* parent);
-    void AddTo(QGridLayout& grid); // two rows at its end
-    TPictureOptions Options() const; // scale 1
-    QComboBox* Background = nullptr;
-    QCheckBox* Legend = nullptr;
-    QCheckBox* Title = nullptr;
-    QCheckBox* Caption = nullptr;
-};
 
 class TExportPicture : public QObject {
     Q_OBJECT

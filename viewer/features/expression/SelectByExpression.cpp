@@ -1,4 +1,4 @@
-// Select by Expression: the dialog, the recent expressions, and the table written from the command line.
+// Select by Expression: the dialog and the recent expressions.
 #include "viewer/features/expression/SelectByExpression.h"
 
 #include "catalogue/FileReplacement.h"
@@ -47,34 +47,6 @@ std::vector<int> ShownGalaxiesWhere(const TViewer& viewer, const QString& expres
 {
     return GalaxiesWhere(expression, ExpressionColumns(viewer.Galaxies, TableColumnsOf(viewer)),
                          viewer.LiveGalaxyCount());
-}
-
-void ExportSetTable(const QString& setFile, const QString& output, const std::optional<QString>& selection,
-                    const GalaxyOptions& columns)
-{
-    const std::optional<TTableFormat> format = TableFormatOfPath(output);
-    if (!format)
-        throw std::runtime_error(QStringLiteral("--export-table writes a table named .csv, .vot or .fits, not \"%1\"")
-                                     .arg(BoundedMessageText(QFileInfo(output).fileName(), 80, 1))
-                                     .toStdString());
-    const TReadSet read = ReadSet(setFile, QCoreApplication::applicationDirPath() + QLatin1Char('/'), columns);
-    const GalaxySet& set = *read.Set;
-    const int count = std::clamp<int>(set.GalaxyCount, 0, GalaxyCapacity);
-    const std::vector<TExtraColumn> extras = TableColumnsOf(read.Table.Attributes, count);
-    std::vector<int> galaxies;
-    if (selection) {
-        try {
-            galaxies = GalaxiesWhere(*selection, ExpressionColumns(set, extras), count);
-        } catch (const TExpressionError& error) {
-            throw std::runtime_error("--select: " + std::string(error.what()));
-        }
-    } else {
-        for (int galaxy = 0; galaxy < count; ++galaxy)
-            galaxies.push_back(galaxy);
-    }
-    ReplaceFile(QFile::encodeName(output).toStdString(),
-                TableBytes(GalaxyTableColumns(set, galaxies, extras), *format, QString::fromStdString(set.Title)),
-                "the table");
 }
 
 TSelectByExpression::TSelectByExpression(TViewer& viewer, TMainShell& shell)

@@ -2,7 +2,7 @@
 // the galaxies for which it holds the subset. The dialog offers the expressions used last (kept
 // between runs), lists the columns an expression can name, and tells a mistake with its place,
 // the cursor put there. The same selection serves the command line: --select in the window, and
-// --export-table, which writes a set's table (or the part of it selected) and ends.
+// --export-table (app/headless), which writes a set's table (or the part of it selected) and ends.
 #pragma once
 
 #include "tables/TableGalaxies.h"
@@ -24,13 +24,6 @@ class TViewer;
 
 // The shown set's galaxies for which expression holds; throws TExpressionError.
 std::vector<int> ShownGalaxiesWhere(const TViewer& viewer, const QString& expression);
-
-// --export-table: reads setFile (a set file or a table, as --export reads it) and writes its galaxy
-// table, every column of it, to output in the format its ending names (.csv, .vot or .xml, .fits
-// or .fit); with a selection, only the galaxies for which it holds. The file is written whole or
-// not at all. Throws a message for the person (the file, the option or the expression at fault).
-void ExportSetTable(const QString& setFile, const QString& output, const std::optional<QString>& selection,
-                    const GalaxyOptions& columns);
 
 class TSelectByExpression : public QObject {
     Q_OBJECT

@@ -3,9 +3,9 @@
 #include "viewer/features/views/ViewFiles.h"
 
 #include "catalogue/FileReplacement.h"
-#include "viewer/features/export/ExportPicture.h"
 #include "viewer/features/shell/MainShell.h"
 #include "viewer/features/labels/TidyLabels.h"
+#include "viewer/model/SetSource.h"
 #include "viewer/model/Viewer.h"
 #include "render/SceneView.h"
 #include "viewer/window/ErrorReporting.h"
