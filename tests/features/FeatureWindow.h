@@ -11,7 +11,7 @@
 #include "viewer/features/input/ViewInput.h"
 #include "viewer/model/Viewer.h"
 #include "tests/fixtures/SetFileText.h"
-#include "tests/viewer/ShownErrorMessages.h"
+#include "tests/fixtures/ShownErrorMessages.h"
 
 #include <QStatusBar>
 #include <QTest>

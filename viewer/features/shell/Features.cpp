@@ -10,6 +10,8 @@
 #include "viewer/features/classes/GalaxyClasses.h"
 #include "viewer/features/selection/GalaxySelection.h"
 #include "viewer/features/subsets/GalaxySubsets.h"
+#include "viewer/features/subsets/RangeFilter.h"
+#include "viewer/features/subsets/SubsetExport.h"
 #include "viewer/features/galaxytable/GalaxyTable.h"
 #include "viewer/features/camera/GalaxyStepping.h"
 #include "viewer/features/shell/KeyboardFocus.h"
@@ -46,6 +48,8 @@ TFeatures AttachFeatures(TMainShell& shell)
     // After the camera and the selection: its filter on the view sees the mouse first, and keeps
     // the gathering drags from them.
     features.Subsets = new TGalaxySubsets(viewer, shell);
+    features.RangeFilter = new TFilterByRange(viewer, shell);
+    features.SubsetExport = new TSubsetExport(viewer, shell);
     features.Expression = new TSelectByExpression(viewer, shell);
     // After the subsets: a click on a legend row is the row's, in a select mode too.
     features.Classes = new TGalaxyClasses(viewer, shell);

@@ -1,20 +1,18 @@
-// Gathering galaxies into a subset in the 3D view, and showing the subset and the range filter.
+// Gathering galaxies into a subset in the 3D view, and showing the subset (SubsetGathering.cpp
+// gathers; GalaxySubsets.cpp makes the commands and shows what the model holds).
 // A drag draws a box (or a lasso, Edit > Gather by Lasso) on the view: the galaxies whose sphere
 // centres show inside it, at every depth, become the subset. A plain drag gathers while View >
 // Select by Box or by Lasso is on (or its button at the status bar's end); Shift+drag adds to the
 // subset and Ctrl+drag takes out of it, in a mode or not; Alt+drag gathers where the desktop does
 // not take it for moving windows. The subset's galaxies are drawn lifted towards white, and its size
-// stands in the status bar. View > Show Only Subset / Hide Subset / Show All, and View > Filter by
-// Range..., which dims or hides the galaxies whose value of a quantity lies outside a range (their
-// stems and labels with them). File > Export Subset writes it as CSV or as a set file. The subset,
-// its view and the filter are the model's; this feature changes them through it and draws them
-// when it announces them.
+// stands in the status bar. View > Show Only Subset / Hide Subset / Show All; the galaxies the
+// range filter (RangeFilter.h) dims or hides, and those of a hidden class, are drawn so too. The
+// subset, its view and the filter are the model's; this feature changes them through it and draws
+// them when it announces them. File > Export Subset is SubsetExport.h's.
 #pragma once
 
-#include "viewer/features/galaxytable/GalaxyTableModel.h"
 #include "viewer/model/Viewer.h"
 
-#include <QDialog>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -23,7 +21,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 class QAction;
@@ -39,26 +36,11 @@ struct TPickView;
 // whatever their depth, in index order. Galaxies not drawn (hidden, or behind the camera) are left out.
 std::vector<int> GalaxiesInside(const TViewer& viewer, const TPickView& view, const QPolygonF& shape);
 
-// What a subset is written as: the galaxy table's columns (the set's own, then extras) as CSV (see
-// TableCsvText), or a set file holding the shown set's header, map and legend and the subset's
-// records as read, which reads back as the same galaxies, titled with the subset's own count.
-std::string SubsetCsvText(const GalaxySet& set, const std::vector<int>& galaxies,
-                          std::vector<TExtraColumn> extras = {});
-// "Subset of 3 galaxies from “title”".
-std::string SubsetTitle(const std::string& title, int count);
-// mapName: line 19's value (see MapNameInSetFile).
-std::string SubsetSetFileText(const GalaxySet& set, const std::vector<int>& galaxies,
-                              const std::string& mapName = "none");
-// What a set file's line 19 says for the map of set, read with its maps in mapFolder ("/"-ended):
-// "none" for no map, else the name that finds the same description file there.
-std::string MapNameInSetFile(const GalaxySet& set, const std::string& mapFolder);
-
 class TGalaxySubsets : public QObject {
     Q_OBJECT
 public:
     enum class TShape { Box, Lasso };
     enum class TGather { Replace, Add, Remove };
-    enum class TExportFormat { Csv, SetFile };
 
     TGalaxySubsets(TViewer& viewer, TMainShell& shell);
     ~TGalaxySubsets() override;
@@ -75,21 +57,11 @@ public:
     // The subset taken from the galaxies inside shape (the projected frame's pixels), as how says.
     void Gather(const QPolygonF& shape, TGather how);
 
-    // Writes the subset to path (throws a message naming the file when it cannot); nothing is
-    // written for an empty subset.
-    void ExportSubset(const QString& path, TExportFormat format);
-    // File > Export Subset: a dialog for the file, not waited for.
-    void AskWhereToExport(TExportFormat format);
-    // View > Filter by Range...: a dialog, not waited for; made on first use.
-    void AskForFilter();
-    QDialog* FilterDialog() const { return Filter; }
-
     // The status bar's subset count ("12 in subset"; empty when none).
     QString CountText() const;
     QAction* ShowOnlyAction() const { return ShowOnly; }
     QAction* HideAction() const { return HideSubset; }
     QAction* ShowAllAction() const { return ShowAll; }
-    QAction* ClearFilterAction() const { return ClearFilter; }
     // Whether the gathering shape is drawn on the view now, and its drawn segments.
     int ShapeSegmentsShown() const;
 
@@ -120,12 +92,8 @@ private:
     QAction* ShowOnly = nullptr;
     QAction* HideSubset = nullptr;
     QAction* ShowAll = nullptr;
-    QAction* ClearFilter = nullptr;
-    QAction* ExportCsv = nullptr;
-    QAction* ExportSetFile = nullptr;
     QLabel* Count = nullptr;
     QWidget* ModeButtons = nullptr; // the select modes' buttons, in the status bar
-    QPointer<QDialog> Filter;
 
     // A gathering drag under way: its points in the frame's pixels, and how it gathers.
     bool Gathering = false;

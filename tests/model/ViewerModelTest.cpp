@@ -1,7 +1,7 @@
 // The viewer model's announcements on the real window: each change announced once, in order, and
 // only when the state it announces is whole.
 #include "scene/FloatAnimation.h"
-#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "tests/fixtures/WindowUnderTest.h"
 
 #include <QVector3D>
 

@@ -3,7 +3,7 @@
 #include "catalogue/GalaxySetReader.h"
 #include "tables/CatalogueTable.h"
 #include "tests/features/FeatureWindow.h"
-#include "viewer/features/subsets/GalaxySubsets.h"
+#include "viewer/features/subsets/SubsetExport.h"
 #include "viewer/features/galaxytable/GalaxyTable.h"
 #include "viewer/features/opening/OpenSets.h"
 #include "viewer/features/galaxytable/TableWriting.h"
@@ -92,7 +92,7 @@ TEST(SubsetTableExportTest, ACsvOfTheSubsetReadsBackEqualHereAndInAstropy)
     auto opened = std::make_unique<TOpenedCatalogue>(folder, subset);
     const std::vector<TColumnOut> columns = opened->Expected();
     const auto shown = std::make_unique<GalaxySet>(opened->Window.Viewer->Galaxies);
-    opened->Window.Features.Subsets->ExportSubset(csv, TGalaxySubsets::TExportFormat::Csv);
+    opened->Window.Features.SubsetExport->ExportSubset(csv, TSubsetExport::TExportFormat::Csv);
     opened.reset();
 
     QFile written(csv);
@@ -160,7 +160,7 @@ TEST(SubsetTableExportTest, ASetFileOfATablesSubsetCountsItsOwnGalaxiesAndNamesT
     QTemporaryDir folder;
     TOpenedCatalogue opened(folder, {0, 3});
     const QString path = folder.filePath("subset.txt");
-    opened.Window.Features.Subsets->ExportSubset(path, TGalaxySubsets::TExportFormat::SetFile);
+    opened.Window.Features.SubsetExport->ExportSubset(path, TSubsetExport::TExportFormat::SetFile);
     EXPECT_EQ(opened.Window.Status(),
               "Wrote 2 galaxies to " + path +
                   "; a set file keeps each galaxy's name, position, distance and class, not the table's 7 columns "

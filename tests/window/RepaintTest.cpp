@@ -3,8 +3,8 @@
 // which holds the view's repaints while it runs; the view must be drawn whole afterwards.
 #include "render/SceneView.h"
 #include "tests/fixtures/ShownPixels.h"
-#include "tests/viewer/fixtures/WindowUnderTest.h"
-#include "tests/viewer/ShownErrorMessages.h"
+#include "tests/fixtures/WindowUnderTest.h"
+#include "tests/fixtures/ShownErrorMessages.h"
 
 #include <map>
 

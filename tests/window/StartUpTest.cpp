@@ -1,7 +1,7 @@
 // Start-up from the set list, the Render button and the About button, on sets written into a
 // temporary program folder.
 #include "tests/fixtures/SetFileText.h"
-#include "tests/viewer/ShownErrorMessages.h"
+#include "tests/fixtures/ShownErrorMessages.h"
 #include "viewer/window/About.h"
 #include "viewer/window/ErrorReporting.h"
 #include "viewer/window/Nebrivanta.h"

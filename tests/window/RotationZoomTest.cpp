@@ -1,6 +1,6 @@
 // The rotation, zoom and grid-height track bars on the real window: the pivot and every label take
 // the bars' angles, the camera and the pivot move, and the value labels read as the bars do.
-#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "tests/fixtures/WindowUnderTest.h"
 #include "tests/fixtures/ShownViewer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and the speed presets.
 #include "tests/fixtures/NamedRows.h"
 #include "tests/fixtures/ShownViewer.h"
-#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "tests/fixtures/WindowUnderTest.h"
 
 namespace {
 

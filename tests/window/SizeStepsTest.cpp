@@ -2,7 +2,7 @@
 // the range, value labels, sizes and label seat heights applied to every galaxy, and the switches
 // against labels and stems whose mode is Always or Never.
 #include "tests/fixtures/NamedRows.h"
-#include "tests/viewer/fixtures/WindowUnderTest.h"
+#include "tests/fixtures/WindowUnderTest.h"
 #include "viewer/window/SizeTables.h"
 #include "tests/fixtures/ShownViewer.h"
 

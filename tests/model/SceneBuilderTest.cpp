@@ -3,8 +3,8 @@
 // read followed by a good one.
 #include "render/SceneView.h"
 #include "tests/fixtures/NamedRows.h"
-#include "tests/viewer/fixtures/WindowUnderTest.h"
-#include "tests/viewer/ShownErrorMessages.h"
+#include "tests/fixtures/WindowUnderTest.h"
+#include "tests/fixtures/ShownErrorMessages.h"
 #include "viewer/window/SizeTables.h"
 #include "tests/fixtures/ShownViewer.h"
 

@@ -9,7 +9,7 @@
 #include "tests/fixtures/ShownPixels.h"
 #include "viewer/features/colouring/GalaxyLooks.h"
 #include "viewer/features/selection/GalaxySelection.h"
-#include "viewer/features/subsets/GalaxySubsets.h"
+#include "viewer/features/subsets/RangeFilter.h"
 #include "viewer/window/SizeTables.h"
 
 #include <QAction>
@@ -230,8 +230,8 @@ TEST_F(ColourByTest, ATablesNumericColumnsColourSizeAndFilterWithTheirNameAndUni
     EXPECT_FLOAT_EQ(Viewer().GalaxySpheres[3]->Width(), SphereSizeForStep(Viewer().Colouring().LargestStep));
 
     // The range filter offers the same columns.
-    Window->Features.Subsets->AskForFilter();
-    QDialog* filter = Window->Features.Subsets->FilterDialog();
+    Window->Features.RangeFilter->AskForFilter();
+    QDialog* filter = Window->Features.RangeFilter->FilterDialog();
     ASSERT_TRUE(filter);
     auto* quantity = filter->findChild<QComboBox*>("Quantity");
     ASSERT_TRUE(quantity);
