@@ -6,7 +6,7 @@
 #include "catalogue/Cosmology.h"
 #include "tables/ColumnRoles.h"
 #include "viewer/features/export/ExportMovie.h"
-#include "viewer/features/export/ExportPicture.h"
+#include "viewer/features/export/ScenePictures.h"
 #include "viewer/features/labels/TidyLabels.h"
 #include "viewer/features/views/ViewFiles.h"
 #include "viewer/model/SetScene.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tables/TableGalaxies.h"
-#include "viewer/features/export/ExportPicture.h"
+#include "viewer/features/export/ScenePictures.h"
 
 #include <QSize>
 #include <QString>

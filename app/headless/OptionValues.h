@@ -3,7 +3,7 @@
 #pragma once
 
 #include "viewer/features/export/ExportMovie.h"
-#include "viewer/features/export/ExportPicture.h"
+#include "viewer/features/export/ScenePictures.h"
 #include "viewer/movie/MovieWriter.h"
 
 #include <QSize>

@@ -7,7 +7,7 @@
 // a TScenePicture and written by a TMovieWriter.
 #pragma once
 
-#include "viewer/features/export/ExportPicture.h"
+#include "viewer/features/export/ScenePictures.h"
 #include "viewer/movie/MovieWriter.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 // Export Movie's.
 #pragma once
 
-#include "viewer/features/export/ExportPicture.h"
+#include "viewer/features/export/ScenePictures.h"
 
 #include <QObject>
 #include <QSize>
