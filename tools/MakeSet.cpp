@@ -15,7 +15,7 @@
 #include "catalogue/TextExcerpt.h"
 #include "catalogue/TextLineReader.h"
 #include "tables/CatalogueTable.h"
-#include "tools/GalaxySetWriter.h"
+#include "catalogue/GalaxySetWriter.h"
 #include "tools/TableToSet.h"
 
 #include <cerrno>

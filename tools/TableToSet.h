@@ -7,7 +7,7 @@
 #include "tables/CatalogueTable.h"
 #include "tables/ColumnRoles.h"
 #include "tables/TableGalaxies.h"
-#include "tools/GalaxySetWriter.h"
+#include "catalogue/GalaxySetWriter.h"
 
 #include <optional>
 #include <stdexcept>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "render/SceneView.h"
-#include "viewer/features/Features.h"
-#include "viewer/features/MainShell.h"
+#include "viewer/features/shell/Features.h"
+#include "viewer/features/shell/MainShell.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/window/Nebrivanta.h"
 

@@ -10,8 +10,8 @@
 #include "bench/features/BenchProgram.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneView.h"
-#include "viewer/features/Features.h"
-#include "viewer/features/MainShell.h"
+#include "viewer/features/shell/Features.h"
+#include "viewer/features/shell/MainShell.h"
 #include "viewer/model/Viewer.h"
 #include "viewer/window/Nebrivanta.h"
 

@@ -5,11 +5,12 @@
 // (bench/run makes it), to be looked at. Beside it, interleaved with the movies in the same run, the
 // same 240 frames only drawn (no encoder): how much of the encoder the movie hides behind the
 // drawing. Each line gives the process's CPU (every thread) and ffmpeg's, per frame.
+#include "app/headless/ExportSet.h"
 #include "bench/features/BenchProgram.h"
 #include "render/ScenePicture.h"
 #include "render/SceneView.h"
-#include "viewer/features/ExportMovie.h"
-#include "viewer/features/ExportPicture.h"
+#include "viewer/features/export/ExportMovie.h"
+#include "viewer/features/export/ExportPicture.h"
 #include "viewer/model/SetScene.h"
 
 #include <benchmark/benchmark.h>

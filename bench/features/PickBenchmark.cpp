@@ -8,9 +8,9 @@
 #include "render/SceneView.h"
 #include "tests/fixtures/ShownViewer.h"
 #include "catalogue/GalaxyQuantities.h"
-#include "viewer/features/Features.h"
-#include "viewer/features/GalaxyPicking.h"
-#include "viewer/features/MainShell.h"
+#include "viewer/features/shell/Features.h"
+#include "viewer/features/selection/GalaxyPicking.h"
+#include "viewer/features/shell/MainShell.h"
 #include "viewer/window/Nebrivanta.h"
 
 #include <benchmark/benchmark.h>

@@ -2,16 +2,16 @@
 // fixture program directory; and the small waits the feature tests share.
 #pragma once
 
-#include "viewer/features/ExportPicture.h"
-#include "viewer/features/Features.h"
-#include "viewer/features/FollowSet.h"
-#include "viewer/features/MainShell.h"
+#include "viewer/features/export/ExportPicture.h"
+#include "viewer/features/shell/Features.h"
+#include "viewer/features/opening/FollowSet.h"
+#include "viewer/features/shell/MainShell.h"
 #include "viewer/window/Nebrivanta.h"
-#include "viewer/features/OpenSets.h"
-#include "viewer/features/ViewInput.h"
+#include "viewer/features/opening/OpenSets.h"
+#include "viewer/features/input/ViewInput.h"
 #include "viewer/model/Viewer.h"
 #include "tests/fixtures/SetFileText.h"
-#include "tests/viewer/ShownErrorMessages.h"
+#include "tests/fixtures/ShownErrorMessages.h"
 
 #include <QStatusBar>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/GalaxySetReader.h"
 #include "tables/DelimitedText.h"
-#include "tools/GalaxySetWriter.h"
+#include "catalogue/GalaxySetWriter.h"
 #include "tools/TableToSet.h"
 
 #include <cstdint>

@@ -7,7 +7,9 @@
 #include "catalogue/TextLineReader.h"
 #include "tables/ColumnRoles.h"
 #include "viewer/model/ColumnChoices.h"
+#include "viewer/model/Viewer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -86,6 +88,11 @@ QString SetNameOf(const QString& path)
     if (name.endsWith(QStringLiteral(".txt")))
         name.chop(4);
     return name;
+}
+
+QString ShownSetFolder(const TViewer& viewer)
+{
+    return viewer.SetFilePath.isEmpty() ? QDir::homePath() : QFileInfo(viewer.SetFilePath).absolutePath();
 }
 
 TSetSource ReadSetSource(const QString& path, const QString& programDirectory, GalaxySet& set)

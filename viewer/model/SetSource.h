@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+class TViewer;
+
 // The window's client size at start-up, in pixels.
 inline constexpr QSize WindowStartSize{1306, 855};
 
@@ -23,6 +25,8 @@ struct TSetSource {
 
 // The set's name as a set list would give it: the file name without ".txt".
 QString SetNameOf(const QString& path);
+// Where the dialogs that write pictures, movies and views open: the shown set's folder, or home.
+QString ShownSetFolder(const TViewer& viewer);
 
 // Reads path whole into set (not the shown one) and gives back where its map was found: beside the
 // file, else in programDirectory. Throws the reader's CatalogueError, naming the file and line at
