@@ -147,6 +147,40 @@ TEST_F(ScenePictureGLTest, BackgroundsInkAndLeftOutObjects)
     EXPECT_TRUE(Sphere.Visible()) << "the scene itself is untouched";
 }
 
+// A text standing out is drawn over another in the same place, on a plate of the background's
+// colour that hides the other's letters; on a white picture the plate is white.
+TEST_F(ScenePictureGLTest, ATextStandingOutHidesTheTextsUnderIt)
+{
+    TText3D other(Scene);
+    other.SetText(QStringLiteral("OOOOOO"));
+    other.SetWidth(12);
+    other.SetHeight(3);
+    other.SetWordWrap(false);
+    other.SetSides(SideFront);
+    other.SetMaterialSource(&Red);
+    other.RotationAngle.SetPoint(270, 0, 0);
+    other.Position.SetPoint(0, -0.5f, 6); // a little nearer the camera than the white label
+    const QRect label(Where(QVector3D(-5, 0, 7)), Where(QVector3D(5, 0, 5)));
+    const auto redInk = [&label](const QImage& image, bool onWhite) {
+        int count = 0;
+        for (int y = label.top(); y <= label.bottom(); ++y)
+            for (int x = label.left(); x <= label.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                count += onWhite ? qRed(pixel) - qGreen(pixel) > 60 : qRed(pixel) > 100 && qGreen(pixel) < 60;
+            }
+        return count;
+    };
+    TPictureLook white;
+    white.Background = 0xFFFFFFFF;
+    EXPECT_GT(redInk(Draw({}), false), 40) << "the red text shows among the white";
+    EXPECT_GT(redInk(Draw(white), true), 40);
+    Label.SetStandsOut(true);
+    const QImage standing = Draw({});
+    EXPECT_LT(redInk(standing, false), 5) << "the plate hides the red text";
+    EXPECT_GT(GreyRange(standing, label).second, 200) << "the white text reads on it";
+    EXPECT_LT(redInk(Draw(white), true), 5) << "a white plate on a white picture";
+}
+
 // A view of the same scene still has to draw what changed: the picture leaves the marks in place.
 TEST_F(ScenePictureGLTest, TheScenesChangeMarksAreLeftForTheView)
 {

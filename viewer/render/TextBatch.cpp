@@ -145,14 +145,14 @@ void TTextBatch::UpdatePictures()
         const std::uint8_t rgba[4] = {std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color),
                                       std::uint8_t(color >> 24)};
         BaseAlpha.push_back(rgba[3]);
+        const std::uint16_t standing = label.Text->StandsOut() ? (Ink.Dark ? 3 : 2) : label.Text->OverSolids() ? 1 : 0;
         // Top left, top right, bottom left, bottom right; each knows the row of the other in
         // its column.
         for (const auto& [u, v, otherV] : {std::tuple{layout.U0, layout.V0, layout.V1},
                                            std::tuple{layout.U1, layout.V0, layout.V1},
                                            std::tuple{layout.U0, layout.V1, layout.V0},
                                            std::tuple{layout.U1, layout.V1, layout.V0}})
-            Pictures.push_back({{u, v}, otherV, std::uint16_t(label.Text->OverSolids() ? 1 : 0),
-                                {rgba[0], rgba[1], rgba[2], rgba[3]}});
+            Pictures.push_back({{u, v}, otherV, standing, {rgba[0], rgba[1], rgba[2], rgba[3]}});
     }
     PicturesDirty = true;
     TurnedDirty = true;
@@ -315,10 +315,15 @@ void TTextBatch::BuildIndices(const TLabelPlacement* placement)
     // Line labels by width, for one draw per width; the order among labels of one width stays.
     std::vector<std::pair<int, GLuint>>& lines = LineOrder;
     lines.clear();
+    std::vector<GLuint> standingOut; // drawn after every other text, as quads
     for (std::size_t i = 0; i < Labels.size(); ++i) {
         if (Shapes[i] == TurnedAway || (placement && placement->Alpha(i) <= 0))
             continue;
         const GLuint first = GLuint(4 * i);
+        if (Labels[i].Text->StandsOut()) {
+            standingOut.push_back(first);
+            continue;
+        }
         if (Shapes[i] != AsQuad) {
             lines.emplace_back(Shapes[i], first);
             continue;
@@ -326,6 +331,10 @@ void TTextBatch::BuildIndices(const TLabelPlacement* placement)
         for (GLuint index : {0u, 1u, 2u, 2u, 1u, 3u})
             QuadIndices.push_back(first + index);
     }
+    StandingOutStart = QuadIndices.size();
+    for (const GLuint first : standingOut)
+        for (GLuint index : {0u, 1u, 2u, 2u, 1u, 3u})
+            QuadIndices.push_back(first + index);
     std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [width, first] : lines) {
         LineRuns.Add(width, LineIndices.size());
@@ -495,11 +504,15 @@ void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenG
         if (OnGpu)
             program.setUniformValue("Turned", Turn);
     };
-    if (!QuadIndices.empty()) {
+    const auto drawQuads = [&](std::size_t from, std::size_t to) {
+        if (from == to)
+            return;
         use(OnGpu ? turnedQuadProgram : quadProgram);
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, QuadIndexBuffer.Name());
-        gl.glDrawElements(GL_TRIANGLES, GLsizei(QuadIndices.size()), GL_UNSIGNED_INT, nullptr);
-    }
+        gl.glDrawElements(GL_TRIANGLES, GLsizei(to - from), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(from * sizeof(GLuint)));
+    };
+    drawQuads(0, StandingOutStart);
     if (!LineRuns.Empty()) {
         use(OnGpu ? turnedLineProgram : lineProgram);
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LineIndexBuffer.Name());
@@ -507,6 +520,7 @@ void TTextBatch::Draw(GlFunctions& gl, QOpenGLShaderProgram& lineProgram, QOpenG
             gl.glDrawElements(GL_LINES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(first * sizeof(GLuint)));
         });
     }
+    drawQuads(StandingOutStart, QuadIndices.size());
     gl.glBindVertexArray(0);
 }
 

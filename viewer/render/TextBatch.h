@@ -76,7 +76,9 @@ public:
     struct TPictureVertex {
         std::uint16_t Atlas[2]; // label-picture pixels
         std::uint16_t OtherV;   // label-picture row of the corner below or above
-        std::uint16_t OverSolids; // 1: drawn in front of whatever solid stands before it
+        // 0: in the scene; 1: in front of whatever solid stands before it; 2 and 3: standing out
+        // (over solids, on a dark plate, or a light one for dark ink)
+        std::uint16_t Standing;
         std::uint8_t Color[4];
     };
 
@@ -117,7 +119,8 @@ private:
     bool LabelsMoved = false;                // and whether there are
     std::vector<TGridBatch::TLineVertex> Leaders; // two per label moved aside
     std::vector<TPictureVertex> Pictures;
-    std::vector<GLuint> QuadIndices;
+    std::vector<GLuint> QuadIndices;   // the labels standing out last, from StandingOutStart
+    std::size_t StandingOutStart = 0;
     std::vector<GLuint> LineIndices;
     TLineRuns LineRuns; // over LineIndices
     std::vector<std::pair<int, GLuint>> LineOrder; // of BuildIndices, kept for its room

@@ -651,6 +651,12 @@ void TText3D::SetOverSolids(bool over)
         Changed(ChangeContent);
 }
 
+void TText3D::SetStandsOut(bool out)
+{
+    if (Assign(StandsOutValue, out))
+        Changed(ChangeContent);
+}
+
 float TText3D::DrawnWidth() const
 {
     if (!(LineHeightValue > 0))

@@ -488,8 +488,13 @@ public:
     float DrawnWidth() const;
     // Drawn over the solid objects of its pass (spheres, stems) where they stand in front of it: a
     // readout that must be read wherever it falls, as a ruler's measure. Off by default.
-    bool OverSolids() const { return OverSolidsValue; }
+    bool OverSolids() const { return OverSolidsValue || StandsOutValue; }
     void SetOverSolids(bool over);
+    // Drawn over everything of its pass, solids and every other text, on a plate of the background's
+    // colour: a text that must be read in a crowd of others, as the selected galaxy's label. Off by
+    // default.
+    bool StandsOut() const { return StandsOutValue; }
+    void SetStandsOut(bool out);
 
     TLightMaterialSource* MaterialBackSource() const { return BackMaterial; }
     void SetMaterialBackSource(TLightMaterialSource* material);
@@ -504,6 +509,7 @@ private:
     float FlatnessValue = 1;
     float LineHeightValue = 0;
     bool OverSolidsValue = false;
+    bool StandsOutValue = false;
     TFont3D FontValue;
     TLightMaterialSource* BackMaterial = nullptr;
     TLightMaterialSource* ShaftMaterial = nullptr;

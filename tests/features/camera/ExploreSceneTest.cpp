@@ -141,6 +141,7 @@ TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNoth
     EXPECT_EQ(Selection().Selected(), 2);
     EXPECT_TRUE(ShownViewer().GalaxyLabels[2]->Visible())
         << "the selected galaxy's label shows whatever its mode";
+    EXPECT_TRUE(ShownViewer().GalaxyLabels[2]->StandsOut()) << "and stands out of any crowd";
     EXPECT_GT(ShownViewer().GalaxySpheres[2]->Scale.X(), 1.0f);
     EXPECT_TRUE(Selection().DetailsPanel()->isVisible());
     const QString panel = Selection().PanelFields();
@@ -159,6 +160,7 @@ TEST_F(ExploreSceneTest, AClickOnAGalaxysPixelSelectsItAndOneBesideItSelectsNoth
     Input.Click(galaxy + QPointF(0, 25));
     EXPECT_EQ(Selection().Selected(), std::nullopt);
     EXPECT_FALSE(ShownViewer().GalaxyLabels[2]->Visible()) << "its label follows its mode again";
+    EXPECT_FALSE(ShownViewer().GalaxyLabels[2]->StandsOut());
     EXPECT_FLOAT_EQ(ShownViewer().GalaxySpheres[2]->Scale.X(), 1.0f);
 
     // A press that moves under three pixels is still a click; Escape clears.

@@ -6,7 +6,11 @@
 #include "viewer/features/opening/OpenSets.h"
 #include "viewer/features/selection/GalaxySelection.h"
 
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -51,6 +55,35 @@ TEST_F(GalaxyTableTest, TheTableStandsBesideTheViewAndSortsByAnyColumn)
     Table().QuickFilter()->setText("fa");
     ASSERT_EQ(view.model()->rowCount(), 1);
     EXPECT_EQ(Table().GalaxyInRow(0), 7);
+}
+
+// A heading wider than its column shows how it starts: the narrow heading's left part is the wide
+// heading's left part, not the middle of the name.
+TEST_F(GalaxyTableTest, AHeadingWiderThanItsColumnShowsItsStart)
+{
+    ShowTable();
+    QTableView& view = *Table().Table();
+    QHeaderView& header = *view.horizontalHeader();
+    const int column = TGalaxyTableModel::DistanceColumn; // "Distance (Mpc)"
+    header.moveSection(header.visualIndex(column), 0);    // dragged first, as a person may
+    const auto leftOfHeading = [&](int width) {
+        header.resizeSection(column, width);
+        view.horizontalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        const QImage picture = header.grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        const int left = header.sectionViewportPosition(column);
+        EXPECT_GE(left, 0) << "the heading is in sight";
+        return picture.copy(QRect(QPoint(int((left + 2) * ratio), 0), QSize(int(40 * ratio), picture.height())));
+    };
+    const QImage wide = leftOfHeading(400);
+    const QImage narrow = leftOfHeading(70);
+    int ink = 0;
+    for (int y = 0; y < wide.height(); ++y)
+        for (int x = 0; x < wide.width(); ++x)
+            ink += qGray(wide.pixel(x, y)) < 128;
+    ASSERT_GT(ink, 10) << "letters are there to compare";
+    EXPECT_EQ(narrow, wide) << "the heading's first letters stand at its left in both";
 }
 
 // A set made from a catalogue table lists every column of the table after its own, numbers sorted

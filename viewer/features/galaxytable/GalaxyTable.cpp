@@ -103,6 +103,10 @@ TGalaxyTable::TGalaxyTable(TViewer& viewer, TMainShell& shell, TGalaxySelection&
     View->verticalHeader()->hide();
     View->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     View->horizontalHeader()->setDefaultSectionSize(110);
+    // A heading wider than its column shows its start, cut with "…", as the cells do (centred, it lost
+    // both ends: "ght ascension (").
+    View->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    View->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     View->horizontalHeader()->setStretchLastSection(true);
     View->setSortingEnabled(true);
     View->sortByColumn(-1, Qt::AscendingOrder); // file order until a column is chosen

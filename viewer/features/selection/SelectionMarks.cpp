@@ -1,4 +1,4 @@
-// The selection's marks in the scene: the enlarged sphere, the cross and the shown label.
+// The selection's marks in the scene: the enlarged sphere, the cross, and the label shown standing out.
 #include "viewer/features/selection/SelectionMarks.h"
 
 #include "viewer/features/colouring/GalaxyLooks.h"
@@ -59,8 +59,10 @@ void TSelectionMarks::ShowSelection(int galaxy)
         if (Viewer.GalaxyExists(before)) {
             if (Viewer.Hovered() != before)
                 SetEnlarged(*Viewer.GalaxySpheres[before], false);
-            if (TText3D* label = Viewer.GalaxyLabels[before].get())
+            if (TText3D* label = Viewer.GalaxyLabels[before].get()) {
                 label->SetVisible(Viewer.LabelShownByMode(before) && GalaxyLook(Viewer, before).Shown);
+                label->SetStandsOut(false);
+            }
         }
     }
     if (galaxy < 0 || !Viewer.GalaxyExists(galaxy))
@@ -70,8 +72,11 @@ void TSelectionMarks::ShowSelection(int galaxy)
     MarkedIndex = galaxy;
     SelectionMark->SetParent(&sphere);
     SetEnlarged(sphere, true);
-    if (TText3D* label = Viewer.GalaxyLabels[galaxy].get())
+    // Its label is read wherever it falls: over the crowd of others, whatever stands in front.
+    if (TText3D* label = Viewer.GalaxyLabels[galaxy].get()) {
         label->SetVisible(true);
+        label->SetStandsOut(true);
+    }
     PlaceMarker(galaxy);
 }
 

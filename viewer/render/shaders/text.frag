@@ -2,6 +2,7 @@
 // one screen pixel whatever the zoom.
 in vec2 PicturePoint;
 flat in vec4 TextColor;
+flat in float Plate; // 0 none, 1 dark, 2 light: a plate of the background's colour under the letters
 #ifdef AS_LINE
 flat in vec2 RowsOnScreen;
 flat in vec2 RowsInPicture;
@@ -24,6 +25,13 @@ void main()
     float distance = texture(LabelPicture, point).r;
     float width = max(fwidth(distance) * 0.6, 1e-4);
     float coverage = smoothstep(0.5 - width, 0.5 + width, distance);
+    if (Plate > 0.5) {
+        // Standing out: the label's whole picture is a plate of the background's colour, nearly
+        // opaque, with the letters on it; whatever lies under it hardly shows through.
+        vec3 plate = Plate > 1.5 ? vec3(1.0) : vec3(0.0);
+        FragColor = vec4(mix(plate, TextColor.rgb, coverage), TextColor.a * mix(0.8, 1.0, coverage));
+        return;
+    }
     if (coverage <= 0.0)
         discard;
     FragColor = vec4(TextColor.rgb, TextColor.a * coverage);

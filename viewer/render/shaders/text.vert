@@ -12,7 +12,8 @@ uniform mat3 Turned;
 layout(location = 0) in vec3 Corner;       // world
 layout(location = 3) in vec3 Down;         // world: to the corner below or above
 #endif
-layout(location = 1) in vec4 PicturePixel; // u, v, the v of the corner below or above, and 1 over solids
+layout(location = 1) in vec4 PicturePixel; // u, v, the v of the corner below or above, and its standing:
+                                           // 1 over solids, 2 standing out on a dark plate, 3 on a light one
 layout(location = 2) in vec4 ColorIn;
 
 uniform mat4 ViewProjection;
@@ -20,6 +21,7 @@ uniform vec2 PictureSize;
 
 out vec2 PicturePoint;
 flat out vec4 TextColor;
+flat out float Plate; // 0 none, 1 dark, 2 light
 #ifdef AS_LINE
 uniform vec2 FramebufferSize; // device pixels
 
@@ -35,6 +37,7 @@ void main()
 #endif
     PicturePoint = PicturePixel.xy / PictureSize;
     TextColor = ColorIn;
+    Plate = max(PicturePixel.w - 1.0, 0.0);
 #ifdef AS_LINE
     vec4 top = ViewProjection * vec4(Corner, 1.0);
     vec4 bottom = ViewProjection * vec4(Corner + Down, 1.0);
