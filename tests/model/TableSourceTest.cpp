@@ -138,6 +138,22 @@ TEST_F(TableSourceTest, ATxtFileIsATableOnlyWhenItDoesNotReadAsASetFile)
     }
 }
 
+// A compressed table is said to be compressed, whatever its name ends in, not read as a broken set.
+TEST_F(TableSourceTest, ACompressedTableIsSaidToBeCompressed)
+{
+    for (const char* name : {"galaxies.vot.gz", "galaxies.txt"}) {
+        SCOPED_TRACE(name);
+        const QString file = Write(name, QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) +
+                                             QByteArray(40, '\x01'));
+        try {
+            Read(file);
+            ADD_FAILURE() << "read";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find("compressed with gzip"), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST_F(TableSourceTest, ALargeTableOpensWithTheNearestAndCountsTheRowsLeftOut)
 {
     // 20,000 rows whose distances run down and up again, and two rows without a distance.

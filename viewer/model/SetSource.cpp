@@ -136,7 +136,8 @@ TReadSet ReadSet(const QString& path, const QString& programDirectory, const Gal
     // Read once: whichever reader takes the file reads these bytes.
     const bool table = HasTableEnding(file);
     const std::string bytes = ReadFileBytes(PathBytes(file), table ? MaxTableFileBytes : MaxSetFileBytes);
-    if (table || DetectTableFormat(bytes) != TableFormat::DelimitedText)
+    // A compressed file (a table.vot.gz) goes to the table readers, which say it is compressed.
+    if (table || bytes.starts_with("\x1F\x8B") || DetectTableFormat(bytes) != TableFormat::DelimitedText)
         return TableSet(std::make_shared<const CatalogueTable>(ReadCatalogueTableFromBytes(bytes, PathBytes(file))),
                         file, choices);
 
